@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace plateforme {
+
+// Pourquoi aucune interface graphique ne peut s'ouvrir ici, ou rien quand un affichage répond.
+// Qt s'arrêterait net sans message utile : on le demande avant de créer l'application.
+std::optional<QString> raisonSansAffichage();
+
+} // namespace plateforme
