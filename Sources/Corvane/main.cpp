@@ -1,3 +1,6 @@
 #include "Corvane/Demarrage.h"
 
-int main(int argc, char **argv) { return corvane::demarrer(argc, argv); }
+int main(int argc, char **argv)
+{
+    return corvane::demarrer(argc, argv);
+}

@@ -11,7 +11,10 @@ namespace {
 
 // Sous U+0300, aucune unité ne se combine avec sa voisine (pas de diacritique combinant, pas
 // de substitut) ; seul le couple CR LF forme un caractère de deux unités.
-bool uniteSimple(char16_t u) { return u < 0x300 && u != u'\r'; }
+bool uniteSimple(char16_t u)
+{
+    return u < 0x300 && u != u'\r';
+}
 
 template <typename Action>
 void pourChaquePoint(QStringView texte, Action action)
@@ -97,9 +100,15 @@ QStringView prefixe(QStringView texte, qsizetype nombre)
     return texte.first(debuts[static_cast<std::size_t>(nombre)]);
 }
 
-bool estEspace(char32_t c) { return c == U'\t' || QChar::category(c) == QChar::Separator_Space; }
+bool estEspace(char32_t c)
+{
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
 
-bool estBlanc(char32_t c) { return QChar::isSpace(c); }
+bool estBlanc(char32_t c)
+{
+    return QChar::isSpace(c);
+}
 
 QString rogner(QStringView texte)
 {
@@ -129,15 +138,30 @@ QStringList decouperBlancs(QStringView texte)
     return morceaux;
 }
 
-bool estLettre(char32_t c) { return QChar::isLetter(c); }
+bool estLettre(char32_t c)
+{
+    return QChar::isLetter(c);
+}
 
-bool estNombre(char32_t c) { return QChar::isNumber(c); }
+bool estNombre(char32_t c)
+{
+    return QChar::isNumber(c);
+}
 
-bool estLettreOuNombre(char32_t c) { return QChar::isLetterOrNumber(c); }
+bool estLettreOuNombre(char32_t c)
+{
+    return QChar::isLetterOrNumber(c);
+}
 
-bool estMajuscule(char32_t c) { return QChar::category(c) == QChar::Letter_Uppercase; }
+bool estMajuscule(char32_t c)
+{
+    return QChar::category(c) == QChar::Letter_Uppercase;
+}
 
-bool estMinuscule(char32_t c) { return QChar::category(c) == QChar::Letter_Lowercase; }
+bool estMinuscule(char32_t c)
+{
+    return QChar::category(c) == QChar::Letter_Lowercase;
+}
 
 char32_t premierPoint(QStringView caractere)
 {
