@@ -1,0 +1,75 @@
+#pragma once
+
+#include "CorvaneCore/JSONEncoder.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace corvane {
+
+// Une opération de fichier refusée par le système.
+class ErreurFichier : public std::runtime_error
+{
+public:
+    ErreurFichier(int code, const QString &chemin, const QString &message);
+
+    int code; // errno
+    QString chemin;
+};
+
+// Écritures sûres : jamais de fichier à moitié écrit, jamais un fichier remplacé par mégarde.
+namespace Fichiers {
+
+// Écriture atomique et durable en deux temps. `preparer` écrit les octets dans un fichier
+// temporaire du même dossier et les force sur le disque ; `valider` le renomme sur la
+// destination puis force le dossier. Tant que rien n'est validé, la destination reste
+// intacte, et le temporaire disparaît avec l'objet.
+class EcritureAtomique
+{
+public:
+    explicit EcritureAtomique(const QString &chemin);
+    ~EcritureAtomique();
+    EcritureAtomique(const EcritureAtomique &) = delete;
+    EcritureAtomique &operator=(const EcritureAtomique &) = delete;
+
+    void preparer(const QByteArray &octets);
+    // Remplace la destination d'un seul coup.
+    void valider();
+    // Comme valider, mais échoue (EEXIST) si la destination existe déjà.
+    void validerSansRemplacer();
+
+    // Vide avant `preparer` et après la validation ou l'abandon.
+    QString cheminTemporaire() const { return enAttente_ ? temporaire_ : QString(); }
+
+private:
+    void abandonner();
+
+    QString chemin_;
+    QString temporaire_;
+    bool enAttente_ = false;
+};
+
+void ecrireAtomique(const QString &chemin, const QByteArray &octets);
+
+// Déplace sans jamais écraser : une destination existante est une erreur (EEXIST) et les deux
+// fichiers restent tels quels.
+void deplacerSansRemplacer(const QString &source, const QString &destination);
+// Copie sans jamais écraser ni laisser de copie partielle à la destination.
+void copierSansRemplacer(const QString &source, const QString &destination);
+
+// Crée le dossier et ses parents manquants ; un dossier existant n'est pas une erreur.
+void creerDossiers(const QString &chemin);
+// Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée.
+std::optional<QByteArray> lireSiPresent(const QString &chemin);
+
+// Écriture d'un fichier de données : dossier créé, valeur encodée, octets écrits atomiquement.
+// Les erreurs (ErreurFichier, ErreurEncodage) remontent telles quelles, sans nouvel essai.
+void ecrireDonnees(const QString &chemin, const QJsonValue &valeur,
+                   const JSONEncoder &encodeur = JSONEncoder::reglages());
+
+} // namespace Fichiers
+} // namespace corvane
