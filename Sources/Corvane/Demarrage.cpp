@@ -2,7 +2,11 @@
 
 #include "Version.h"
 
+#include "CorvaneCore/Langues.h"
+#include "CorvaneCore/Localisation.h"
+#include "Corvane/Preferences.h"
 #include "Plateforme/Affichage.h"
+#include "Plateforme/Systeme.h"
 
 #include <QApplication>
 
@@ -31,6 +35,10 @@ int demarrer(int argc, char **argv)
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    auto systeme = plateforme::systemeLinux(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
+                                QLocale::system().uiLanguages());
     return application.exec();
 }
 

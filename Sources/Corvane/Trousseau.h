@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Plateforme/MotsDePasse.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <stdexcept>
+
+namespace corvane {
+
+// Les secrets du programme, gardés au trousseau comme mots de passe génériques. Appels
+// synchrones et sans état : tout fil peut appeler. Rien n'est journalisé ici, et surtout pas un secret.
+class Trousseau
+{
+public:
+    // Un statut du trousseau autre que réussi (ou introuvable, à la lecture).
+    class Erreur : public std::runtime_error
+    {
+    public:
+        explicit Erreur(qint32 statut);
+
+        qint32 statut;
+        // « statut » suivi du nombre.
+        QString description() const;
+
+        friend bool operator==(const Erreur &a, const Erreur &b) { return a.statut == b.statut; }
+    };
+
+    // Les éléments du programme : sous l'identifiant de l'application comme service.
+    static constexpr QStringView compteSession = u"session-pimlet";
+    static constexpr QStringView libelleSession = u"Pimlet : session du compte";
+    static constexpr QStringView compteRelais = u"relais";
+    static constexpr QStringView libelleRelais = u"Pimlet : clé d'accès à l'assistant";
+    // L'identifiant de l'application.
+    static QString service();
+    // Celui des modes de vérification, qui ne touchent jamais aux éléments de l'utilisateur.
+    static QString serviceEssai();
+
+    explicit Trousseau(plateforme::MotsDePasse &motsDePasse);
+
+    // Ce qui désigne un élément. Pour le supprimer, l'appelant le passe lui-même à
+    // `MotsDePasse::supprimer` et juge du statut.
+    static plateforme::MotsDePasse::Requete base(const QString &service, const QString &compte);
+
+    // Le secret en texte ; rien quand l'élément n'existe pas ou que ses octets ne sont pas de
+    // l'UTF-8. Lève Erreur sur tout autre statut, et sur un succès sans données.
+    std::optional<QString> lire(const QString &service, const QString &compte) const;
+    // Remplace le secret ; crée l'élément avec `libelle` quand il n'existe pas (le libellé ne
+    // change plus ensuite). Lève Erreur sur un échec.
+    void ecrire(const QString &secret, const QString &service, const QString &compte, const QString &libelle);
+
+private:
+    plateforme::MotsDePasse &motsDePasse_;
+};
+
+} // namespace corvane

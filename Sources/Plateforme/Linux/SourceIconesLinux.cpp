@@ -1,0 +1,169 @@
+#include "Plateforme/Linux/SourceIconesLinux.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace plateforme {
+
+namespace {
+
+// Les fichiers d'entrée et de listes viennent d'autres programmes : on n'en lit qu'un début raisonnable.
+constexpr qint64 tailleMaximale = 1 << 20;
+
+// La valeur d'une clé dans une section d'un fichier à la manière des entrées de bureau ; rien quand le
+// fichier, la section ou la clé manque.
+std::optional<QString> lireCle(const QString &chemin, QStringView section, QStringView cle)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString contenu = QString::fromUtf8(fichier.read(tailleMaximale));
+    bool dansSection = false;
+    for (QStringView ligne : QStringView(contenu).split(u'\n')) {
+        ligne = ligne.trimmed();
+        if (ligne.isEmpty() || ligne.startsWith(u'#'))
+            continue;
+        if (ligne.startsWith(u'[')) {
+            dansSection = ligne == (u'[' + section.toString() + u']');
+            continue;
+        }
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (dansSection && egal > 0 && ligne.left(egal).trimmed() == cle)
+            return ligne.mid(egal + 1).trimmed().toString();
+    }
+    return std::nullopt;
+}
+
+QStringList identifiants(const std::optional<QString> &valeur)
+{
+    return valeur ? valeur->split(u';', Qt::SkipEmptyParts) : QStringList();
+}
+
+} // namespace
+
+SourceIconesLinux::Dossiers SourceIconesLinux::Dossiers::depuisEnvironnement()
+{
+    Dossiers dossiers;
+    dossiers.configuration = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    dossiers.donnees = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &bureau : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        dossiers.bureaux.append(bureau.toLower());
+    return dossiers;
+}
+
+SourceIconesLinux::SourceIconesLinux(Dossiers dossiers)
+    : dossiers_(std::move(dossiers))
+{}
+
+QIcon SourceIconesLinux::iconeFichier(const QString &chemin)
+{
+    if (chemin.endsWith(u".desktop"_s)) {
+        const QIcon icone = iconeEntree(chemin);
+        if (!icone.isNull())
+            return icone;
+    }
+    return iconeMime(types_.mimeTypeForFile(chemin));
+}
+
+QIcon SourceIconesLinux::iconeEntree(const QString &chemin) const
+{
+    const auto nom = lireCle(chemin, u"Desktop Entry", u"Icon");
+    if (!nom || nom->isEmpty())
+        return {};
+    if (QFileInfo(*nom).isAbsolute())
+        return QFileInfo::exists(*nom) ? QIcon(*nom) : QIcon();
+    // Les entrées anciennes nomment parfois l'icône avec son extension.
+    QString theme = *nom;
+    for (const auto extension : {u".png", u".svg", u".xpm"}) {
+        if (theme.endsWith(extension))
+            theme.chop(QStringView(extension).size());
+    }
+    return QIcon::fromTheme(theme);
+}
+
+QIcon SourceIconesLinux::iconeMime(const QMimeType &type) const
+{
+    QIcon icone = QIcon::fromTheme(type.iconName());
+    if (icone.isNull())
+        icone = QIcon::fromTheme(type.genericIconName());
+    return icone;
+}
+
+QIcon SourceIconesLinux::iconeType(const QString &type)
+{
+    return iconeMime(types_.mimeTypeForName(type));
+}
+
+std::optional<QString> SourceIconesLinux::typeConnu(const QString &type)
+{
+    const QMimeType trouve = types_.mimeTypeForName(type);
+    if (!trouve.isValid())
+        return std::nullopt;
+    return trouve.name();
+}
+
+QString SourceIconesLinux::typeGenerique()
+{
+    return u"application/octet-stream"_s;
+}
+
+std::optional<QString> SourceIconesLinux::entreeInstallee(const QString &identifiant) const
+{
+    if (identifiant.contains(u'/') || !identifiant.endsWith(u".desktop"_s))
+        return std::nullopt;
+    for (const QString &dossier : dossiers_.donnees) {
+        const QString chemin = dossier + u"/applications/"_s + identifiant;
+        if (QFileInfo(chemin).isFile())
+            return chemin;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SourceIconesLinux::premiereInstallee(const QStringList &fichiers, const QString &section) const
+{
+    for (const QString &fichier : fichiers) {
+        for (const QString &identifiant : identifiants(lireCle(fichier, section, u"x-scheme-handler/https"))) {
+            if (const auto chemin = entreeInstallee(identifiant.trimmed()))
+                return chemin;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SourceIconesLinux::applicationWeb()
+{
+    // Ordre des listes de la norme des associations : configuration puis données, propres au bureau d'abord.
+    QStringList listes;
+    QStringList dossiersListes = dossiers_.configuration;
+    for (const QString &dossier : std::as_const(dossiers_.donnees))
+        dossiersListes.append(dossier + u"/applications"_s);
+    for (const QString &dossier : std::as_const(dossiersListes)) {
+        for (const QString &bureau : std::as_const(dossiers_.bureaux))
+            listes.append(dossier + u'/' + bureau + u"-mimeapps.list"_s);
+        listes.append(dossier + u"/mimeapps.list"_s);
+    }
+    if (const auto choisie = premiereInstallee(listes, u"Default Applications"_s))
+        return choisie;
+    if (const auto ajoutee = premiereInstallee(listes, u"Added Associations"_s))
+        return ajoutee;
+    // Sans préférence, une application qui sait ouvrir ces adresses.
+    QStringList caches;
+    for (const QString &dossier : std::as_const(dossiers_.donnees))
+        caches.append(dossier + u"/applications/mimeinfo.cache"_s);
+    return premiereInstallee(caches, u"MIME Cache"_s);
+}
+
+QIcon SourceIconesLinux::symboleGlobe()
+{
+    for (const auto nom : {u"web-browser", u"applications-internet"}) {
+        const QIcon icone = QIcon::fromTheme(QString::fromUtf16(nom));
+        if (!icone.isNull())
+            return icone;
+    }
+    return {};
+}
+
+} // namespace plateforme

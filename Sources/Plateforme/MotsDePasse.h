@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace plateforme {
+
+// Les mots de passe génériques du trousseau, repérés par un service et un compte. Chaque appel
+// rend le statut du trousseau (0 : réussi, -25300 : élément introuvable, tout autre nombre :
+// échec) ; rien n'est levé. Synchrone, sans état entre deux appels : tout fil peut appeler.
+class MotsDePasse
+{
+public:
+    static constexpr qint32 reussi = 0;
+    static constexpr qint32 introuvable = -25300;
+    static constexpr qint32 doublon = -25299;
+    // Aucun trousseau ne répond (pas de service de secrets sur la session).
+    static constexpr qint32 indisponible = -25291;
+    // L'utilisateur a refusé l'accès.
+    static constexpr qint32 annuleParUtilisateur = -128;
+    // Accès refusé pour une autre raison (trousseau verrouillé, politique…).
+    static constexpr qint32 accesRefuse = -25293;
+    static constexpr qint32 nonPrisEnCharge = -4;
+    static constexpr qint32 erreurInterne = -26276;
+
+    // Ce qui désigne un élément : sa classe (mot de passe générique), son service et son compte.
+    struct Requete
+    {
+        QString service;
+        QString compte;
+
+        friend bool operator==(const Requete &, const Requete &) = default;
+    };
+
+    struct Lecture
+    {
+        qint32 statut = reussi;
+        // Le secret, quand le statut est 0 ; un trousseau peut répondre 0 sans données.
+        std::optional<QByteArray> donnees;
+    };
+
+    virtual ~MotsDePasse() = default;
+
+    // Le secret d'un élément.
+    virtual Lecture lire(const Requete &requete) = 0;
+    // Remplace le secret d'un élément existant ; -25300 quand il n'existe pas.
+    virtual qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) = 0;
+    // Crée l'élément avec son libellé.
+    virtual qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) = 0;
+    virtual qint32 supprimer(const Requete &requete) = 0;
+};
+
+} // namespace plateforme

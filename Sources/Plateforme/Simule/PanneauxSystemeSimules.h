@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Plateforme/PanneauxSysteme.h"
+
+#include <QList>
+#include <QSet>
+
+namespace plateforme {
+
+// Des panneaux qui notent chaque demande et refusent les adresses qu'on leur dit de refuser.
+class PanneauxSystemeSimules final : public PanneauxSysteme
+{
+public:
+    QSet<QUrl> refusees;
+    // Toutes les demandes, acceptées ou refusées, dans l'ordre.
+    QList<QUrl> demandes;
+
+    bool ouvrir(const QUrl &adresse) override
+    {
+        demandes.append(adresse);
+        return !refusees.contains(adresse);
+    }
+};
+
+} // namespace plateforme

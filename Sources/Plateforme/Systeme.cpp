@@ -1,0 +1,46 @@
+#include "Plateforme/Systeme.h"
+
+#include "Plateforme/Linux/DefautsFichier.h"
+#include "Plateforme/Linux/HorlogeSysteme.h"
+#include "Plateforme/Linux/MotsDePasseSecretService.h"
+#include "Plateforme/Linux/PanneauxSystemeLinux.h"
+#include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/SessionXdg.h"
+#include "Plateforme/Linux/SourceIconesLinux.h"
+#include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/MotsDePasseMemoire.h"
+#include "Plateforme/Simule/PanneauxSystemeSimules.h"
+#include "Plateforme/Simule/SessionSimulee.h"
+#include "Plateforme/Simule/SourceIconesSimulee.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
+
+namespace plateforme {
+
+Systeme systemeLinux(const QStringList &arguments, const QString &executable)
+{
+    Systeme systeme;
+    systeme.horloge = std::make_shared<HorlogeSysteme>();
+    systeme.planificateur = std::make_shared<PlanificateurQt>();
+    systeme.defauts = std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
+    systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
+    systeme.session = std::make_unique<SessionXdg>(arguments, executable);
+    systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
+    systeme.icones = std::make_unique<SourceIconesLinux>();
+    return systeme;
+}
+
+Systeme systemeSimule()
+{
+    Systeme systeme;
+    auto temps = std::make_shared<TempsVirtuel>();
+    systeme.horloge = temps;
+    systeme.planificateur = temps;
+    systeme.defauts = std::make_unique<DefautsMemoire>();
+    systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
+    systeme.session = std::make_unique<SessionSimulee>();
+    systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
+    systeme.icones = std::make_unique<SourceIconesSimulee>();
+    return systeme;
+}
+
+} // namespace plateforme

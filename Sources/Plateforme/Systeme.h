@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Plateforme/Defauts.h"
+#include "Plateforme/Horloge.h"
+#include "Plateforme/MotsDePasse.h"
+#include "Plateforme/PanneauxSysteme.h"
+#include "Plateforme/Planificateur.h"
+#include "Plateforme/Session.h"
+#include "Plateforme/SourceIcones.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace plateforme {
+
+// Les implémentations des ports, choisies une fois au démarrage et passées aux composants.
+struct Systeme
+{
+    // Partagés : le temps virtuel tient les deux rôles à la fois.
+    std::shared_ptr<Horloge> horloge;
+    std::shared_ptr<Planificateur> planificateur;
+    std::unique_ptr<Defauts> defauts;
+    std::unique_ptr<MotsDePasse> motsDePasse;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<PanneauxSysteme> panneaux;
+    std::unique_ptr<SourceIcones> icones;
+};
+
+// Le bureau Linux ; à construire après l'application Qt.
+Systeme systemeLinux(const QStringList &arguments, const QString &executable);
+// Tout en mémoire et en temps virtuel : les essais et le mode de vérification.
+Systeme systemeSimule();
+
+} // namespace plateforme

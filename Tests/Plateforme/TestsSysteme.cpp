@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Systeme.h"
+
+using namespace plateforme;
+
+TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
+{
+    const auto systeme = systemeSimule();
+    ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.defauts && systeme.motsDePasse &&
+                systeme.session && systeme.panneaux && systeme.icones);
+
+    // L'horloge avance avec les minuteries : un seul temps pour les deux ports.
+    auto *temps = dynamic_cast<TempsVirtuel *>(systeme.planificateur.get());
+    ASSERT_NE(temps, nullptr);
+    EXPECT_EQ(dynamic_cast<TempsVirtuel *>(systeme.horloge.get()), temps);
+    const auto avant = systeme.horloge->maintenant();
+    bool parti = false;
+    systeme.planificateur->apres(std::chrono::seconds(3), [&] { parti = true; });
+    temps->avancer(std::chrono::seconds(3));
+    EXPECT_TRUE(parti);
+    EXPECT_EQ(avant.secsTo(systeme.horloge->maintenant()), 3);
+}
