@@ -1,0 +1,225 @@
+#include <benchmark/benchmark.h>
+
+#include "CorvaneCore/Classement.h"
+
+#include <QTimeZone>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime maintenant = QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
+
+const QStringList mots{
+    u"Accueil"_s,  u"Documentation"_s, u"Recherche"_s, u"Compte"_s,  u"Paramètres"_s, u"Météo"_s,       u"Actualités"_s,
+    u"GitHub"_s,   u"Issues"_s,        u"Pull"_s,      u"Request"_s, u"Wikipédia"_s,  u"Paris"_s,       u"Lyon"_s,
+    u"Marché"_s,   u"Billets"_s,       u"Train"_s,     u"Vidéo"_s,   u"Musique"_s,    u"Cuisine"_s,     u"Recette"_s,
+    u"Tarte"_s,    u"Pommes"_s,        u"Banque"_s,    u"Relevé"_s,  u"Facture"_s,    u"Électricité"_s, u"Forum"_s,
+    u"Question"_s, u"Réponse"_s,       u"Tableau"_s,   u"Projet"_s,  u"Kanban"_s,     u"Calendrier"_s,  u"Réunion"_s,
+    u"Photo"_s,    u"Studio"_s,        u"Terminal"_s,  u"Notes"_s,   u"Mail"_s};
+const QStringList domaines{u"exemple.fr"_s, u"docs.dev"_s,  u"github.com"_s, u"wikipedia.org"_s,
+                           u"meteo.fr"_s,   u"banque.fr"_s, u"forum.net"_s,  u"cuisine.com"_s};
+
+// Tout est tiré toujours de la même façon : les mesures se comparent d'un jour à l'autre.
+struct Monde
+{
+    Agent agent = Agent::talvir();
+    QList<Classement::RaccourciPrepare> raccourcis;
+    QList<TexteRapide> textes;
+    QList<Classement::CommandePreparee> commandes;
+    QList<Classement::AppliPreparee> applis;
+    QList<Classement::FichierPrepare> fichiers;
+    Classement::PagesPreparees pages;
+    Apprentissage apprentissage;
+
+    Monde()
+    {
+        std::mt19937 hasard(42);
+        const auto mot = [&] { return mots[static_cast<qsizetype>(hasard() % mots.size())]; };
+        const auto phrase = [&](int minimum, int maximum) {
+            QStringList morceaux;
+            const int n = minimum + static_cast<int>(hasard() % static_cast<unsigned>(maximum - minimum + 1));
+            for (int i = 0; i < n; ++i)
+                morceaux.append(mot());
+            return morceaux.join(u' ');
+        };
+
+        // 1 000 applications de trois noms : le titre, un nom traduit, un nom court.
+        QList<ElementAppli> catalogue;
+        for (int i = 0; i < 1000; ++i) {
+            const QString titre = phrase(1, 3) + u' ' + QString::number(i);
+            catalogue.append({Adresse::depuisChemin(u"/Applications/"_s + titre + u".app"_s, Adresse::Dossier::oui),
+                              titre,
+                              {titre, phrase(1, 2), mot().left(4) + QString::number(i % 10)}});
+        }
+        applis = Classement::preparer(catalogue);
+
+        // 10 000 pages, plafond des navigateurs.
+        QList<ElementPage> listePages;
+        for (int i = 0; i < 10000; ++i) {
+            const QString hote = u"www."_s + QString::number(hasard() % 500) + u'.' + domaines[hasard() % 8];
+            const Adresse url = *Adresse::analyser(u"https://"_s + hote + u"/page/"_s + QString::number(i));
+            listePages.append(ElementPage(url, phrase(2, 7), hasard() % 50, hasard() % 5,
+                                          maintenant.addSecs(-static_cast<qint64>(hasard() % 10'000'000)),
+                                          hasard() % 10 == 0));
+        }
+
+        pages = Classement::PagesPreparees(listePages, maintenant);
+
+        // 300 raccourcis, un tiers de recherches, dont « g ».
+        QList<RaccourciPerso> carnet;
+        carnet.append({QUuid::createUuidV5(QUuid(), u"g"_s), u"g"_s, u"Google « {query} »"_s,
+                       RaccourciPerso::Genre::adresse, u"https://www.google.com/search?q={query}"_s, true, std::nullopt,
+                       std::nullopt});
+        for (int i = 1; i < 300; ++i) {
+            const QString motCle = mot().left(1 + static_cast<int>(hasard() % 4)).toLower() + QString::number(i);
+            const bool recherche = i % 3 == 0;
+            carnet.append({QUuid::createUuidV5(QUuid(), motCle), motCle,
+                           recherche ? phrase(1, 2) + u" « {query} »"_s : phrase(1, 3),
+                           i % 5 == 0 ? RaccourciPerso::Genre::appli : RaccourciPerso::Genre::adresse,
+                           recherche ? u"https://exemple.fr/?q={query}"_s : u"https://exemple.fr/"_s + motCle,
+                           i % 17 != 0, std::nullopt, std::nullopt});
+        }
+        raccourcis = Classement::preparer(carnet);
+
+        for (int i = 0; i < 60; ++i) {
+            const QString titre = phrase(2, 4);
+            commandes.append(Classement::CommandePreparee(
+                {u"commande."_s + QString::number(i), titre, QString(), u"gear"_s, {titre, mot()}}));
+        }
+
+        for (int i = 0; i < 200; ++i) {
+            const QString nom = phrase(1, 3) + u".pdf"_s;
+            fichiers.append(Classement::FichierPrepare(
+                {Adresse::depuisChemin(u"/home/moi/"_s + QString::number(i) + u".pdf"_s), nom, std::nullopt,
+                 maintenant.addSecs(-static_cast<qint64>(hasard() % 5'000'000))}));
+        }
+
+        for (int i = 0; i < 50; ++i)
+            textes.append(
+                {QUuid::createUuidV5(QUuid(), QString::number(i)), u"/"_s + mot().toLower(), phrase(3, 8), true});
+
+        // 500 saisies apprises, quelques choix chacune.
+        for (int i = 0; i < 500; ++i) {
+            const QString saisie = mot().left(1 + static_cast<int>(hasard() % 6)) + QString::number(i % 50);
+            for (int j = 0; j < 3; ++j) {
+                const QString identite = Resultat::appli(applis[hasard() % 1000].appli).id();
+                apprentissage.retenir(saisie, identite, maintenant.addSecs(-static_cast<qint64>(hasard() % 1'000'000)));
+            }
+        }
+        // Et les saisies mesurées elles-mêmes, pour que la remontée apprise travaille aussi.
+        for (const QString &saisie : {u"docu"_s, u"g paris"_s, u"pari"_s})
+            apprentissage.retenir(saisie, Resultat::page(pages.pages()[7]).id(), maintenant);
+    }
+
+    QList<SectionResultats> composer(const QString &saisie) const
+    {
+        return Classement::composer(saisie, agent, raccourcis, textes, commandes, applis, fichiers, pages, true,
+                                    &apprentissage, u",", maintenant);
+    }
+};
+
+const Monde &monde()
+{
+    static const Monde m;
+    return m;
+}
+
+double centile(std::vector<double> valeurs, double p)
+{
+    if (valeurs.empty())
+        return 0;
+    std::sort(valeurs.begin(), valeurs.end());
+    const auto rang = static_cast<std::size_t>(p * static_cast<double>(valeurs.size() - 1) + 0.5);
+    return valeurs[std::min(rang, valeurs.size() - 1)];
+}
+
+double p99(const std::vector<double> &valeurs)
+{
+    return centile(valeurs, 0.99);
+}
+
+const QString requeteLongue = u"documentation"_s;
+
+// Une composition par longueur de saisie, de 1 à 12 caractères.
+void composerParLongueur(benchmark::State &etat)
+{
+    const Monde &m = monde();
+    const QString saisie = requeteLongue.left(etat.range(0));
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
+// Des saisies de quatre caractères variées ; chaque répétition est une seule composition, d'où
+// la médiane et le 99e centile par composition.
+const QStringList saisiesDeQuatre{u"docu"_s, u"pari"_s, u"g pa"_s, u"phot"_s, u"term"_s, u"note"_s, u"rech"_s,
+                                  u"proj"_s, u"2+3*"_s, u"banq"_s, u"zqxw"_s, u"ma c"_s, u"méto"_s, u"wiki"_s,
+                                  u"gith"_s, u"mail"_s, u"tart"_s, u"/rec"_s, u"calc"_s, u"pull"_s};
+
+void composerQuatreCaracteres(benchmark::State &etat)
+{
+    static qsizetype suivante = 0;
+    const Monde &m = monde();
+    const QString saisie = saisiesDeQuatre[suivante++ % saisiesDeQuatre.size()];
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
+void composerSaisie(benchmark::State &etat, const QString &saisie)
+{
+    const Monde &m = monde();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
+// Chacune de ces saisies à part, pour voir laquelle coûte.
+void composerChaqueQuatre(benchmark::State &etat)
+{
+    const Monde &m = monde();
+    const QString saisie = saisiesDeQuatre[etat.range(0)];
+    etat.SetLabel(saisie.toStdString());
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
+// Hors de la frappe : une fois par catalogue reçu.
+void preparerCatalogue(benchmark::State &etat)
+{
+    QList<ElementAppli> catalogue;
+    for (const auto &appli : monde().applis)
+        catalogue.append(appli.appli);
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(Classement::preparer(catalogue));
+}
+
+// Hors de la frappe : une fois par lecture des navigateurs, dans sa tâche de fond.
+void preparerPages(benchmark::State &etat)
+{
+    const QList<ElementPage> &pages = monde().pages.pages();
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(Classement::PagesPreparees(pages, maintenant));
+}
+
+} // namespace
+
+BENCHMARK(composerParLongueur)->DenseRange(1, 12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(composerQuatreCaracteres)
+    ->Iterations(1)
+    ->Repetitions(4000)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(composerChaqueQuatre)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(composerSaisie, rechercheAvecRequete, u"g paris"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(composerSaisie, calcul, u"12*(3+4)/2"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(composerSaisie, question, u"comment ça marche ?"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(composerSaisie, adresseTapee, u"docs.dev/page"_s)->Unit(benchmark::kMicrosecond);
+BENCHMARK(preparerCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(preparerPages)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
