@@ -1,5 +1,6 @@
 #include "Plateforme/Systeme.h"
 
+#include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
@@ -7,6 +8,7 @@
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
+#include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
@@ -21,6 +23,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     Systeme systeme;
     systeme.horloge = std::make_shared<HorlogeSysteme>();
     systeme.planificateur = std::make_shared<PlanificateurQt>();
+    systeme.automatisation = std::make_unique<AutomatisationLinux>();
     systeme.defauts = std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
     systeme.session = std::make_unique<SessionXdg>(arguments, executable);
@@ -35,6 +38,7 @@ Systeme systemeSimule()
     auto temps = std::make_shared<TempsVirtuel>();
     systeme.horloge = temps;
     systeme.planificateur = temps;
+    systeme.automatisation = std::make_unique<AutomatisationSimulee>(*temps);
     systeme.defauts = std::make_unique<DefautsMemoire>();
     systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
     systeme.session = std::make_unique<SessionSimulee>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Plateforme/Automatisation.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/MotsDePasse.h"
@@ -20,6 +21,8 @@ struct Systeme
     // Partagés : le temps virtuel tient les deux rôles à la fois.
     std::shared_ptr<Horloge> horloge;
     std::shared_ptr<Planificateur> planificateur;
+    // Après le planificateur : l'hôte simulé y annule ses minuteries en partant.
+    std::unique_ptr<Automatisation> automatisation;
     std::unique_ptr<Defauts> defauts;
     std::unique_ptr<MotsDePasse> motsDePasse;
     std::unique_ptr<Session> session;
