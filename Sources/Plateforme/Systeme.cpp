@@ -1,7 +1,9 @@
 #include "Plateforme/Systeme.h"
 
 #include "Plateforme/Linux/AutomatisationLinux.h"
+#include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/DefautsFichier.h"
+#include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
@@ -9,9 +11,11 @@
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
+#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
+#include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -24,6 +28,10 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.horloge = std::make_shared<HorlogeSysteme>();
     systeme.planificateur = std::make_shared<PlanificateurQt>();
     systeme.automatisation = std::make_unique<AutomatisationLinux>();
+    auto index = std::make_unique<IndexMaison>(*systeme.planificateur);
+    index->demarrerIndexation();
+    systeme.recherche = std::move(index);
+    systeme.catalogue = std::make_unique<CatalogueXdg>();
     systeme.defauts = std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
     systeme.session = std::make_unique<SessionXdg>(arguments, executable);
@@ -39,6 +47,8 @@ Systeme systemeSimule()
     systeme.horloge = temps;
     systeme.planificateur = temps;
     systeme.automatisation = std::make_unique<AutomatisationSimulee>(*temps);
+    systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
+    systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
     systeme.defauts = std::make_unique<DefautsMemoire>();
     systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
     systeme.session = std::make_unique<SessionSimulee>();

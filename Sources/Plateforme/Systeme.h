@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Plateforme/Automatisation.h"
+#include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
+#include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SourceIcones.h"
@@ -23,6 +25,9 @@ struct Systeme
     std::shared_ptr<Planificateur> planificateur;
     // Après le planificateur : l'hôte simulé y annule ses minuteries en partant.
     std::unique_ptr<Automatisation> automatisation;
+    // Après le planificateur aussi : l'index des fichiers s'y rafraîchit.
+    std::unique_ptr<RechercheMetadonnees> recherche;
+    std::unique_ptr<CatalogueApplications> catalogue;
     std::unique_ptr<Defauts> defauts;
     std::unique_ptr<MotsDePasse> motsDePasse;
     std::unique_ptr<Session> session;
@@ -30,7 +35,7 @@ struct Systeme
     std::unique_ptr<SourceIcones> icones;
 };
 
-// Le bureau Linux ; à construire après l'application Qt.
+// Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
 Systeme systemeLinux(const QStringList &arguments, const QString &executable);
 // Tout en mémoire et en temps virtuel : les essais et le mode de vérification.
 Systeme systemeSimule();

@@ -8,7 +8,7 @@ using namespace plateforme;
 TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
 {
     const auto systeme = systemeSimule();
-    ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.automatisation && systeme.defauts && systeme.motsDePasse &&
+    ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.automatisation && systeme.recherche && systeme.catalogue && systeme.defauts && systeme.motsDePasse &&
                 systeme.session && systeme.panneaux && systeme.icones);
 
     // L'horloge avance avec les minuteries : un seul temps pour les deux ports.

@@ -1,0 +1,210 @@
+#include "Plateforme/Linux/CatalogueXdg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace plateforme {
+
+namespace {
+
+// Les entrées viennent d'autres programmes : on n'en lit qu'une taille raisonnable.
+constexpr qint64 tailleMaximale = 1 << 20;
+// Les sous-dossiers de « applications/ » sont rares et peu profonds ; un lien qui boucle s'arrête là.
+constexpr int profondeurMaximale = 8;
+
+QString deseschapper(QStringView valeur)
+{
+    QString resultat;
+    resultat.reserve(valeur.size());
+    for (qsizetype i = 0; i < valeur.size(); ++i) {
+        const QChar c = valeur[i];
+        if (c != u'\\' || i + 1 == valeur.size()) {
+            resultat.append(c);
+            continue;
+        }
+        const QChar suivant = valeur[++i];
+        switch (suivant.unicode()) {
+        case 's':
+            resultat.append(u' ');
+            break;
+        case 'n':
+            resultat.append(u'\n');
+            break;
+        case 't':
+            resultat.append(u'\t');
+            break;
+        case 'r':
+            resultat.append(u'\r');
+            break;
+        case '\\':
+            resultat.append(u'\\');
+            break;
+        default:
+            // Les autres suites (« \; » des listes) restent telles quelles.
+            resultat.append(c);
+            resultat.append(suivant);
+        }
+    }
+    return resultat;
+}
+
+bool vrai(const QHash<QString, QString> &cles, const QString &cle)
+{
+    const QString valeur = cles.value(cle).trimmed();
+    return valeur == u"true"_s || valeur == u"1"_s;
+}
+
+// Le nom localisé : « Name[pt-BR] », « Name[pt_BR] » puis « Name[pt] » pour « pt-BR ».
+std::optional<QString> nomLocalise(const QHash<QString, QString> &cles, const QString &code)
+{
+    QString soulignee = code;
+    soulignee.replace(u'-', u'_');
+    for (const QString &variante : {code, soulignee, code.left(2)}) {
+        const auto trouve = cles.constFind(u"Name["_s + variante + u']');
+        if (trouve != cles.cend() && !trouve->trimmed().isEmpty())
+            return *trouve;
+    }
+    return std::nullopt;
+}
+
+struct Trouvee
+{
+    QString identifiant;
+    QString chemin;
+};
+
+void parcourir(const QString &dossier, const QString &prefixeIdentifiant, int profondeur, QList<Trouvee> &trouvees)
+{
+    if (profondeur > profondeurMaximale)
+        return;
+    QDir repertoire(dossier);
+    const QFileInfoList entrees =
+        repertoire.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entree : entrees) {
+        if (entree.isDir()) {
+            parcourir(entree.filePath(), prefixeIdentifiant + entree.fileName() + u'-', profondeur + 1, trouvees);
+        } else if (entree.fileName().endsWith(u".desktop"_s)) {
+            trouvees.append({prefixeIdentifiant + entree.fileName(), entree.filePath()});
+        }
+    }
+}
+
+} // namespace
+
+CatalogueXdg::CatalogueXdg(QStringList dossiersDonnees)
+    : dossiers_(std::move(dossiersDonnees))
+{}
+
+QStringList CatalogueXdg::dossiersParDefaut()
+{
+    QStringList candidats;
+    const QString maison = qEnvironmentVariable("XDG_DATA_HOME");
+    candidats.append(QDir::isAbsolutePath(maison) ? maison : QDir::homePath() + u"/.local/share"_s);
+    QString systeme = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (systeme.isEmpty())
+        systeme = u"/usr/local/share/:/usr/share/"_s;
+    candidats.append(systeme.split(u':', Qt::SkipEmptyParts));
+
+    QStringList dossiers;
+    for (QString dossier : std::as_const(candidats)) {
+        if (!QDir::isAbsolutePath(dossier))
+            continue;
+        dossier = QDir::cleanPath(dossier);
+        if (!dossiers.contains(dossier))
+            dossiers.append(dossier);
+    }
+    return dossiers;
+}
+
+std::optional<QHash<QString, QString>> CatalogueXdg::lireEntree(QByteArrayView contenu)
+{
+    const QString texte = QString::fromUtf8(contenu);
+    QHash<QString, QString> cles;
+    bool groupeVu = false;
+    for (QStringView ligne : QStringView(texte).split(u'\n')) {
+        ligne = ligne.trimmed();
+        if (ligne.isEmpty() || ligne.startsWith(u'#'))
+            continue;
+        if (ligne.startsWith(u'[')) {
+            // Le groupe « Desktop Entry » vient avant tout autre ; les actions qui suivent ne comptent pas.
+            if (groupeVu || ligne != u"[Desktop Entry]")
+                break;
+            groupeVu = true;
+            continue;
+        }
+        if (!groupeVu)
+            return std::nullopt;
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (egal <= 0)
+            continue;
+        const QString cle = ligne.left(egal).trimmed().toString();
+        // Une clé répétée est une faute de l'entrée : la première l'emporte.
+        if (!cles.contains(cle))
+            cles.insert(cle, deseschapper(ligne.mid(egal + 1).trimmed()));
+    }
+    if (!groupeVu)
+        return std::nullopt;
+    return cles;
+}
+
+QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &codeLangue) const
+{
+    QList<Application> applications;
+    QSet<QString> identifiantsVus;
+    for (const QString &dossier : dossiers_) {
+        QList<Trouvee> trouvees;
+        parcourir(dossier + u"/applications"_s, QString(), 0, trouvees);
+        for (const Trouvee &trouvee : std::as_const(trouvees)) {
+            // La première entrée d'un identifiant masque les suivantes, même cachée : c'est ainsi qu'un
+            // utilisateur retire une application du système.
+            if (identifiantsVus.contains(trouvee.identifiant))
+                continue;
+            identifiantsVus.insert(trouvee.identifiant);
+
+            QFile fichier(trouvee.chemin);
+            if (!fichier.open(QIODevice::ReadOnly) || fichier.size() > tailleMaximale)
+                continue;
+            const auto cles = lireEntree(fichier.read(tailleMaximale));
+            if (!cles || cles->value(u"Type"_s).trimmed() != u"Application"_s || vrai(*cles, u"NoDisplay"_s) ||
+                vrai(*cles, u"Hidden"_s))
+                continue;
+            const QString nom = cles->value(u"Name"_s);
+            if (nom.trimmed().isEmpty())
+                continue;
+
+            Application application;
+            application.chemin = trouvee.chemin;
+            application.identifiant = trouvee.identifiant;
+            application.noms.affiche = nom;
+            application.noms.fichier = QFileInfo(trouvee.chemin).completeBaseName();
+            application.noms.traduit = nomLocalise(*cles, codeLangue);
+            application.noms.anglais = nomLocalise(*cles, u"en"_s);
+            applications.append(std::move(application));
+        }
+    }
+    return applications;
+}
+
+std::optional<QString> CatalogueXdg::identifiant(const QString &chemin) const
+{
+    if (!chemin.endsWith(u".desktop"_s))
+        return std::nullopt;
+    const QString propre = QDir::cleanPath(chemin);
+    for (const QString &dossier : dossiers_) {
+        const QString prefixe = dossier + u"/applications/"_s;
+        if (propre.startsWith(prefixe)) {
+            QString relatif = propre.mid(prefixe.size());
+            relatif.replace(u'/', u'-');
+            return relatif;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace plateforme

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Plateforme/CatalogueApplications.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace plateforme {
+
+// Les entrées de bureau XDG (« applications/ » de chaque dossier de données) : une application par
+// identifiant d'entrée, la première trouvée dans l'ordre des dossiers ; celles qui se cachent (NoDisplay,
+// Hidden) et ce qui n'est pas une application sont écartés. Le titre est « Name[langue] », le nom affiché
+// « Name », l'identifiant celui de l'entrée (« org.gnome.Calculator.desktop », sous-dossiers joints par « - »).
+class CatalogueXdg final : public CatalogueApplications
+{
+public:
+    // Les dossiers de données, du plus prioritaire au moins prioritaire.
+    explicit CatalogueXdg(QStringList dossiersDonnees = dossiersParDefaut());
+
+    // $XDG_DATA_HOME (~/.local/share par défaut) puis $XDG_DATA_DIRS (/usr/local/share et /usr/share par
+    // défaut) ; un chemin relatif est ignoré, un doublon n'est gardé qu'une fois.
+    static QStringList dossiersParDefaut();
+
+    QList<Application> lister(const QString &codeLangue) const override;
+    std::optional<QString> identifiant(const QString &chemin) const override;
+
+    // Les clés du groupe « Desktop Entry » d'une entrée, valeurs déséchappées ; rien quand le contenu n'est
+    // pas une entrée de bureau.
+    static std::optional<QHash<QString, QString>> lireEntree(QByteArrayView contenu);
+
+private:
+    QStringList dossiers_;
+};
+
+} // namespace plateforme

@@ -1,0 +1,117 @@
+#include "Plateforme/Linux/CatalogueXdg.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using plateforme::CatalogueApplications;
+using plateforme::CatalogueXdg;
+
+namespace {
+
+class Xdg : public testing::Test
+{
+protected:
+    QTemporaryDir racine;
+    QString maison = racine.filePath(u"maison"_s);
+    QString systeme = racine.filePath(u"systeme"_s);
+
+    void entree(const QString &dossier, const QString &relatif, const QByteArray &contenu) const
+    {
+        const QString chemin = dossier + u"/applications/"_s + relatif;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(chemin).path()));
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+    }
+
+    static QByteArray application(const QByteArray &lignes)
+    {
+        return "[Desktop Entry]\nType=Application\nExec=true\n" + lignes + "\n[Desktop Action neuve]\nName=Action\n";
+    }
+};
+
+TEST_F(Xdg, ListeLesApplicationsVisiblesAvecLeursNomsDansLaLangue)
+{
+    entree(maison, u"org.mozilla.firefox.desktop"_s,
+           application("Name=Firefox\nName[fr]=Navigateur Firefox\nName[en]=Firefox Web Browser"));
+    // Une entrée de la maison masque celle du système qui a le même identifiant, même cachée.
+    entree(systeme, u"org.mozilla.firefox.desktop"_s, application("Name=Firefox système"));
+    entree(maison, u"retiree.desktop"_s, application("Name=Retirée\nHidden=true"));
+    entree(systeme, u"retiree.desktop"_s, application("Name=Retirée"));
+    entree(systeme, u"kde/kate.desktop"_s, application("Name = Kate \nName[pt_BR]=Kate BR\nName[pt]=Kate PT"));
+    entree(systeme, u"bloc.desktop"_s, application("Name=Bloc\\snotes\\\\"));
+    entree(systeme, u"invisible.desktop"_s, application("Name=Invisible\nNoDisplay=true"));
+    entree(systeme, u"lien.desktop"_s, "[Desktop Entry]\nType=Link\nName=Lien\nURL=https://exemple.fr\n");
+    entree(systeme, u"sansnom.desktop"_s, application("Comment=rien"));
+    entree(systeme, u"autregroupe.desktop"_s, "[Autre]\nName=X\n[Desktop Entry]\nType=Application\nName=X\n");
+    entree(systeme, u"pasuneentree.txt"_s, application("Name=Texte"));
+
+    const CatalogueXdg catalogue({maison, systeme});
+
+    QStringList identifiants;
+    for (const auto &application : catalogue.lister(u"fr"_s))
+        identifiants.append(application.identifiant);
+    identifiants.sort();
+    EXPECT_EQ(identifiants, (QStringList{u"bloc.desktop"_s, u"kde-kate.desktop"_s, u"org.mozilla.firefox.desktop"_s}));
+
+    auto trouver = [](const QList<CatalogueApplications::Application> &liste, const QString &identifiant) {
+        for (const auto &application : liste) {
+            if (application.identifiant == identifiant)
+                return application;
+        }
+        ADD_FAILURE() << identifiant.toStdString();
+        return CatalogueApplications::Application{};
+    };
+    const auto applisFr = catalogue.lister(u"fr"_s);
+    const auto firefox = trouver(applisFr, u"org.mozilla.firefox.desktop"_s);
+    EXPECT_EQ(firefox.chemin, maison + u"/applications/org.mozilla.firefox.desktop"_s);
+    EXPECT_EQ(firefox.noms, (corvane::NomsAppli{u"Navigateur Firefox"_s, u"Firefox"_s, u"org.mozilla.firefox"_s,
+                                                u"Firefox Web Browser"_s}));
+    EXPECT_EQ(trouver(applisFr, u"bloc.desktop"_s).noms.affiche, u"Bloc notes\\"_s);
+
+    const auto kate = trouver(catalogue.lister(u"pt-BR"_s), u"kde-kate.desktop"_s);
+    EXPECT_EQ(kate.noms, (corvane::NomsAppli{u"Kate BR"_s, u"Kate"_s, u"kate"_s, std::nullopt}));
+    EXPECT_EQ(trouver(catalogue.lister(u"de"_s), u"kde-kate.desktop"_s).noms.traduit, std::nullopt);
+}
+
+TEST_F(Xdg, LIdentifiantDUneEntreeEstSonCheminDansApplicationsJointParDesTirets)
+{
+    const CatalogueXdg catalogue({maison, systeme});
+    EXPECT_EQ(catalogue.identifiant(systeme + u"/applications/kde/kate.desktop"_s), u"kde-kate.desktop"_s);
+    EXPECT_EQ(catalogue.identifiant(maison + u"/applications/a.desktop"_s), u"a.desktop"_s);
+    EXPECT_EQ(catalogue.identifiant(maison + u"/applications/a.txt"_s), std::nullopt);
+    EXPECT_EQ(catalogue.identifiant(u"/ailleurs/a.desktop"_s), std::nullopt);
+}
+
+TEST_F(Xdg, UnDossierAbsentNeDonneRien)
+{
+    EXPECT_TRUE(CatalogueXdg({racine.filePath(u"absent"_s)}).lister(u"fr"_s).isEmpty());
+}
+
+TEST(XdgDossiers, LesDossiersDeDonneesViennentDeLEnvironnement)
+{
+    const QByteArray maisonAvant = qgetenv("XDG_DATA_HOME");
+    const QByteArray dossiersAvant = qgetenv("XDG_DATA_DIRS");
+    const bool maisonPosee = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const bool dossiersPoses = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+
+    qputenv("XDG_DATA_HOME", "/donnees/maison/");
+    qputenv("XDG_DATA_DIRS", "/usr/share:relatif:/opt/partage/:/usr/share/");
+    EXPECT_EQ(CatalogueXdg::dossiersParDefaut(),
+              (QStringList{u"/donnees/maison"_s, u"/usr/share"_s, u"/opt/partage"_s}));
+
+    qputenv("XDG_DATA_HOME", "relatif");
+    qunsetenv("XDG_DATA_DIRS");
+    EXPECT_EQ(CatalogueXdg::dossiersParDefaut(),
+              (QStringList{QDir::homePath() + u"/.local/share"_s, u"/usr/local/share"_s, u"/usr/share"_s}));
+
+    maisonPosee ? qputenv("XDG_DATA_HOME", maisonAvant) : qunsetenv("XDG_DATA_HOME");
+    dossiersPoses ? qputenv("XDG_DATA_DIRS", dossiersAvant) : qunsetenv("XDG_DATA_DIRS");
+}
+
+} // namespace
