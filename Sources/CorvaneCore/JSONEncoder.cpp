@@ -78,9 +78,20 @@ private:
     void chaine(const QString &texte)
     {
         static constexpr char hexa[] = "0123456789abcdef";
+        const QByteArray utf8 = texte.toUtf8();
         sortie += '"';
-        for (const char c : texte.toUtf8()) {
-            const auto octet = static_cast<unsigned char>(c);
+        // Les octets sans échappement partent par tranches entières.
+        qsizetype debut = 0;
+        const auto vider = [&](qsizetype fin) {
+            if (fin > debut)
+                sortie.append(utf8.constData() + debut, fin - debut);
+            debut = fin + 1;
+        };
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const auto octet = static_cast<unsigned char>(utf8[i]);
+            if (octet >= 0x20 && octet != '"' && octet != '\\' && octet != '/')
+                continue;
+            vider(i);
             switch (octet) {
             case '"':
                 sortie += "\\\"";
@@ -107,15 +118,12 @@ private:
                 sortie += "\\t";
                 break;
             default:
-                if (octet < 0x20) {
-                    sortie += "\\u00";
-                    sortie += hexa[octet >> 4];
-                    sortie += hexa[octet & 0xF];
-                } else {
-                    sortie += c;
-                }
+                sortie += "\\u00";
+                sortie += hexa[octet >> 4];
+                sortie += hexa[octet & 0xF];
             }
         }
+        vider(utf8.size());
         sortie += '"';
     }
 
@@ -153,20 +161,21 @@ private:
             return;
         }
         // Tri explicite : l'ordre des octets ne doit pas dépendre du rangement interne de Qt.
-        std::vector<QJsonObject::const_iterator> ordre;
+        // Chaque clé est lue une fois : la relire à chaque comparaison coûte une allocation.
+        std::vector<std::pair<QString, QJsonObject::const_iterator>> ordre;
         ordre.reserve(membres.size());
         for (auto it = membres.constBegin(); it != membres.constEnd(); ++it)
-            ordre.push_back(it);
-        std::sort(ordre.begin(), ordre.end(), [](const auto &a, const auto &b) { return a.key() < b.key(); });
+            ordre.emplace_back(it.key(), it);
+        std::sort(ordre.begin(), ordre.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
         sortie += '{';
         bool premier = true;
-        for (const auto &it : ordre) {
+        for (const auto &[cle, it] : ordre) {
             if (!premier)
                 sortie += ',';
             premier = false;
             alaLigne(niveau + 1);
-            chaine(it.key());
+            chaine(cle);
             sortie += encodeur.indente ? " : " : ":";
             valeur(it.value(), niveau + 1);
         }
@@ -207,8 +216,19 @@ QJsonValue JSONEncoder::date(const QDateTime &moment)
     // Hors de ces années, le texte ne serait plus une date internet relisible.
     if (jour.year() < 1 || jour.year() > 9999)
         throw ErreurEncodage("date hors des années 1 à 9999");
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", jour.year(), jour.month(), jour.day(), heure.hour(),
-                             heure.minute(), heure.second());
+    // Écrit à la main : le formatage général de Qt pèse sur un carnet de mille dates.
+    char texte[] = "0000-00-00T00:00:00Z";
+    const auto chiffres = [&](int position, int valeur, int largeur) {
+        for (int i = largeur - 1; i >= 0; --i, valeur /= 10)
+            texte[position + i] = char('0' + valeur % 10);
+    };
+    chiffres(0, jour.year(), 4);
+    chiffres(5, jour.month(), 2);
+    chiffres(8, jour.day(), 2);
+    chiffres(11, heure.hour(), 2);
+    chiffres(14, heure.minute(), 2);
+    chiffres(17, heure.second(), 2);
+    return QString::fromLatin1(texte, sizeof texte - 1);
 }
 
 QJsonValue JSONEncoder::uuid(const QUuid &identifiant)

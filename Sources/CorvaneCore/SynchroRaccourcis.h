@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/CarnetPartage.h"
+#include "CorvaneCore/CarnetRaccourcis.h"
 #include "CorvaneCore/Langues.h"
 #include "CorvaneCore/RaccourciPerso.h"
 
@@ -36,6 +37,9 @@ namespace SynchroRaccourcis {
 // Durée de vie d'une marque de suppression : 90 jours, en secondes.
 inline constexpr double dureeMarques = 7'776'000.0;
 
+// Le carnet tel que ce Mac le publie : chemins sous le dossier personnel écrits « ~/… », paquet de
+// chaque application noté à part, le reste copié tel quel (dates comprises).
+CarnetPartage partage(const CarnetRaccourcis &carnet, const QString &nomMac, const ContexteMac &contexte);
 // Le dossier personnel devient « ~ » ; le reste voyage tel quel.
 QString cheminPartage(const QString &chemin, const QString &dossierPersonnel);
 // Le chemin à employer ici pour une cible d'application ou de fichier reçue.

@@ -261,3 +261,41 @@ TEST(SynchroRaccourcis, ALaSeconde)
 }
 
 } // namespace
+
+TEST(SynchroRaccourcis, PartageDUnCarnet)
+{
+    MacSimule mac;
+    mac.maison = u"/home/mac1/"_s;
+    mac.paquets.insert(u"/home/mac1/Applications/Notes.desktop"_s, u"fr.exemple.Notes"_s);
+    const QUuid idC = QUuid::fromString(u"6F1C2B3A-0000-4000-8000-00000000000C"_s);
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+
+    RaccourciPerso notes = raccourci(Genre::appli, u"notes"_s, u"/home/mac1/Applications/Notes.desktop"_s, idA);
+    notes.modifieLe = date;
+    // Un paquet illisible : pas d'entrée, mais le chemin passe quand même en « ~/ ».
+    const RaccourciPerso inconnue = raccourci(Genre::appli, u"x"_s, u"/home/mac1/x.desktop"_s, idB);
+    const RaccourciPerso plan = raccourci(Genre::fichier, u"plan"_s, u"/home/mac1/Documents/plan.pdf"_s, idC);
+    // Une adresse n'est jamais réécrite, même quand elle commence par le dossier personnel.
+    const RaccourciPerso adresse = raccourci(Genre::adresse, u"a"_s, u"/home/mac1/page"_s, idA);
+
+    CarnetRaccourcis carnet({notes, inconnue, plan, adresse}, {u"google"_s});
+    carnet.supprimes = {MarqueSuppression{idB, u"cle"_s, date}};
+    const CarnetPartage partage = SynchroRaccourcis::partage(carnet, u"Portable"_s, mac.contexte());
+
+    EXPECT_EQ(partage.version, 1);
+    EXPECT_EQ(partage.nomMac, u"Portable");
+    ASSERT_EQ(partage.raccourcis.size(), 4);
+    EXPECT_EQ(partage.raccourcis[0].cible, u"~/Applications/Notes.desktop");
+    EXPECT_EQ(partage.raccourcis[0].modifieLe, date); // pas coupée à la seconde ici
+    EXPECT_EQ(partage.raccourcis[1].cible, u"~/x.desktop");
+    EXPECT_EQ(partage.raccourcis[2].cible, u"~/Documents/plan.pdf");
+    EXPECT_EQ(partage.raccourcis[3], adresse);
+    EXPECT_EQ(partage.paquets,
+              (QMap<QString, QString>{{u"6F1C2B3A-0000-4000-8000-00000000000A"_s, u"fr.exemple.Notes"_s}}));
+    // Le paquet est demandé sur le chemin d'ici, et seulement pour les applications.
+    EXPECT_EQ(mac.paquetsDemandes,
+              (QStringList{u"/home/mac1/Applications/Notes.desktop"_s, u"/home/mac1/x.desktop"_s}));
+    EXPECT_EQ(partage.supprimes, carnet.supprimes);
+    EXPECT_EQ(partage.pretsProposes, QStringList{u"google"_s});
+    EXPECT_EQ(partage.raccourcis[0].id, notes.id);
+}
