@@ -5,7 +5,6 @@
 #include "CorvaneCore/Fichiers.h"
 #include "CorvaneCore/JSONEncoder.h"
 #include "CorvaneCore/Journal.h"
-#include "CorvaneCore/ReglagesFenetres.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -258,25 +257,14 @@ void FichierApprentissage::charger(const QDateTime &maintenant, const QTimeZone 
 
 bool FichierApprentissage::mettreDeCote(const QDateTime &maintenant, const QTimeZone &fuseau)
 {
-    // Deux mises de côté dans la même seconde (ou une horloge retardée) tombent sur le même nom :
-    // un suffixe les sépare, et la copie déjà là n'est jamais remplacée.
-    const QString base = ReglagesFenetres::copieDeCote(chemin_, maintenant, fuseau);
-    for (int rang = 1; rang <= 100; ++rang) {
-        const QString aCote = rang == 1 ? base : base + u'-' + QString::number(rang);
-        try {
-            Fichiers::deplacerSansRemplacer(chemin_, aCote);
-            qCInfo(Journal::general, "apprentissage mis de côté : %s", qUtf8Printable(aCote));
-            return true;
-        } catch (const ErreurFichier &erreur) {
-            if (erreur.code == ENOENT)
-                return true; // déjà parti : plus rien à protéger
-            if (erreur.code != EEXIST) {
-                qCCritical(Journal::general, "apprentissage non mis de côté : %s", erreur.what());
-                return false;
-            }
-        }
+    std::optional<ErreurFichier> echec;
+    if (const std::optional<QString> aCote = Fichiers::mettreDeCote(chemin_, maintenant, fuseau, &echec)) {
+        qCInfo(Journal::general, "apprentissage mis de côté : %s", qUtf8Printable(*aCote));
+        return true;
     }
-    qCCritical(Journal::general, "apprentissage non mis de côté : trop de copies près de %s", qUtf8Printable(chemin_));
+    if (echec && echec->code == ENOENT)
+        return true; // déjà parti : plus rien à protéger
+    qCCritical(Journal::general, "apprentissage non mis de côté : %s", echec ? echec->what() : "raison inconnue");
     return false;
 }
 

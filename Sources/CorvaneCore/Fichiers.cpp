@@ -1,5 +1,7 @@
 #include "CorvaneCore/Fichiers.h"
 
+#include "CorvaneCore/ReglagesFenetres.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -229,6 +231,36 @@ void copierSansRemplacer(const QString &source, const QString &destination)
     EcritureAtomique ecriture(destination);
     ecriture.preparer(*octets);
     ecriture.validerSansRemplacer();
+}
+
+std::optional<QString> poserSousNomLibre(const QString &base, const std::function<void(const QString &)> &poser,
+                                         std::optional<ErreurFichier> *echec)
+{
+    for (int rang = 1; rang <= 100; ++rang) {
+        const QString nom = rang == 1 ? base : base + u'-' + QString::number(rang);
+        try {
+            poser(nom);
+            return nom;
+        } catch (const ErreurFichier &erreur) {
+            if (erreur.code != EEXIST) {
+                if (echec)
+                    *echec = erreur;
+                return std::nullopt;
+            }
+        }
+    }
+    if (echec)
+        *echec = ErreurFichier(EEXIST, base, u"trop de fichiers déjà nommés « "_s + base + u" »"_s);
+    return std::nullopt;
+}
+
+std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant, const QTimeZone &fuseau,
+                                    std::optional<ErreurFichier> *echec)
+{
+    // Deux mises de côté dans la même seconde (ou une horloge retardée) tombent sur le même nom.
+    return poserSousNomLibre(
+        ReglagesFenetres::copieDeCote(chemin, maintenant, fuseau),
+        [&](const QString &aCote) { deplacerSansRemplacer(chemin, aCote); }, echec);
 }
 
 void creerDossiers(const QString &chemin)

@@ -13,6 +13,8 @@ struct ReglagesFenetres
     // de « .illisible- » et du moment (aaaaMMjj-HHmmss, dans `fuseau`, chiffres ASCII).
     // Calcul pur : ne regarde ni ne déplace aucun fichier.
     static QString copieDeCote(const QString &chemin, const QDateTime &le, const QTimeZone &fuseau);
+    // Le moment écrit aaaaMMjj-HHmmss dans `fuseau`, chiffres ASCII, quels que soient les réglages.
+    static QString horodatage(const QDateTime &le, const QTimeZone &fuseau);
 };
 
 } // namespace corvane

@@ -183,9 +183,20 @@ bool egauxNFC(QStringView a, QStringView b)
            b.toString().normalized(QString::NormalizationForm_C);
 }
 
+namespace {
+
+// La locale C n'a pas de collation : Qt y compare les unités une à une, sans la valeur des nombres.
+// Un environnement « C » (terminal, service) garde ainsi l'ordre du Finder, celui de l'anglais.
+QLocale avecCollation(const QLocale &langue)
+{
+    return langue.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : langue;
+}
+
+} // namespace
+
 OrdreFinder::OrdreFinder(const QLocale &langue)
-    : collation(langue)
-    , collationSensible(langue)
+    : collation(avecCollation(langue))
+    , collationSensible(avecCollation(langue))
 {
     collation.setNumericMode(true);
     collation.setCaseSensitivity(Qt::CaseInsensitive);

@@ -121,3 +121,11 @@ TEST(Texte, OrdreFinderNumeriqueSansCasseEtTotal)
     }
     EXPECT_EQ(ordre.comparer(u"même"_s, u"même"_s), 0);
 }
+
+TEST(Texte, OrdreFinderSousLaLocaleC)
+{
+    const Texte::OrdreFinder ordre(QLocale::c());
+    QStringList noms{u"a10"_s, u"cine"_s, u"Bing"_s, u"a2"_s, u"amazon"_s};
+    std::sort(noms.begin(), noms.end(), ordre);
+    EXPECT_EQ(noms, (QStringList{u"a2"_s, u"a10"_s, u"amazon"_s, u"Bing"_s, u"cine"_s}));
+}
