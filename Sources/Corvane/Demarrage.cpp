@@ -2,13 +2,15 @@
 
 #include "Version.h"
 
+#include "Corvane/Preferences.h"
+#include "Corvane/Raccourcis.h"
 #include "CorvaneCore/Langues.h"
 #include "CorvaneCore/Localisation.h"
-#include "Corvane/Preferences.h"
 #include "Plateforme/Affichage.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,9 @@ int demarrer(int argc, char **argv)
     auto systeme = plateforme::systemeLinux(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
+    // Les raccourcis et les choix appris, dans le dossier des données (~/.local/share/<identifiant>).
+    Raccourcis raccourcis(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                          Localisation::partagee().langue(), *systeme.horloge);
     return application.exec();
 }
 

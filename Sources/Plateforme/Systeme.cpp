@@ -3,8 +3,9 @@
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/DefautsFichier.h"
-#include "Plateforme/Linux/IndexMaison.h"
+#include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
+#include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
@@ -13,6 +14,7 @@
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
@@ -37,6 +39,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.session = std::make_unique<SessionXdg>(arguments, executable);
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
     systeme.icones = std::make_unique<SourceIconesLinux>();
+    systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     return systeme;
 }
 
@@ -54,6 +57,7 @@ Systeme systemeSimule()
     systeme.session = std::make_unique<SessionSimulee>();
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
+    systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     return systeme;
 }
 

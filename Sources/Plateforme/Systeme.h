@@ -3,11 +3,12 @@
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Defauts.h"
+#include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
-#include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Planificateur.h"
+#include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SourceIcones.h"
 
@@ -33,6 +34,7 @@ struct Systeme
     std::unique_ptr<Session> session;
     std::unique_ptr<PanneauxSysteme> panneaux;
     std::unique_ptr<SourceIcones> icones;
+    std::unique_ptr<EspaceTravail> espaceTravail;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -1,0 +1,237 @@
+#include "Plateforme/Linux/EspaceTravailLinux.h"
+
+#include "Plateforme/Linux/CatalogueXdg.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace plateforme {
+
+namespace {
+
+// Une entrée vient d'un autre programme : on n'en lit qu'une taille raisonnable.
+constexpr qint64 tailleMaximale = 1 << 20;
+
+bool separateur(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+// Hors guillemets, ces caractères rendraient l'argument ambigu : l'entrée aurait dû le mettre entre guillemets.
+bool reserve(QChar c)
+{
+    return QStringView(u"\"'\\><~|&;$*?#()`").contains(c);
+}
+
+QString cite(QChar c)
+{
+    return u"« "_s + c + u" »"_s;
+}
+
+// Les mots de la ligne, guillemets défaits ; la faute sinon.
+std::variant<QStringList, QString> decouper(QStringView exec)
+{
+    QStringList mots;
+    const qsizetype n = exec.size();
+    qsizetype i = 0;
+    while (true) {
+        while (i < n && separateur(exec[i]))
+            ++i;
+        if (i == n)
+            return mots;
+        QString mot;
+        if (exec[i] == u'"') {
+            // Un argument entre guillemets l'est en entier ; « " », « ` », « $ » et « \ » y sont protégés par « \ ».
+            ++i;
+            bool ferme = false;
+            while (i < n) {
+                const QChar c = exec[i];
+                if (c == u'"') {
+                    ferme = true;
+                    ++i;
+                    break;
+                }
+                if (c == u'\\') {
+                    if (i + 1 == n || !QStringView(u"\"`$\\").contains(exec[i + 1]))
+                        return u"« \\ » qui ne protège rien entre guillemets"_s;
+                    mot += exec[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (c == u'`' || c == u'$')
+                    return cite(c) + u" non protégé entre guillemets"_s;
+                mot += c;
+                ++i;
+            }
+            if (!ferme)
+                return u"guillemet non fermé"_s;
+            if (i < n && !separateur(exec[i]))
+                return u"texte collé à un argument entre guillemets"_s;
+        } else {
+            while (i < n && !separateur(exec[i])) {
+                if (reserve(exec[i]))
+                    return cite(exec[i]) + u" hors guillemets"_s;
+                mot += exec[i];
+                ++i;
+            }
+        }
+        mots.append(mot);
+    }
+}
+
+struct Champs
+{
+    QString icone;
+    QString nom;
+    QString chemin;
+};
+
+// Les codes de champ, développés une seule fois : ce qu'ils insèrent n'est pas relu. Sans fichier à ouvrir,
+// les codes de fichiers et d'adresses partent, comme les codes dépréciés ; un argument qui n'était fait que de
+// codes vides disparaît.
+std::variant<QStringList, QString> developper(const QStringList &mots, const Champs &champs)
+{
+    QStringList arguments;
+    for (const QString &mot : mots) {
+        if (mot == u"%i"_s) {
+            if (!champs.icone.isEmpty())
+                arguments << u"--icon"_s << champs.icone;
+            continue;
+        }
+        QString developpe;
+        bool code = false;
+        for (qsizetype j = 0; j < mot.size(); ++j) {
+            if (mot[j] != u'%') {
+                developpe += mot[j];
+                continue;
+            }
+            if (j + 1 == mot.size())
+                return u"« % » seul en fin d'argument"_s;
+            const QChar lettre = mot[++j];
+            switch (lettre.unicode()) {
+            case '%':
+                developpe += u'%';
+                break;
+            case 'f':
+            case 'F':
+            case 'u':
+            case 'U':
+            case 'd':
+            case 'D':
+            case 'n':
+            case 'N':
+            case 'v':
+            case 'm':
+            case 'i':
+                code = true;
+                break;
+            case 'c':
+                code = true;
+                developpe += champs.nom;
+                break;
+            case 'k':
+                code = true;
+                developpe += champs.chemin;
+                break;
+            default:
+                // Un code inconnu rend toute la ligne invalide.
+                return u"code de champ inconnu « %"_s + lettre + u" »"_s;
+            }
+        }
+        if (code && developpe.isEmpty())
+            continue;
+        arguments.append(developpe);
+    }
+    return arguments;
+}
+
+std::optional<QString> demarrer(const EspaceTravailLinux::Lancement &lancement)
+{
+    QProcess processus;
+    processus.setProgram(lancement.programme);
+    processus.setArguments(lancement.arguments);
+    processus.setWorkingDirectory(lancement.dossier);
+    if (processus.startDetached())
+        return std::nullopt;
+    return u"impossible de lancer « "_s + lancement.programme + u" » : "_s + processus.errorString();
+}
+
+} // namespace
+
+bool EspaceTravailLinux::ouvrir(const corvane::Adresse &adresse)
+{
+    return QDesktopServices::openUrl(adresse.versQUrl());
+}
+
+void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLancement fin)
+{
+    std::optional<QString> erreur;
+    if (!emplacement.estFichier()) {
+        erreur = emplacement.texte() + u" n'est pas un emplacement de fichier"_s;
+    } else {
+        const Preparation preparation = preparer(emplacement.cheminFichier());
+        if (const auto *lancement = std::get_if<Lancement>(&preparation))
+            erreur = demarrer(*lancement);
+        else
+            erreur = std::get<QString>(preparation);
+    }
+    // Jamais pendant l'appel : l'appelant a fini son tour quand l'issue arrive.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [fin = std::move(fin), erreur] { fin(erreur); }, Qt::QueuedConnection);
+}
+
+EspaceTravailLinux::Preparation EspaceTravailLinux::preparer(const QString &chemin)
+{
+    if (chemin.endsWith(u".desktop"_s)) {
+        QFile fichier(chemin);
+        if (!fichier.open(QIODevice::ReadOnly))
+            return u"entrée de bureau illisible : "_s + chemin + u" ("_s + fichier.errorString() + u')';
+        const QByteArray contenu = fichier.read(tailleMaximale + 1);
+        if (contenu.size() > tailleMaximale)
+            return u"entrée de bureau trop grande : "_s + chemin;
+        const auto cles = CatalogueXdg::lireEntree(contenu);
+        if (!cles)
+            return chemin + u" n'est pas une entrée de bureau"_s;
+        return preparerEntree(*cles, chemin);
+    }
+    const QFileInfo info(chemin);
+    if (info.isFile() && info.isExecutable())
+        return Lancement{chemin, {}, {}};
+    return chemin + u" n'est ni une entrée de bureau ni un programme"_s;
+}
+
+EspaceTravailLinux::Preparation EspaceTravailLinux::preparerEntree(const QHash<QString, QString> &cles,
+                                                                   const QString &chemin)
+{
+    const QString type = cles.value(u"Type"_s).trimmed();
+    if (type != u"Application"_s)
+        return chemin + u" ne décrit pas une application (Type="_s + type + u')';
+    const QString exec = cles.value(u"Exec"_s);
+    if (exec.trimmed().isEmpty())
+        return chemin + u" n'a pas de ligne Exec"_s;
+
+    const auto mots = decouper(exec);
+    if (const auto *faute = std::get_if<QString>(&mots))
+        return u"ligne Exec invalide dans "_s + chemin + u" : "_s + *faute;
+    const auto arguments =
+        developper(std::get<QStringList>(mots), Champs{cles.value(u"Icon"_s).trimmed(), cles.value(u"Name"_s), chemin});
+    if (const auto *faute = std::get_if<QString>(&arguments))
+        return u"ligne Exec invalide dans "_s + chemin + u" : "_s + *faute;
+
+    QStringList liste = std::get<QStringList>(arguments);
+    if (liste.isEmpty() || liste.constFirst().isEmpty())
+        return u"ligne Exec sans programme dans "_s + chemin;
+    Lancement lancement;
+    lancement.programme = liste.takeFirst();
+    lancement.arguments = std::move(liste);
+    lancement.dossier = cles.value(u"Path"_s);
+    return lancement;
+}
+
+} // namespace plateforme

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Plateforme/EspaceTravail.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <variant>
+
+namespace plateforme {
+
+// Les adresses et les fichiers passent par le bureau (QDesktopServices) ; une application est une entrée de
+// bureau XDG, lancée d'après sa ligne Exec, ou un programme lancé tel quel. Jamais de shell : le programme
+// reçoit ses arguments un à un.
+class EspaceTravailLinux final : public EspaceTravail
+{
+public:
+    // Ce qui part : le programme, ses arguments, et le dossier où il démarre (vide : le nôtre).
+    struct Lancement
+    {
+        QString programme;
+        QStringList arguments;
+        QString dossier;
+
+        bool operator==(const Lancement &) const = default;
+    };
+    // Le lancement, ou la raison pour laquelle il n'y en a pas.
+    using Preparation = std::variant<Lancement, QString>;
+
+    bool ouvrir(const corvane::Adresse &adresse) override;
+    void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) override;
+
+    // Une entrée « .desktop » d'après ses clés ; tout autre fichier exécutable, sans argument.
+    static Preparation preparer(const QString &chemin);
+    // Les clés d'une entrée lue (CatalogueXdg::lireEntree) trouvée à `chemin` : la ligne Exec découpée selon
+    // les règles de guillemets des entrées de bureau, ses codes de champ développés sans fichier à ouvrir, et
+    // « Path » pour dossier. Une entrée qui n'est pas une application, sans Exec ou dont l'Exec enfreint les
+    // règles est refusée.
+    static Preparation preparerEntree(const QHash<QString, QString> &cles, const QString &chemin);
+};
+
+} // namespace plateforme

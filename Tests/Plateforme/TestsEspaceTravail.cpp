@@ -1,0 +1,225 @@
+#include "Corvane/Retenue.h"
+#include "Plateforme/Linux/CatalogueXdg.h"
+#include "Plateforme/Linux/EspaceTravailLinux.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using plateforme::CatalogueXdg;
+using plateforme::EspaceTravailLinux;
+using Lancement = EspaceTravailLinux::Lancement;
+
+namespace plateforme {
+void PrintTo(const EspaceTravailLinux::Lancement &lancement, std::ostream *flux)
+{
+    *flux << lancement.programme.toStdString() << " [" << lancement.arguments.join(u"|"_s).toStdString() << "] @"
+          << lancement.dossier.toStdString();
+}
+} // namespace plateforme
+
+namespace {
+
+const QString cheminEntree = u"/usr/share/applications/appli.desktop"_s;
+
+// Les clés telles que lues dans un fichier : les échappements généraux passent avant les guillemets d'Exec.
+QHash<QString, QString> cles(const QByteArray &lignes)
+{
+    const auto lues = CatalogueXdg::lireEntree("[Desktop Entry]\n" + lignes + "\n");
+    EXPECT_TRUE(lues.has_value());
+    return lues.value_or(QHash<QString, QString>());
+}
+
+struct CasEntree
+{
+    const char *nom;
+    QByteArray lignes;
+    std::optional<Lancement> attendu;
+    // Un morceau de la raison du refus, quand il n'y a pas de lancement.
+    QString faute;
+};
+
+void PrintTo(const CasEntree &cas, std::ostream *flux)
+{
+    *flux << cas.nom;
+}
+
+class EntreeDeBureau : public testing::TestWithParam<CasEntree>
+{};
+
+TEST_P(EntreeDeBureau, DonneLeProgrammeEtSesArgumentsOuLaRaisonDuRefus)
+{
+    const auto &cas = GetParam();
+    const auto preparation = EspaceTravailLinux::preparerEntree(cles(cas.lignes), cheminEntree);
+    if (cas.attendu) {
+        ASSERT_TRUE(std::holds_alternative<Lancement>(preparation)) << std::get<QString>(preparation).toStdString();
+        EXPECT_EQ(std::get<Lancement>(preparation), *cas.attendu);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<QString>(preparation));
+        EXPECT_TRUE(std::get<QString>(preparation).contains(cas.faute)) << std::get<QString>(preparation).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, EntreeDeBureau,
+    testing::Values(
+        CasEntree{"codesDeFichiersRetires", "Type=Application\nExec=vim %F", Lancement{u"vim"_s, {}, {}}, {}},
+        CasEntree{"argumentsEntreGuillemets",
+                  "Type=Application\nExec=\"/opt/Mon App/app\" --fenetre \"un argument\" \"\" %U",
+                  Lancement{u"/opt/Mon App/app"_s, {u"--fenetre"_s, u"un argument"_s, u""_s}, {}},
+                  {}},
+        // Dans le fichier, « \\ » est déjà un échappement général : « \\\\ » donne une barre oblique inverse.
+        CasEntree{"protectionsEntreGuillemets",
+                  R"(Type=Application
+Exec=app "a\"b" "c\\$d" "e\$f" "g\\\\h" "i\`j")",
+                  Lancement{u"app"_s, {u"a\"b"_s, u"c$d"_s, u"e$f"_s, u"g\\h"_s, u"i`j"_s}, {}},
+                  {}},
+        CasEntree{"codesDeChamp",
+                  "Type=Application\nName=Mon Appli\nIcon=mon-icone\nExec=app %i %c %k --fichier=%f 100%% "
+                  "%d%D%n%N%v%m",
+                  Lancement{u"app"_s,
+                            {u"--icon"_s, u"mon-icone"_s, u"Mon Appli"_s, cheminEntree, u"--fichier="_s, u"100%"_s},
+                            {}},
+                  {}},
+        CasEntree{"iconeAbsente", "Type=Application\nExec=app %i --x", Lancement{u"app"_s, {u"--x"_s}, {}}, {}},
+        // Ce qu'un code insère n'est pas relu.
+        CasEntree{"developpeUneSeuleFois",
+                  "Type=Application\nName=Cent %f\nExec=app %c",
+                  Lancement{u"app"_s, {u"Cent %f"_s}, {}},
+                  {}},
+        CasEntree{"dossierDeTravail",
+                  "Type=Application\nPath=/srv/travail\nExec=app\t--a\n",
+                  Lancement{u"app"_s, {u"--a"_s}, u"/srv/travail"_s},
+                  {}},
+        CasEntree{"pasUneApplication", "Type=Link\nURL=https://exemple.fr\nExec=app", std::nullopt,
+                  u"ne décrit pas une application"_s},
+        CasEntree{"sansType", "Exec=app", std::nullopt, u"ne décrit pas une application"_s},
+        CasEntree{"sansExec", "Type=Application\nName=Rien", std::nullopt, u"pas de ligne Exec"_s},
+        CasEntree{"execBlanc", "Type=Application\nExec=   ", std::nullopt, u"pas de ligne Exec"_s},
+        CasEntree{"guillemetNonFerme", "Type=Application\nExec=\"app --x", std::nullopt, u"guillemet non fermé"_s},
+        CasEntree{"apostrophesDeShell", "Type=Application\nExec=sh -c 'echo salut'", std::nullopt,
+                  u"« ' » hors guillemets"_s},
+        CasEntree{"tuyau", "Type=Application\nExec=app | rm", std::nullopt, u"« | » hors guillemets"_s},
+        CasEntree{"dollarNonProtege", "Type=Application\nExec=app \"$HOME\"", std::nullopt, u"« $ » non protégé"_s},
+        CasEntree{"barreQuiNeProtegeRien", "Type=Application\nExec=app \"\\q\"", std::nullopt, u"ne protège rien"_s},
+        CasEntree{"texteColle", "Type=Application\nExec=\"app\"x", std::nullopt, u"texte collé"_s},
+        CasEntree{"codeInconnu", "Type=Application\nExec=app %z", std::nullopt, u"code de champ inconnu « %z »"_s},
+        CasEntree{"pourcentFinal", "Type=Application\nExec=app 50%", std::nullopt, u"« % » seul"_s},
+        CasEntree{"sansProgramme", "Type=Application\nExec=%U", std::nullopt, u"sans programme"_s}));
+
+class LancementLinux : public testing::Test
+{
+protected:
+    QTemporaryDir dossier;
+
+    QString ecrire(const QString &nom, const QByteArray &contenu, bool executable = false) const
+    {
+        const QString chemin = dossier.filePath(nom);
+        QFile fichier(chemin);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+        fichier.close();
+        if (executable)
+            fichier.setPermissions(fichier.permissions() | QFileDevice::ExeOwner);
+        return chemin;
+    }
+};
+
+TEST_F(LancementLinux, UneEntreeSeLitEtUnProgrammeSeLanceSansArgument)
+{
+    const QString entree = ecrire(u"a.desktop"_s, "[Desktop Entry]\nType=Application\nExec=app %k\n");
+    auto preparation = EspaceTravailLinux::preparer(entree);
+    ASSERT_TRUE(std::holds_alternative<Lancement>(preparation));
+    EXPECT_EQ(std::get<Lancement>(preparation), (Lancement{u"app"_s, {entree}, {}}));
+
+    const QString programme = ecrire(u"outil"_s, "#!/bin/sh\n", true);
+    preparation = EspaceTravailLinux::preparer(programme);
+    ASSERT_TRUE(std::holds_alternative<Lancement>(preparation));
+    EXPECT_EQ(std::get<Lancement>(preparation), (Lancement{programme, {}, {}}));
+}
+
+TEST_F(LancementLinux, CeQuiNEstNiEntreeNiProgrammeEstRefuse)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"sous"_s));
+    const struct
+    {
+        QString chemin;
+        QString faute;
+    } cas[] = {
+        {ecrire(u"notes.txt"_s, "texte"), u"ni une entrée de bureau ni un programme"_s},
+        {dossier.filePath(u"sous"_s), u"ni une entrée de bureau ni un programme"_s},
+        {dossier.filePath(u"absente.desktop"_s), u"entrée de bureau illisible"_s},
+        {ecrire(u"bizarre.desktop"_s, "Exec=app\n"), u"n'est pas une entrée de bureau"_s},
+        {ecrire(u"enorme.desktop"_s, "[Desktop Entry]\n" + QByteArray(2 << 20, '#')), u"trop grande"_s},
+    };
+    for (const auto &[chemin, faute] : cas) {
+        const auto preparation = EspaceTravailLinux::preparer(chemin);
+        ASSERT_TRUE(std::holds_alternative<QString>(preparation)) << chemin.toStdString();
+        EXPECT_TRUE(std::get<QString>(preparation).contains(faute)) << std::get<QString>(preparation).toStdString();
+    }
+}
+
+struct Issue
+{
+    bool arrivee = false;
+    std::optional<QString> erreur;
+};
+
+// L'issue n'arrive qu'à un tour suivant de la boucle.
+void lancer(EspaceTravailLinux &espace, const QString &chemin, Issue &issue)
+{
+    espace.lancerAppli(corvane::Adresse::depuisChemin(chemin), [&issue](const std::optional<QString> &erreur) {
+        issue.arrivee = true;
+        issue.erreur = erreur;
+    });
+    EXPECT_FALSE(issue.arrivee);
+    EXPECT_TRUE(essais::attendre([&] { return issue.arrivee; }));
+}
+
+TEST_F(LancementLinux, LEntreeLanceSonProgrammeDansSonDossierAvecSesArguments)
+{
+    // Le script écrit ses arguments à côté de lui, puis renomme : la marque apparaît entière.
+    const QString script =
+        ecrire(u"lance moi.sh"_s, "#!/bin/sh\nprintf '%s\\n' \"$@\" > marque.tmp && mv marque.tmp marque\n", true);
+    const QString entree =
+        ecrire(u"essai.desktop"_s, "[Desktop Entry]\nType=Application\nName=Essai\nPath=" + dossier.path().toUtf8() +
+                                       "\nExec=\"" + script.toUtf8() + "\" %c \"deux mots\" %U\n");
+
+    EspaceTravailLinux espace;
+    Issue issue;
+    lancer(espace, entree, issue);
+    EXPECT_EQ(issue.erreur, std::nullopt);
+
+    QFile marque(dossier.filePath(u"marque"_s));
+    ASSERT_TRUE(essais::attendre([&] { return marque.exists(); }));
+    ASSERT_TRUE(marque.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marque.readAll(), "Essai\ndeux mots\n");
+}
+
+TEST_F(LancementLinux, UnLancementImpossibleEstRapporteAvecSaRaison)
+{
+    EspaceTravailLinux espace;
+    const struct
+    {
+        QString chemin;
+        QString faute;
+    } cas[] = {
+        {ecrire(u"lien.desktop"_s, "[Desktop Entry]\nType=Link\nURL=https://exemple.fr\n"),
+         u"ne décrit pas une application"_s},
+        {ecrire(u"fantome.desktop"_s,
+                "[Desktop Entry]\nType=Application\nExec=" + dossier.path().toUtf8() + "/fantome\n"),
+         u"impossible de lancer"_s},
+        {ecrire(u"muet.txt"_s, "texte"), u"ni une entrée de bureau ni un programme"_s},
+    };
+    for (const auto &[chemin, faute] : cas) {
+        Issue issue;
+        lancer(espace, chemin, issue);
+        ASSERT_TRUE(issue.erreur.has_value()) << chemin.toStdString();
+        EXPECT_TRUE(issue.erreur->contains(faute)) << issue.erreur->toStdString();
+    }
+}
+
+} // namespace
