@@ -73,6 +73,40 @@ ErreurLecture depuis(const std::exception &erreur)
     return ErreurLecture::illisible;
 }
 
+Lecture<QByteArray> lireFichier(const QString &chemin, qint64 tailleMax)
+{
+    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture.
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return depuisCode(errno);
+    const struct Fermeture
+    {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{fd};
+    struct stat etat;
+    if (::fstat(fd, &etat) != 0)
+        return depuisCode(errno);
+    if (!S_ISREG(etat.st_mode) || etat.st_size > tailleMax)
+        return ErreurLecture::illisible;
+    QByteArray octets;
+    char tampon[65536];
+    for (;;) {
+        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
+        if (lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return depuisCode(errno);
+        }
+        if (lus == 0)
+            return octets;
+        // Le fichier a pu grandir depuis fstat.
+        if (octets.size() + lus > tailleMax)
+            return ErreurLecture::illisible;
+        octets.append(tampon, lus);
+    }
+}
+
 } // namespace ErreursLecture
 
 namespace BaseCopiee {

@@ -37,6 +37,9 @@ ErreurLecture depuisCode(int code);
 // elle ne dit ni l'absence ni le refus, c'est l'erreur qu'elle enveloppe
 // (std::throw_with_nested) qui décide.
 ErreurLecture depuis(const std::exception &erreur);
+// Tout le fichier d'une autre application, s'il est ordinaire et ne dépasse pas `tailleMax` octets ;
+// un tube nommé à sa place ne bloque pas la lecture.
+Lecture<QByteArray> lireFichier(const QString &chemin, qint64 tailleMax);
 
 } // namespace ErreursLecture
 

@@ -33,8 +33,8 @@ size_t qHash(const MarqueSuppression &marque, size_t graine)
     return qHashMulti(graine, marque.id, marque.cle.has_value(), marque.cle.value_or(QString()), marque.le);
 }
 
-CarnetPartage::Erreur::Erreur(qint64 version)
-    : std::runtime_error("carnet partagé d'une version plus récente : " + std::to_string(version))
+ErreurVersionCarnet::ErreurVersionCarnet(qint64 version)
+    : std::runtime_error("carnet d'une version plus récente : " + std::to_string(version))
     , versionPlusRecente(version)
 {}
 

@@ -35,19 +35,22 @@ struct MarqueSuppression
 
 size_t qHash(const MarqueSuppression &marque, size_t graine = 0);
 
+// Un carnet écrit par une version plus récente du programme : on ne le fusionne ni ne le réécrit.
+class ErreurVersionCarnet : public std::runtime_error
+{
+public:
+    explicit ErreurVersionCarnet(qint64 versionPlusRecente);
+    qint64 versionPlusRecente;
+    bool operator==(const ErreurVersionCarnet &autre) const { return versionPlusRecente == autre.versionPlusRecente; }
+};
+
 // Le carnet qu'un Mac publie sur le serveur du compte.
 struct CarnetPartage
 {
     static constexpr qint64 versionActuelle = 1;
 
     // Un carnet écrit par une version plus récente : on ne le fusionne jamais.
-    class Erreur : public std::runtime_error
-    {
-    public:
-        explicit Erreur(qint64 versionPlusRecente);
-        qint64 versionPlusRecente;
-        bool operator==(const Erreur &autre) const { return versionPlusRecente == autre.versionPlusRecente; }
-    };
+    using Erreur = ErreurVersionCarnet;
 
     CarnetPartage() = default;
     CarnetPartage(QString nomMac, QList<RaccourciPerso> raccourcis, QMap<QString, QString> paquets,

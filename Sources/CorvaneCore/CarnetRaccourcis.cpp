@@ -45,11 +45,6 @@ QString ErreurRaccourci::texte(RaccourciPerso::Genre genre) const
     return {};
 }
 
-CarnetRaccourcis::Erreur::Erreur(qint64 version)
-    : std::runtime_error("carnet de raccourcis d'une version plus récente : " + std::to_string(version))
-    , versionPlusRecente(version)
-{}
-
 CarnetRaccourcis::CarnetRaccourcis(QList<RaccourciPerso> raccourcis, QStringList pretsProposes)
     : raccourcis(std::move(raccourcis))
     , pretsProposes(std::move(pretsProposes))

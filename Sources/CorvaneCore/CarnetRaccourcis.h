@@ -54,13 +54,7 @@ struct CarnetRaccourcis
     static constexpr qint64 versionActuelle = 1;
 
     // Un carnet d'une version plus récente n'est jamais réécrit.
-    class Erreur : public std::runtime_error
-    {
-    public:
-        explicit Erreur(qint64 versionPlusRecente);
-        qint64 versionPlusRecente;
-        bool operator==(const Erreur &autre) const { return versionPlusRecente == autre.versionPlusRecente; }
-    };
+    using Erreur = ErreurVersionCarnet;
 
     // Le bilan d'un import ; `desactives` compte aussi dans `ajoutes`.
     struct BilanImport

@@ -72,11 +72,6 @@ std::optional<QByteArray> lireFichier(const QString &chemin)
 
 // --- Listes de propriétés binaires et XML (libplist) ---
 
-struct LiberePlist
-{
-    void operator()(void *noeud) const { plist_free(static_cast<plist_t>(noeud)); }
-};
-
 QString texteC(char *texte)
 {
     QString resultat = QString::fromUtf8(texte);
@@ -156,7 +151,7 @@ std::optional<QVariantMap> dictionnairePlist(const QByteArray &octets, bool bina
         plist_from_bin(octets.constData(), static_cast<uint32_t>(octets.size()), &racine);
     else
         plist_from_xml(octets.constData(), static_cast<uint32_t>(octets.size()), &racine);
-    const std::unique_ptr<void, LiberePlist> garde(racine);
+    const ListesProprietes::Arbre garde(racine);
     if (!racine || plist_get_node_type(racine) != PLIST_DICT)
         return std::nullopt;
     return valeurPlist(racine, 0).toMap();

@@ -1,5 +1,6 @@
 #include "CorvaneCore/ImportAlfred.h"
 
+#include "CorvaneCore/BaseCopiee.h"
 #include "CorvaneCore/Correspondance.h"
 #include "CorvaneCore/DecodageJSON.h"
 #include "CorvaneCore/ListesProprietes.h"
@@ -43,34 +44,10 @@ QString joindre(const QString &dossier, QStringView nom)
 // Tout le fichier, s'il est ordinaire et pas trop gros ; rien sinon.
 std::optional<QByteArray> lireFichier(const QString &chemin)
 {
-    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture.
-    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    const struct Fermeture
-    {
-        int fd;
-        ~Fermeture() { ::close(fd); }
-    } fermeture{fd};
-    struct stat etat;
-    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_size > tailleMax)
-        return std::nullopt;
-    QByteArray octets;
-    char tampon[65536];
-    for (;;) {
-        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (lus == 0)
-            return octets;
-        // Le fichier a pu grandir depuis fstat.
-        if (octets.size() + lus > tailleMax)
-            return std::nullopt;
-        octets.append(tampon, lus);
-    }
+    Lecture<QByteArray> lue = ErreursLecture::lireFichier(chemin, tailleMax);
+    if (auto *octets = std::get_if<QByteArray>(&lue))
+        return std::move(*octets);
+    return std::nullopt;
 }
 
 bool lisible(const QString &chemin)
@@ -117,47 +94,30 @@ QString developperTilde(const QString &chemin)
     return maison ? *maison + reste : chemin;
 }
 
-struct LiberationListe
-{
-    void operator()(void *noeud) const { plist_free(static_cast<plist_t>(noeud)); }
-};
-
 struct LiberationIterateur
 {
     void operator()(void *iterateur) const { std::free(iterateur); }
 };
-
-std::optional<QString> texte(plist_t dictionnaire, const char *cle)
-{
-    const plist_t valeur = plist_dict_get_item(dictionnaire, cle);
-    if (!PLIST_IS_STRING(valeur))
-        return std::nullopt;
-    uint64_t longueur = 0;
-    const char *octets = plist_get_string_ptr(valeur, &longueur);
-    if (!octets)
-        return std::nullopt;
-    return QString::fromUtf8(octets, static_cast<qsizetype>(longueur));
-}
 
 // Le raccourci d'une recherche, ou rien quand il lui manque un mot ou une adresse.
 std::optional<RaccourciPerso> raccourci(plist_t site)
 {
     if (!PLIST_IS_DICT(site))
         return std::nullopt;
-    const std::optional<QString> motLu = texte(site, "keyword");
+    const std::optional<QString> motLu = ListesProprietes::texte(site, "keyword");
     if (!motLu)
         return std::nullopt;
     QString mot = Correspondance::resserrer(*motLu);
     if (mot.isEmpty())
         return std::nullopt;
-    const std::optional<QString> adresse = texte(site, "url");
+    const std::optional<QString> adresse = ListesProprietes::texte(site, "url");
     if (!adresse)
         return std::nullopt;
     QString cible = Texte::rogner(*adresse);
     if (cible.isEmpty())
         return std::nullopt;
     QString titre;
-    if (const std::optional<QString> titreLu = texte(site, "text"))
+    if (const std::optional<QString> titreLu = ListesProprietes::texte(site, "text"))
         titre = Texte::rogner(*titreLu);
     if (titre.isEmpty())
         titre = mot;
@@ -211,7 +171,7 @@ QList<RaccourciPerso> lire(const QString &chemin)
         throw Erreur(Erreur::Cas::illisible);
     plist_t racine = nullptr;
     plist_from_memory(octets->constData(), static_cast<uint32_t>(octets->size()), &racine);
-    const std::unique_ptr<void, LiberationListe> liste(racine);
+    const ListesProprietes::Arbre liste(racine);
     if (!PLIST_IS_DICT(racine))
         throw Erreur(Erreur::Cas::illisible);
 

@@ -145,4 +145,16 @@ bool sure(const QByteArray &contenu)
     return contenu.startsWith("bplist00") ? listeBinaireSure(contenu) : listeXMLSure(contenu);
 }
 
+std::optional<QString> texte(plist_t dictionnaire, const char *cle)
+{
+    const plist_t valeur = plist_dict_get_item(dictionnaire, cle);
+    if (!PLIST_IS_STRING(valeur))
+        return std::nullopt;
+    uint64_t longueur = 0;
+    const char *octets = plist_get_string_ptr(valeur, &longueur);
+    if (!octets)
+        return std::nullopt;
+    return QString::fromUtf8(octets, static_cast<qsizetype>(longueur));
+}
+
 } // namespace corvane::ListesProprietes

@@ -94,44 +94,14 @@ constexpr const char *requeteSafari =
     "LIMIT ?1)\n"
     "   OR i.id IN (SELECT id FROM history_items ORDER BY visit_count DESC LIMIT ?1)";
 
-
 QString joindre(const QString &dossier, QStringView nom)
 {
     return dossier + u'/' + nom.toString();
 }
 
-// Tout le fichier, s'il est ordinaire et pas plus gros que `tailleMaxFichier`.
 Lecture<QByteArray> lireOctets(const QString &chemin)
 {
-    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture.
-    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return ErreursLecture::depuisCode(errno);
-    const struct Fermeture
-    {
-        int fd;
-        ~Fermeture() { ::close(fd); }
-    } fermeture{fd};
-    struct stat etat;
-    if (::fstat(fd, &etat) != 0)
-        return ErreursLecture::depuisCode(errno);
-    if (!S_ISREG(etat.st_mode) || etat.st_size > tailleMaxFichier)
-        return ErreurLecture::illisible;
-    QByteArray octets;
-    char tampon[65536];
-    for (;;) {
-        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            return ErreursLecture::depuisCode(errno);
-        }
-        if (lus == 0)
-            return octets;
-        if (octets.size() + lus > tailleMaxFichier)
-            return ErreurLecture::illisible;
-        octets.append(tampon, lus);
-    }
+    return ErreursLecture::lireFichier(chemin, tailleMaxFichier);
 }
 
 // Une adresse qu'on peut proposer : analysable, web, avec un hôte.
@@ -251,35 +221,18 @@ std::optional<ElementPage> pageHistoriqueSafari(const BaseCopiee::Ligne &ligne)
 
 // Les listes de propriétés : structure vérifiée avant l'analyse, puis lecture de l'arbre.
 
-struct LiberationListe
-{
-    void operator()(void *noeud) const { plist_free(noeud); }
-};
-using ListeProprietes = std::unique_ptr<void, LiberationListe>;
-
-std::optional<QString> texteListe(plist_t dictionnaire, const char *cle)
-{
-    const plist_t valeur = plist_dict_get_item(dictionnaire, cle);
-    if (!PLIST_IS_STRING(valeur))
-        return std::nullopt;
-    uint64_t longueur = 0;
-    const char *octets = plist_get_string_ptr(valeur, &longueur);
-    if (!octets)
-        return std::nullopt;
-    return QString::fromUtf8(octets, static_cast<qsizetype>(longueur));
-}
-
 void parcourirSafari(plist_t noeud, QList<ElementPage> &pages, int profondeur)
 {
     if (profondeur > profondeurMax || !PLIST_IS_DICT(noeud))
         return;
     // La liste de lecture n'est pas faite de pages qu'on a voulu garder.
-    if (texteListe(noeud, "Title") == u"com.apple.ReadingList"_s)
+    if (ListesProprietes::texte(noeud, "Title") == u"com.apple.ReadingList"_s)
         return;
-    if (texteListe(noeud, "WebBookmarkType") == u"WebBookmarkTypeLeaf"_s) {
-        if (std::optional<Adresse> adresse = adresseOuvrable(texteListe(noeud, "URLString"))) {
+    if (ListesProprietes::texte(noeud, "WebBookmarkType") == u"WebBookmarkTypeLeaf"_s) {
+        if (std::optional<Adresse> adresse = adresseOuvrable(ListesProprietes::texte(noeud, "URLString"))) {
             const plist_t uri = plist_dict_get_item(noeud, "URIDictionary");
-            const QString titre = PLIST_IS_DICT(uri) ? texteListe(uri, "title").value_or(QString()) : QString();
+            const QString titre =
+                PLIST_IS_DICT(uri) ? ListesProprietes::texte(uri, "title").value_or(QString()) : QString();
             pages.append(ElementPage(std::move(*adresse), titre, 0, 0, std::nullopt, true));
         }
     }
@@ -450,7 +403,7 @@ Lecture<QList<ElementPage>> lireFavoris(const QString &fichier)
         return ErreurLecture::illisible;
     plist_t racine = nullptr;
     plist_from_memory(octets.constData(), static_cast<uint32_t>(octets.size()), &racine);
-    const ListeProprietes liste(racine);
+    const ListesProprietes::Arbre liste(racine);
     if (!PLIST_IS_DICT(racine))
         return ErreurLecture::illisible;
     QList<ElementPage> pages;
