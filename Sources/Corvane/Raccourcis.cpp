@@ -168,12 +168,19 @@ void Raccourcis::nouveauGlisse(const QString &chemin)
         propre.chop(1);
     const QString nom = propre.mid(propre.lastIndexOf(u'/') + 1);
     const QString affiche = nom.isEmpty() ? propre : nom;
-    // Un nom qui commence par un point n'a pas d'extension pour autant.
+    // Un nom qui commence par un point n'a pas d'extension pour autant. Sous Linux, une application
+    // est son entrée de bureau : déposée, elle se lance au lieu de s'ouvrir comme un texte.
     const qsizetype point = nom.lastIndexOf(u'.');
-    const bool appli = point > 0 && QStringView(nom).mid(point + 1) == u"app";
+    const QStringView extension = point > 0 ? QStringView(nom).mid(point + 1) : QStringView();
+    const bool appli = extension == u"app" || extension == u"desktop";
 
     RaccourciPerso brouillon = brouillonVide();
-    brouillon.titre = appli ? QString(affiche).remove(u".app"_s) : affiche;
+    if (!appli)
+        brouillon.titre = affiche;
+    else if (extension == u"app")
+        brouillon.titre = QString(affiche).remove(u".app"_s);
+    else
+        brouillon.titre = affiche.chopped(extension.size() + 1);
     brouillon.genre = appli ? RaccourciPerso::Genre::appli : RaccourciPerso::Genre::fichier;
     brouillon.cible = propre;
     definirFiche(std::move(brouillon));

@@ -503,6 +503,9 @@ TEST_F(MagasinRaccourcis, brouillonDUnElementDepose)
         // L'extension doit être exactement « app ».
         {u"/Users/moi/Notes.APP"_s, Genre::fichier, u"Notes.APP"_s, u"/Users/moi/Notes.APP"_s},
         {u"/Users/moi/.app"_s, Genre::fichier, u".app"_s, u"/Users/moi/.app"_s},
+        {u"/usr/share/applications/org.exemple.Courrier.desktop"_s, Genre::appli, u"org.exemple.Courrier"_s,
+         u"/usr/share/applications/org.exemple.Courrier.desktop"_s},
+        {u"/home/moi/.desktop"_s, Genre::fichier, u".desktop"_s, u"/home/moi/.desktop"_s},
     };
     auto magasin = creer();
     for (const Cas &c : cas) {
