@@ -246,3 +246,31 @@ TEST_F(Fichiers, EcrireDonnees)
     poser(u"bloque"_s, "");
     EXPECT_NE(codeDe([&] { corvane::Fichiers::ecrireDonnees(chemin(u"bloque/f.json"_s), valeur); }), 0);
 }
+
+TEST_F(Fichiers, PoserSousNomLibreNeRemplaceRien)
+{
+    poser(u"a"_s, "premier");
+    poser(u"a.copie"_s, "copie 1");
+    poser(u"a.copie-2"_s, "copie 2");
+    const auto copier = [&](const QString &vers) { corvane::Fichiers::copierSansRemplacer(chemin(u"a"_s), vers); };
+    EXPECT_EQ(corvane::Fichiers::poserSousNomLibre(chemin(u"a.copie"_s), copier), chemin(u"a.copie-3"_s));
+    EXPECT_EQ(contenu(u"a.copie"_s), "copie 1");
+    EXPECT_EQ(contenu(u"a.copie-2"_s), "copie 2");
+    EXPECT_EQ(contenu(u"a.copie-3"_s), "premier");
+
+    // Une autre erreur que « nom pris » arrête tout et se dit.
+    std::optional<ErreurFichier> echec;
+    const auto absent = [&](const QString &vers) { corvane::Fichiers::deplacerSansRemplacer(chemin(u"z"_s), vers); };
+    EXPECT_EQ(corvane::Fichiers::poserSousNomLibre(chemin(u"z.cote"_s), absent, &echec), std::nullopt);
+    ASSERT_TRUE(echec);
+    EXPECT_EQ(echec->code, ENOENT);
+
+    // Cent noms pris : rien ne bouge.
+    for (int rang = 2; rang <= 100; ++rang)
+        poser(u"a.copie-"_s + QString::number(rang), "pris");
+    echec.reset();
+    EXPECT_EQ(corvane::Fichiers::poserSousNomLibre(chemin(u"a.copie"_s), copier, &echec), std::nullopt);
+    ASSERT_TRUE(echec);
+    EXPECT_EQ(echec->code, EEXIST);
+    EXPECT_EQ(contenu(u"a.copie-100"_s), "pris");
+}
