@@ -22,15 +22,6 @@ QString Raccourcis::dossierEssai = QDir::tempPath() + u"/pimlet-essai-raccourcis
 
 namespace {
 
-bool contient(const CarnetRaccourcis &carnet, const QUuid &id)
-{
-    for (const RaccourciPerso &raccourci : carnet.raccourcis) {
-        if (raccourci.id == id)
-            return true;
-    }
-    return false;
-}
-
 RaccourciPerso brouillonVide()
 {
     RaccourciPerso brouillon;
@@ -193,11 +184,8 @@ RaccourciPerso Raccourcis::brouillon(const std::optional<Resultat> &resultat, co
         return brouillon;
     if (const auto *cas = resultat->si<Resultat::CasRaccourci>()) {
         // La synchronisation a pu le changer depuis que la barre l'a proposé.
-        for (const RaccourciPerso &raccourci : carnet.raccourcis) {
-            if (raccourci.id == cas->raccourci.id)
-                return raccourci;
-        }
-        return cas->raccourci;
+        const RaccourciPerso *actuel = carnet.parId(cas->raccourci.id);
+        return actuel ? *actuel : cas->raccourci;
     }
     if (const auto *cas = resultat->si<Resultat::CasAppli>()) {
         brouillon.titre = cas->appli.titre;
@@ -246,16 +234,12 @@ void Raccourcis::activer(const QUuid &id, bool actif)
 {
     if (lectureSeule_)
         return;
-    for (const RaccourciPerso &raccourci : carnet_.raccourcis) {
-        if (raccourci.id != id)
-            continue;
-        if (raccourci.actif == actif)
-            return;
-        RaccourciPerso copie = raccourci;
-        copie.actif = actif;
-        enregistrer(copie);
+    const RaccourciPerso *raccourci = carnet_.parId(id);
+    if (!raccourci || raccourci->actif == actif)
         return;
-    }
+    RaccourciPerso copie = *raccourci;
+    copie.actif = actif;
+    enregistrer(copie);
 }
 
 void Raccourcis::oublierApprentissage()
@@ -306,7 +290,7 @@ bool Raccourcis::remplacerParSynchro(const CarnetRaccourcis &fusionne)
     const CarnetRaccourcis garde = carnet_;
     definirCarnet(fusionne);
     // Supprimé sur un autre Mac pendant qu'on l'éditait ; un brouillon neuf reste ouvert.
-    if (fiche_ && contient(garde, fiche_->id) && !contient(carnet_, fiche_->id))
+    if (fiche_ && garde.parId(fiche_->id) && !carnet_.parId(fiche_->id))
         definirFiche(std::nullopt);
     return true;
 }

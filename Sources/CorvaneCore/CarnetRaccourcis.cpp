@@ -192,6 +192,12 @@ CarnetRaccourcis CarnetRaccourcis::depuisJSON(const QJsonValue &valeur)
     return carnet;
 }
 
+const RaccourciPerso *CarnetRaccourcis::parId(const QUuid &id) const
+{
+    const qsizetype indice = indiceDe(raccourcis, id);
+    return indice >= 0 ? &raccourcis.at(indice) : nullptr;
+}
+
 const RaccourciPerso *CarnetRaccourcis::proprietaire(QStringView mot, const std::optional<QUuid> &sauf) const
 {
     const QString plie = Correspondance::normaliser(mot);
@@ -317,15 +323,7 @@ CarnetRaccourcis::BilanImport CarnetRaccourcis::importer(const QList<RaccourciPe
 
 size_t qHash(const CarnetRaccourcis &carnet, size_t graine)
 {
-    QtPrivate::QHashCombine combiner;
-    graine = combiner(graine, carnet.version);
-    for (const RaccourciPerso &raccourci : carnet.raccourcis)
-        graine = combiner(graine, raccourci);
-    for (const QString &pret : carnet.pretsProposes)
-        graine = combiner(graine, pret);
-    for (const MarqueSuppression &marque : carnet.supprimes)
-        graine = combiner(graine, marque);
-    return graine;
+    return qHashMulti(graine, carnet.version, carnet.raccourcis, carnet.pretsProposes, carnet.supprimes);
 }
 
 } // namespace corvane

@@ -90,6 +90,8 @@ struct CarnetRaccourcis
     // Chaque clé facultative ; une clé mal typée ou un élément indécodable fait tout échouer.
     static CarnetRaccourcis depuisJSON(const QJsonValue &valeur);
 
+    // Le premier raccourci de cet identifiant, ou rien.
+    const RaccourciPerso *parId(const QUuid &id) const;
     // Le premier raccourci (actif ou non) dont le mot plié est celui-ci, `sauf` laissé de côté.
     const RaccourciPerso *proprietaire(QStringView mot, const std::optional<QUuid> &sauf = std::nullopt) const;
     // Nettoie une copie et la vérifie ; le carnet ne change pas.

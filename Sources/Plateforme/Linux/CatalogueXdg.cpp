@@ -167,10 +167,8 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
                 continue;
             identifiantsVus.insert(trouvee.identifiant);
 
-            QFile fichier(trouvee.chemin);
-            if (!fichier.open(QIODevice::ReadOnly) || fichier.size() > tailleMaximale)
-                continue;
-            const auto cles = lireEntree(fichier.read(tailleMaximale));
+            const auto lue = lireFichierEntree(trouvee.chemin);
+            const auto *cles = std::get_if<QHash<QString, QString>>(&lue);
             if (!cles || cles->value(u"Type"_s).trimmed() != u"Application"_s || vrai(*cles, u"NoDisplay"_s) ||
                 vrai(*cles, u"Hidden"_s))
                 continue;
@@ -189,6 +187,20 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
         }
     }
     return applications;
+}
+
+std::variant<QHash<QString, QString>, QString> CatalogueXdg::lireFichierEntree(const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return u"entrée de bureau illisible : "_s + chemin + u" ("_s + fichier.errorString() + u')';
+    const QByteArray contenu = fichier.read(tailleMaximale + 1);
+    if (contenu.size() > tailleMaximale)
+        return u"entrée de bureau trop grande : "_s + chemin;
+    std::optional<QHash<QString, QString>> cles = lireEntree(contenu);
+    if (!cles)
+        return chemin + u" n'est pas une entrée de bureau"_s;
+    return std::move(*cles);
 }
 
 std::optional<QString> CatalogueXdg::identifiant(const QString &chemin) const

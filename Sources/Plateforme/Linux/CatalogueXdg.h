@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <variant>
+
 namespace plateforme {
 
 // Les entrées de bureau XDG (« applications/ » de chaque dossier de données) : une application par
@@ -27,6 +29,8 @@ public:
     // Les clés du groupe « Desktop Entry » d'une entrée, valeurs déséchappées ; rien quand le contenu n'est
     // pas une entrée de bureau.
     static std::optional<QHash<QString, QString>> lireEntree(QByteArrayView contenu);
+    // Les clés de l'entrée de bureau de ce fichier (1 Mio au plus) ; sinon la raison, pour le journal.
+    static std::variant<QHash<QString, QString>, QString> lireFichierEntree(const QString &chemin);
 
 private:
     QStringList dossiers_;

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
@@ -14,9 +13,6 @@ using namespace Qt::StringLiterals;
 namespace plateforme {
 
 namespace {
-
-// Une entrée vient d'un autre programme : on n'en lit qu'une taille raisonnable.
-constexpr qint64 tailleMaximale = 1 << 20;
 
 bool separateur(QChar c)
 {
@@ -189,16 +185,10 @@ void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLan
 EspaceTravailLinux::Preparation EspaceTravailLinux::preparer(const QString &chemin)
 {
     if (chemin.endsWith(u".desktop"_s)) {
-        QFile fichier(chemin);
-        if (!fichier.open(QIODevice::ReadOnly))
-            return u"entrée de bureau illisible : "_s + chemin + u" ("_s + fichier.errorString() + u')';
-        const QByteArray contenu = fichier.read(tailleMaximale + 1);
-        if (contenu.size() > tailleMaximale)
-            return u"entrée de bureau trop grande : "_s + chemin;
-        const auto cles = CatalogueXdg::lireEntree(contenu);
-        if (!cles)
-            return chemin + u" n'est pas une entrée de bureau"_s;
-        return preparerEntree(*cles, chemin);
+        const auto lue = CatalogueXdg::lireFichierEntree(chemin);
+        if (const auto *raison = std::get_if<QString>(&lue))
+            return *raison;
+        return preparerEntree(std::get<QHash<QString, QString>>(lue), chemin);
     }
     const QFileInfo info(chemin);
     if (info.isFile() && info.isExecutable())
