@@ -1,5 +1,7 @@
 #include "Corvane/LigneResultat.h"
 
+#include "CorvaneCore/SynchroRaccourcis.h"
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -14,14 +16,8 @@ QString LigneResultat::dossierAbrege(const Adresse &fichier, const QString &mais
     if (maison.isEmpty())
         return dossier;
 
-    // « /home/bobby » n'est pas sous « /home/bob » : le préfixe doit s'arrêter à une barre.
-    const QString propre = QDir::cleanPath(maison);
-    if (dossier == propre)
-        return u"~"_s;
-    const QString prefixe = propre.endsWith(u'/') ? propre : propre + u'/';
-    if (dossier.startsWith(prefixe))
-        return u"~/"_s + dossier.mid(prefixe.size());
-    return dossier;
+    // « /home/bobby » n'est pas sous « /home/bob » : la règle des chemins partagés s'arrête à une barre.
+    return SynchroRaccourcis::cheminPartage(dossier, QDir::cleanPath(maison));
 }
 
 } // namespace corvane
