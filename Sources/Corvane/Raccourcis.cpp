@@ -43,10 +43,9 @@ Raccourcis::Raccourcis(QString dossier, LangueInterface langue, const plateforme
     apprentissage_.charger(horloge_.maintenant(), horloge_.fuseau());
     if (lectureSeule_)
         return;
-    CarnetRaccourcis offert = carnet_;
-    if (!offert.proposerPrets(RecherchesPretes::toutes(langue)))
+    // Rien n'est noté quand tout a déjà été offert : le carnet reste alors tel quel.
+    if (!carnet_.proposerPrets(RecherchesPretes::toutes(langue)))
         return;
-    carnet_ = std::move(offert);
     if (ecrireCarnet(carnet_, false)) {
         // Personne n'est encore branché pendant la construction.
         QMetaObject::invokeMethod(this, &Raccourcis::modifieLocalement, Qt::QueuedConnection);
