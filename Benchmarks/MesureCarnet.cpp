@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/CarnetRaccourcis.h"
-#include "CorvaneCore/RecherchesPretes.h"
+#include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
+#include "CorvaneCore/Raccourcis/RecherchesPretes.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/CatalogueApplis.h"
+#include "CorvaneCore/Applis/CatalogueApplis.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 
 #include <QDir>

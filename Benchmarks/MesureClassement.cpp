@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/Classement.h"
+#include "CorvaneCore/Classement/Classement.h"
 
 #include <QTimeZone>
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/Correspondance.h"
+#include "CorvaneCore/Classement/Correspondance.h"
 
 #include <random>
 #include <vector>

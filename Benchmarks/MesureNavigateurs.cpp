@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/ClassementPages.h"
-#include "CorvaneCore/Navigateurs.h"
+#include "CorvaneCore/Classement/ClassementPages.h"
+#include "CorvaneCore/Pages/Navigateurs.h"
 
 #include <QDir>
 #include <QFile>

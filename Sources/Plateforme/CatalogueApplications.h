@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneCore/CatalogueApplis.h"
+#include "CorvaneCore/Applis/CatalogueApplis.h"
 
 #include <QList>
 #include <QString>

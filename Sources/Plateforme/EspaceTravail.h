@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneCore/Adresse.h"
+#include "CorvaneCore/Fondations/Adresse.h"
 
 #include <QString>
 

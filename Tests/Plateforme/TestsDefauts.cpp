@@ -1,6 +1,6 @@
-#include "CorvaneCore/DecodageJSON.h"
-#include "CorvaneCore/Fichiers.h"
-#include "CorvaneCore/Journal.h"
+#include "CorvaneCore/Fondations/DecodageJSON.h"
+#include "CorvaneCore/Fondations/Fichiers.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 

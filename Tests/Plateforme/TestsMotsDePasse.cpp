@@ -1,4 +1,4 @@
-#include "CorvaneCore/Journal.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 

@@ -1,9 +1,9 @@
 // Analyse d'adresses sur des textes quelconques : jamais de plantage, et ce qui est rendu se
 // relit à l'identique.
-#include "CorvaneCore/Adresse.h"
-#include "CorvaneCore/AdressesSensibles.h"
-#include "CorvaneCore/ElementPage.h"
-#include "CorvaneCore/PagesWeb.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Pages/AdressesSensibles.h"
+#include "CorvaneCore/Pages/ElementPage.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Analyse de la saisie : aucune saisie ni aucun nom d'agent ne doit planter.
-#include "CorvaneCore/AnalyseSaisie.h"
-#include "CorvaneCore/Texte.h"
+#include "CorvaneCore/Assistant/AnalyseSaisie.h"
+#include "CorvaneCore/Fondations/Texte.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // Calculette : aucune saisie ne doit planter, et une valeur rendue est toujours finie.
-#include "CorvaneCore/Calcul.h"
+#include "CorvaneCore/Classement/Calcul.h"
 
 #include <QString>
 

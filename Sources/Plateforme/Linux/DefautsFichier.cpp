@@ -1,8 +1,8 @@
 #include "Plateforme/Linux/DefautsFichier.h"
 
-#include "CorvaneCore/DecodageJSON.h"
-#include "CorvaneCore/Fichiers.h"
-#include "CorvaneCore/Journal.h"
+#include "CorvaneCore/Fondations/DecodageJSON.h"
+#include "CorvaneCore/Fondations/Fichiers.h"
+#include "CorvaneCore/Fondations/Journal.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "Plateforme/Linux/IndexMaison.h"
 
-#include "CorvaneCore/Correspondance.h"
-#include "CorvaneCore/Journal.h"
+#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Journal.h"
 
 #include <QDir>
 #include <QFile>

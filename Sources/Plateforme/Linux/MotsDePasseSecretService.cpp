@@ -1,6 +1,6 @@
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 
-#include "CorvaneCore/Journal.h"
+#include "CorvaneCore/Fondations/Journal.h"
 
 #include <QStringDecoder>
 #include <QThread>

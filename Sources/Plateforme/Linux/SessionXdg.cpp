@@ -1,6 +1,6 @@
 #include "Plateforme/Linux/SessionXdg.h"
 
-#include "CorvaneCore/Fichiers.h"
+#include "CorvaneCore/Fondations/Fichiers.h"
 #include "Version.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
 
-#include "CorvaneCore/Correspondance.h"
+#include "CorvaneCore/Classement/Correspondance.h"
 
 #include <algorithm>
 

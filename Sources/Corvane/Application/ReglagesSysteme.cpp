@@ -1,0 +1,46 @@
+#include "Corvane/Application/ReglagesSysteme.h"
+
+#include "CorvaneCore/Fondations/Journal.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+ReglagesSysteme::ReglagesSysteme(plateforme::PanneauxSysteme &panneaux)
+    : panneaux_(panneaux)
+{}
+
+const QUrl &ReglagesSysteme::siri()
+{
+    static const QUrl adresse(u"x-apple.systempreferences:com.apple.Siri-Settings.extension"_s);
+    return adresse;
+}
+
+const QUrl &ReglagesSysteme::clavier()
+{
+    static const QUrl adresse(u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s);
+    return adresse;
+}
+
+const QUrl &ReglagesSysteme::accueil()
+{
+    static const QUrl adresse(u"x-apple.systempreferences:"_s);
+    return adresse;
+}
+
+const QUrl &ReglagesSysteme::accesComplet()
+{
+    static const QUrl adresse(u"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_s);
+    return adresse;
+}
+
+void ReglagesSysteme::ouvrir(const QUrl &adresse)
+{
+    if (panneaux_.ouvrir(adresse))
+        return;
+    qCCritical(Journal::general, "Réglages Système : panneau %s refusé, accueil ouvert",
+               qUtf8Printable(adresse.toString(QUrl::FullyEncoded)));
+    panneaux_.ouvrir(accueil());
+}
+
+} // namespace corvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CorvaneCore/Classement/Candidats.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+#include "Plateforme/SourceIcones.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QString>
+
+namespace corvane {
+
+// Les icônes des lignes de la barre, demandées au bureau une fois puis gardées pour tout le lancement :
+// après le premier affichage, chaque icône ne coûte qu'une recherche dans le cache. Rien n'en sort ni
+// n'est rafraîchi (un navigateur changé en cours de route garde son ancienne icône). Fil principal seulement.
+// Le démarrage en crée une et la confie à ceux qui dessinent.
+class Icones
+{
+public:
+    explicit Icones(plateforme::SourceIcones &source);
+    Icones(const Icones &) = delete;
+    Icones &operator=(const Icones &) = delete;
+
+    // L'icône du navigateur par défaut ; le globe quand aucune application n'ouvre les adresses web,
+    // une icône vide quand il n'y a même pas de globe.
+    QIcon navigateurParDefaut();
+    // L'icône de l'application (ou du fichier) à cette adresse.
+    QIcon appli(const Adresse &adresse);
+    // L'icône du type de contenu d'un fichier : tous les fichiers d'un type la partagent. Sans type, ou
+    // d'un type inconnu, celle des données quelconques.
+    QIcon fichier(const ElementFichier &element);
+
+private:
+    template <typename Demande>
+    QIcon retenir(const QString &cle, Demande demande);
+    QString typeAffiche(const std::optional<QString> &typeContenu);
+
+    plateforme::SourceIcones &source_;
+    QHash<QString, QIcon> cache_;
+    // Le type reconnu pour chaque type de contenu déjà vu (la chaîne vide pour « sans type »).
+    QHash<QString, QString> typesReconnus_;
+};
+
+} // namespace corvane

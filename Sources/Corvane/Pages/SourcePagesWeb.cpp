@@ -1,0 +1,118 @@
+#include "Corvane/Pages/SourcePagesWeb.h"
+
+#include "CorvaneCore/Fondations/Journal.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/qtconcurrenttask.h>
+
+namespace corvane {
+
+namespace {
+
+// L'état de chaque navigateur quand rien n'a été lu : coupé s'il n'a aucune source allumée, sinon `sinon`.
+std::map<Navigateur, EtatNavigateur> etatsSansLecture(const QSet<SourcePages> &sources, EtatNavigateur::Cas sinon)
+{
+    std::map<Navigateur, EtatNavigateur> etats;
+    for (const Navigateur navigateur : Navigateurs::tous)
+        etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::coupe);
+    for (const SourcePages source : sources)
+        etats[Navigateurs::de(source)] = EtatNavigateur::de(sinon);
+    return etats;
+}
+
+} // namespace
+
+SourcePagesWeb::SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge, Lecture lecture,
+                               QObject *parent)
+    : QObject(parent)
+    , preferences_(preferences)
+    , horloge_(horloge)
+    , lecture_(std::move(lecture))
+{}
+
+SourcePagesWeb::Lecture SourcePagesWeb::lectureDesNavigateurs()
+{
+    return [](const QSet<SourcePages> &sources, const QDateTime &maintenant) {
+        return LecteurNavigateurs::lire(sources, LecteurNavigateurs::dossierChromeParDefaut(),
+                                        LecteurNavigateurs::dossierSafariParDefaut(), maintenant);
+    };
+}
+
+QSet<SourcePages> SourcePagesWeb::sourcesVoulues() const
+{
+    if (preferences_.defauts().booleen(Preferences::Cles::pagesWebCoupees).value_or(false))
+        return {};
+    return preferences_.sourcesPages();
+}
+
+void SourcePagesWeb::rafraichirSiBesoin(bool forcer)
+{
+    if (figee_)
+        return;
+    const QSet<SourcePages> voulues = sourcesVoulues();
+
+    if (lectureEnCours_) {
+        // Comparée à la lecture qui tourne : c'est elle qui sera rangée.
+        relireEnsuite_ = relireEnsuite_ || voulues != sourcesEnLecture_;
+        return;
+    }
+    if (!forcer && derniereLecture_ && sourcesLues_ == voulues &&
+        horloge_.depuisDemarrageAvecVeille() - instantLecture_ < fraicheur)
+        return;
+
+    if (voulues.isEmpty()) {
+        recevoir(LecturePages{{}, etatsSansLecture({}, EtatNavigateur::Cas::coupe)}, {});
+        return;
+    }
+
+    lectureEnCours_ = true;
+    sourcesEnLecture_ = voulues;
+    auto *suivi = new QFutureWatcher<LecturePages>(this);
+    connect(suivi, &QFutureWatcherBase::finished, this, [this, suivi, voulues] {
+        suivi->deleteLater();
+        recevoir(suivi->result(), voulues);
+    });
+    suivi->setFuture(QtConcurrent::task([lecture = lecture_, voulues, maintenant = horloge_.maintenant()] {
+                         try {
+                             return lecture(voulues, maintenant);
+                         } catch (const std::exception &erreur) {
+                             qCCritical(Journal::barre, "pages web illisibles : %s", erreur.what());
+                         } catch (...) {
+                             qCCritical(Journal::barre, "pages web illisibles");
+                         }
+                         // Une lecture qui échoue finit quand même : sinon le détenteur lirait pour toujours.
+                         return LecturePages{{}, etatsSansLecture(voulues, EtatNavigateur::Cas::illisible)};
+                     })
+                         .withPriority(0)
+                         .spawn());
+}
+
+void SourcePagesWeb::recevoir(LecturePages lecture, QSet<SourcePages> sources)
+{
+    lectureEnCours_ = false;
+    // Figé pendant la lecture : les états posés par le mode de vérification restent.
+    if (figee_)
+        return;
+    pages_ = std::move(lecture.pages);
+    etats_ = std::move(lecture.etats);
+    derniereLecture_ = horloge_.maintenant();
+    instantLecture_ = horloge_.depuisDemarrageAvecVeille();
+    sourcesLues_ = std::move(sources);
+    Q_EMIT etatsChanges();
+    qCInfo(Journal::barre, "pages web : %lld en mémoire", qlonglong(pages_.size()));
+    if (surMiseAJour)
+        surMiseAJour();
+    if (relireEnsuite_) {
+        relireEnsuite_ = false;
+        rafraichirSiBesoin(false);
+    }
+}
+
+void SourcePagesWeb::figer(std::map<Navigateur, EtatNavigateur> etats)
+{
+    figee_ = true;
+    etats_ = std::move(etats);
+    Q_EMIT etatsChanges();
+}
+
+} // namespace corvane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Corvane/Application/Preferences.h"
+#include "CorvaneCore/Pages/ElementPage.h"
+#include "CorvaneCore/Pages/Navigateurs.h"
+#include "CorvaneCore/Pages/SourcePages.h"
+#include "Plateforme/Horloge.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace corvane {
+
+// Les pages web lues dans les favoris et l'historique des navigateurs, et l'état de la lecture de chacun
+// (que montre la page de réglages des pages web). Relues en arrière-plan quand elles ont cinq minutes ou
+// que les sources allumées ont changé, ou sur demande. Fil principal.
+class SourcePagesWeb : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Lit les pages des sources à la date donnée, hors du fil principal : elle ne touche à rien du détenteur.
+    using Lecture = std::function<LecturePages(const QSet<SourcePages> &sources, const QDateTime &maintenant)>;
+
+    static constexpr std::chrono::seconds fraicheur{300};
+
+    SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge,
+                   Lecture lecture = lectureDesNavigateurs(), QObject *parent = nullptr);
+
+    // Les navigateurs dans leurs dossiers habituels.
+    static Lecture lectureDesNavigateurs();
+
+    const QList<ElementPage> &pages() const { return pages_; }
+    const std::map<Navigateur, EtatNavigateur> &etats() const { return etats_; }
+    // Appelée après chaque lecture rangée.
+    std::function<void()> surMiseAJour;
+    std::optional<QDateTime> derniereLecture() const { return derniereLecture_; }
+    std::optional<QSet<SourcePages>> sourcesLues() const { return sourcesLues_; }
+    bool lectureEnCours() const { return lectureEnCours_; }
+    bool relireEnsuite() const { return relireEnsuite_; }
+    bool figee() const { return figee_; }
+    // Une lecture a été rangée.
+    bool estPrete() const { return derniereLecture_.has_value(); }
+
+    // Relit les pages quand la dernière lecture a cinq minutes ou d'autres sources, ou tout de suite avec
+    // `forcer`. Pendant une lecture, la demande devient au plus une relecture qui suivra, quand les
+    // sources voulues diffèrent de celles de la lecture en cours.
+    void rafraichirSiBesoin(bool forcer = false);
+    // Pour le mode de vérification : ces états, et plus aucune lecture.
+    void figer(std::map<Navigateur, EtatNavigateur> etats);
+
+Q_SIGNALS:
+    void etatsChanges();
+
+private:
+    QSet<SourcePages> sourcesVoulues() const;
+    void recevoir(LecturePages lecture, QSet<SourcePages> sources);
+
+    const Preferences &preferences_;
+    const plateforme::Horloge &horloge_;
+    Lecture lecture_;
+    QList<ElementPage> pages_;
+    std::map<Navigateur, EtatNavigateur> etats_;
+    std::optional<QDateTime> derniereLecture_;
+    // L'âge des pages se compte sur l'horloge qui ne recule pas, veille comprise.
+    plateforme::Duree instantLecture_{};
+    std::optional<QSet<SourcePages>> sourcesLues_;
+    // Les sources de la lecture qui tourne.
+    QSet<SourcePages> sourcesEnLecture_;
+    bool lectureEnCours_ = false;
+    bool relireEnsuite_ = false;
+    bool figee_ = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Corvane/Barre/Icones.h"
+#include "CorvaneCore/Applis/CatalogueApplis.h"
+#include "CorvaneCore/Classement/Resultats.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Raccourcis/RaccourciPerso.h"
+#include "Plateforme/CatalogueApplications.h"
+#include "Plateforme/EspaceTravail.h"
+
+#include <QIcon>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// L'ouverture d'un raccourci perso validé dans la barre, et ce que la barre montre d'un raccourci.
+// Fil principal seulement.
+namespace corvane::OuvrirRaccourci {
+
+// Vrai quand l'ouverture est confiée au bureau (pour une application : quand son lancement est parti) ; faux
+// quand rien ne peut s'ouvrir, et la barre bipe. L'échec d'un lancement, connu plus tard, n'est que journalisé.
+bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::EspaceTravail &espace);
+// L'emplacement derrière un résultat : ce que la barre montre dans le gestionnaire de fichiers, et ce qui
+// lui dit qu'un résultat mène au programme lui-même.
+std::optional<Adresse> emplacement(const Resultat &resultat);
+
+} // namespace corvane::OuvrirRaccourci
+
+namespace corvane {
+
+// Le sous-titre d'une ligne de raccourci, dans la langue de l'interface.
+QString sousTitreBarre(const RaccourciPerso &raccourci, QStringView requete);
+// L'icône d'une ligne de raccourci : celle de sa cible pour une application ou un fichier, sinon celle du
+// navigateur par défaut.
+QIcon iconeBarre(const RaccourciPerso &raccourci, Icones &icones);
+
+namespace OuverturesAppli {
+
+// `reglagesDePimlet` quand l'application à cet emplacement est le programme lui-même.
+OuvertureAppli pour(const Adresse &emplacement, const plateforme::CatalogueApplications &catalogue);
+
+} // namespace OuverturesAppli
+} // namespace corvane

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "CorvaneCore/Classement/Candidats.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace corvane {
+
+// Ce que le catalogue demande au système de fichiers. Celui par défaut lit le disque ; les essais en
+// dérivent un pour simuler ce que le disque ne sait pas montrer (noms affichés, propriétés illisibles).
+// Utilisable de tout fil.
+class GestionnaireFichiers
+{
+public:
+    struct Proprietes
+    {
+        bool dossier = false;
+        // Un dossier que le bureau montre comme un seul fichier (une application, un module …).
+        bool paquet = false;
+
+        bool operator==(const Proprietes &) const = default;
+    };
+
+    virtual ~GestionnaireFichiers() = default;
+
+    // Les chemins des entrées du dossier, dans l'ordre où le système les rend ; rien quand le dossier ne
+    // se lit pas (absent, accès refusé).
+    virtual std::optional<QStringList> contenu(const QString &dossier) const;
+    // Rien quand elles ne se lisent pas. Un lien symbolique n'est pas suivi : ce n'est pas un dossier.
+    virtual std::optional<Proprietes> proprietes(const QString &chemin) const;
+    virtual bool existe(const QString &chemin) const;
+    // Le nom que le bureau montre pour ce chemin.
+    virtual QString nomAffiche(const QString &chemin) const;
+    // Le chemin liens symboliques résolus ; le chemin tel quel quand il ne se résout pas.
+    virtual QString cheminReel(const QString &chemin) const;
+
+    static const GestionnaireFichiers &parDefaut();
+};
+
+// Les noms d'une application trouvée, avant de devenir un candidat.
+struct NomsAppli
+{
+    // Son propre nom dans la langue de l'interface.
+    std::optional<QString> traduit;
+    // Le nom que le bureau montre, sans « .app » final.
+    QString affiche;
+    // Le nom de son fichier sans extension.
+    QString fichier;
+    // Son propre nom en anglais.
+    std::optional<QString> anglais;
+
+    bool operator==(const NomsAppli &) const = default;
+};
+
+// Les applications installées, trouvées dans les dossiers d'applications, avec leurs noms traduits.
+// Fonctions sans état, de tout fil ; rien n'en sort en erreur.
+namespace CatalogueApplis {
+
+// « /Applications », « /System/Applications », puis le dossier Applications de la maison.
+QStringList dossiersParDefaut(const QString &maison);
+// Les applications hors de ces dossiers : le Finder.
+const QStringList &applisSupplementaires();
+// L'ancien nom anglais du dossier de localisation de chaque langue de l'interface.
+const QHash<QString, QString> &anciensNomsLproj();
+
+// Les applications des dossiers, dans leur ordre, puis les supplémentaires qui existent ; une application
+// déjà rencontrée par un autre chemin (lien symbolique) n'est gardée qu'une fois, sous son premier chemin.
+QList<ElementAppli> lister(const QStringList &dossiers, const QStringList &supplementaires,
+                           const QString &langueInterface,
+                           const GestionnaireFichiers &gestionnaire = GestionnaireFichiers::parDefaut());
+// Les paquets « .app » du dossier et de ses sous-dossiers simples, un niveau plus bas seulement.
+QStringList applications(const QString &sous, int profondeur,
+                         const GestionnaireFichiers &gestionnaire = GestionnaireFichiers::parDefaut());
+ElementAppli element(const QString &pour, const QString &langueInterface,
+                     const GestionnaireFichiers &gestionnaire = GestionnaireFichiers::parDefaut());
+// Le candidat d'une application à partir de ses noms : le titre est le nom traduit, sinon le nom affiché ;
+// les noms sont titre, affiché, fichier, anglais, sans doublons exacts.
+ElementAppli composer(const Adresse &url, const NomsAppli &noms);
+
+// Le nom que donne une liste d'informations ou l'une de ses localisations.
+std::optional<QString> nomAffiche(const QVariantMap &dictionnaire);
+// Le nom propre de l'application dans cette langue, lu dans ses ressources.
+std::optional<QString> nomTraduit(const QString &appli, const QString &langue);
+
+// Un dictionnaire de liste de propriétés (binaire ou XML) ou de fichier de chaînes ; rien quand les octets
+// n'en sont pas un.
+std::optional<QVariantMap> dictionnaire(const QByteArray &octets);
+
+} // namespace CatalogueApplis
+
+// Ce que fait le choix d'une application dans la barre.
+enum class OuvertureAppli
+{
+    // C'est le programme lui-même : on ouvre ses réglages au lieu d'en lancer un second.
+    reglagesDePimlet,
+    appli,
+};
+
+namespace OuverturesAppli {
+
+// Les identifiants se comparent sans la casse ; un identifiant absent donne `appli`.
+OuvertureAppli pour(const std::optional<QString> &identifiant, const std::optional<QString> &identifiantPimlet);
+
+} // namespace OuverturesAppli
+} // namespace corvane

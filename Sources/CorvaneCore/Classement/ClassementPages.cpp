@@ -1,0 +1,374 @@
+#include "CorvaneCore/Classement/ClassementPages.h"
+
+#include "CorvaneCore/Fondations/Texte.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::Classement {
+
+namespace {
+
+struct PageNotee
+{
+    qsizetype indice = 0;
+    qint64 base = 0;
+    int niveau = 0;
+    double frecence = 0;
+};
+
+// Niveau, fréquence, score, puis ordre donné : un ordre total, donc le même qu'un tri stable.
+bool avant(const PageNotee &a, const PageNotee &b)
+{
+    if (a.niveau != b.niveau)
+        return a.niveau < b.niveau;
+    if (a.frecence != b.frecence)
+        return a.frecence > b.frecence;
+    if (a.base != b.base)
+        return a.base > b.base;
+    return a.indice < b.indice;
+}
+
+int niveauDe(qint64 base)
+{
+    if (base >= 501)
+        return 0;
+    if (base >= 301)
+        return 1;
+    return 2;
+}
+
+bool estAsciiSansPourcent(QStringView texte)
+{
+    return std::all_of(texte.begin(), texte.end(), [](QChar c) { return c.unicode() < 0x80 && c != u'%'; });
+}
+
+// La page connue de même clé que l'adresse tapée. Sans « % » ni caractère hors ASCII, l'hôte
+// décodé d'une page est écrit tel quel dans son adresse : qui ne contient pas le site cherché
+// n'a pas sa clé, et l'on s'épargne de la calculer.
+const ElementPage *pageDeCle(const QList<ElementPage> &pages, const QString &cle, const QString &site)
+{
+    for (const ElementPage &page : pages) {
+        const QString &texte = page.url.texte();
+        if (estAsciiSansPourcent(texte) && !texte.contains(site, Qt::CaseInsensitive))
+            continue;
+        if (PagesWeb::cle(page.url) == cle)
+            return &page;
+    }
+    return nullptr;
+}
+
+// Les pages classées, triées par tranches : il en faut rarement plus d'une poignée pour remplir
+// la section, même avec la limite par site.
+class Classees
+{
+public:
+    explicit Classees(std::vector<PageNotee> notees)
+        : notees(std::move(notees))
+    {}
+
+    std::size_t taille() const { return notees.size(); }
+    const PageNotee &operator[](std::size_t i)
+    {
+        if (i >= triees) {
+            const std::size_t fin = std::min(notees.size(), std::max({i + 1, triees * 2, std::size_t(16)}));
+            std::partial_sort(notees.begin() + static_cast<std::ptrdiff_t>(triees),
+                              notees.begin() + static_cast<std::ptrdiff_t>(fin), notees.end(), avant);
+            triees = fin;
+        }
+        return notees[i];
+    }
+
+private:
+    std::vector<PageNotee> notees;
+    std::size_t triees = 0;
+};
+
+// Poids d'une visite selon son âge en millisecondes ; il ne fait que baisser quand l'âge croît.
+double poids(std::optional<qint64> age)
+{
+    if (!age)
+        return 0.1;
+    // En millisecondes : une demi-seconde au-delà d'une borne est déjà au-delà.
+    if (*age <= 345'600'000)
+        return 1.0;
+    if (*age <= 1'209'600'000)
+        return 0.7;
+    if (*age <= 2'678'400'000)
+        return 0.5;
+    if (*age <= 7'776'000'000)
+        return 0.3;
+    return 0.1;
+}
+
+double usageDe(const ElementPage &page)
+{
+    return 2.0 * static_cast<double>(page.saisies) + static_cast<double>(page.visites) + (page.favori ? 10.0 : 0.0);
+}
+
+std::optional<qint64> millisecondes(const QDateTime &date)
+{
+    return date.isValid() ? std::optional(date.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+std::optional<qint64> millisecondes(const std::optional<QDateTime> &date)
+{
+    return date ? millisecondes(*date) : std::nullopt;
+}
+
+double frecenceA(std::optional<qint64> derniereVisite, double usage, std::optional<qint64> maintenant)
+{
+    std::optional<qint64> age;
+    if (derniereVisite && maintenant)
+        age = *maintenant - *derniereVisite;
+    return poids(age) * usage;
+}
+
+} // namespace
+
+void PagesPreparees::Bigrammes::ajouter(QChar a, QChar b)
+{
+    const unsigned h = (a.unicode() * 31u + b.unicode()) % 256u;
+    bits[h / 64] |= quint64(1) << (h % 64);
+}
+
+void PagesPreparees::Bigrammes::ajouterTexte(QStringView texte)
+{
+    for (qsizetype i = 1; i < texte.size(); ++i) {
+        if (texte[i - 1] != u' ' && texte[i] != u' ')
+            ajouter(texte[i - 1], texte[i]);
+    }
+}
+
+PagesPreparees::Bigrammes PagesPreparees::Bigrammes::deRequete(QStringView requete)
+{
+    Bigrammes bigrammes;
+    bigrammes.ajouterTexte(requete);
+    return bigrammes;
+}
+
+PagesPreparees::Bigrammes PagesPreparees::Bigrammes::de(const Correspondance::NomPrepare &nom)
+{
+    Bigrammes bigrammes;
+    bigrammes.ajouterTexte(nom.normalise);
+    QString initiales;
+    for (const QString &mot : nom.mots) {
+        bigrammes.ajouterTexte(mot);
+        if (!mot.isEmpty())
+            initiales += Texte::prefixe(mot, 1);
+    }
+    bigrammes.ajouterTexte(initiales);
+    return bigrammes;
+}
+
+PagesPreparees PagesPreparees::brutes(QList<ElementPage> pages)
+{
+    PagesPreparees brutes;
+    brutes.pages_ = std::move(pages);
+    return brutes;
+}
+
+PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &maintenant)
+    : pages_(std::move(pages))
+    , prepareLe(millisecondes(maintenant))
+{
+    const auto nombre = static_cast<std::size_t>(pages_.size());
+    fiches.reserve(nombre);
+    for (qsizetype i = 0; i < pages_.size(); ++i) {
+        const ElementPage &page = pages_[i];
+        Fiche fiche{millisecondes(page.derniereVisite),
+                    usageDe(page),
+                    {},
+                    {},
+                    PagesWeb::cle(page.url),
+                    PagesWeb::site(page.url)};
+        for (const Correspondance::NomPrepare &nom : page.noms) {
+            fiche.caracteres |= JeuCaracteres::de(nom);
+            fiche.bigrammes |= Bigrammes::de(nom);
+        }
+        // La première page d'une clé est celle qu'une adresse tapée retrouve.
+        if (!fiche.cle.isEmpty() && !premiereParCle.contains(fiche.cle))
+            premiereParCle.insert(fiche.cle, i);
+        fiches.push_back(std::move(fiche));
+    }
+    if (!prepareLe)
+        return;
+    std::vector<double> frecences;
+    frecences.reserve(nombre);
+    for (const Fiche &fiche : fiches)
+        frecences.push_back(frecenceA(fiche.derniereVisite, fiche.usage, prepareLe));
+    ordre.resize(nombre);
+    for (std::size_t i = 0; i < nombre; ++i)
+        ordre[i] = static_cast<qsizetype>(i);
+    std::stable_sort(ordre.begin(), ordre.end(), [&frecences](qsizetype a, qsizetype b) {
+        return frecences[static_cast<std::size_t>(a)] > frecences[static_cast<std::size_t>(b)];
+    });
+    bornes.reserve(nombre);
+    for (const qsizetype i : ordre)
+        bornes.push_back(frecences[static_cast<std::size_t>(i)]);
+}
+
+double frecence(const ElementPage &page, const QDateTime &maintenant)
+{
+    return frecenceA(millisecondes(page.derniereVisite), usageDe(page), millisecondes(maintenant));
+}
+
+QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requete, const PagesPreparees &preparees,
+                                            bool adressesTapees, const QDateTime &maintenant)
+{
+    const QList<ElementPage> &pages = preparees.pages_;
+    const std::optional<qint64> maintenantMs = millisecondes(maintenant);
+    const bool avecFiches = preparees.fiches.size() == static_cast<std::size_t>(pages.size());
+    const auto fiche = [&](qsizetype i) -> const PagesPreparees::Fiche & {
+        return preparees.fiches[static_cast<std::size_t>(i)];
+    };
+    const auto frecenceDe = [&](qsizetype i) {
+        return avecFiches ? frecenceA(fiche(i).derniereVisite, fiche(i).usage, maintenantMs)
+                          : frecence(pages[i], maintenant);
+    };
+
+    QList<Note<ElementPage>> tapees;
+    QString cleTapee;
+    if (adressesTapees) {
+        if (const std::optional<Adresse> adresse = PagesWeb::adresseTapee(saisie)) {
+            cleTapee = PagesWeb::cle(*adresse);
+            const ElementPage *connue = nullptr;
+            if (avecFiches) {
+                if (const auto trouvee = preparees.premiereParCle.constFind(cleTapee);
+                    trouvee != preparees.premiereParCle.constEnd())
+                    connue = &pages[*trouvee];
+            } else {
+                connue = pageDeCle(pages, cleTapee, PagesWeb::site(*adresse));
+            }
+            const qint64 score = saisie.contains(u"://"_s) || requete.startsWith(u"www."_s) ? 1000 : 900;
+            tapees.append({connue ? *connue : ElementPage(*adresse, QString(), 0, 0, std::nullopt, false), score});
+        }
+    }
+
+    // Le plafond par site, la page tapée d'abord et jamais répétée plus bas.
+    const auto garderParSite = [&](auto suivante) {
+        QList<Note<ElementPage>> resultat;
+        QHash<QString, qsizetype> parSite;
+        const auto garder = [&](const ElementPage &page, const QString &site, qint64 score) {
+            qsizetype &compte = parSite[site];
+            ++compte;
+            if (compte <= pagesParSiteMax)
+                resultat.append({page, score});
+        };
+        for (const auto &tapee : std::as_const(tapees))
+            garder(tapee.element, PagesWeb::site(tapee.element.url), tapee.correspondance);
+        while (resultat.size() < pagesMax) {
+            const PageNotee *notee = suivante();
+            if (!notee)
+                break;
+            const ElementPage &page = pages[notee->indice];
+            const QString cle = avecFiches ? fiche(notee->indice).cle : PagesWeb::cle(page.url);
+            if (!cleTapee.isEmpty() && cle == cleTapee)
+                continue;
+            garder(page, avecFiches ? fiche(notee->indice).site : PagesWeb::site(page.url), notee->base);
+        }
+        return resultat;
+    };
+
+    const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    std::vector<PageNotee> notees;
+    const auto noter = [&](qsizetype i) {
+        std::optional<qint64> base;
+        for (const Correspondance::NomPrepare &nom : pages[i].noms) {
+            const auto score = Correspondance::score(requete, nom);
+            if (score && (!base || *score > *base))
+                base = score;
+        }
+        if (base)
+            notees.push_back({i, *base, niveauDe(*base), frecenceDe(i)});
+    };
+
+    const bool range = avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
+                       preparees.ordre.size() == static_cast<std::size_t>(pages.size());
+    if (!range) {
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (!avecFiches || fiche(i).caracteres.contient(caracteresRequete))
+                noter(i);
+        }
+    } else {
+        // Dans l'ordre des fréquences préparées, une page notée a sa place acquise quand aucune page
+        // restante ne peut la précéder : de niveau inférieur à ce que les restantes peuvent
+        // atteindre, ou de même niveau et d'une fréquence au-dessus de leur borne. Ces pages forment
+        // le début du classement ; dès qu'il remplit la section, le reste n'y change plus rien.
+        const auto essayer = [&](int niveauRestant, double borne) {
+            std::vector<PageNotee> acquises;
+            for (const PageNotee &notee : notees) {
+                if (notee.niveau < niveauRestant || (notee.niveau == niveauRestant && notee.frecence > borne))
+                    acquises.push_back(notee);
+            }
+            std::sort(acquises.begin(), acquises.end(), avant);
+            std::size_t suivante = 0;
+            return garderParSite(
+                [&]() -> const PageNotee * { return suivante < acquises.size() ? &acquises[suivante++] : nullptr; });
+        };
+        // Contrôles espacés : chacun coûte un passage sur ce qui est déjà noté, soit un seizième
+        // du coût d'avoir noté autant de pages.
+        const auto espacer = [](std::size_t notes) { return notes + std::max<std::size_t>(pagesMax, notes / 16); };
+        std::size_t prochainControle = 1;
+
+        // D'abord les pages qui peuvent correspondre au-dessus des lettres dans l'ordre ; les
+        // autres, de niveau 2 au mieux, attendent.
+        const auto bigrammesRequete = PagesPreparees::Bigrammes::deRequete(requete);
+        std::vector<std::size_t> differees;
+        for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
+            if (rang > 0 && preparees.bornes[rang] < preparees.bornes[rang - 1] && notees.size() >= prochainControle) {
+                const QList<Note<ElementPage>> debut = essayer(0, preparees.bornes[rang]);
+                if (debut.size() == pagesMax)
+                    return debut;
+                prochainControle = espacer(notees.size());
+            }
+            const qsizetype i = preparees.ordre[rang];
+            if (!fiche(i).caracteres.contient(caracteresRequete))
+                continue;
+            if (!fiche(i).bigrammes.contient(bigrammesRequete))
+                differees.push_back(rang);
+            else
+                noter(i);
+        }
+        prochainControle = 1;
+        for (std::size_t j = 0; j < differees.size(); ++j) {
+            const std::size_t rang = differees[j];
+            if ((j == 0 || preparees.bornes[rang] < preparees.bornes[differees[j - 1]]) &&
+                notees.size() >= prochainControle) {
+                const QList<Note<ElementPage>> debut = essayer(2, preparees.bornes[rang]);
+                if (debut.size() == pagesMax)
+                    return debut;
+                prochainControle = espacer(notees.size());
+            }
+            noter(preparees.ordre[rang]);
+        }
+    }
+
+    Classees classees(std::move(notees));
+    std::size_t suivante = 0;
+    return garderParSite(
+        [&]() -> const PageNotee * { return suivante < classees.taille() ? &classees[suivante++] : nullptr; });
+}
+
+QList<Note<ElementPage>> classerPagesNotes(QStringView saisie, const QList<ElementPage> &pages, bool adressesTapees,
+                                           const QDateTime &maintenant)
+{
+    return classerPagesPliees(saisie, Correspondance::normaliser(saisie), PagesPreparees::brutes(pages), adressesTapees,
+                              maintenant);
+}
+
+QList<ElementPage> classerPages(QStringView saisie, const QList<ElementPage> &pages, bool adressesTapees,
+                                const QDateTime &maintenant)
+{
+    QList<ElementPage> resultat;
+    for (const auto &note : classerPagesNotes(saisie, pages, adressesTapees, maintenant))
+        resultat.append(note.element);
+    return resultat;
+}
+
+} // namespace corvane::Classement

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "CorvaneCore/Classement/ClassementSources.h"
+#include "CorvaneCore/Pages/ElementPage.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// Classer les pages web connues : le niveau de correspondance d'abord, puis la fréquence d'usage
+// mêlée à sa récence, avec une page en tête pour une adresse tapée et peu de pages par site.
+namespace corvane::Classement {
+
+// Poids de la récence de la dernière visite fois (2 × saisies + visites + 10 pour un favori).
+double frecence(const ElementPage &page, const QDateTime &maintenant);
+
+// Au plus `pagesMax`, dont au plus `pagesParSiteMax` d'un même site ; la page d'une adresse tapée
+// (seulement avec `adressesTapees`) vient en tête avec 1000 ou 900.
+QList<Note<ElementPage>> classerPagesNotes(QStringView saisie, const QList<ElementPage> &pages, bool adressesTapees,
+                                           const QDateTime &maintenant);
+QList<ElementPage> classerPages(QStringView saisie, const QList<ElementPage> &pages, bool adressesTapees,
+                                const QDateTime &maintenant);
+
+// Les pages connues, préparées une fois quand la source les livre (de préférence dans la tâche
+// de fond qui les lit) : clé, site, unités des noms, date de dernière visite, et l'ordre des
+// fréquences décroissantes. Le poids d'une visite ne fait que baisser avec le temps : la
+// fréquence calculée à la préparation majore celle de tout instant ultérieur, et la frappe cesse
+// d'examiner les pages dès que les restantes ne peuvent plus entrer dans la section. Avant
+// l'instant de préparation (horloge reculée), toutes les pages sont examinées. Le classement est
+// toujours celui qu'on obtiendrait en examinant toutes les pages.
+class PagesPreparees
+{
+public:
+    PagesPreparees() = default;
+    PagesPreparees(QList<ElementPage> pages, const QDateTime &maintenant);
+    // Sans rien préparer : chaque frappe examine et calcule tout, dans l'ordre donné.
+    static PagesPreparees brutes(QList<ElementPage> pages);
+
+    const QList<ElementPage> &pages() const { return pages_; }
+
+private:
+    friend QList<Note<ElementPage>> classerPagesPliees(QStringView, QStringView, const PagesPreparees &, bool,
+                                                       const QDateTime &);
+
+    // Les paires d'unités voisines d'un nom, de ses mots et de ses initiales. Toute correspondance
+    // au-dessus des lettres dans l'ordre (égal, début, début de mot, initiales, mots, contenu) trouve
+    // chaque paire voisine d'un mot de la requête dans l'une d'elles : sans elles, le nom ne peut
+    // correspondre qu'au niveau 2, et son score peut attendre.
+    struct Bigrammes
+    {
+        std::array<quint64, 4> bits{};
+
+        static Bigrammes deRequete(QStringView requete);
+        static Bigrammes de(const Correspondance::NomPrepare &nom);
+        void ajouter(QChar a, QChar b);
+        void ajouterTexte(QStringView texte);
+        Bigrammes &operator|=(const Bigrammes &autre)
+        {
+            for (std::size_t i = 0; i < bits.size(); ++i)
+                bits[i] |= autre.bits[i];
+            return *this;
+        }
+        bool contient(const Bigrammes &requete) const
+        {
+            for (std::size_t i = 0; i < bits.size(); ++i) {
+                if ((requete.bits[i] & ~bits[i]) != 0)
+                    return false;
+            }
+            return true;
+        }
+    };
+
+    struct Fiche
+    {
+        std::optional<qint64> derniereVisite;
+        double usage = 0;
+        JeuCaracteres caracteres;
+        Bigrammes bigrammes;
+        QString cle;
+        QString site;
+    };
+
+    QList<ElementPage> pages_;
+    // Vides pour des pages brutes.
+    std::vector<Fiche> fiches;
+    std::vector<qsizetype> ordre;
+    std::vector<double> bornes;
+    QHash<QString, qsizetype> premiereParCle;
+    std::optional<qint64> prepareLe;
+};
+
+// Le même classement pour la composition, la saisie déjà pliée dans `requete`.
+QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requete, const PagesPreparees &pages,
+                                            bool adressesTapees, const QDateTime &maintenant);
+
+} // namespace corvane::Classement

@@ -1,0 +1,308 @@
+#include "CorvaneCore/Classement/ClassementSources.h"
+
+#include <algorithm>
+
+namespace corvane::Classement {
+
+namespace {
+
+constexpr qint64 scoreSansCorrespondance = 201;
+constexpr qint64 seuilMots = 501;
+constexpr qint64 septJoursMs = 604'800'000;
+constexpr qint64 trenteJoursMs = 2'592'000'000;
+
+std::optional<qint64> meilleur(std::optional<qint64> a, std::optional<qint64> b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return std::max(*a, *b);
+}
+
+template <typename Noms>
+std::optional<qint64> meilleurSur(QStringView requete, const Noms &noms)
+{
+    std::optional<qint64> resultat;
+    for (const auto &nom : noms)
+        resultat = meilleur(resultat, Correspondance::score(requete, nom));
+    return resultat;
+}
+
+template <typename Element>
+QList<Element> elements(const QList<Note<Element>> &notes)
+{
+    QList<Element> resultat;
+    resultat.reserve(notes.size());
+    for (const auto &note : notes)
+        resultat.append(note.element);
+    return resultat;
+}
+
+template <typename Prepare, typename Element>
+QList<Prepare> preparerTous(const QList<Element> &elements)
+{
+    QList<Prepare> resultat;
+    resultat.reserve(elements.size());
+    for (const Element &element : elements)
+        resultat.append(Prepare(element));
+    return resultat;
+}
+
+} // namespace
+
+JeuCaracteres JeuCaracteres::de(QStringView texte)
+{
+    JeuCaracteres jeu;
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u == u' ')
+            continue;
+        if (u < 64)
+            jeu.bas |= quint64(1) << u;
+        else if (u < 128)
+            jeu.haut |= quint64(1) << (u - 64);
+        else
+            jeu.autres |= quint64(1) << (u % 64);
+    }
+    return jeu;
+}
+
+JeuCaracteres JeuCaracteres::de(const Correspondance::NomPrepare &nom)
+{
+    // Le score compare la requête au nom plié et à ses mots : leurs unités à tous.
+    JeuCaracteres jeu = de(nom.normalise);
+    for (const QString &mot : nom.mots)
+        jeu |= de(mot);
+    return jeu;
+}
+
+JeuCaracteres &JeuCaracteres::operator|=(const JeuCaracteres &autre)
+{
+    bas |= autre.bas;
+    haut |= autre.haut;
+    autres |= autre.autres;
+    return *this;
+}
+
+AppliPreparee::AppliPreparee(ElementAppli appli_)
+    : appli(std::move(appli_))
+    , titre(appli.titre)
+    , caracteres(JeuCaracteres::de(titre))
+    , longueurTitre(Texte::longueur(appli.titre))
+{
+    for (const QString &nom : appli.noms) {
+        if (nom == appli.titre) {
+            titreParmiNoms = true;
+        } else {
+            autresNoms.append(Correspondance::NomPrepare(nom));
+            caracteres |= JeuCaracteres::de(autresNoms.last());
+        }
+    }
+}
+
+FichierPrepare::FichierPrepare(ElementFichier fichier_)
+    : fichier(std::move(fichier_))
+    , nom(fichier.nom)
+    , caracteres(JeuCaracteres::de(nom))
+{}
+
+CommandePreparee::CommandePreparee(ElementCommande commande_)
+    : commande(std::move(commande_))
+{
+    noms.reserve(commande.noms.size());
+    for (const QString &nom : commande.noms) {
+        noms.append(Correspondance::NomPrepare(nom));
+        caracteres |= JeuCaracteres::de(noms.last());
+    }
+}
+
+QList<AppliPreparee> preparer(const QList<ElementAppli> &applis)
+{
+    return preparerTous<AppliPreparee>(applis);
+}
+
+QList<FichierPrepare> preparer(const QList<ElementFichier> &fichiers)
+{
+    return preparerTous<FichierPrepare>(fichiers);
+}
+
+QList<CommandePreparee> preparer(const QList<ElementCommande> &commandes)
+{
+    return preparerTous<CommandePreparee>(commandes);
+}
+
+int OrdreNoms::comparer(QStringView a, QStringView b) const
+{
+    if (a == b)
+        return 0;
+    if (!ordre)
+        ordre.emplace();
+    return ordre->comparer(a, b);
+}
+
+std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis)
+{
+    const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    std::vector<AppliScoree> resultat;
+    for (const AppliPreparee &appli : applis) {
+        if (!appli.caracteres.contient(caracteresRequete))
+            continue;
+        const std::optional<qint64> titre = Correspondance::score(requete, appli.titre);
+        const std::optional<qint64> autres = meilleurSur(requete, appli.autresNoms);
+        AppliScoree scoree{&appli, titre, appli.titreParmiNoms ? meilleur(titre, autres) : autres};
+        if (scoree.titre || scoree.noms)
+            resultat.push_back(scoree);
+    }
+    return resultat;
+}
+
+std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre)
+{
+    std::vector<const AppliScoree *> triees;
+    for (const AppliScoree *appli : applis) {
+        if (appli->noms)
+            triees.push_back(appli);
+    }
+    // Score, longueur du titre, ordre du Finder : un ordre strict faible ; le tri stable garde
+    // l'ordre donné entre titres identiques.
+    std::stable_sort(triees.begin(), triees.end(), [&ordre](const AppliScoree *a, const AppliScoree *b) {
+        if (*a->noms != *b->noms)
+            return *a->noms > *b->noms;
+        if (a->appli->longueurTitre != b->appli->longueurTitre)
+            return a->appli->longueurTitre < b->appli->longueurTitre;
+        return ordre.comparer(a->appli->appli.titre, b->appli->appli.titre) < 0;
+    });
+    return triees;
+}
+
+QList<Note<ElementAppli>> classerApplisNotes(QStringView saisie, const QList<AppliPreparee> &applis)
+{
+    const QString requete = Correspondance::normaliser(saisie);
+    const auto scorees = scorerApplis(requete, applis);
+    std::vector<const AppliScoree *> pointeurs;
+    pointeurs.reserve(scorees.size());
+    for (const AppliScoree &scoree : scorees)
+        pointeurs.push_back(&scoree);
+    const OrdreNoms ordre;
+    const auto triees = trierApplis(pointeurs, ordre);
+    QList<Note<ElementAppli>> resultat;
+    for (const AppliScoree *appli : triees) {
+        if (resultat.size() == applisMax)
+            break;
+        resultat.append({appli->appli->appli, *appli->noms});
+    }
+    return resultat;
+}
+
+QList<Note<ElementAppli>> classerApplisNotes(QStringView saisie, const QList<ElementAppli> &applis)
+{
+    return classerApplisNotes(saisie, preparer(applis));
+}
+
+QList<ElementAppli> classerApplis(QStringView saisie, const QList<ElementAppli> &applis)
+{
+    return elements(classerApplisNotes(saisie, applis));
+}
+
+qint64 bonusRecence(const std::optional<QDateTime> &dernierUsage, const QDateTime &maintenant)
+{
+    if (!dernierUsage || !dernierUsage->isValid() || !maintenant.isValid())
+        return 0;
+    // En millisecondes : une demi-seconde au-delà de la borne est déjà au-delà.
+    const qint64 age = dernierUsage->msecsTo(maintenant);
+    if (age <= septJoursMs)
+        return 60;
+    if (age <= trenteJoursMs)
+        return 30;
+    return 0;
+}
+
+QList<Note<ElementFichier>> classerFichiersPlies(QStringView requete, const QList<FichierPrepare> &fichiers,
+                                                 const QDateTime &maintenant)
+{
+    struct FichierNote
+    {
+        const ElementFichier *fichier;
+        qint64 base;
+        qint64 total;
+    };
+    const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    std::vector<FichierNote> notes;
+    notes.reserve(static_cast<std::size_t>(fichiers.size()));
+    for (const FichierPrepare &prepare : fichiers) {
+        const std::optional<qint64> score =
+            prepare.caracteres.contient(caracteresRequete) ? Correspondance::score(requete, prepare.nom) : std::nullopt;
+        const qint64 base = score.value_or(scoreSansCorrespondance);
+        notes.push_back({&prepare.fichier, base, base + bonusRecence(prepare.fichier.dernierUsage, maintenant)});
+    }
+    // Un dernier usage absent (ou illisible) compte comme le passé le plus lointain.
+    const auto plusRecent = [](const ElementFichier &a, const ElementFichier &b) {
+        const bool aDate = a.dernierUsage && a.dernierUsage->isValid();
+        const bool bDate = b.dernierUsage && b.dernierUsage->isValid();
+        if (aDate != bDate)
+            return aDate;
+        return aDate && *a.dernierUsage > *b.dernierUsage;
+    };
+    std::stable_sort(notes.begin(), notes.end(), [&](const FichierNote &a, const FichierNote &b) {
+        if (a.total != b.total)
+            return a.total > b.total;
+        return plusRecent(*a.fichier, *b.fichier);
+    });
+    QList<Note<ElementFichier>> resultat;
+    for (const FichierNote &note : notes) {
+        if (resultat.size() == fichiersMax)
+            break;
+        resultat.append({*note.fichier, note.base});
+    }
+    return resultat;
+}
+
+QList<Note<ElementFichier>> classerFichiersNotes(QStringView saisie, const QList<ElementFichier> &fichiers,
+                                                 const QDateTime &maintenant)
+{
+    return classerFichiersPlies(Correspondance::normaliser(saisie), preparer(fichiers), maintenant);
+}
+
+QList<ElementFichier> classerFichiers(QStringView saisie, const QList<ElementFichier> &fichiers,
+                                      const QDateTime &maintenant)
+{
+    return elements(classerFichiersNotes(saisie, fichiers, maintenant));
+}
+
+QList<Note<ElementCommande>> classerCommandesPliees(QStringView requete, const QList<CommandePreparee> &commandes,
+                                                    bool lettresEparses)
+{
+    const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    std::vector<Note<const ElementCommande *>> gardees;
+    for (const CommandePreparee &prepare : commandes) {
+        if (!prepare.caracteres.contient(caracteresRequete))
+            continue;
+        const std::optional<qint64> score = meilleurSur(requete, prepare.noms);
+        if (score && (lettresEparses || *score >= seuilMots))
+            gardees.push_back({&prepare.commande, *score});
+    }
+    // À score égal, l'ordre de la liste : le tri stable le garde.
+    std::stable_sort(gardees.begin(), gardees.end(),
+                     [](const auto &a, const auto &b) { return a.correspondance > b.correspondance; });
+    QList<Note<ElementCommande>> resultat;
+    for (const auto &note : gardees) {
+        if (resultat.size() == commandesMax)
+            break;
+        resultat.append({*note.element, note.correspondance});
+    }
+    return resultat;
+}
+
+QList<Note<ElementCommande>> classerCommandesNotes(QStringView saisie, const QList<ElementCommande> &commandes,
+                                                   bool lettresEparses)
+{
+    return classerCommandesPliees(Correspondance::normaliser(saisie), preparer(commandes), lettresEparses);
+}
+
+QList<ElementCommande> classerCommandes(QStringView saisie, const QList<ElementCommande> &commandes)
+{
+    return elements(classerCommandesNotes(saisie, commandes, false));
+}
+
+} // namespace corvane::Classement

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "CorvaneCore/Classement/Candidats.h"
+#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Texte.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// Classer les applications, les fichiers et les commandes contre la saisie de la barre : chaque
+// source garde ses meilleurs candidats, avec leur score pour ordonner les sections.
+namespace corvane::Classement {
+
+// Tailles des sections.
+inline constexpr qsizetype commandesMax = 4;
+inline constexpr qsizetype applisMax = 6;
+inline constexpr qsizetype fichiersMax = 5;
+inline constexpr qsizetype pagesMax = 5;
+inline constexpr qsizetype pagesParSiteMax = 2;
+
+// Un candidat retenu et son score de correspondance.
+template <typename Element>
+struct Note
+{
+    Element element;
+    qint64 correspondance = 0;
+
+    friend bool operator==(const Note &, const Note &) = default;
+};
+
+// Les unités de texte d'un ou de plusieurs noms préparés, sans espace : un nom qui ne contient pas
+// toutes celles de la requête ne peut lui correspondre d'aucune façon, et on l'écarte sans calculer
+// son score. Exact pour l'ASCII ; au-delà, des unités distinctes peuvent partager un bit, ce qui
+// laisse seulement passer un nom de plus jusqu'au score.
+struct JeuCaracteres
+{
+    quint64 bas = 0;
+    quint64 haut = 0;
+    quint64 autres = 0;
+
+    static JeuCaracteres de(QStringView texte);
+    static JeuCaracteres de(const Correspondance::NomPrepare &nom);
+    JeuCaracteres &operator|=(const JeuCaracteres &autre);
+    bool contient(const JeuCaracteres &requete) const
+    {
+        return (requete.bas & ~bas) == 0 && (requete.haut & ~haut) == 0 && (requete.autres & ~autres) == 0;
+    }
+
+    bool operator==(const JeuCaracteres &) const = default;
+};
+
+// Une application et ses noms préparés une fois, quand le catalogue arrive, pour que la frappe
+// ne fasse que comparer.
+struct AppliPreparee
+{
+    explicit AppliPreparee(ElementAppli appli);
+
+    ElementAppli appli;
+    Correspondance::NomPrepare titre;
+    // Les `noms` autres que le titre ; le titre, souvent parmi eux, n'est ainsi comparé qu'une fois.
+    QList<Correspondance::NomPrepare> autresNoms;
+    bool titreParmiNoms = false;
+    JeuCaracteres caracteres;
+    // Longueur du titre en caractères perçus, pour départager.
+    qsizetype longueurTitre = 0;
+
+    bool operator==(const AppliPreparee &autre) const { return appli == autre.appli; }
+};
+
+// Un fichier et son nom préparé, quand la recherche de fichiers le livre.
+struct FichierPrepare
+{
+    explicit FichierPrepare(ElementFichier fichier);
+
+    ElementFichier fichier;
+    Correspondance::NomPrepare nom;
+    JeuCaracteres caracteres;
+
+    bool operator==(const FichierPrepare &autre) const { return fichier == autre.fichier; }
+};
+
+// Une commande et ses noms préparés, quand la liste des commandes change.
+struct CommandePreparee
+{
+    explicit CommandePreparee(ElementCommande commande);
+
+    ElementCommande commande;
+    QList<Correspondance::NomPrepare> noms;
+    JeuCaracteres caracteres;
+
+    bool operator==(const CommandePreparee &autre) const { return commande == autre.commande; }
+};
+
+QList<AppliPreparee> preparer(const QList<ElementAppli> &applis);
+QList<FichierPrepare> preparer(const QList<ElementFichier> &fichiers);
+QList<CommandePreparee> preparer(const QList<ElementCommande> &commandes);
+
+// Meilleur score d'abord ; puis le titre le plus court, puis l'ordre du Finder, puis l'ordre
+// donné. Au plus `applisMax`.
+QList<Note<ElementAppli>> classerApplisNotes(QStringView saisie, const QList<ElementAppli> &applis);
+QList<Note<ElementAppli>> classerApplisNotes(QStringView saisie, const QList<AppliPreparee> &applis);
+QList<ElementAppli> classerApplis(QStringView saisie, const QList<ElementAppli> &applis);
+
+// Aucun fichier n'est écarté : sans correspondance, il vaut 201. Un usage récent ajoute un bonus
+// qui ordonne sans compter dans le score rendu. Au plus `fichiersMax`.
+QList<Note<ElementFichier>> classerFichiersNotes(QStringView saisie, const QList<ElementFichier> &fichiers,
+                                                 const QDateTime &maintenant);
+QList<ElementFichier> classerFichiers(QStringView saisie, const QList<ElementFichier> &fichiers,
+                                      const QDateTime &maintenant);
+
+// Sans `lettresEparses`, seules les correspondances au niveau des mots (plus de 500) restent.
+// Au plus `commandesMax`, à score égal dans l'ordre de la liste.
+QList<Note<ElementCommande>> classerCommandesNotes(QStringView saisie, const QList<ElementCommande> &commandes,
+                                                   bool lettresEparses);
+QList<ElementCommande> classerCommandes(QStringView saisie, const QList<ElementCommande> &commandes);
+
+// L'ordre du Finder, dont la collation n'est construite qu'au premier départage qui en a besoin.
+class OrdreNoms
+{
+public:
+    int comparer(QStringView a, QStringView b) const;
+
+private:
+    mutable std::optional<Texte::OrdreFinder> ordre;
+};
+
+// Pour la composition : les scores d'une application contre une requête déjà pliée, calculés
+// une seule fois et partagés par la règle des deux caractères, le bloc de tête et la section.
+struct AppliScoree
+{
+    const AppliPreparee *appli = nullptr;
+    // Le titre seul, et le meilleur des `noms`.
+    std::optional<qint64> titre;
+    std::optional<qint64> noms;
+};
+
+// Les applications qui ont au moins un score, dans l'ordre donné.
+std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis);
+// Celles qui ont un score sur `noms`, dans l'ordre de la section et sans coupe.
+std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre);
+// Le classement des fichiers et des commandes préparés, contre une requête déjà pliée.
+QList<Note<ElementFichier>> classerFichiersPlies(QStringView requete, const QList<FichierPrepare> &fichiers,
+                                                 const QDateTime &maintenant);
+QList<Note<ElementCommande>> classerCommandesPliees(QStringView requete, const QList<CommandePreparee> &commandes,
+                                                    bool lettresEparses);
+
+// Le bonus de récence d'un fichier : +60 jusqu'à 7 jours, +30 jusqu'à 30 jours.
+qint64 bonusRecence(const std::optional<QDateTime> &dernierUsage, const QDateTime &maintenant);
+
+} // namespace corvane::Classement

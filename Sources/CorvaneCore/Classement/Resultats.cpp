@@ -1,0 +1,112 @@
+#include "CorvaneCore/Classement/Resultats.h"
+
+#include "CorvaneCore/Pages/PagesWeb.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+template <typename... Fonctions>
+struct Visiteur : Fonctions...
+{
+    using Fonctions::operator()...;
+};
+template <typename... Fonctions>
+Visiteur(Fonctions...) -> Visiteur<Fonctions...>;
+
+QString uuidMajuscules(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+Resultat Resultat::agent(Agent agent, QString demande)
+{
+    return {CasAgent{std::move(agent), std::move(demande)}};
+}
+
+Resultat Resultat::raccourci(RaccourciPerso raccourci, QString requete)
+{
+    return {CasRaccourci{std::move(raccourci), std::move(requete)}};
+}
+
+Resultat Resultat::texteRapide(TexteRapide texte)
+{
+    return {CasTexteRapide{std::move(texte)}};
+}
+
+Resultat Resultat::calcul(double valeur)
+{
+    return {CasCalcul{valeur}};
+}
+
+Resultat Resultat::commande(ElementCommande commande)
+{
+    return {CasCommande{std::move(commande)}};
+}
+
+Resultat Resultat::appli(ElementAppli appli)
+{
+    return {CasAppli{std::move(appli)}};
+}
+
+Resultat Resultat::fichier(ElementFichier fichier)
+{
+    return {CasFichier{std::move(fichier)}};
+}
+
+Resultat Resultat::page(ElementPage page)
+{
+    return {CasPage{std::move(page)}};
+}
+
+Resultat Resultat::web(QString requete, Adresse adresse)
+{
+    return {CasWeb{std::move(requete), std::move(adresse)}};
+}
+
+QString Resultat::id() const
+{
+    return std::visit(Visiteur{
+                          [](const CasAgent &c) { return u"agent:"_s + c.agent.identifiant; },
+                          [](const CasRaccourci &c) { return u"raccourci:"_s + uuidMajuscules(c.raccourci.id); },
+                          [](const CasTexteRapide &c) { return u"texte:"_s + uuidMajuscules(c.texte.id); },
+                          [](const CasCalcul &) { return u"calcul"_s; },
+                          [](const CasCommande &c) { return u"commande:"_s + c.commande.identifiant; },
+                          [](const CasAppli &c) { return u"appli:"_s + c.appli.url.cheminFichier(); },
+                          [](const CasFichier &c) { return u"fichier:"_s + c.fichier.url.cheminFichier(); },
+                          [](const CasPage &c) { return u"page:"_s + PagesWeb::cle(c.page.url); },
+                          [](const CasWeb &) { return u"web"_s; },
+                      },
+                      cas);
+}
+
+size_t qHash(const Resultat &resultat, size_t graine)
+{
+    // Les qHash de corvane cachent ceux de Qt pour les types de base.
+    using ::qHash;
+    graine = qHash(static_cast<quint64>(resultat.cas.index()), graine);
+    return std::visit(
+        Visiteur{
+            [graine](const Resultat::CasAgent &c) { return qHashMulti(graine, c.agent, c.demande); },
+            [graine](const Resultat::CasRaccourci &c) { return qHashMulti(graine, c.raccourci, c.requete); },
+            [graine](const Resultat::CasTexteRapide &c) { return qHash(c.texte, graine); },
+            [graine](const Resultat::CasCalcul &c) { return qHash(c.valeur, graine); },
+            [graine](const Resultat::CasCommande &c) { return qHash(c.commande, graine); },
+            [graine](const Resultat::CasAppli &c) { return qHash(c.appli, graine); },
+            [graine](const Resultat::CasFichier &c) { return qHash(c.fichier, graine); },
+            [graine](const Resultat::CasPage &c) { return qHash(c.page, graine); },
+            [graine](const Resultat::CasWeb &c) { return qHashMulti(graine, c.requete, c.adresse); },
+        },
+        resultat.cas);
+}
+
+size_t qHash(const SectionResultats &section, size_t graine)
+{
+    return qHashMulti(graine, static_cast<int>(section.genre), section.resultats);
+}
+
+} // namespace corvane

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "CorvaneCore/Fondations/JSONEncoder.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace corvane {
+
+// Une opération de fichier refusée par le système.
+class ErreurFichier : public std::runtime_error
+{
+public:
+    ErreurFichier(int code, const QString &chemin, const QString &message);
+
+    int code; // errno
+    QString chemin;
+};
+
+// Écritures sûres : jamais de fichier à moitié écrit, jamais un fichier remplacé par mégarde.
+namespace Fichiers {
+
+// Écriture atomique et durable en deux temps. `preparer` écrit les octets dans un fichier
+// temporaire du même dossier et les force sur le disque ; `valider` le renomme sur la
+// destination puis force le dossier. Tant que rien n'est validé, la destination reste
+// intacte, et le temporaire disparaît avec l'objet.
+class EcritureAtomique
+{
+public:
+    explicit EcritureAtomique(const QString &chemin);
+    ~EcritureAtomique();
+    EcritureAtomique(const EcritureAtomique &) = delete;
+    EcritureAtomique &operator=(const EcritureAtomique &) = delete;
+
+    void preparer(const QByteArray &octets);
+    // Remplace la destination d'un seul coup.
+    void valider();
+    // Comme valider, mais échoue (EEXIST) si la destination existe déjà.
+    void validerSansRemplacer();
+
+    // Vide avant `preparer` et après la validation ou l'abandon.
+    QString cheminTemporaire() const { return enAttente_ ? temporaire_ : QString(); }
+
+private:
+    void abandonner();
+
+    QString chemin_;
+    QString temporaire_;
+    bool enAttente_ = false;
+};
+
+void ecrireAtomique(const QString &chemin, const QByteArray &octets);
+
+// Déplace sans jamais écraser : une destination existante est une erreur (EEXIST) et les deux
+// fichiers restent tels quels.
+void deplacerSansRemplacer(const QString &source, const QString &destination);
+// Copie sans jamais écraser ni laisser de copie partielle à la destination.
+void copierSansRemplacer(const QString &source, const QString &destination);
+
+// Pose un fichier sous `base`, ou « base-2 », « base-3 »… jusqu'à « base-100 » quand le nom est pris :
+// `poser` (un déplacement ou une copie sans remplacement) ne remplace jamais rien. Rend le chemin
+// employé, ou rien ; `echec` reçoit alors la raison.
+std::optional<QString> poserSousNomLibre(const QString &base, const std::function<void(const QString &)> &poser,
+                                         std::optional<ErreurFichier> *echec = nullptr);
+
+// Met un fichier de côté sous son nom de copie (`ReglagesFenetres::copieDeCote`) sans jamais remplacer
+// un fichier déjà là : un nom pris reçoit « -2 », « -3 »… jusqu'à « -100 ». Rend le nouveau chemin,
+// ou rien quand le fichier n'a pas bougé ; `echec` reçoit alors la raison (ENOENT : il n'y est plus).
+std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant, const QTimeZone &fuseau,
+                                    std::optional<ErreurFichier> *echec = nullptr);
+
+// Crée le dossier et ses parents manquants ; un dossier existant n'est pas une erreur.
+void creerDossiers(const QString &chemin);
+// Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée.
+std::optional<QByteArray> lireSiPresent(const QString &chemin);
+
+// Écriture d'un fichier de données : dossier créé, valeur encodée, octets écrits atomiquement.
+// Les erreurs (ErreurFichier, ErreurEncodage) remontent telles quelles, sans nouvel essai.
+void ecrireDonnees(const QString &chemin, const QJsonValue &valeur,
+                   const JSONEncoder &encodeur = JSONEncoder::reglages());
+
+} // namespace Fichiers
+} // namespace corvane

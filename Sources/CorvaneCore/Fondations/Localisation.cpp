@@ -1,0 +1,147 @@
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include "CorvaneCore/Fondations/Journal.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+std::mutex verrouCreation;
+std::atomic<Localisation *> instancePartagee{nullptr};
+
+// Créée hors du fil principal, l'instance y est ramenée : ses annonces partent de là.
+Localisation *nouvelleInstance(ChoixLangue choix, const QStringList &preferences)
+{
+    auto *instance = new Localisation(choix, preferences);
+    if (const auto *application = QCoreApplication::instance())
+        instance->moveToThread(application->thread());
+    return instance;
+}
+
+} // namespace
+
+QString PaquetTextes::traduire(QStringView francais) const
+{
+    const auto trouve = traductions.constFind(QString::fromRawData(francais.data(), francais.size()));
+    return trouve != traductions.cend() ? *trouve : francais.toString();
+}
+
+PaquetTextes PaquetTextes::depuisJSON(LangueInterface langue, const QByteArray &json)
+{
+    PaquetTextes paquet{langue, {}};
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return paquet;
+    const QJsonObject table = document.object();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it.value().isString())
+            paquet.traductions.insert(it.key(), it.value().toString());
+    }
+    return paquet;
+}
+
+Localisation::Localisation(ChoixLangue choix, const QStringList &preferences, QObject *parent)
+    : QObject(parent)
+    , choix_(choix)
+    , langue_(choix.resoudre(preferences))
+    , paquet_(paquetPour(langue_))
+{}
+
+Localisation &Localisation::partagee()
+{
+    if (auto *instance = instancePartagee.load(std::memory_order_acquire))
+        return *instance;
+    const std::lock_guard garde(verrouCreation);
+    if (auto *instance = instancePartagee.load(std::memory_order_relaxed))
+        return *instance;
+    auto *instance = nouvelleInstance(ChoixLangue::automatique(), QLocale::system().uiLanguages());
+    instancePartagee.store(instance, std::memory_order_release);
+    return *instance;
+}
+
+Localisation &Localisation::creerPartagee(ChoixLangue choixEnregistre, const QStringList &preferences)
+{
+    {
+        const std::lock_guard garde(verrouCreation);
+        if (!instancePartagee.load(std::memory_order_relaxed)) {
+            auto *instance = nouvelleInstance(choixEnregistre, preferences);
+            instancePartagee.store(instance, std::memory_order_release);
+            return *instance;
+        }
+    }
+    Localisation &instance = partagee();
+    instance.choisir(choixEnregistre, preferences);
+    return instance;
+}
+
+QLocale Localisation::locale() const
+{
+    return QLocale(code(langue_));
+}
+
+std::shared_ptr<const PaquetTextes> Localisation::paquet() const
+{
+    const std::lock_guard garde(verrouPaquet_);
+    return paquet_;
+}
+
+QString Localisation::cheminTable(LangueInterface langue)
+{
+    return u":/Textes/"_s + code(langue) + u".json"_s;
+}
+
+std::shared_ptr<const PaquetTextes> Localisation::paquetPour(LangueInterface langue)
+{
+    if (langue == langueReference)
+        return std::make_shared<const PaquetTextes>(PaquetTextes{langue, {}});
+    QFile fichier(cheminTable(langue));
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        qCCritical(Journal::general, "Table de textes introuvable : %s", qUtf8Printable(fichier.fileName()));
+        return std::make_shared<const PaquetTextes>(PaquetTextes{langue, {}});
+    }
+    return std::make_shared<const PaquetTextes>(PaquetTextes::depuisJSON(langue, fichier.readAll()));
+}
+
+void Localisation::definirChoix(ChoixLangue choix)
+{
+    if (choix == choix_)
+        return;
+    choix_ = choix;
+    Q_EMIT choixChange(choix_);
+}
+
+void Localisation::appliquer(LangueInterface langue)
+{
+    if (langue == langue_)
+        return;
+    auto nouveau = paquetPour(langue);
+    {
+        const std::lock_guard garde(verrouPaquet_);
+        paquet_ = std::move(nouveau);
+    }
+    langue_ = langue;
+    Q_EMIT langueChangee(langue_);
+}
+
+void Localisation::imposer(LangueInterface langue)
+{
+    definirChoix(ChoixLangue::langue(langue));
+    appliquer(langue);
+}
+
+void Localisation::choisir(ChoixLangue choix, const QStringList &preferences)
+{
+    definirChoix(choix);
+    appliquer(choix.resoudre(preferences));
+}
+
+} // namespace corvane

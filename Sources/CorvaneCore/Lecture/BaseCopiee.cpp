@@ -1,0 +1,337 @@
+#include "CorvaneCore/Lecture/BaseCopiee.h"
+
+#include "CorvaneCore/Fondations/Fichiers.h"
+#include "CorvaneCore/Fondations/Journal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace ErreursLecture {
+
+namespace {
+
+std::optional<ErreurLecture> classer(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return ErreurLecture::absent;
+    case EPERM:
+    case EACCES:
+        return ErreurLecture::accesRefuse;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<ErreurLecture> classerException(const std::exception &erreur)
+{
+    if (const auto *fichier = dynamic_cast<const ErreurFichier *>(&erreur))
+        return classer(fichier->code);
+    if (const auto *systeme = dynamic_cast<const std::system_error *>(&erreur)) {
+        const std::error_category &categorie = systeme->code().category();
+        if (categorie == std::generic_category() || categorie == std::system_category())
+            return classer(systeme->code().value());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ErreurLecture depuisCode(int code)
+{
+    return classer(code).value_or(ErreurLecture::illisible);
+}
+
+ErreurLecture depuis(const std::exception &erreur)
+{
+    if (const std::optional<ErreurLecture> cas = classerException(erreur))
+        return *cas;
+    const auto *enveloppe = dynamic_cast<const std::nested_exception *>(&erreur);
+    if (!enveloppe || !enveloppe->nested_ptr())
+        return ErreurLecture::illisible;
+    try {
+        enveloppe->rethrow_nested();
+    } catch (const std::exception &dessous) {
+        return depuis(dessous);
+    } catch (...) {
+    }
+    return ErreurLecture::illisible;
+}
+
+Lecture<QByteArray> lireFichier(const QString &chemin, qint64 tailleMax)
+{
+    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture.
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return depuisCode(errno);
+    const struct Fermeture
+    {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{fd};
+    struct stat etat;
+    if (::fstat(fd, &etat) != 0)
+        return depuisCode(errno);
+    if (!S_ISREG(etat.st_mode) || etat.st_size > tailleMax)
+        return ErreurLecture::illisible;
+    QByteArray octets;
+    char tampon[65536];
+    for (;;) {
+        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
+        if (lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return depuisCode(errno);
+        }
+        if (lus == 0)
+            return octets;
+        // Le fichier a pu grandir depuis fstat.
+        if (octets.size() + lus > tailleMax)
+            return ErreurLecture::illisible;
+        octets.append(tampon, lus);
+    }
+}
+
+} // namespace ErreursLecture
+
+namespace BaseCopiee {
+
+bool Ligne::existe(int colonne) const
+{
+    return colonne >= 0 && colonne < sqlite3_column_count(requete_);
+}
+
+std::optional<QString> Ligne::texte(int colonne) const
+{
+    if (!existe(colonne))
+        return std::nullopt;
+    const auto *octets = reinterpret_cast<const char *>(sqlite3_column_text(requete_, colonne));
+    if (!octets)
+        return std::nullopt;
+    return QString::fromUtf8(octets, sqlite3_column_bytes(requete_, colonne));
+}
+
+qint64 Ligne::entier(int colonne) const
+{
+    return existe(colonne) ? sqlite3_column_int64(requete_, colonne) : 0;
+}
+
+double Ligne::reel(int colonne) const
+{
+    return existe(colonne) ? sqlite3_column_double(requete_, colonne) : 0.0;
+}
+
+namespace detail {
+
+namespace {
+
+// Le dossier temporaire et tout ce qu'il contient disparaissent avec l'objet, sur tous les chemins.
+class DossierTemporaire
+{
+public:
+    explicit DossierTemporaire(const QString &racine)
+    {
+        QByteArray modele = QFile::encodeName(racine.isEmpty() ? QDir::tempPath() : racine) + "/pimlet-base-XXXXXX";
+        if (::mkdtemp(modele.data()))
+            chemin_ = modele;
+    }
+    ~DossierTemporaire()
+    {
+        if (chemin_.isEmpty())
+            return;
+        std::error_code ignoree;
+        std::filesystem::remove_all(std::filesystem::path(chemin_.toStdString()), ignoree);
+    }
+    DossierTemporaire(const DossierTemporaire &) = delete;
+    DossierTemporaire &operator=(const DossierTemporaire &) = delete;
+
+    bool cree() const { return !chemin_.isEmpty(); }
+    const QByteArray &chemin() const { return chemin_; }
+
+private:
+    QByteArray chemin_;
+};
+
+class Descripteur
+{
+public:
+    explicit Descripteur(int fd)
+        : fd_(fd)
+    {}
+    ~Descripteur()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descripteur(const Descripteur &) = delete;
+    Descripteur &operator=(const Descripteur &) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+class Connexion
+{
+public:
+    Connexion() = default;
+    ~Connexion() { sqlite3_close(base_); }
+    Connexion(const Connexion &) = delete;
+    Connexion &operator=(const Connexion &) = delete;
+
+    sqlite3 **adresse() { return &base_; }
+    sqlite3 *base() const { return base_; }
+
+private:
+    sqlite3 *base_ = nullptr;
+};
+
+class Requete
+{
+public:
+    Requete() = default;
+    ~Requete() { sqlite3_finalize(requete_); }
+    Requete(const Requete &) = delete;
+    Requete &operator=(const Requete &) = delete;
+
+    sqlite3_stmt **adresse() { return &requete_; }
+    sqlite3_stmt *requete() const { return requete_; }
+
+private:
+    sqlite3_stmt *requete_ = nullptr;
+};
+
+// Une erreur de la source se classe ; une erreur du côté de la copie (disque plein, dossier
+// temporaire refusé) ne dit rien du fichier du navigateur : il est seulement illisible.
+struct EchecCopie
+{
+    int code = 0;
+    bool cotSource = false;
+};
+
+std::optional<EchecCopie> copier(const QByteArray &source, const QByteArray &destination)
+{
+    // O_NONBLOCK : un tube nommé à la place de la base ne doit pas bloquer l'ouverture.
+    const Descripteur entree(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (entree.fd() < 0)
+        return EchecCopie{errno, true};
+    struct stat etat;
+    if (::fstat(entree.fd(), &etat) != 0)
+        return EchecCopie{errno, true};
+    if (!S_ISREG(etat.st_mode))
+        return EchecCopie{S_ISDIR(etat.st_mode) ? EISDIR : EINVAL, true};
+
+    const Descripteur sortie(::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (sortie.fd() < 0)
+        return EchecCopie{errno, false};
+    const auto echec = [&](EchecCopie e) {
+        ::unlink(destination.constData());
+        return e;
+    };
+    static constexpr size_t taille = 1 << 20;
+    const std::unique_ptr<char[]> tampon(new char[taille]);
+    for (;;) {
+        const ssize_t lus = ::read(entree.fd(), tampon.get(), taille);
+        if (lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return echec({errno, true});
+        }
+        if (lus == 0)
+            return std::nullopt;
+        for (ssize_t ecrits = 0; ecrits < lus;) {
+            const ssize_t n = ::write(sortie.fd(), tampon.get() + ecrits, static_cast<size_t>(lus - ecrits));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return echec({errno, false});
+            }
+            ecrits += n;
+        }
+    }
+}
+
+bool existe(const QByteArray &chemin)
+{
+    struct stat etat;
+    return ::stat(chemin.constData(), &etat) == 0;
+}
+
+ErreurLecture echecSQLite(sqlite3 *base, const QString &chemin)
+{
+    qCInfo(Journal::barre, "Base illisible « %s » : %s", qUtf8Printable(chemin),
+           base ? sqlite3_errmsg(base) : "mémoire insuffisante");
+    return ErreurLecture::illisible;
+}
+
+std::optional<ErreurLecture> parcourirSansExceptions(const QString &base, const char *requete, qint64 limite,
+                                                     const std::function<void(const Ligne &)> &pourChaqueLigne,
+                                                     const QString &racineTemporaire)
+{
+    const QByteArray source = QFile::encodeName(base);
+    // Le dossier est déclaré le premier : il disparaît après la requête et la connexion.
+    const DossierTemporaire dossier(racineTemporaire);
+    if (!dossier.cree())
+        return existe(source) ? ErreurLecture::illisible : ErreurLecture::absent;
+
+    const qsizetype barre = source.lastIndexOf('/');
+    const QByteArray copie = dossier.chemin() + '/' + (barre >= 0 ? source.mid(barre + 1) : source);
+    if (const std::optional<EchecCopie> echec = copier(source, copie))
+        return echec->cotSource ? ErreursLecture::depuisCode(echec->code) : ErreurLecture::illisible;
+    for (const char *suffixe : suffixesJournal) {
+        const QByteArray annexe = source + suffixe;
+        if (existe(annexe))
+            copier(annexe, copie + suffixe);
+    }
+
+    Connexion connexion;
+    if (sqlite3_open_v2(copie.constData(), connexion.adresse(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        return echecSQLite(connexion.base(), base);
+    Requete preparee;
+    if (sqlite3_prepare_v2(connexion.base(), requete, -1, preparee.adresse(), nullptr) != SQLITE_OK ||
+        !preparee.requete())
+        return echecSQLite(connexion.base(), base);
+    sqlite3_bind_int64(preparee.requete(), 1, limite);
+
+    int resultat;
+    while ((resultat = sqlite3_step(preparee.requete())) == SQLITE_ROW)
+        pourChaqueLigne(Ligne(preparee.requete()));
+    if (resultat != SQLITE_DONE)
+        return echecSQLite(connexion.base(), base);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ErreurLecture> parcourir(const QString &base, const char *requete, qint64 limite,
+                                       const std::function<void(const Ligne &)> &pourChaqueLigne,
+                                       const QString &racineTemporaire)
+{
+    try {
+        return parcourirSansExceptions(base, requete, limite, pourChaqueLigne, racineTemporaire);
+    } catch (...) {
+        // Un lecteur de lignes qui lève, ou la mémoire qui manque : le dossier est déjà supprimé.
+        return ErreurLecture::illisible;
+    }
+}
+
+} // namespace detail
+} // namespace BaseCopiee
+} // namespace corvane

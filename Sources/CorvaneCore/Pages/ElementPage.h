@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace corvane {
+
+// Une page web connue : lue dans les favoris ou l'historique d'un navigateur, ou tapée dans la
+// barre. Toujours construite par son constructeur, qui prépare ses noms une fois pour toutes.
+struct ElementPage
+{
+    ElementPage(Adresse url, const QString &titre, qint64 visites, qint64 saisies,
+                std::optional<QDateTime> derniereVisite, bool favori);
+
+    Adresse url;
+    // Sans blancs ni sauts de ligne aux bords ; peut être vide.
+    QString titre;
+    // Jamais négatifs.
+    qint64 visites = 0;
+    qint64 saisies = 0;
+    std::optional<QDateTime> derniereVisite;
+    bool favori = false;
+    // Le titre puis le site, préparés pour la correspondance, chacun seulement s'il n'est pas vide.
+    QList<Correspondance::NomPrepare> noms;
+
+    // Le titre montré : l'adresse courte sans titre, l'hôte et le chemin pour un titre qui est
+    // lui-même une adresse.
+    QString titreAffiche() const;
+
+    bool operator==(const ElementPage &autre) const = default;
+};
+
+size_t qHash(const ElementPage &page, size_t graine = 0);
+
+} // namespace corvane
+
+template <>
+struct std::hash<corvane::ElementPage>
+{
+    size_t operator()(const corvane::ElementPage &page) const noexcept { return corvane::qHash(page); }
+};

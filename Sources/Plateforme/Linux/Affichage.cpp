@@ -1,0 +1,34 @@
+#include "Plateforme/Linux/Affichage.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace plateforme {
+
+namespace {
+
+bool defini(const char *variable)
+{
+    const char *valeur = std::getenv(variable);
+    return valeur && *valeur;
+}
+
+} // namespace
+
+std::optional<QString> raisonSansAffichage()
+{
+    // Une plateforme Qt imposée (hors écran, Wayland…) se charge elle-même de l'affichage.
+    if (defini("QT_QPA_PLATFORM") || defini("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    if (!defini("DISPLAY"))
+        return QStringLiteral("aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.");
+    xcb_connection_t *connexion = xcb_connect(nullptr, nullptr);
+    const bool erreur = xcb_connection_has_error(connexion) != 0;
+    xcb_disconnect(connexion);
+    if (erreur)
+        return QStringLiteral("l'affichage %1 ne répond pas.").arg(QString::fromLocal8Bit(std::getenv("DISPLAY")));
+    return std::nullopt;
+}
+
+} // namespace plateforme

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "CorvaneCore/Classement/Correspondance.h"
+
+#include <QSet>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CasTexte
+{
+    QString entree;
+    QString attendu;
+};
+
+void PrintTo(const CasTexte &cas, std::ostream *flux)
+{
+    *flux << cas.entree.toStdString();
+}
+
+} // namespace
+
+class Normalisation : public testing::TestWithParam<CasTexte>
+{};
+
+TEST_P(Normalisation, PlieCasseDiacritiquesLargeurEtBlancs)
+{
+    EXPECT_EQ(Correspondance::normaliser(GetParam().entree), GetParam().attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, Normalisation,
+    testing::Values(CasTexte{u"SAFARI"_s, u"safari"_s}, CasTexte{u"Sàfari"_s, u"safari"_s},
+                    CasTexte{u"Ève Économie"_s, u"eve economie"_s},
+                    // « é » décomposé : marque combinante retirée de même.
+                    CasTexte{u"Cafe\u0301"_s, u"cafe"_s},
+                    // Pleine chasse ramenée à la forme ordinaire, espace idéographique comprise.
+                    CasTexte{u"ＳＡＦＡＲＩ\u3000１２"_s, u"safari 12"_s},
+                    // Katakana demi-chasse : forme pleine, son diacritique retiré comme les autres.
+                    CasTexte{u"ｶﾞｲﾄﾞ"_s, u"カイト"_s}, CasTexte{u"  Mail \t\n  App "_s, u"mail app"_s},
+                    CasTexte{u"a\u00a0b\u2028c"_s, u"a b c"_s}, CasTexte{u" \n\t "_s, u""_s}, CasTexte{u""_s, u""_s},
+                    CasTexte{u"İstanbul"_s, u"istanbul"_s}));
+
+TEST(Correspondance, ResserrerGardeLaCasse)
+{
+    EXPECT_EQ(Correspondance::resserrer(u"  Mon   Site\n Web "_s), u"Mon Site Web"_s);
+    EXPECT_EQ(Correspondance::resserrer(u"Éte\u0301"_s), u"Éte\u0301"_s);
+}
+
+struct CasMots
+{
+    QString nom;
+    QStringList mots;
+};
+
+void PrintTo(const CasMots &cas, std::ostream *flux)
+{
+    *flux << cas.nom.toStdString();
+}
+
+class Mots : public testing::TestWithParam<CasMots>
+{};
+
+TEST_P(Mots, DecoupeLesNomsBruts)
+{
+    EXPECT_EQ(Correspondance::mots(GetParam().nom), GetParam().mots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, Mots,
+                         testing::Values(CasMots{u"iTunes"_s, {u"i"_s, u"tunes"_s}},
+                                         CasMots{u"MacBook Pro"_s, {u"mac"_s, u"book"_s, u"pro"_s}},
+                                         CasMots{u"HTMLEditor"_s, {u"htmleditor"_s}},
+                                         CasMots{u"mp3 Player"_s, {u"mp3"_s, u"player"_s}},
+                                         CasMots{u"Wi-Fi"_s, {u"wi"_s, u"fi"_s}},
+                                         CasMots{u"Éditeur d'Écran"_s, {u"editeur"_s, u"d"_s, u"ecran"_s}},
+                                         CasMots{u"--//--"_s, {}}, CasMots{u""_s, {}}));
+
+struct CasScore
+{
+    QString saisie;
+    QString nom;
+    std::optional<qint64> attendu;
+};
+
+void PrintTo(const CasScore &cas, std::ostream *flux)
+{
+    *flux << '"' << cas.saisie.toStdString() << "\" / \"" << cas.nom.toStdString() << '"';
+}
+
+class Score : public testing::TestWithParam<CasScore>
+{};
+
+TEST_P(Score, SuitLEchelleEtLOrdreDesEpreuves)
+{
+    EXPECT_EQ(Correspondance::score(QStringView(GetParam().saisie), QStringView(GetParam().nom)), GetParam().attendu);
+}
+
+const QString tresLong = u"safari"_s + QString(200, u'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Echelle, Score,
+    testing::Values(
+        // Égalité, pliée.
+        CasScore{u"safari"_s, u"Safari"_s, 1000}, CasScore{u"SAFARI"_s, u"Safari"_s, 1000},
+        CasScore{u"Sàfari"_s, u"Safari"_s, 1000}, CasScore{u"ab"_s, u"ab"_s, 1000},
+        // Préfixe, écart de longueur plafonné à 99.
+        CasScore{u"saf"_s, u"Safari"_s, 897}, CasScore{u"saf"_s, tresLong, 801},
+        // Début d'un mot, initiales, tous les mots, contenu, lettres dans l'ordre.
+        CasScore{u"code"_s, u"Visual Studio Code"_s, 736}, CasScore{u"vsc"_s, u"Visual Studio Code"_s, 635},
+        CasScore{u"stu vis"_s, u"Visual Studio Code"_s, 589}, CasScore{u"udio"_s, u"Visual Studio Code"_s, 486},
+        CasScore{u"vsd"_s, u"Visual Studio"_s, 292}, CasScore{u"vs"_s, u"visual studio"_s, 639},
+        CasScore{u"tunes"_s, u"iTunes"_s, 749},
+        // Deux caractères : jamais de lettres éparses ; un seul : jamais d'initiales.
+        CasScore{u"xz"_s, u"fox zoo"_s, std::nullopt}, CasScore{u"v"_s, u"Studio Visual"_s, 738},
+        CasScore{u"wifi"_s, u"Wi-Fi"_s, 299},
+        // Requête blanche ou nom vide : aucun score.
+        CasScore{u"  Mail   App "_s, u"Mail App"_s, 1000}, CasScore{u" \t "_s, u"Mail"_s, std::nullopt},
+        CasScore{u"mail"_s, u""_s, std::nullopt},
+        // Nom de ponctuation seule : égalité, préfixe, contenu ou lettres éparses, jamais par mots.
+        CasScore{u"--"_s, u"--//--"_s, 896}, CasScore{u"//"_s, u"--//--"_s, 496}, CasScore{u"-/-"_s, u"--//--"_s, 298},
+        // Un mot de la requête peut servir à plusieurs ; l'ordre des mots n'importe pas.
+        CasScore{u"vis vi"_s, u"Visual Studio"_s, 593}, CasScore{u"vis xyz"_s, u"Visual Studio"_s, std::nullopt},
+        // Lettres sautées plafonnées à 99.
+        CasScore{u"abz"_s, u"ab"_s + QString(150, u'q') + u"z"_s, 201},
+        // Caractères perçus : un drapeau compte pour un.
+        CasScore{u"🇫🇷"_s, u"🇫🇷 Paris"_s, 894}, CasScore{u"paris"_s, u"🇫🇷 Paris"_s, 748},
+        // Un préfixe ne coupe pas un caractère perçu.
+        CasScore{u"e"_s, u"e\u20dd"_s, std::nullopt}));
+
+struct CasSautees
+{
+    QString requete;
+    QString nom;
+    std::optional<qint64> attendu;
+};
+
+void PrintTo(const CasSautees &cas, std::ostream *flux)
+{
+    *flux << cas.requete.toStdString();
+}
+
+class LettresSautees : public testing::TestWithParam<CasSautees>
+{};
+
+TEST_P(LettresSautees, CompteLesCaracteresPasses)
+{
+    EXPECT_EQ(Correspondance::lettresSautees(GetParam().requete, GetParam().nom), GetParam().attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, LettresSautees,
+                         testing::Values(CasSautees{u"vsd"_s, u"visual studio"_s, 8}, CasSautees{u""_s, u"visual"_s, 0},
+                                         CasSautees{u"v s"_s, u"visual studio"_s, 1},
+                                         CasSautees{u"vz"_s, u"visual"_s, std::nullopt},
+                                         CasSautees{u"aa"_s, u"a"_s, std::nullopt},
+                                         CasSautees{u"🇫🇷p"_s, u"x🇫🇷yp"_s, 2}));
+
+TEST(Correspondance, NomPrepareEgalEtHacheSelonSesChamps)
+{
+    const Correspondance::NomPrepare a(u"Visual Studio"_s);
+    const Correspondance::NomPrepare b(u"visual  STUDIO"_s);
+    const Correspondance::NomPrepare c(u"VisualStudio"_s);
+    EXPECT_EQ(a.normalise, u"visual studio"_s);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_FALSE(a == c);
+    EXPECT_EQ(QSet<Correspondance::NomPrepare>({a, b, c}).size(), 2);
+}
+
+TEST(Correspondance, MeilleurScoreParmiLesNoms)
+{
+    EXPECT_EQ(Correspondance::meilleurScore(u"code"_s, {u"Xcode"_s, u"Visual Studio Code"_s, u"Code"_s}), 1000);
+    EXPECT_EQ(Correspondance::meilleurScore(u"cod"_s, {u"Xcode"_s, u"Visual Studio Code"_s}), 735);
+    EXPECT_EQ(Correspondance::meilleurScore(u"zzz"_s, {u"Xcode"_s}), std::nullopt);
+    EXPECT_EQ(Correspondance::meilleurScore(u"code"_s, {}), std::nullopt);
+}

@@ -1,0 +1,276 @@
+#include "CorvaneCore/Fondations/Fichiers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <limits>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+class Fichiers : public testing::Test
+{
+protected:
+    QTemporaryDir dossier;
+
+    QString chemin(const QString &nom) const { return dossier.filePath(nom); }
+
+    void poser(const QString &nom, const QByteArray &octets) const
+    {
+        QFile fichier(chemin(nom));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        ASSERT_EQ(fichier.write(octets), octets.size());
+    }
+
+    QByteArray contenu(const QString &nom) const
+    {
+        QFile fichier(chemin(nom));
+        if (!fichier.open(QIODevice::ReadOnly))
+            return "<absent>";
+        return fichier.readAll();
+    }
+
+    // Tout ce que contient le dossier, fichiers cachés compris (les temporaires le sont).
+    QStringList entrees() const
+    {
+        return QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // Lance `action` dans un processus fils et rend son code de sortie.
+    template <typename Action>
+    static int dansUnFils(Action action)
+    {
+        const pid_t fils = ::fork();
+        if (fils == 0)
+            ::_exit(action());
+        int statut = 0;
+        ::waitpid(fils, &statut, 0);
+        return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    }
+};
+
+int codeDe(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const ErreurFichier &erreur) {
+        return erreur.code;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(Fichiers, EcritureAtomiqueCreeEtRemplace)
+{
+    corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), "premier");
+    EXPECT_EQ(contenu(u"f.json"_s), "premier");
+
+    ASSERT_EQ(::chmod(QFile::encodeName(chemin(u"f.json"_s)).constData(), 0640), 0);
+    corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), QByteArray("second\0fin", 10));
+    EXPECT_EQ(contenu(u"f.json"_s), QByteArray("second\0fin", 10));
+    // Aucun temporaire ne traîne, et les droits du fichier remplacé sont gardés.
+    EXPECT_EQ(entrees(), QStringList{u"f.json"_s});
+    struct stat etat;
+    ASSERT_EQ(::stat(QFile::encodeName(chemin(u"f.json"_s)).constData(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 0640u);
+
+    corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), {});
+    EXPECT_EQ(contenu(u"f.json"_s), "");
+}
+
+TEST_F(Fichiers, ExceptionAvantValidationGardeLAncienFichier)
+{
+    poser(u"f.json"_s, "ancien");
+    try {
+        corvane::Fichiers::EcritureAtomique ecriture(chemin(u"f.json"_s));
+        ecriture.preparer("nouveau");
+        const QString temporaire = ecriture.cheminTemporaire();
+        EXPECT_TRUE(temporaire.startsWith(chemin(u".f.json."_s))) << temporaire.toStdString();
+        EXPECT_TRUE(QFile::exists(temporaire));
+        EXPECT_EQ(contenu(u"f.json"_s), "ancien");
+        throw std::runtime_error("panne entre l'écriture et le renommage");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(contenu(u"f.json"_s), "ancien");
+    EXPECT_EQ(entrees(), QStringList{u"f.json"_s});
+}
+
+TEST_F(Fichiers, ArretBrutalAvantValidationGardeLAncienFichier)
+{
+    poser(u"f.json"_s, "ancien");
+    const QByteArray nouveau(100000, 'n');
+    // Le fils meurt sans rien défaire, comme un programme tué ou une coupure de courant.
+    const int sortie = dansUnFils([&] {
+        corvane::Fichiers::EcritureAtomique ecriture(chemin(u"f.json"_s));
+        ecriture.preparer(nouveau);
+        ::_exit(42);
+        return 0;
+    });
+    ASSERT_EQ(sortie, 42);
+    EXPECT_EQ(contenu(u"f.json"_s), "ancien");
+    // Le temporaire abandonné est complet, mais la destination n'a jamais été touchée.
+    const QStringList restes = entrees();
+    ASSERT_EQ(restes.size(), 2) << restes.join(u' ').toStdString();
+    EXPECT_TRUE(restes[0].startsWith(u".f.json."_s));
+    EXPECT_EQ(contenu(restes[0]), nouveau);
+}
+
+TEST_F(Fichiers, EcritureQuiEchoueGardeLAncienFichier)
+{
+    poser(u"f.json"_s, "ancien");
+    // Une limite de taille fait échouer l'écriture en plein milieu (écriture partielle puis EFBIG).
+    const int sortie = dansUnFils([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        return codeDe([&] { corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), QByteArray(100000, 'n')); });
+    });
+    EXPECT_EQ(sortie, EFBIG);
+    EXPECT_EQ(contenu(u"f.json"_s), "ancien");
+    EXPECT_EQ(entrees(), QStringList{u"f.json"_s});
+}
+
+TEST_F(Fichiers, EchecsDEcritureSignales)
+{
+    // Dossier absent : rien n'est créé.
+    EXPECT_EQ(codeDe([&] { corvane::Fichiers::ecrireAtomique(chemin(u"absent/f.json"_s), "x"); }), ENOENT);
+    EXPECT_TRUE(entrees().isEmpty());
+
+    // Renommage impossible sur un dossier non vide : le temporaire disparaît, le dossier reste.
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"d/e"_s));
+    const int code = codeDe([&] { corvane::Fichiers::ecrireAtomique(chemin(u"d"_s), "x"); });
+    EXPECT_TRUE(code == EISDIR || code == ENOTEMPTY) << code;
+    EXPECT_EQ(entrees(), QStringList{u"d"_s});
+    EXPECT_TRUE(QFileInfo(chemin(u"d/e"_s)).isDir());
+
+    try {
+        corvane::Fichiers::ecrireAtomique(chemin(u"absent/f.json"_s), "x");
+    } catch (const ErreurFichier &erreur) {
+        EXPECT_EQ(erreur.chemin.left(chemin(u"absent/"_s).size()), chemin(u"absent/"_s));
+        EXPECT_NE(QString::fromUtf8(erreur.what()).indexOf(chemin(u"absent/"_s)), -1) << erreur.what();
+    }
+}
+
+TEST_F(Fichiers, DeplacerSansRemplacer)
+{
+    poser(u"a"_s, "A");
+    poser(u"b"_s, "B");
+    // Une destination existante n'est jamais écrasée : les deux fichiers restent.
+    EXPECT_EQ(codeDe([&] { corvane::Fichiers::deplacerSansRemplacer(chemin(u"a"_s), chemin(u"b"_s)); }), EEXIST);
+    EXPECT_EQ(contenu(u"a"_s), "A");
+    EXPECT_EQ(contenu(u"b"_s), "B");
+
+    corvane::Fichiers::deplacerSansRemplacer(chemin(u"a"_s), chemin(u"c"_s));
+    EXPECT_EQ(entrees(), (QStringList{u"b"_s, u"c"_s}));
+    EXPECT_EQ(contenu(u"c"_s), "A");
+
+    EXPECT_EQ(codeDe([&] { corvane::Fichiers::deplacerSansRemplacer(chemin(u"a"_s), chemin(u"d"_s)); }), ENOENT);
+}
+
+TEST_F(Fichiers, CopierSansRemplacer)
+{
+    poser(u"a"_s, "A");
+    poser(u"b"_s, "B");
+    EXPECT_EQ(codeDe([&] { corvane::Fichiers::copierSansRemplacer(chemin(u"a"_s), chemin(u"b"_s)); }), EEXIST);
+    EXPECT_EQ(contenu(u"b"_s), "B");
+    EXPECT_EQ(entrees(), (QStringList{u"a"_s, u"b"_s}));
+
+    corvane::Fichiers::copierSansRemplacer(chemin(u"a"_s), chemin(u"a.v2"_s));
+    EXPECT_EQ(contenu(u"a"_s), "A");
+    EXPECT_EQ(contenu(u"a.v2"_s), "A");
+    EXPECT_EQ(entrees(), (QStringList{u"a"_s, u"a.v2"_s, u"b"_s}));
+
+    EXPECT_EQ(codeDe([&] { corvane::Fichiers::copierSansRemplacer(chemin(u"z"_s), chemin(u"z2"_s)); }), ENOENT);
+    EXPECT_FALSE(QFile::exists(chemin(u"z2"_s)));
+}
+
+TEST_F(Fichiers, LireSiPresent)
+{
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(chemin(u"absent"_s)), std::nullopt);
+    poser(u"f"_s, QByteArray("a\0b", 3));
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(chemin(u"f"_s)), QByteArray("a\0b", 3));
+    const QByteArray gros(200000, 'g');
+    poser(u"gros"_s, gros);
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(chemin(u"gros"_s)), gros);
+    // Sous un fichier, il n'y a pas de fichier : absent aussi.
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(chemin(u"f/g"_s)), std::nullopt);
+    // Présent mais illisible : une erreur, pas une absence.
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"d"_s));
+    EXPECT_EQ(codeDe([&] { corvane::Fichiers::lireSiPresent(chemin(u"d"_s)); }), EISDIR);
+}
+
+TEST_F(Fichiers, CreerDossiers)
+{
+    corvane::Fichiers::creerDossiers(chemin(u"x/y/z"_s));
+    EXPECT_TRUE(QFileInfo(chemin(u"x/y/z"_s)).isDir());
+    corvane::Fichiers::creerDossiers(chemin(u"x/y/z"_s));
+    corvane::Fichiers::creerDossiers(chemin(u"x/y/"_s));
+    poser(u"f"_s, "");
+    EXPECT_NE(codeDe([&] { corvane::Fichiers::creerDossiers(chemin(u"f/g"_s)); }), 0);
+    EXPECT_NE(codeDe([&] { corvane::Fichiers::creerDossiers(chemin(u"f"_s)); }), 0);
+}
+
+TEST_F(Fichiers, EcrireDonnees)
+{
+    const QString cible = chemin(u"Pimlet/sous/fenetres.json"_s);
+    const QJsonObject valeur{{u"b"_s, 1}, {u"a"_s, u"x/y"_s}};
+    corvane::Fichiers::ecrireDonnees(cible, valeur);
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(cible), JSONEncoder::reglages().encoder(valeur));
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(cible), QByteArray("{\n  \"a\" : \"x\\/y\",\n  \"b\" : 1\n}"));
+
+    corvane::Fichiers::ecrireDonnees(cible, valeur, JSONEncoder::depot());
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(cible), QByteArray("{\"a\":\"x/y\",\"b\":1}"));
+
+    // Une valeur impossible à écrire laisse le fichier précédent entier et aucun temporaire.
+    const QJsonObject fautive{
+        {u"cadre"_s, JSONEncoder::rectangle(QRectF(0, 0, std::numeric_limits<double>::infinity(), 1))}};
+    EXPECT_THROW(corvane::Fichiers::ecrireDonnees(cible, fautive), ErreurEncodage);
+    EXPECT_EQ(corvane::Fichiers::lireSiPresent(cible), QByteArray("{\"a\":\"x/y\",\"b\":1}"));
+    EXPECT_EQ(QDir(chemin(u"Pimlet/sous"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"fenetres.json"_s});
+
+    // Un dossier impossible à créer : l'erreur remonte, rien n'est écrit.
+    poser(u"bloque"_s, "");
+    EXPECT_NE(codeDe([&] { corvane::Fichiers::ecrireDonnees(chemin(u"bloque/f.json"_s), valeur); }), 0);
+}
+
+TEST_F(Fichiers, PoserSousNomLibreNeRemplaceRien)
+{
+    poser(u"a"_s, "premier");
+    poser(u"a.copie"_s, "copie 1");
+    poser(u"a.copie-2"_s, "copie 2");
+    const auto copier = [&](const QString &vers) { corvane::Fichiers::copierSansRemplacer(chemin(u"a"_s), vers); };
+    EXPECT_EQ(corvane::Fichiers::poserSousNomLibre(chemin(u"a.copie"_s), copier), chemin(u"a.copie-3"_s));
+    EXPECT_EQ(contenu(u"a.copie"_s), "copie 1");
+    EXPECT_EQ(contenu(u"a.copie-2"_s), "copie 2");
+    EXPECT_EQ(contenu(u"a.copie-3"_s), "premier");
+
+    // Une autre erreur que « nom pris » arrête tout et se dit.
+    std::optional<ErreurFichier> echec;
+    const auto absent = [&](const QString &vers) { corvane::Fichiers::deplacerSansRemplacer(chemin(u"z"_s), vers); };
+    EXPECT_EQ(corvane::Fichiers::poserSousNomLibre(chemin(u"z.cote"_s), absent, &echec), std::nullopt);
+    ASSERT_TRUE(echec);
+    EXPECT_EQ(echec->code, ENOENT);
+
+    // Cent noms pris : rien ne bouge.
+    for (int rang = 2; rang <= 100; ++rang)
+        poser(u"a.copie-"_s + QString::number(rang), "pris");
+    echec.reset();
+    EXPECT_EQ(corvane::Fichiers::poserSousNomLibre(chemin(u"a.copie"_s), copier, &echec), std::nullopt);
+    ASSERT_TRUE(echec);
+    EXPECT_EQ(echec->code, EEXIST);
+    EXPECT_EQ(contenu(u"a.copie-100"_s), "pris");
+}

@@ -1,0 +1,265 @@
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+using enum LangueInterface;
+
+struct CasTable
+{
+    const char *nom;
+    QByteArray json;
+    QHash<QString, QString> attendues;
+};
+
+void PrintTo(const CasTable &cas, std::ostream *flux)
+{
+    *flux << cas.nom;
+}
+
+class TableDeTextes : public testing::TestWithParam<CasTable>
+{};
+
+TEST_P(TableDeTextes, SeLitSansJamaisEchouer)
+{
+    const auto &cas = GetParam();
+    const PaquetTextes paquet = PaquetTextes::depuisJSON(de, cas.json);
+    EXPECT_EQ(paquet.langue, de);
+    EXPECT_EQ(paquet.traductions, cas.attendues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, TableDeTextes,
+                         testing::Values(CasTable{"objet",
+                                                  R"({"Espace": "Leertaste", "Le fichier %1": "Die Datei %1"})",
+                                                  {{u"Espace"_s, u"Leertaste"_s},
+                                                   {u"Le fichier %1"_s, u"Die Datei %1"_s}}},
+                                         CasTable{"valeurs non textuelles ignorées",
+                                                  R"({"Espace": 3, "Oui": "Ja", "Non": null})",
+                                                  {{u"Oui"_s, u"Ja"_s}}},
+                                         CasTable{"tableau", R"(["Espace"])", {}},
+                                         CasTable{"tronquée", R"({"Espace": "Leer)", {}}, CasTable{"vide", "", {}}));
+
+TEST(PaquetTextes, UnTexteAbsentDeLaTableResteEnFrancais)
+{
+    const PaquetTextes paquet{en, {{u"Espace"_s, u"Space"_s}}};
+    EXPECT_EQ(paquet.traduire(u"Espace"), u"Space"_s);
+    EXPECT_EQ(paquet.traduire(u"Fenêtre %1"), u"Fenêtre %1"_s);
+    EXPECT_EQ(paquet.traduire(u""), u""_s);
+}
+
+TEST(Localisation, ChaqueLangueAutreQueLeFrancaisASaTableDansLesRessources)
+{
+    EXPECT_TRUE(Localisation::paquetPour(fr)->traductions.isEmpty());
+    EXPECT_EQ(Localisation::cheminTable(ptBR), u":/Textes/pt-BR.json"_s);
+    for (const LangueInterface langue : toutesLesLangues) {
+        if (langue == fr)
+            continue;
+        EXPECT_TRUE(QFile::exists(Localisation::cheminTable(langue))) << code(langue).toStdString();
+        const auto paquet = Localisation::paquetPour(langue);
+        EXPECT_EQ(paquet->langue, langue);
+        EXPECT_FALSE(paquet->traductions.isEmpty()) << code(langue).toStdString();
+    }
+    EXPECT_EQ(Localisation::paquetPour(nl)->traduire(u"Espace"), u"Spatie"_s);
+}
+
+struct CasCreation
+{
+    std::optional<QString> valeurEnregistree;
+    QStringList preferences;
+    LangueInterface attendue;
+    QString locale;
+};
+
+void PrintTo(const CasCreation &cas, std::ostream *flux)
+{
+    *flux << (cas.valeurEnregistree ? cas.valeurEnregistree->toStdString() : std::string("absente")) << " ["
+          << cas.preferences.join(u", "_s).toStdString() << ']';
+}
+
+class CreationLocalisation : public testing::TestWithParam<CasCreation>
+{};
+
+TEST_P(CreationLocalisation, ResoutLeChoixEnregistre)
+{
+    const auto &cas = GetParam();
+    const ChoixLangue choix = ChoixLangue::depuisValeurEnregistree(cas.valeurEnregistree);
+    const Localisation localisation(choix, cas.preferences);
+    EXPECT_EQ(localisation.choix(), choix);
+    EXPECT_EQ(code(localisation.langue()), code(cas.attendue));
+    EXPECT_EQ(localisation.paquet()->langue, cas.attendue);
+    EXPECT_EQ(localisation.locale().name(), cas.locale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, CreationLocalisation,
+                         testing::Values(CasCreation{u"pt-BR"_s, {u"de-DE"_s}, ptBR, u"pt_BR"_s},
+                                         CasCreation{u"pt-br"_s, {u"de-DE"_s}, de, u"de_DE"_s},
+                                         CasCreation{u""_s, {u"ja-JP"_s, u"pt-PT"_s, u"en-US"_s}, ptBR, u"pt_BR"_s},
+                                         CasCreation{std::nullopt, {u"zh-Hans"_s}, fr, u"fr_FR"_s},
+                                         CasCreation{u"it"_s, {u"en"_s}, it, u"it_IT"_s},
+                                         CasCreation{u"xx"_s, {u"nl_BE"_s}, nl, u"nl_NL"_s}));
+
+// Ce que voit un abonné au moment même de chaque annonce.
+struct Annonces
+{
+    std::vector<QString> choix;
+    std::vector<QString> langues;
+    // Langue du paquet et traduction d'« Espace » lues pendant l'annonce de la langue.
+    std::vector<QString> paquetsVus;
+    std::vector<QString> espacesVus;
+    // Ordre des deux sortes d'annonces.
+    QString suite;
+
+    void suivre(Localisation &localisation)
+    {
+        QObject::connect(&localisation, &Localisation::choixChange, [this](ChoixLangue nouveau) {
+            choix.push_back(nouveau.valeurEnregistree());
+            suite += u'c';
+        });
+        QObject::connect(&localisation, &Localisation::langueChangee, [this, &localisation](LangueInterface langue) {
+            langues.push_back(code(langue));
+            paquetsVus.push_back(code(localisation.paquet()->langue));
+            espacesVus.push_back(localisation.paquet()->traduire(u"Espace"));
+            suite += u'l';
+        });
+    }
+};
+
+TEST(Localisation, UnChangementDeLangueSAnnonceUneFoisAvecLesNouveauxTextesDejaEnPlace)
+{
+    Localisation localisation(ChoixLangue::automatique(), {u"fr-FR"_s});
+    Annonces annonces;
+    annonces.suivre(localisation);
+
+    localisation.appliquer(en);
+    EXPECT_EQ(annonces.langues, std::vector<QString>{u"en"_s});
+    EXPECT_EQ(annonces.paquetsVus, std::vector<QString>{u"en"_s});
+    EXPECT_EQ(annonces.espacesVus, std::vector<QString>{u"Space"_s});
+    EXPECT_EQ(localisation.langue(), en);
+    EXPECT_EQ(localisation.locale().name(), u"en_US"_s);
+    EXPECT_TRUE(annonces.choix.empty());
+
+    localisation.appliquer(en);
+    EXPECT_EQ(annonces.langues.size(), 1u);
+
+    localisation.appliquer(fr);
+    EXPECT_EQ(annonces.espacesVus, (std::vector<QString>{u"Space"_s, u"Espace"_s}));
+    EXPECT_EQ(annonces.suite, u"ll"_s);
+}
+
+TEST(Localisation, ImposerLaLangueEnVigueurNAnnonceQueLeChoix)
+{
+    Localisation localisation(ChoixLangue::automatique(), {u"de-CH"_s});
+    Annonces annonces;
+    annonces.suivre(localisation);
+
+    localisation.imposer(de);
+    EXPECT_EQ(localisation.choix(), ChoixLangue::langue(de));
+    EXPECT_EQ(annonces.choix, std::vector<QString>{u"de"_s});
+    EXPECT_TRUE(annonces.langues.empty());
+
+    localisation.imposer(de);
+    EXPECT_EQ(annonces.choix.size(), 1u);
+    EXPECT_TRUE(annonces.langues.empty());
+}
+
+TEST(Localisation, ImposerUneAutreLangueAnnonceLeChoixPuisLaLangue)
+{
+    Localisation localisation(ChoixLangue::automatique(), {u"fr-FR"_s});
+    Annonces annonces;
+    annonces.suivre(localisation);
+
+    localisation.imposer(ptBR);
+    EXPECT_EQ(localisation.choix(), ChoixLangue::langue(ptBR));
+    EXPECT_EQ(localisation.langue(), ptBR);
+    EXPECT_EQ(annonces.choix, std::vector<QString>{u"pt-BR"_s});
+    EXPECT_EQ(annonces.espacesVus, std::vector<QString>{u"Espaço"_s});
+    EXPECT_EQ(annonces.suite, u"cl"_s);
+}
+
+TEST(Localisation, ChoisirRevientAuSystemeEtResoutSesLangues)
+{
+    Localisation localisation(ChoixLangue::langue(it), {u"es-MX"_s});
+    EXPECT_EQ(localisation.langue(), it);
+    Annonces annonces;
+    annonces.suivre(localisation);
+
+    localisation.choisir(ChoixLangue::automatique(), {u"ja"_s, u"es-MX"_s});
+    EXPECT_TRUE(localisation.choix().estAutomatique());
+    EXPECT_EQ(annonces.choix, std::vector<QString>{u""_s});
+    EXPECT_EQ(annonces.langues, std::vector<QString>{u"es"_s});
+    EXPECT_EQ(annonces.espacesVus, std::vector<QString>{u"Espacio"_s});
+    EXPECT_EQ(annonces.suite, u"cl"_s);
+
+    // Les langues du système ne sont relues qu'à un nouveau choix.
+    localisation.choisir(ChoixLangue::automatique(), {u"nl"_s});
+    EXPECT_EQ(annonces.choix.size(), 1u);
+    EXPECT_EQ(localisation.langue(), nl);
+}
+
+// L'instance partagée sert tout l'exécutable : chaque essai la rend au français.
+class LocalisationPartagee : public testing::Test
+{
+protected:
+    void TearDown() override { Localisation::partagee().choisir(ChoixLangue::automatique(), {}); }
+};
+
+TEST_F(LocalisationPartagee, LesTextesSuiventLaLangueImposee)
+{
+    Localisation &partagee = Localisation::partagee();
+    EXPECT_EQ(&partagee, &Localisation::partagee());
+
+    partagee.imposer(de);
+    EXPECT_EQ(Localisation::texte(u"Espace"), u"Leertaste"_s);
+    EXPECT_EQ(Localisation::texte(u"Texte absent des tables %1").arg(3), u"Texte absent des tables 3"_s);
+
+    partagee.imposer(fr);
+    EXPECT_EQ(Localisation::texte(u"Espace"), u"Espace"_s);
+}
+
+struct CasCompte
+{
+    LangueInterface langue;
+    qint64 nombre;
+    QString attendu;
+};
+
+void PrintTo(const CasCompte &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString() << ' ' << cas.nombre;
+}
+
+class TexteCompte : public LocalisationPartagee, public testing::WithParamInterface<CasCompte>
+{};
+
+// Des clés absentes des tables : le français montre quelle forme a été prise.
+TEST_P(TexteCompte, PrendLaFormeQueDemandeLaLangue)
+{
+    const auto &cas = GetParam();
+    Localisation::partagee().imposer(cas.langue);
+    EXPECT_EQ(Localisation::texteCompte(u"%1 essai", u"%1 essais", cas.nombre).arg(cas.nombre), cas.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, TexteCompte,
+                         testing::Values(CasCompte{fr, 0, u"0 essai"_s}, CasCompte{fr, 1, u"1 essai"_s},
+                                         CasCompte{fr, 2, u"2 essais"_s}, CasCompte{fr, -1, u"-1 essais"_s},
+                                         CasCompte{en, 0, u"0 essais"_s}, CasCompte{en, 1, u"1 essai"_s},
+                                         CasCompte{ptBR, 0, u"0 essai"_s}, CasCompte{nl, 0, u"0 essais"_s}));
+
+TEST_F(LocalisationPartagee, LaCreationAuDemarrageAdopteLeChoixEnregistre)
+{
+    Localisation &partagee = Localisation::creerPartagee(ChoixLangue::langue(it), {u"en-US"_s});
+    EXPECT_EQ(&partagee, &Localisation::partagee());
+    EXPECT_EQ(partagee.choix(), ChoixLangue::langue(it));
+    EXPECT_EQ(partagee.langue(), it);
+    EXPECT_EQ(Localisation::texte(u"Espace"), u"Spazio"_s);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "CorvaneCore/Fondations/Texte.h"
+
+#include <algorithm>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+struct CasLongueur
+{
+    QString texte;
+    qsizetype caracteres;
+};
+
+void PrintTo(const CasLongueur &cas, std::ostream *flux)
+{
+    *flux << cas.texte.toStdString();
+}
+
+class Longueur : public testing::TestWithParam<CasLongueur>
+{};
+
+TEST_P(Longueur, CompteLesCaracteresPercus)
+{
+    const auto &cas = GetParam();
+    EXPECT_EQ(Texte::longueur(cas.texte), cas.caracteres);
+    EXPECT_EQ(static_cast<qsizetype>(Texte::caracteres(cas.texte).size()), cas.caracteres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, Longueur,
+                         testing::Values(CasLongueur{u""_s, 0}, CasLongueur{u"abc"_s, 3}, CasLongueur{u"\r\n"_s, 1},
+                                         CasLongueur{u"e\u0301t\u00e9"_s, 3}, CasLongueur{u"🇫🇷🇩🇪"_s, 2},
+                                         CasLongueur{u"👩‍👩‍👧 !"_s, 3}, CasLongueur{u"😀"_s, 1},
+                                         CasLongueur{u"한국어"_s, 3}));
+
+TEST(Texte, PrefixeEtDebutsSuiventLesCaracteresPercus)
+{
+    const QString texte = u"🇫🇷e\u0301x"_s;
+    EXPECT_EQ(Texte::prefixe(texte, 1), u"🇫🇷"_s);
+    EXPECT_EQ(Texte::prefixe(texte, 2), u"🇫🇷e\u0301"_s);
+    EXPECT_EQ(Texte::prefixe(texte, 9), texte);
+    EXPECT_EQ(Texte::prefixe(texte, 0), u""_s);
+    EXPECT_EQ(Texte::debutsCaracteres(texte), (std::vector<qsizetype>{0, 4, 6}));
+}
+
+struct CasBlanc
+{
+    char32_t c;
+    bool espace;
+    bool blanc;
+};
+
+void PrintTo(const CasBlanc &cas, std::ostream *flux)
+{
+    *flux << std::hex << static_cast<unsigned>(cas.c);
+}
+
+class Blancs : public testing::TestWithParam<CasBlanc>
+{};
+
+TEST_P(Blancs, DistingueEspacesEtSautsDeLigne)
+{
+    EXPECT_EQ(Texte::estEspace(GetParam().c), GetParam().espace) << std::hex << static_cast<unsigned>(GetParam().c);
+    EXPECT_EQ(Texte::estBlanc(GetParam().c), GetParam().blanc) << std::hex << static_cast<unsigned>(GetParam().c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, Blancs,
+                         testing::Values(CasBlanc{U' ', true, true}, CasBlanc{U'\t', true, true},
+                                         CasBlanc{0xa0, true, true}, CasBlanc{0x3000, true, true},
+                                         CasBlanc{0x202f, true, true}, CasBlanc{U'\n', false, true},
+                                         CasBlanc{U'\r', false, true}, CasBlanc{0x85, false, true},
+                                         CasBlanc{0x2028, false, true}, CasBlanc{0x2029, false, true},
+                                         CasBlanc{U'a', false, false}, CasBlanc{0x200b, false, false}));
+
+TEST(Texte, RognerEtDecouper)
+{
+    EXPECT_EQ(Texte::rogner(u" \n\tun mot\u00a0\u2028"_s), u"un mot"_s);
+    EXPECT_EQ(Texte::rognerEspaces(u" \tun mot \n"_s), u"un mot \n"_s);
+    EXPECT_EQ(Texte::rogner(u" \n "_s), u""_s);
+    EXPECT_EQ(Texte::decouperBlancs(u"  a\u3000b\n\nc "_s), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_TRUE(Texte::decouperBlancs(u" \n"_s).isEmpty());
+}
+
+TEST(Texte, LettresNombresEtCasse)
+{
+    EXPECT_TRUE(Texte::estLettre(U'é'));
+    EXPECT_TRUE(Texte::estLettre(U'字'));
+    EXPECT_FALSE(Texte::estLettre(U'3'));
+    EXPECT_TRUE(Texte::estNombre(U'3'));
+    EXPECT_TRUE(Texte::estNombre(U'²'));
+    EXPECT_TRUE(Texte::estNombre(0x1d7ce)); // chiffre mathématique, hors du plan de base
+    EXPECT_FALSE(Texte::estLettreOuNombre(U'-'));
+    EXPECT_TRUE(Texte::estMajuscule(U'É'));
+    EXPECT_TRUE(Texte::estMinuscule(U'ß'));
+    EXPECT_FALSE(Texte::estMajuscule(U'1'));
+    EXPECT_EQ(Texte::premierPoint(u"😀x"_s), U'😀');
+}
+
+TEST(Texte, EgaliteCanonique)
+{
+    EXPECT_TRUE(Texte::egauxNFC(u"\u00e9t\u00e9"_s, u"e\u0301te\u0301"_s));
+    EXPECT_TRUE(Texte::egauxNFC(u"abc"_s, u"abc"_s));
+    EXPECT_FALSE(Texte::egauxNFC(u"abc"_s, u"abd"_s));
+    EXPECT_FALSE(Texte::egauxNFC(u"\u00e9"_s, u"e"_s));
+}
+
+TEST(Texte, OrdreFinderNumeriqueSansCasseEtTotal)
+{
+    const Texte::OrdreFinder ordre(QLocale(QLocale::French, QLocale::France));
+    QStringList noms{u"Fichier 10"_s, u"fichier 2"_s, u"Fichier 1"_s, u"Écran"_s, u"ecran"_s, u"Dossier"_s};
+    std::sort(noms.begin(), noms.end(), ordre);
+    EXPECT_EQ(noms.mid(0, 1), QStringList{u"Dossier"_s});
+    EXPECT_EQ(noms.mid(3), (QStringList{u"Fichier 1"_s, u"fichier 2"_s, u"Fichier 10"_s}));
+
+    // Des textes différents ne sont jamais égaux, et l'ordre est antisymétrique.
+    for (const auto &[a, b] :
+         {std::pair{u"ecran"_s, u"Écran"_s}, std::pair{u"a"_s, u"A"_s}, std::pair{u"Fichier 02"_s, u"Fichier 2"_s}}) {
+        EXPECT_NE(ordre.comparer(a, b), 0) << a.toStdString();
+        EXPECT_EQ(ordre.comparer(a, b), -ordre.comparer(b, a)) << a.toStdString();
+    }
+    EXPECT_EQ(ordre.comparer(u"même"_s, u"même"_s), 0);
+}
+
+TEST(Texte, OrdreFinderSousLaLocaleC)
+{
+    const Texte::OrdreFinder ordre(QLocale::c());
+    QStringList noms{u"a10"_s, u"cine"_s, u"Bing"_s, u"a2"_s, u"amazon"_s};
+    std::sort(noms.begin(), noms.end(), ordre);
+    EXPECT_EQ(noms, (QStringList{u"a2"_s, u"a10"_s, u"amazon"_s, u"Bing"_s, u"cine"_s}));
+}

@@ -1,0 +1,327 @@
+// Garde des traductions : chaque texte cherché dans Sources/ existe dans les six tables, avec les mêmes marques.
+
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+// Le code sans ses commentaires (remplacés par des blancs, lignes gardées), les littéraux intacts ; et le même
+// où l'intérieur des littéraux est blanchi aussi, pour n'y chercher que des appels.
+struct CodeNettoye
+{
+    QString code;
+    QString recherche;
+};
+
+CodeNettoye nettoyer(const QString &source)
+{
+    CodeNettoye nettoye{source, source};
+    const qsizetype n = source.size();
+    auto blanchir = [&](QString &texte, qsizetype debut, qsizetype fin) {
+        for (qsizetype k = debut; k < fin && k < n; ++k) {
+            if (texte[k] != u'\n')
+                texte[k] = u' ';
+        }
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = source[i];
+        const QChar suivant = i + 1 < n ? source[i + 1] : QChar();
+        if (c == u'/' && (suivant == u'/' || suivant == u'*')) {
+            qsizetype fin = suivant == u'/' ? source.indexOf(u'\n', i) : source.indexOf(u"*/"_s, i + 2);
+            fin = fin < 0 ? n : (suivant == u'/' ? fin : fin + 2);
+            blanchir(nettoye.code, i, fin);
+            blanchir(nettoye.recherche, i, fin);
+            i = fin;
+            continue;
+        }
+        if (c != u'"' && c != u'\'') {
+            ++i;
+            continue;
+        }
+        qsizetype fin = n;
+        if (c == u'"' && i > 0 && source[i - 1] == u'R') {
+            // Littéral brut R"délim( … )délim".
+            const qsizetype parenthese = source.indexOf(u'(', i);
+            if (parenthese >= 0) {
+                const QString fermeture = u')' + source.mid(i + 1, parenthese - i - 1) + u'"';
+                const qsizetype trouve = source.indexOf(fermeture, parenthese);
+                fin = trouve < 0 ? n : trouve + fermeture.size();
+            }
+        } else {
+            // Une apostrophe dans un nombre sépare des chiffres (1'000).
+            if (c == u'\'') {
+                qsizetype debutMot = i;
+                while (debutMot > 0 && (source[debutMot - 1].isLetterOrNumber() || source[debutMot - 1] == u'_'))
+                    --debutMot;
+                if (debutMot < i && source[debutMot].isDigit()) {
+                    ++i;
+                    continue;
+                }
+            }
+            fin = i + 1;
+            while (fin < n && source[fin] != c && source[fin] != u'\n')
+                fin += source[fin] == u'\\' ? 2 : 1;
+            fin = std::min(fin + 1, n);
+        }
+        blanchir(nettoye.recherche, i + 1, fin - 1);
+        i = fin;
+    }
+    return nettoye;
+}
+
+// Le contenu d'un littéral u"…" lu à `position`, échappements compris ; rien si ce n'en est pas un.
+std::optional<QString> lireLitteral(const QString &code, qsizetype &position)
+{
+    if (!code.mid(position).startsWith(u"u\""_s))
+        return std::nullopt;
+    QString texte;
+    qsizetype i = position + 2;
+    while (i < code.size() && code[i] != u'"') {
+        if (code[i] == u'\n')
+            return std::nullopt;
+        if (code[i] != u'\\') {
+            texte += code[i++];
+            continue;
+        }
+        const QChar echappe = i + 1 < code.size() ? code[i + 1] : QChar();
+        static const QMap<QChar, QChar> simples{{u'n', u'\n'},  {u't', u'\t'}, {u'r', u'\r'},
+                                                {u'\\', u'\\'}, {u'"', u'"'},  {u'\'', u'\''}};
+        if (simples.contains(echappe)) {
+            texte += simples.value(echappe);
+            i += 2;
+        } else if (echappe == u'u' || echappe == u'U') {
+            const qsizetype chiffres = echappe == u'u' ? 4 : 8;
+            bool ok = false;
+            const char32_t point = code.mid(i + 2, chiffres).toUInt(&ok, 16);
+            if (!ok)
+                return std::nullopt;
+            texte += QString::fromUcs4(&point, 1);
+            i += 2 + chiffres;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i >= code.size())
+        return std::nullopt;
+    position = i + 1;
+    return texte;
+}
+
+void passerBlancs(const QString &code, qsizetype &position)
+{
+    while (position < code.size() && code[position].isSpace())
+        ++position;
+}
+
+// Un ou plusieurs littéraux accolés ("a" "b", que clang-format crée en coupant une ligne longue).
+std::optional<QString> lireLitteraux(const QString &code, qsizetype &position)
+{
+    passerBlancs(code, position);
+    auto texte = lireLitteral(code, position);
+    if (!texte)
+        return std::nullopt;
+    for (;;) {
+        qsizetype suite = position;
+        passerBlancs(code, suite);
+        const auto autre = lireLitteral(code, suite);
+        if (!autre)
+            return texte;
+        *texte += *autre;
+        position = suite;
+    }
+}
+
+struct Releve
+{
+    QStringList textes;
+    // Les appels dont le texte n'est pas un littéral, avec leur ligne.
+    QStringList fautes;
+};
+
+// Les textes cherchés par Localisation::texte et Localisation::texteCompte dans un fichier source.
+Releve relever(const QString &source, const QString &nomFichier = u"source"_s)
+{
+    static const QRegularExpression appel(uR"(\bLocalisation::(texte|texteCompte)\s*\()"_s);
+    const CodeNettoye nettoye = nettoyer(source);
+    const QString &code = nettoye.code;
+    Releve releve;
+    for (auto it = appel.globalMatch(nettoye.recherche); it.hasNext();) {
+        const auto trouve = it.next();
+        qsizetype position = trouve.capturedEnd();
+        const int formes = trouve.captured(1) == u"texteCompte"_s ? 2 : 1;
+        QStringList lus;
+        for (int f = 0; f < formes; ++f) {
+            if (f > 0) {
+                passerBlancs(code, position);
+                if (position >= code.size() || code[position] != u',')
+                    break;
+                ++position;
+            }
+            const auto texte = lireLitteraux(code, position);
+            if (!texte)
+                break;
+            lus.append(*texte);
+        }
+        if (lus.size() == formes) {
+            releve.textes += lus;
+        } else {
+            const qsizetype ligne = code.left(trouve.capturedStart()).count(u'\n') + 1;
+            releve.fautes.append(u"%1:%2"_s.arg(nomFichier).arg(ligne));
+        }
+    }
+    return releve;
+}
+
+// Les marques %1, %2 … (et leurs formes %L1) d'un texte, chacune une fois, triées.
+std::set<QString> marques(const QString &texte)
+{
+    static const QRegularExpression marque(u"%L?[1-9][0-9]?"_s);
+    std::set<QString> resultat;
+    for (auto it = marque.globalMatch(texte); it.hasNext();)
+        resultat.insert(it.next().captured());
+    return resultat;
+}
+
+TEST(GardeTextes, ReleveLesLitterauxDesAppels)
+{
+    const QString source = uR"source(
+        // Localisation::texte(u"Dans un commentaire")
+        /* Localisation::texte(u"Dans un bloc") */
+        auto a = Localisation::texte(u"Le fichier %1 est illisible.").arg(chemin);
+        auto b = corvane::Localisation::texte(
+            u"Un texte assez long pour être coupé "
+            u"en deux littéraux");
+        auto c = Localisation::texteCompte(u"%1 fenêtre", u"%1 fenêtres", compter(x, y)).arg(n);
+        auto d = Localisation::texte(u"Guillemets \"x\", ligne\nsuivante, caf\u00e9");
+        auto e = u"// pas un commentaire"_s + Localisation::texte(u"Après // dans un texte");
+        auto f = 1'000 + Localisation::texte(u"Après un séparateur de chiffres");
+        auto g = R"x(Localisation::texte(u"Dans un littéral brut"))x" + Localisation::texte(u"Après un brut");
+        auto h = u"Localisation::texte(u\"Dans un texte\")"_s + Localisation::texte(u"Fin");
+    )source"_s;
+    const Releve releve = relever(source);
+    EXPECT_TRUE(releve.fautes.isEmpty()) << releve.fautes.join(u' ').toStdString();
+    EXPECT_EQ(
+        releve.textes,
+        (QStringList{u"Le fichier %1 est illisible."_s, u"Un texte assez long pour être coupé en deux littéraux"_s,
+                     u"%1 fenêtre"_s, u"%1 fenêtres"_s, u"Guillemets \"x\", ligne\nsuivante, café"_s,
+                     u"Après // dans un texte"_s, u"Après un séparateur de chiffres"_s, u"Après un brut"_s, u"Fin"_s}));
+}
+
+TEST(GardeTextes, SignaleUnAppelSansLitteral)
+{
+    const QString source = uR"(
+        auto a = Localisation::texte(cle);
+        auto b = Localisation::texte(u"Bon");
+        auto c = Localisation::texteCompte(u"%1 fenêtre", pluriel, n);
+        auto d = Localisation::texte(QStringLiteral("Autre forme"));
+    )"_s;
+    const Releve releve = relever(source, u"Essai.cpp"_s);
+    EXPECT_EQ(releve.textes, QStringList{u"Bon"_s});
+    EXPECT_EQ(releve.fautes, (QStringList{u"Essai.cpp:2"_s, u"Essai.cpp:4"_s, u"Essai.cpp:5"_s}));
+}
+
+struct CasMarques
+{
+    QString francais;
+    QString traduction;
+    bool pareilles;
+};
+
+void PrintTo(const CasMarques &cas, std::ostream *flux)
+{
+    *flux << cas.francais.toStdString() << " / " << cas.traduction.toStdString();
+}
+
+class MarquesDesTextes : public testing::TestWithParam<CasMarques>
+{};
+
+TEST_P(MarquesDesTextes, SeComparentSansLeurOrdre)
+{
+    const auto &cas = GetParam();
+    EXPECT_EQ(marques(cas.francais) == marques(cas.traduction), cas.pareilles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, MarquesDesTextes,
+    testing::Values(CasMarques{u"%1 et %2"_s, u"%2 and %1"_s, true}, CasMarques{u"Espace"_s, u"Space"_s, true},
+                    CasMarques{u"100 %"_s, u"100%"_s, true}, CasMarques{u"Le fichier %1"_s, u"The file"_s, false},
+                    CasMarques{u"Le fichier"_s, u"The file %1"_s, false},
+                    CasMarques{u"%1 sur %2"_s, u"%1 of %3"_s, false}, CasMarques{u"%L1 Go"_s, u"%1 GB"_s, false},
+                    CasMarques{u"%1%2"_s, u"%2 %1"_s, true}, CasMarques{u"%12 x"_s, u"%1 x"_s, false}));
+
+// Chaque table livrée, lue dans les ressources du programme comme le programme la lit.
+QMap<QString, QJsonObject> tablesLivrees(QStringList &fautes)
+{
+    QMap<QString, QJsonObject> tables;
+    for (const LangueInterface langue : toutesLesLangues) {
+        if (langue == langueReference)
+            continue;
+        QFile fichier(Localisation::cheminTable(langue));
+        if (!fichier.open(QIODevice::ReadOnly)) {
+            fautes.append(u"table absente : "_s + fichier.fileName());
+            continue;
+        }
+        QJsonParseError erreur;
+        const QJsonDocument document = QJsonDocument::fromJson(fichier.readAll(), &erreur);
+        if (!document.isObject()) {
+            fautes.append(u"table illisible : %1 (%2)"_s.arg(fichier.fileName(), erreur.errorString()));
+            continue;
+        }
+        tables.insert(code(langue), document.object());
+    }
+    return tables;
+}
+
+TEST(GardeTextes, ChaqueTexteDesSourcesEstTraduitDansChaqueTableAvecSesMarques)
+{
+    QStringList fautes;
+    QStringList textes;
+    int fichiers = 0;
+    QDirIterator parcours(QString::fromUtf8(PIMLET_DOSSIER_SOURCES), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (parcours.hasNext()) {
+        const QString chemin = parcours.next();
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << chemin.toStdString();
+        const Releve releve = relever(QString::fromUtf8(fichier.readAll()), chemin);
+        textes += releve.textes;
+        for (const QString &faute : releve.fautes)
+            fautes.append(u"texte qui n'est pas un littéral u\"…\" : "_s + faute);
+        ++fichiers;
+    }
+    ASSERT_GT(fichiers, 10) << "sources introuvables : " << PIMLET_DOSSIER_SOURCES;
+    textes.removeDuplicates();
+
+    const QMap<QString, QJsonObject> tables = tablesLivrees(fautes);
+    for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
+        for (const QString &texte : std::as_const(textes)) {
+            if (!table->contains(texte))
+                fautes.append(u"%1 : « %2 » manque"_s.arg(table.key(), texte));
+        }
+        for (auto entree = table->begin(); entree != table->end(); ++entree) {
+            if (!entree.value().isString() || entree.value().toString().isEmpty())
+                fautes.append(u"%1 : « %2 » n'a pas de traduction"_s.arg(table.key(), entree.key()));
+            else if (marques(entree.key()) != marques(entree.value().toString()))
+                fautes.append(u"%1 : « %2 » → « %3 » n'a pas les mêmes marques"_s.arg(table.key(), entree.key(),
+                                                                                      entree.value().toString()));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+} // namespace
