@@ -8,6 +8,11 @@
 // Une application Qt pour tout l'exécutable : boucle d'événements, collation, rendu hors écran.
 int main(int argc, char **argv)
 {
+    // Sans plateforme choisie, le rendu se fait hors écran : un « ctest » nu marche aussi sans affichage,
+    // découverte des essais comprise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     testing::InitGoogleTest(&argc, argv);
 #ifdef PIMLET_TESTS_WIDGETS
     QApplication application(argc, argv);
