@@ -101,7 +101,7 @@ QString joindre(const QString &dossier, QStringView nom)
 
 Lecture<QByteArray> lireOctets(const QString &chemin)
 {
-    return ErreursLecture::lireFichier(chemin, tailleMaxFichier);
+    return LecteurFichiers::lire(chemin, tailleMaxFichier);
 }
 
 // Une adresse qu'on peut proposer : analysable, web, avec un hôte.
