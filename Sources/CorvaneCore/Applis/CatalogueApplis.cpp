@@ -1,5 +1,6 @@
 #include "CorvaneCore/Applis/CatalogueApplis.h"
 
+#include "CorvaneCore/Lecture/Lecture.h"
 #include "CorvaneCore/Lecture/ListesProprietes.h"
 
 #include <QDateTime>
@@ -61,13 +62,10 @@ constexpr int profondeurMaximale = 32;
 
 std::optional<QByteArray> lireFichier(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly) || fichier.size() > tailleMaximale)
-        return std::nullopt;
-    QByteArray octets = fichier.read(tailleMaximale + 1);
-    if (octets.size() > tailleMaximale)
-        return std::nullopt;
-    return octets;
+    Lecture<QByteArray> lue = LecteurFichiers::lire(chemin, tailleMaximale);
+    if (auto *octets = std::get_if<QByteArray>(&lue))
+        return std::move(*octets);
+    return std::nullopt;
 }
 
 // --- Listes de propriétés binaires et XML (libplist) ---

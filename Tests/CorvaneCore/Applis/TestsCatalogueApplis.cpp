@@ -1,5 +1,7 @@
 #include "CorvaneCore/Applis/CatalogueApplis.h"
 
+#include "commun/TubeNomme.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -305,6 +307,29 @@ TEST_F(Catalogue, LeCandidatPrendLeTitreTraduitEtSesNomsSansDoublons)
         CatalogueApplis::element(chemin(u"Applications/Sans nom.app"_s), u"fr"_s, gestionnaire);
     EXPECT_EQ(sansNom.titre, u"Sans nom"_s);
     EXPECT_EQ(sansNom.noms, (QStringList{u"Sans nom"_s}));
+}
+
+// Les ressources d'une application installée viennent d'ailleurs : un tube nommé à la place d'une table
+// de noms attendrait un écrivain pour toujours si le catalogue l'ouvrait en bloquant.
+TEST_F(Catalogue, UnTubeNommeDansUneApplicationNeBloquePasLeCatalogue)
+{
+    dossier(u"Applications/Notes.app/Contents/Resources/fr.lproj"_s);
+    chaines(u"Applications/Notes.app"_s, u"French"_s, chainesUtf16({{u"CFBundleName"_s, u"Bloc-notes"_s}}));
+    const QStringList tubes{chemin(u"Applications/Notes.app/Contents/Resources/InfoPlist.loctable"_s),
+                            chemin(u"Applications/Notes.app/Contents/Resources/fr.lproj/InfoPlist.strings"_s),
+                            chemin(u"Applications/Tube.app"_s)};
+    for (const QString &tube : tubes)
+        ASSERT_TRUE(essais::creerTube(tube)) << tube.toStdString();
+
+    QList<ElementAppli> applis;
+    EXPECT_TRUE(essais::finitSansBloquer(
+        tubes, [&] { applis = CatalogueApplis::lister({chemin(u"Applications"_s)}, {}, u"fr"_s); }));
+    QStringList titres;
+    for (const ElementAppli &appli : std::as_const(applis))
+        titres.append(appli.titre);
+    titres.sort();
+    // Les tubes sont sautés : le nom vient du dossier de localisation suivant.
+    EXPECT_EQ(titres, (QStringList{u"Bloc-notes"_s, u"Tube"_s}));
 }
 
 TEST(CatalogueApplisNoms, LeNomDUnDictionnaire)
