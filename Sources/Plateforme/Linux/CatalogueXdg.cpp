@@ -1,11 +1,13 @@
 #include "Plateforme/Linux/CatalogueXdg.h"
 
+#include "CorvaneCore/Lecture/Lecture.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -191,13 +193,16 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
 
 std::variant<QHash<QString, QString>, QString> CatalogueXdg::lireFichierEntree(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return u"entrée de bureau illisible : "_s + chemin + u" ("_s + fichier.errorString() + u')';
-    const QByteArray contenu = fichier.read(tailleMaximale + 1);
-    if (contenu.size() > tailleMaximale)
+    const corvane::LecteurFichiers::Ouverture ouverture = corvane::LecteurFichiers::ouvrir(chemin);
+    if (ouverture.code != 0)
+        return u"entrée de bureau illisible : "_s + chemin + u" ("_s +
+               QString::fromStdString(std::system_category().message(ouverture.code)) + u')';
+    if (ouverture.taille > tailleMaximale)
         return u"entrée de bureau trop grande : "_s + chemin;
-    std::optional<QHash<QString, QString>> cles = lireEntree(contenu);
+    const corvane::Lecture<QByteArray> contenu = corvane::LecteurFichiers::lire(ouverture, tailleMaximale);
+    if (!std::holds_alternative<QByteArray>(contenu))
+        return u"entrée de bureau illisible : "_s + chemin;
+    std::optional<QHash<QString, QString>> cles = lireEntree(std::get<QByteArray>(contenu));
     if (!cles)
         return chemin + u" n'est pas une entrée de bureau"_s;
     return std::move(*cles);

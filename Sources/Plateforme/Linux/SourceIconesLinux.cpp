@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/SourceIconesLinux.h"
 
-#include <QFile>
+#include "CorvaneCore/Lecture/Lecture.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -10,17 +11,17 @@ namespace plateforme {
 
 namespace {
 
-// Les fichiers d'entrée et de listes viennent d'autres programmes : on n'en lit qu'un début raisonnable.
+// Les fichiers d'entrée et de listes viennent d'autres programmes : un fichier plus gros n'est pas lu.
 constexpr qint64 tailleMaximale = 1 << 20;
 
 // La valeur d'une clé dans une section d'un fichier à la manière des entrées de bureau ; rien quand le
 // fichier, la section ou la clé manque.
 std::optional<QString> lireCle(const QString &chemin, QStringView section, QStringView cle)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    const corvane::Lecture<QByteArray> octets = corvane::LecteurFichiers::lire(chemin, tailleMaximale);
+    if (!std::holds_alternative<QByteArray>(octets))
         return std::nullopt;
-    const QString contenu = QString::fromUtf8(fichier.read(tailleMaximale));
+    const QString contenu = QString::fromUtf8(std::get<QByteArray>(octets));
     bool dansSection = false;
     for (QStringView ligne : QStringView(contenu).split(u'\n')) {
         ligne = ligne.trimmed();
@@ -73,8 +74,9 @@ QIcon SourceIconesLinux::iconeEntree(const QString &chemin) const
     const auto nom = lireCle(chemin, u"Desktop Entry", u"Icon");
     if (!nom || nom->isEmpty())
         return {};
+    // L'image est chargée plus tard, en bloquant : seul un fichier ordinaire est confié au chargeur.
     if (QFileInfo(*nom).isAbsolute())
-        return QFileInfo::exists(*nom) ? QIcon(*nom) : QIcon();
+        return QFileInfo(*nom).isFile() ? QIcon(*nom) : QIcon();
     // Les entrées anciennes nomment parfois l'icône avec son extension.
     QString theme = *nom;
     for (const auto extension : {u".png", u".svg", u".xpm"}) {
