@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/CatalogueXdg.h"
 
 #include "CorvaneCore/Lecture/Lecture.h"
+#include "Plateforme/Linux/FichiersCles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,26 +130,22 @@ std::optional<QHash<QString, QString>> CatalogueXdg::lireEntree(QByteArrayView c
     const QString texte = QString::fromUtf8(contenu);
     QHash<QString, QString> cles;
     bool groupeVu = false;
-    for (QStringView ligne : QStringView(texte).split(u'\n')) {
-        ligne = ligne.trimmed();
-        if (ligne.isEmpty() || ligne.startsWith(u'#'))
-            continue;
-        if (ligne.startsWith(u'[')) {
+    for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(texte)) {
+        if (ligne.groupe) {
             // Le groupe « Desktop Entry » vient avant tout autre ; les actions qui suivent ne comptent pas.
-            if (groupeVu || ligne != u"[Desktop Entry]")
+            if (groupeVu || *ligne.groupe != u"Desktop Entry")
                 break;
             groupeVu = true;
             continue;
         }
         if (!groupeVu)
             return std::nullopt;
-        const qsizetype egal = ligne.indexOf(u'=');
-        if (egal <= 0)
+        if (ligne.cle.isEmpty())
             continue;
-        const QString cle = ligne.left(egal).trimmed().toString();
+        const QString cle = ligne.cle.toString();
         // Une clé répétée est une faute de l'entrée : la première l'emporte.
         if (!cles.contains(cle))
-            cles.insert(cle, deseschapper(ligne.mid(egal + 1).trimmed()));
+            cles.insert(cle, deseschapper(ligne.valeur));
     }
     if (!groupeVu)
         return std::nullopt;

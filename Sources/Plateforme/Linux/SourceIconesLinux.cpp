@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/SourceIconesLinux.h"
 
 #include "CorvaneCore/Lecture/Lecture.h"
+#include "Plateforme/Linux/FichiersCles.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,17 +24,11 @@ std::optional<QString> lireCle(const QString &chemin, QStringView section, QStri
         return std::nullopt;
     const QString contenu = QString::fromUtf8(std::get<QByteArray>(octets));
     bool dansSection = false;
-    for (QStringView ligne : QStringView(contenu).split(u'\n')) {
-        ligne = ligne.trimmed();
-        if (ligne.isEmpty() || ligne.startsWith(u'#'))
-            continue;
-        if (ligne.startsWith(u'[')) {
-            dansSection = ligne == (u'[' + section.toString() + u']');
-            continue;
-        }
-        const qsizetype egal = ligne.indexOf(u'=');
-        if (dansSection && egal > 0 && ligne.left(egal).trimmed() == cle)
-            return ligne.mid(egal + 1).trimmed().toString();
+    for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(contenu)) {
+        if (ligne.groupe)
+            dansSection = *ligne.groupe == section;
+        else if (dansSection && ligne.cle == cle)
+            return ligne.valeur.toString();
     }
     return std::nullopt;
 }
