@@ -1,6 +1,7 @@
 #include "Corvane/Pages/SourcePagesWeb.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Pages/LecteurNavigateurs.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/qtconcurrenttask.h>
