@@ -5,25 +5,10 @@
 #include "CorvaneCore/Pages/LecteurSafari.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 #include <algorithm>
 #include <vector>
 
-using namespace Qt::StringLiterals;
-
 namespace corvane::LecteurNavigateurs {
-
-QString dossierChromeParDefaut()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/google-chrome"_s;
-}
-
-QString dossierSafariParDefaut()
-{
-    return QDir::homePath() + u"/Library/Safari"_s;
-}
 
 LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
                   const QDateTime &maintenant)
@@ -35,6 +20,12 @@ LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome
         const bool avecFavoris = sources.contains(favoris), avecHistorique = sources.contains(historique);
         if (!avecFavoris && !avecHistorique) {
             lecture.etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::coupe);
+            return;
+        }
+        // Un système sans dossier pour ce navigateur n'en a aucune donnée ; un chemin vide se lirait
+        // comme le dossier courant.
+        if (dossier.isEmpty()) {
+            lecture.etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::absent);
             return;
         }
         PagesNavigateur lu = lecteur(dossier, avecFavoris, avecHistorique);

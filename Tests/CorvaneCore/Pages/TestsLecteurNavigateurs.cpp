@@ -7,20 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QStandardPaths>
-
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace essais;
 
 namespace {
-
-TEST(LectureNavigateursLinux, DossiersParDefautDeLinux)
-{
-    EXPECT_EQ(LecteurNavigateurs::dossierChromeParDefaut(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/google-chrome"_s);
-    EXPECT_EQ(LecteurNavigateurs::dossierSafariParDefaut(), QDir::homePath() + u"/Library/Safari"_s);
-}
 
 TEST_F(LectureNavigateurs, SansSourceRienNEstLu)
 {
@@ -40,6 +31,17 @@ TEST_F(LectureNavigateurs, SansSourceRienNEstLu)
     EXPECT_EQ(LecteurNavigateurs::lire({SourcePages::historiqueSafari}, chrome, safari, maintenant)
                   .etats.at(Navigateur::safari),
               EtatNavigateur::de(Cas::absent));
+}
+
+// Un système sans dossier pour un navigateur : il est absent, sans qu'on lise quoi que ce soit.
+TEST(LectureSansDossier, LeNavigateurEstAbsent)
+{
+    const QSet<SourcePages> toutes(SourcesPages::toutes.begin(), SourcesPages::toutes.end());
+    const LecturePages lecture = LecteurNavigateurs::lire(toutes, QString(), QString(), maintenant);
+    EXPECT_TRUE(lecture.pages.isEmpty());
+    EXPECT_EQ(lecture.etats,
+              (std::map<Navigateur, EtatNavigateur>{{Navigateur::chrome, EtatNavigateur::de(Cas::absent)},
+                                                    {Navigateur::safari, EtatNavigateur::de(Cas::absent)}}));
 }
 
 // Les pages des deux navigateurs fusionnées, puis rangées par fréquence mêlée à la récence.
