@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CorvaneCore/Classement/ClassementPages.h"
-#include "CorvaneCore/Pages/Navigateurs.h"
+#include "CorvaneCore/Pages/LecteurNavigateurs.h"
 
 #include <QDir>
 #include <QFile>

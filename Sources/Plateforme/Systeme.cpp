@@ -3,6 +3,7 @@
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/DefautsFichier.h"
+#include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/IndexMaison.h"
@@ -14,6 +15,7 @@
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
@@ -34,6 +36,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     index->demarrerIndexation();
     systeme.recherche = std::move(index);
     systeme.catalogue = std::make_unique<CatalogueXdg>();
+    systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();
     systeme.defauts = std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
     systeme.session = std::make_unique<SessionXdg>(arguments, executable);
@@ -52,6 +55,7 @@ Systeme systemeSimule()
     systeme.automatisation = std::make_unique<AutomatisationSimulee>(*temps);
     systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
     systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
+    systeme.navigateurs = std::make_unique<DossiersNavigateursSimules>();
     systeme.defauts = std::make_unique<DefautsMemoire>();
     systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
     systeme.session = std::make_unique<SessionSimulee>();

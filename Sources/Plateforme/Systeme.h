@@ -3,6 +3,7 @@
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Defauts.h"
+#include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/MotsDePasse.h"
@@ -29,6 +30,7 @@ struct Systeme
     // Après le planificateur aussi : l'index des fichiers s'y rafraîchit.
     std::unique_ptr<RechercheMetadonnees> recherche;
     std::unique_ptr<CatalogueApplications> catalogue;
+    std::unique_ptr<DossiersNavigateurs> navigateurs;
     std::unique_ptr<Defauts> defauts;
     std::unique_ptr<MotsDePasse> motsDePasse;
     std::unique_ptr<Session> session;

@@ -1,6 +1,7 @@
 #include "Corvane/Pages/SourcePagesWeb.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Pages/LecteurNavigateurs.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/qtconcurrenttask.h>
@@ -30,11 +31,11 @@ SourcePagesWeb::SourcePagesWeb(const Preferences &preferences, const plateforme:
     , lecture_(std::move(lecture))
 {}
 
-SourcePagesWeb::Lecture SourcePagesWeb::lectureDesNavigateurs()
+SourcePagesWeb::Lecture SourcePagesWeb::lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers)
 {
-    return [](const QSet<SourcePages> &sources, const QDateTime &maintenant) {
-        return LecteurNavigateurs::lire(sources, LecteurNavigateurs::dossierChromeParDefaut(),
-                                        LecteurNavigateurs::dossierSafariParDefaut(), maintenant);
+    return [&dossiers](const QSet<SourcePages> &sources, const QDateTime &maintenant) {
+        return LecteurNavigateurs::lire(sources, dossiers.dossier(Navigateur::chrome),
+                                        dossiers.dossier(Navigateur::safari), maintenant);
     };
 }
 

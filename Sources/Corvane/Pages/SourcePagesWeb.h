@@ -4,6 +4,7 @@
 #include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/Navigateurs.h"
 #include "CorvaneCore/Pages/SourcePages.h"
+#include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/Horloge.h"
 
 #include <QDateTime>
@@ -31,11 +32,12 @@ public:
 
     static constexpr std::chrono::seconds fraicheur{300};
 
-    SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge,
-                   Lecture lecture = lectureDesNavigateurs(), QObject *parent = nullptr);
+    SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge, Lecture lecture,
+                   QObject *parent = nullptr);
 
-    // Les navigateurs dans leurs dossiers habituels.
-    static Lecture lectureDesNavigateurs();
+    // Les navigateurs dans les dossiers que le système leur donne. Les dossiers doivent vivre aussi
+    // longtemps que le programme.
+    static Lecture lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers);
 
     const QList<ElementPage> &pages() const { return pages_; }
     const std::map<Navigateur, EtatNavigateur> &etats() const { return etats_; }

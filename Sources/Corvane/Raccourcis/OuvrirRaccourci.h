@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/Icones.h"
-#include "CorvaneCore/Applis/CatalogueApplis.h"
+#include "CorvaneCore/Applis/OuvertureAppli.h"
 #include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CorvaneCore/Applis/GestionnaireFichiers.h"
 #include "CorvaneCore/Classement/Candidats.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,37 +11,6 @@
 #include <optional>
 
 namespace corvane {
-
-// Ce que le catalogue demande au système de fichiers. Celui par défaut lit le disque ; les essais en
-// dérivent un pour simuler ce que le disque ne sait pas montrer (noms affichés, propriétés illisibles).
-// Utilisable de tout fil.
-class GestionnaireFichiers
-{
-public:
-    struct Proprietes
-    {
-        bool dossier = false;
-        // Un dossier que le bureau montre comme un seul fichier (une application, un module …).
-        bool paquet = false;
-
-        bool operator==(const Proprietes &) const = default;
-    };
-
-    virtual ~GestionnaireFichiers() = default;
-
-    // Les chemins des entrées du dossier, dans l'ordre où le système les rend ; rien quand le dossier ne
-    // se lit pas (absent, accès refusé).
-    virtual std::optional<QStringList> contenu(const QString &dossier) const;
-    // Rien quand elles ne se lisent pas. Un lien symbolique n'est pas suivi : ce n'est pas un dossier.
-    virtual std::optional<Proprietes> proprietes(const QString &chemin) const;
-    virtual bool existe(const QString &chemin) const;
-    // Le nom que le bureau montre pour ce chemin.
-    virtual QString nomAffiche(const QString &chemin) const;
-    // Le chemin liens symboliques résolus ; le chemin tel quel quand il ne se résout pas.
-    virtual QString cheminReel(const QString &chemin) const;
-
-    static const GestionnaireFichiers &parDefaut();
-};
 
 // Les noms d'une application trouvée, avant de devenir un candidat.
 struct NomsAppli
@@ -88,24 +57,5 @@ std::optional<QString> nomAffiche(const QVariantMap &dictionnaire);
 // Le nom propre de l'application dans cette langue, lu dans ses ressources.
 std::optional<QString> nomTraduit(const QString &appli, const QString &langue);
 
-// Un dictionnaire de liste de propriétés (binaire ou XML) ou de fichier de chaînes ; rien quand les octets
-// n'en sont pas un.
-std::optional<QVariantMap> dictionnaire(const QByteArray &octets);
-
 } // namespace CatalogueApplis
-
-// Ce que fait le choix d'une application dans la barre.
-enum class OuvertureAppli
-{
-    // C'est le programme lui-même : on ouvre ses réglages au lieu d'en lancer un second.
-    reglagesDePimlet,
-    appli,
-};
-
-namespace OuverturesAppli {
-
-// Les identifiants se comparent sans la casse ; un identifiant absent donne `appli`.
-OuvertureAppli pour(const std::optional<QString> &identifiant, const std::optional<QString> &identifiantPimlet);
-
-} // namespace OuverturesAppli
 } // namespace corvane

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -27,6 +28,42 @@ ErreurFichier::ErreurFichier(int code, const QString &chemin, const QString &mes
 {}
 
 namespace Fichiers {
+
+Descripteur::~Descripteur()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Descripteur &Descripteur::operator=(Descripteur &&autre) noexcept
+{
+    if (this != &autre) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(autre.fd_, -1);
+    }
+    return *this;
+}
+
+int lireJusquAuBout(int fd, QByteArray &octets, qint64 tailleMax)
+{
+    const qint64 depart = octets.size();
+    char tampon[65536];
+    for (;;) {
+        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
+        if (lus < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (lus == 0)
+            return 0;
+        // Le fichier a pu grandir depuis qu'on a regardé sa taille.
+        if (octets.size() - depart + lus > tailleMax)
+            return EFBIG;
+        octets.append(tampon, lus);
+    }
+}
 
 namespace {
 
@@ -273,29 +310,16 @@ void creerDossiers(const QString &chemin)
 
 std::optional<QByteArray> lireSiPresent(const QString &chemin)
 {
-    const int fd = ::open(natif(chemin).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descripteur fichier(::open(natif(chemin).constData(), O_RDONLY | O_CLOEXEC));
+    if (fichier.fd() < 0) {
         // ENOTDIR : un parent est un fichier, il n'y a donc pas de fichier à cet endroit.
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         echec(errno, chemin, u"lecture de « %1 »"_s);
     }
     QByteArray octets;
-    char tampon[65536];
-    for (;;) {
-        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            const int code = errno;
-            ::close(fd);
-            echec(code, chemin, u"lecture de « %1 »"_s);
-        }
-        if (lus == 0)
-            break;
-        octets.append(tampon, lus);
-    }
-    ::close(fd);
+    if (const int code = lireJusquAuBout(fichier.fd(), octets, std::numeric_limits<qint64>::max()))
+        echec(code, chemin, u"lecture de « %1 »"_s);
     return octets;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace corvane {
 
@@ -26,6 +27,31 @@ public:
 
 // Écritures sûres : jamais de fichier à moitié écrit, jamais un fichier remplacé par mégarde.
 namespace Fichiers {
+
+// Un descripteur ouvert, fermé avec son propriétaire ; -1 quand rien n'est ouvert.
+class Descripteur
+{
+public:
+    explicit Descripteur(int fd = -1) noexcept
+        : fd_(fd)
+    {}
+    ~Descripteur();
+    Descripteur(Descripteur &&autre) noexcept
+        : fd_(std::exchange(autre.fd_, -1))
+    {}
+    Descripteur &operator=(Descripteur &&autre) noexcept;
+    Descripteur(const Descripteur &) = delete;
+    Descripteur &operator=(const Descripteur &) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Ajoute à `octets` tout ce que rend `fd` jusqu'à la fin, sans jamais en garder plus de `tailleMax` :
+// rend 0, EFBIG quand il y en a davantage, ou le code errno de l'échec.
+int lireJusquAuBout(int fd, QByteArray &octets, qint64 tailleMax);
 
 // Écriture atomique et durable en deux temps. `preparer` écrit les octets dans un fichier
 // temporaire du même dossier et les force sur le disque ; `valider` le renomme sur la

@@ -12,102 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvane {
-
-namespace ErreursLecture {
-
-namespace {
-
-std::optional<ErreurLecture> classer(int code)
-{
-    switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-        return ErreurLecture::absent;
-    case EPERM:
-    case EACCES:
-        return ErreurLecture::accesRefuse;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<ErreurLecture> classerException(const std::exception &erreur)
-{
-    if (const auto *fichier = dynamic_cast<const ErreurFichier *>(&erreur))
-        return classer(fichier->code);
-    if (const auto *systeme = dynamic_cast<const std::system_error *>(&erreur)) {
-        const std::error_category &categorie = systeme->code().category();
-        if (categorie == std::generic_category() || categorie == std::system_category())
-            return classer(systeme->code().value());
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-ErreurLecture depuisCode(int code)
-{
-    return classer(code).value_or(ErreurLecture::illisible);
-}
-
-ErreurLecture depuis(const std::exception &erreur)
-{
-    if (const std::optional<ErreurLecture> cas = classerException(erreur))
-        return *cas;
-    const auto *enveloppe = dynamic_cast<const std::nested_exception *>(&erreur);
-    if (!enveloppe || !enveloppe->nested_ptr())
-        return ErreurLecture::illisible;
-    try {
-        enveloppe->rethrow_nested();
-    } catch (const std::exception &dessous) {
-        return depuis(dessous);
-    } catch (...) {
-    }
-    return ErreurLecture::illisible;
-}
-
-Lecture<QByteArray> lireFichier(const QString &chemin, qint64 tailleMax)
-{
-    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture.
-    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return depuisCode(errno);
-    const struct Fermeture
-    {
-        int fd;
-        ~Fermeture() { ::close(fd); }
-    } fermeture{fd};
-    struct stat etat;
-    if (::fstat(fd, &etat) != 0)
-        return depuisCode(errno);
-    if (!S_ISREG(etat.st_mode) || etat.st_size > tailleMax)
-        return ErreurLecture::illisible;
-    QByteArray octets;
-    char tampon[65536];
-    for (;;) {
-        const ssize_t lus = ::read(fd, tampon, sizeof tampon);
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            return depuisCode(errno);
-        }
-        if (lus == 0)
-            return octets;
-        // Le fichier a pu grandir depuis fstat.
-        if (octets.size() + lus > tailleMax)
-            return ErreurLecture::illisible;
-        octets.append(tampon, lus);
-    }
-}
-
-} // namespace ErreursLecture
 
 namespace BaseCopiee {
 
@@ -167,26 +77,6 @@ private:
     QByteArray chemin_;
 };
 
-class Descripteur
-{
-public:
-    explicit Descripteur(int fd)
-        : fd_(fd)
-    {}
-    ~Descripteur()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descripteur(const Descripteur &) = delete;
-    Descripteur &operator=(const Descripteur &) = delete;
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 class Connexion
 {
 public:
@@ -225,19 +115,13 @@ struct EchecCopie
     bool cotSource = false;
 };
 
-std::optional<EchecCopie> copier(const QByteArray &source, const QByteArray &destination)
+std::optional<EchecCopie> copier(const QString &source, const QByteArray &destination)
 {
-    // O_NONBLOCK : un tube nommé à la place de la base ne doit pas bloquer l'ouverture.
-    const Descripteur entree(::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (entree.fd() < 0)
-        return EchecCopie{errno, true};
-    struct stat etat;
-    if (::fstat(entree.fd(), &etat) != 0)
-        return EchecCopie{errno, true};
-    if (!S_ISREG(etat.st_mode))
-        return EchecCopie{S_ISDIR(etat.st_mode) ? EISDIR : EINVAL, true};
+    const LecteurFichiers::Ouverture entree = LecteurFichiers::ouvrir(source);
+    if (entree.code != 0)
+        return EchecCopie{entree.code, true};
 
-    const Descripteur sortie(::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const Fichiers::Descripteur sortie(::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (sortie.fd() < 0)
         return EchecCopie{errno, false};
     const auto echec = [&](EchecCopie e) {
@@ -247,7 +131,7 @@ std::optional<EchecCopie> copier(const QByteArray &source, const QByteArray &des
     static constexpr size_t taille = 1 << 20;
     const std::unique_ptr<char[]> tampon(new char[taille]);
     for (;;) {
-        const ssize_t lus = ::read(entree.fd(), tampon.get(), taille);
+        const ssize_t lus = ::read(entree.descripteur.fd(), tampon.get(), taille);
         if (lus < 0) {
             if (errno == EINTR)
                 continue;
@@ -292,12 +176,12 @@ std::optional<ErreurLecture> parcourirSansExceptions(const QString &base, const 
 
     const qsizetype barre = source.lastIndexOf('/');
     const QByteArray copie = dossier.chemin() + '/' + (barre >= 0 ? source.mid(barre + 1) : source);
-    if (const std::optional<EchecCopie> echec = copier(source, copie))
+    if (const std::optional<EchecCopie> echec = copier(base, copie))
         return echec->cotSource ? ErreursLecture::depuisCode(echec->code) : ErreurLecture::illisible;
     for (const char *suffixe : suffixesJournal) {
         const QByteArray annexe = source + suffixe;
         if (existe(annexe))
-            copier(annexe, copie + suffixe);
+            copier(QFile::decodeName(annexe), copie + suffixe);
     }
 
     Connexion connexion;

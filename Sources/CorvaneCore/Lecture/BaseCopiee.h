@@ -1,11 +1,12 @@
 #pragma once
 
+#include "CorvaneCore/Lecture/Lecture.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <array>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -15,33 +16,6 @@
 struct sqlite3_stmt;
 
 namespace corvane {
-
-// Pourquoi le fichier d'une autre application n'a pas pu être lu.
-enum class ErreurLecture
-{
-    absent,      // le fichier n'existe pas
-    accesRefuse, // le système en refuse la lecture (droits, protection de la vie privée)
-    illisible,   // il existe mais ne se copie, ne s'ouvre, ne s'interroge ou ne s'analyse pas
-};
-
-// Ce qu'on a lu, ou pourquoi on n'a pas pu.
-template <typename T>
-using Lecture = std::variant<T, ErreurLecture>;
-
-namespace ErreursLecture {
-
-// Le code errno d'une opération de fichier : ENOENT et ENOTDIR (un parent est un fichier) disent
-// l'absence, EPERM et EACCES le refus ; tout le reste rend le fichier illisible.
-ErreurLecture depuisCode(int code);
-// Une exception levée par une opération de fichier (ErreurFichier, std::system_error) ; quand
-// elle ne dit ni l'absence ni le refus, c'est l'erreur qu'elle enveloppe
-// (std::throw_with_nested) qui décide.
-ErreurLecture depuis(const std::exception &erreur);
-// Tout le fichier d'une autre application, s'il est ordinaire et ne dépasse pas `tailleMax` octets ;
-// un tube nommé à sa place ne bloque pas la lecture.
-Lecture<QByteArray> lireFichier(const QString &chemin, qint64 tailleMax);
-
-} // namespace ErreursLecture
 
 // Lire les lignes d'une base SQLite qui appartient à une autre application, l'historique d'un
 // navigateur : jamais ouverte là où elle est, mais copiée avec ses journaux dans un dossier

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "CorvaneCore/Lecture/BaseCopiee.h"
+#include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/SourcePages.h"
 
-#include <QDateTime>
-#include <QJsonObject>
 #include <QList>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
-
-#include <plist/plist.h>
 
 #include <array>
 #include <map>
@@ -73,6 +67,9 @@ struct PagesNavigateur
     QList<ElementPage> pages;
     EtatNavigateur etat;
 
+    // Des pages lues dans `profils` profils : l'état compte les pages distinctes, après fusion.
+    static PagesNavigateur lues(QList<ElementPage> pages, qint64 profils);
+
     bool operator==(const PagesNavigateur &) const = default;
 };
 
@@ -86,14 +83,9 @@ struct LecturePages
     bool operator==(const LecturePages &) const = default;
 };
 
-// Lire les pages que connaissent les navigateurs : favoris et historique de chaque profil de
-// Chrome, favoris et historique de Safari. Les fichiers des navigateurs ne sont jamais écrits ;
-// les historiques sont lus sur une copie. Lecture synchrone, sans état, de n'importe quel fil, qui
-// ne lève jamais : tout échec devient l'état du navigateur.
+// Ce que partagent les lecteurs des navigateurs (LecteurChrome, LecteurSafari).
 namespace LecteurNavigateurs {
 
-// Les pages gardées après le tri.
-inline constexpr qsizetype pagesMax = 10000;
 // La longueur de chacune des deux listes d'une requête d'historique.
 inline constexpr qint64 historiqueMaxParListe = 2000;
 // Les arbres de favoris ne sont pas descendus plus bas : un fichier d'une autre application peut
@@ -102,52 +94,10 @@ inline constexpr int profondeurMax = 100;
 // Un fichier de favoris ou de profils plus gros n'est pas lu.
 inline constexpr qint64 tailleMaxFichier = 64 * 1024 * 1024;
 
-// Sous Linux, Chrome garde ses fichiers dans le dossier de configuration de l'utilisateur
-// (« ~/.config/google-chrome »).
-QString dossierChromeParDefaut();
-// « ~/Library/Safari », qui n'existe pas sous Linux : Safari s'y lit absent.
-QString dossierSafariParDefaut();
-
-// Lit les navigateurs dont une source est allumée, fusionne leurs pages (Chrome d'abord), les
-// trie par fréquence d'usage mêlée à la récence à `maintenant` et en garde `pagesMax`.
-LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome = dossierChromeParDefaut(),
-                  const QString &dossierSafari = dossierSafariParDefaut(),
-                  const QDateTime &maintenant = QDateTime::currentDateTimeUtc());
-
-namespace Chrome {
-
-inline constexpr QStringView etatLocal = u"Local State";
-inline constexpr QStringView fichierFavoris = u"Bookmarks";
-inline constexpr QStringView fichierHistorique = u"History";
-
-// Les favoris et/ou l'historique de chaque profil du dossier.
-PagesNavigateur lire(const QString &dossier, bool favoris, bool historique);
-// Les dossiers des profils, dans l'ordre de lecture : ceux que nomme « Local State », sinon ceux
-// du dossier nommés « Default » ou « Profile … ». Un nom qui n'est pas un seul élément de chemin
-// est écarté : il ferait lire hors du dossier de Chrome.
-QStringList profils(const QString &dossier);
-Lecture<QList<ElementPage>> lireFavoris(const QString &fichier);
-Lecture<QList<ElementPage>> lireHistorique(const QString &base);
-// Ajoute à `pages` les favoris de l'arbre de `noeud`, jusqu'à `profondeurMax` niveaux.
-void parcourir(const QJsonObject &noeud, QList<ElementPage> &pages);
-
-} // namespace Chrome
-
-namespace Safari {
-
-inline constexpr QStringView fichierFavoris = u"Bookmarks.plist";
-inline constexpr QStringView fichierHistorique = u"History.db";
-
-PagesNavigateur lire(const QString &dossier, bool favoris, bool historique);
-// Une liste de propriétés binaire ou XML ; une liste trop profonde, ou dont les objets partagés
-// se déplieraient démesurément, est illisible.
-Lecture<QList<ElementPage>> lireFavoris(const QString &fichier);
-Lecture<QList<ElementPage>> lireHistorique(const QString &base);
-// Ajoute à `pages` les favoris de l'arbre de `noeud` (un dictionnaire), liste de lecture exclue,
-// jusqu'à `profondeurMax` niveaux.
-void parcourir(plist_t noeud, QList<ElementPage> &pages);
-
-} // namespace Safari
+// Une adresse qu'on peut proposer : analysable, web, avec un hôte.
+std::optional<Adresse> adresseOuvrable(const std::optional<QString> &texte);
+// `nom` dans `dossier`.
+QString joindre(const QString &dossier, QStringView nom);
 
 } // namespace LecteurNavigateurs
 } // namespace corvane

@@ -3,9 +3,8 @@
 #include "CorvaneCore/Classement/Correspondance.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/Texte.h"
-#include "CorvaneCore/Lecture/BaseCopiee.h"
+#include "CorvaneCore/Lecture/Lecture.h"
 #include "CorvaneCore/Lecture/ListesProprietes.h"
-#include "CorvaneCore/Pages/Navigateurs.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +29,6 @@ namespace corvane::ImportAlfred {
 
 namespace {
 
-// Les fichiers d'Alfred sont bornés comme ceux des autres applications.
-constexpr qint64 tailleMax = LecteurNavigateurs::tailleMaxFichier;
-
 QString joindre(const QString &dossier, QStringView nom)
 {
     QString chemin = dossier;
@@ -44,7 +40,7 @@ QString joindre(const QString &dossier, QStringView nom)
 // Tout le fichier, s'il est ordinaire et pas trop gros ; rien sinon.
 std::optional<QByteArray> lireFichier(const QString &chemin)
 {
-    Lecture<QByteArray> lue = ErreursLecture::lireFichier(chemin, tailleMax);
+    Lecture<QByteArray> lue = LecteurFichiers::lire(chemin);
     if (auto *octets = std::get_if<QByteArray>(&lue))
         return std::move(*octets);
     return std::nullopt;

@@ -1,11 +1,14 @@
 #include "Plateforme/Linux/CatalogueXdg.h"
 
+#include "CorvaneCore/Lecture/Lecture.h"
+#include "Plateforme/Linux/FichiersCles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -127,26 +130,22 @@ std::optional<QHash<QString, QString>> CatalogueXdg::lireEntree(QByteArrayView c
     const QString texte = QString::fromUtf8(contenu);
     QHash<QString, QString> cles;
     bool groupeVu = false;
-    for (QStringView ligne : QStringView(texte).split(u'\n')) {
-        ligne = ligne.trimmed();
-        if (ligne.isEmpty() || ligne.startsWith(u'#'))
-            continue;
-        if (ligne.startsWith(u'[')) {
+    for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(texte)) {
+        if (ligne.groupe) {
             // Le groupe « Desktop Entry » vient avant tout autre ; les actions qui suivent ne comptent pas.
-            if (groupeVu || ligne != u"[Desktop Entry]")
+            if (groupeVu || *ligne.groupe != u"Desktop Entry")
                 break;
             groupeVu = true;
             continue;
         }
         if (!groupeVu)
             return std::nullopt;
-        const qsizetype egal = ligne.indexOf(u'=');
-        if (egal <= 0)
+        if (ligne.cle.isEmpty())
             continue;
-        const QString cle = ligne.left(egal).trimmed().toString();
+        const QString cle = ligne.cle.toString();
         // Une clé répétée est une faute de l'entrée : la première l'emporte.
         if (!cles.contains(cle))
-            cles.insert(cle, deseschapper(ligne.mid(egal + 1).trimmed()));
+            cles.insert(cle, deseschapper(ligne.valeur));
     }
     if (!groupeVu)
         return std::nullopt;
@@ -191,13 +190,16 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
 
 std::variant<QHash<QString, QString>, QString> CatalogueXdg::lireFichierEntree(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return u"entrée de bureau illisible : "_s + chemin + u" ("_s + fichier.errorString() + u')';
-    const QByteArray contenu = fichier.read(tailleMaximale + 1);
-    if (contenu.size() > tailleMaximale)
+    const corvane::LecteurFichiers::Ouverture ouverture = corvane::LecteurFichiers::ouvrir(chemin);
+    if (ouverture.code != 0)
+        return u"entrée de bureau illisible : "_s + chemin + u" ("_s +
+               QString::fromStdString(std::system_category().message(ouverture.code)) + u')';
+    if (ouverture.taille > tailleMaximale)
         return u"entrée de bureau trop grande : "_s + chemin;
-    std::optional<QHash<QString, QString>> cles = lireEntree(contenu);
+    const corvane::Lecture<QByteArray> contenu = corvane::LecteurFichiers::lire(ouverture, tailleMaximale);
+    if (!std::holds_alternative<QByteArray>(contenu))
+        return u"entrée de bureau illisible : "_s + chemin;
+    std::optional<QHash<QString, QString>> cles = lireEntree(std::get<QByteArray>(contenu));
     if (!cles)
         return chemin + u" n'est pas une entrée de bureau"_s;
     return std::move(*cles);

@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/SessionXdg.h"
 
 #include "CorvaneCore/Fondations/Fichiers.h"
+#include "CorvaneCore/Lecture/Lecture.h"
 #include "Version.h"
 
 #include <QFile>
@@ -107,18 +108,22 @@ QString SessionXdg::nomUtilisateur() const
 QList<Session::Connexion> SessionXdg::connexions() const
 {
     QList<Connexion> liste;
-    // La base utmp est un état global de la glibc : lue d'une traite, puis rendue au chemin standard.
-    if (::utmpxname(QFile::encodeName(fichierConnexions_).constData()) != 0)
+    // Lue d'une traite par le lecteur des fichiers d'autres programmes plutôt que par getutxent, dont la
+    // base est un état global de la glibc : une suite d'enregistrements de taille fixe, un reste
+    // incomplet à la fin ignoré comme la glibc le fait.
+    const corvane::Lecture<QByteArray> lue = corvane::LecteurFichiers::lire(fichierConnexions_);
+    if (!std::holds_alternative<QByteArray>(lue))
         return liste;
-    ::setutxent();
-    while (const struct utmpx *enregistrement = ::getutxent()) {
-        if (enregistrement->ut_type != USER_PROCESS)
+    const QByteArray &octets = std::get<QByteArray>(lue);
+    constexpr qsizetype taille = sizeof(struct utmpx);
+    for (qsizetype debut = 0; debut + taille <= octets.size(); debut += taille) {
+        struct utmpx enregistrement;
+        std::memcpy(&enregistrement, octets.constData() + debut, sizeof enregistrement);
+        if (enregistrement.ut_type != USER_PROCESS)
             continue;
-        liste.append({champ(enregistrement->ut_user), ligneDeConsole(champ(enregistrement->ut_line)),
-                      qint64(enregistrement->ut_tv.tv_sec), qint32(enregistrement->ut_tv.tv_usec)});
+        liste.append({champ(enregistrement.ut_user), ligneDeConsole(champ(enregistrement.ut_line)),
+                      qint64(enregistrement.ut_tv.tv_sec), qint32(enregistrement.ut_tv.tv_usec)});
     }
-    ::endutxent();
-    ::utmpxname(_PATH_UTMPX);
     return liste;
 }
 

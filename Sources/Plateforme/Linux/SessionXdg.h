@@ -10,7 +10,7 @@ namespace plateforme {
 // La session d'un bureau Linux. L'élément d'ouverture de session est une entrée de démarrage
 // automatique XDG (« <identifiant>.desktop » du dossier autostart) qui lance le programme avec
 // l'option `optionElementDeSession` : c'est elle qui dit qu'un lancement vient de là. Les
-// ouvertures de session viennent des enregistrements utmpx de la glibc.
+// ouvertures de session viennent des enregistrements du fichier utmp.
 class SessionXdg final : public Session
 {
 public:

@@ -1,6 +1,8 @@
 #include "Plateforme/Linux/SourceIconesLinux.h"
 
-#include <QFile>
+#include "CorvaneCore/Lecture/Lecture.h"
+#include "Plateforme/Linux/FichiersCles.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -10,29 +12,23 @@ namespace plateforme {
 
 namespace {
 
-// Les fichiers d'entrée et de listes viennent d'autres programmes : on n'en lit qu'un début raisonnable.
+// Les fichiers d'entrée et de listes viennent d'autres programmes : un fichier plus gros n'est pas lu.
 constexpr qint64 tailleMaximale = 1 << 20;
 
 // La valeur d'une clé dans une section d'un fichier à la manière des entrées de bureau ; rien quand le
 // fichier, la section ou la clé manque.
 std::optional<QString> lireCle(const QString &chemin, QStringView section, QStringView cle)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    const corvane::Lecture<QByteArray> octets = corvane::LecteurFichiers::lire(chemin, tailleMaximale);
+    if (!std::holds_alternative<QByteArray>(octets))
         return std::nullopt;
-    const QString contenu = QString::fromUtf8(fichier.read(tailleMaximale));
+    const QString contenu = QString::fromUtf8(std::get<QByteArray>(octets));
     bool dansSection = false;
-    for (QStringView ligne : QStringView(contenu).split(u'\n')) {
-        ligne = ligne.trimmed();
-        if (ligne.isEmpty() || ligne.startsWith(u'#'))
-            continue;
-        if (ligne.startsWith(u'[')) {
-            dansSection = ligne == (u'[' + section.toString() + u']');
-            continue;
-        }
-        const qsizetype egal = ligne.indexOf(u'=');
-        if (dansSection && egal > 0 && ligne.left(egal).trimmed() == cle)
-            return ligne.mid(egal + 1).trimmed().toString();
+    for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(contenu)) {
+        if (ligne.groupe)
+            dansSection = *ligne.groupe == section;
+        else if (dansSection && ligne.cle == cle)
+            return ligne.valeur.toString();
     }
     return std::nullopt;
 }
@@ -73,8 +69,9 @@ QIcon SourceIconesLinux::iconeEntree(const QString &chemin) const
     const auto nom = lireCle(chemin, u"Desktop Entry", u"Icon");
     if (!nom || nom->isEmpty())
         return {};
+    // L'image est chargée plus tard, en bloquant : seul un fichier ordinaire est confié au chargeur.
     if (QFileInfo(*nom).isAbsolute())
-        return QFileInfo::exists(*nom) ? QIcon(*nom) : QIcon();
+        return QFileInfo(*nom).isFile() ? QIcon(*nom) : QIcon();
     // Les entrées anciennes nomment parfois l'icône avec son extension.
     QString theme = *nom;
     for (const auto extension : {u".png", u".svg", u".xpm"}) {

@@ -1,6 +1,7 @@
 #include "Corvane/Barre/Icones.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
+#include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,29 @@ TEST_F(IconesLinux, UneEntreeDeBureauDonneSonIcone)
     EXPECT_EQ(couleur(source.iconeFichier(parChemin)), QColor(Qt::red));
     EXPECT_EQ(couleur(source.iconeFichier(parTheme)), QColor(Qt::blue));
     EXPECT_EQ(couleur(source.iconeFichier(ancienne)), QColor(Qt::blue));
+}
+
+// Une entrée de bureau et l'image qu'elle nomme viennent d'autres programmes : un tube nommé à leur place
+// ne fige pas la barre.
+TEST_F(IconesLinux, UnTubeNommeALaPlaceDUneEntreeOuDeSonImageNeBloquePas)
+{
+    SourceIconesLinux source(dossiers);
+    ASSERT_TRUE(QDir().mkpath(racine.filePath(u"local/applications"_s)));
+    const QString entreeTube = racine.filePath(u"local/applications/tube.desktop"_s);
+    const QString imageTube = racine.filePath(u"tube.png"_s);
+    ASSERT_TRUE(essais::creerTube(entreeTube));
+    ASSERT_TRUE(essais::creerTube(imageTube));
+    const QString versTube =
+        ecrire(u"local/applications/image.desktop"_s, "[Desktop Entry]\nIcon=" + imageTube.toUtf8() + "\n");
+
+    QColor parEntree, parImage;
+    EXPECT_TRUE(essais::finitSansBloquer({entreeTube, imageTube}, [&] {
+        parEntree = couleur(source.iconeFichier(entreeTube));
+        parImage = couleur(source.iconeFichier(versTube));
+    }));
+    // Ni l'une ni l'autre ne donne d'image, et le thème d'essai n'en a pas pour leur type.
+    EXPECT_FALSE(parEntree.isValid());
+    EXPECT_FALSE(parImage.isValid());
 }
 
 TEST_F(IconesLinux, LesTypesViennentDeLaBaseMime)

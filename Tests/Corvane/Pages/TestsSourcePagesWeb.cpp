@@ -2,9 +2,14 @@
 #include "Corvane/Retenue.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -242,6 +247,27 @@ TEST_F(SourceDesPages, FigeePendantUneLectureElleGardeSesEtats)
     ASSERT_TRUE(attendre([&] { return !source.lectureEnCours(); }));
     EXPECT_EQ(source.etats(), etats);
     EXPECT_EQ(misesAJour, 0);
+}
+
+// Les dossiers des navigateurs viennent du système : Chrome lu là où il les donne, Safari absent
+// faute de dossier.
+TEST(SourcePagesWebSysteme, LesNavigateursSeLisentDansLesDossiersDuSysteme)
+{
+    QTemporaryDir chrome;
+    ASSERT_TRUE(QDir(chrome.path()).mkpath(u"Default"_s));
+    QFile favoris(chrome.filePath(u"Default/Bookmarks"_s));
+    ASSERT_TRUE(favoris.open(QIODevice::WriteOnly));
+    favoris.write(R"({"roots": {"bookmark_bar": {"type": "folder", "children": [)"
+                  R"({"type": "url", "url": "https://exemple.fr/", "name": "Exemple"}]}}})");
+    favoris.close();
+    plateforme::DossiersNavigateursSimules dossiers;
+    dossiers.definir(Navigateur::chrome, chrome.path());
+
+    const LecturePages lue = SourcePagesWeb::lectureDesNavigateurs(dossiers)(toutes, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(lue.pages.size(), 1);
+    EXPECT_EQ(lue.pages.first().url.texte(), u"https://exemple.fr/"_s);
+    EXPECT_EQ(lue.etats.at(Navigateur::chrome), EtatNavigateur::lu(1, 1));
+    EXPECT_EQ(lue.etats.at(Navigateur::safari), EtatNavigateur::de(Cas::absent));
 }
 
 } // namespace

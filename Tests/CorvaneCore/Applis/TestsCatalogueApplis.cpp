@@ -1,5 +1,8 @@
 #include "CorvaneCore/Applis/CatalogueApplis.h"
 
+#include "CorvaneCore/Applis/ListesEssai.h"
+#include "commun/TubeNomme.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,28 +21,10 @@ using namespace corvane;
 
 namespace {
 
-using Chaines = QMap<QString, QString>;
-
-QString echapperXml(const QString &texte)
-{
-    return texte.toHtmlEscaped();
-}
-
-QByteArray dictXml(const Chaines &cles)
-{
-    QString xml;
-    for (auto it = cles.cbegin(); it != cles.cend(); ++it)
-        xml += u"<key>"_s + echapperXml(it.key()) + u"</key><string>"_s + echapperXml(it.value()) + u"</string>"_s;
-    return (u"<dict>"_s + xml + u"</dict>"_s).toUtf8();
-}
-
-QByteArray plistXml(const QByteArray &racine)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">" +
-           racine + "</plist>\n";
-}
+using essais::Chaines;
+using essais::dictXml;
+using essais::echapperXml;
+using essais::plistXml;
 
 // Une table de localisation : langue → dictionnaire.
 QByteArray tableXml(const QMap<QString, Chaines> &langues)
@@ -307,6 +292,29 @@ TEST_F(Catalogue, LeCandidatPrendLeTitreTraduitEtSesNomsSansDoublons)
     EXPECT_EQ(sansNom.noms, (QStringList{u"Sans nom"_s}));
 }
 
+// Les ressources d'une application installée viennent d'ailleurs : un tube nommé à la place d'une table
+// de noms attendrait un écrivain pour toujours si le catalogue l'ouvrait en bloquant.
+TEST_F(Catalogue, UnTubeNommeDansUneApplicationNeBloquePasLeCatalogue)
+{
+    dossier(u"Applications/Notes.app/Contents/Resources/fr.lproj"_s);
+    chaines(u"Applications/Notes.app"_s, u"French"_s, chainesUtf16({{u"CFBundleName"_s, u"Bloc-notes"_s}}));
+    const QStringList tubes{chemin(u"Applications/Notes.app/Contents/Resources/InfoPlist.loctable"_s),
+                            chemin(u"Applications/Notes.app/Contents/Resources/fr.lproj/InfoPlist.strings"_s),
+                            chemin(u"Applications/Tube.app"_s)};
+    for (const QString &tube : tubes)
+        ASSERT_TRUE(essais::creerTube(tube)) << tube.toStdString();
+
+    QList<ElementAppli> applis;
+    EXPECT_TRUE(essais::finitSansBloquer(
+        tubes, [&] { applis = CatalogueApplis::lister({chemin(u"Applications"_s)}, {}, u"fr"_s); }));
+    QStringList titres;
+    for (const ElementAppli &appli : std::as_const(applis))
+        titres.append(appli.titre);
+    titres.sort();
+    // Les tubes sont sautés : le nom vient du dossier de localisation suivant.
+    EXPECT_EQ(titres, (QStringList{u"Bloc-notes"_s, u"Tube"_s}));
+}
+
 TEST(CatalogueApplisNoms, LeNomDUnDictionnaire)
 {
     struct Cas
@@ -330,36 +338,6 @@ TEST(CatalogueApplisNoms, LeNomDUnDictionnaire)
         EXPECT_EQ(CatalogueApplis::nomAffiche(c.dictionnaire), c.attendu) << c.nom;
 }
 
-TEST(CatalogueApplisNoms, LesFichiersDeChainesSeLisentAvecLeursEchappementsEtLeursCommentaires)
-{
-    struct Cas
-    {
-        const char *nom;
-        QByteArray octets;
-        std::optional<QVariantMap> attendu;
-    };
-    const std::vector<Cas> cas{
-        {"simple", "\"CFBundleName\" = \"Notes\";", QVariantMap{{u"CFBundleName"_s, u"Notes"_s}}},
-        {"commentaires et mots nus", "// ligne\n/* bloc\n */ CFBundleName = Notes;\n\"Autre\" = \"x\"; // fin",
-         QVariantMap{{u"CFBundleName"_s, u"Notes"_s}, {u"Autre"_s, u"x"_s}}},
-        {"échappements", R"("a" = "\"cit\\e\"\n\U00e9\101";)", QVariantMap{{u"a"_s, u"\"cit\\e\"\n\u00e9A"_s}}},
-        {"UTF-8 avec marque", "\xEF\xBB\xBF\"a\" = \"\xC3\xA9t\xC3\xA9\";", QVariantMap{{u"a"_s, u"été"_s}}},
-        {"entre accolades", "{ \"a\" = \"b\"; }", QVariantMap{{u"a"_s, u"b"_s}}},
-        {"clé seule", "\"a\";", QVariantMap{{u"a"_s, u"a"_s}}},
-        {"vide", "", QVariantMap{}},
-        {"point-virgule manquant", "\"a\" = \"b\"", std::nullopt},
-        {"guillemet jamais fermé", "\"a\" = \"b;", std::nullopt},
-        {"commentaire jamais fermé", "\"a\" = \"b\"; /* ", std::nullopt},
-        {"accolade jamais fermée", "{ \"a\" = \"b\";", std::nullopt},
-        {"UTF-8 invalide", "\"a\" = \"\xFF\";", std::nullopt},
-        {"liste de propriétés qui n'est pas un dictionnaire", plistXml("<array/>"), std::nullopt},
-        {"liste XML", plistXml(dictXml({{u"CFBundleName"_s, u"Notes"_s}})),
-         QVariantMap{{u"CFBundleName"_s, u"Notes"_s}}},
-    };
-    for (const Cas &c : cas)
-        EXPECT_EQ(CatalogueApplis::dictionnaire(c.octets), c.attendu) << c.nom;
-}
-
 TEST(CatalogueApplisNoms, LesConstantes)
 {
     EXPECT_EQ(CatalogueApplis::dossiersParDefaut(u"/home/ana"_s),
@@ -369,39 +347,4 @@ TEST(CatalogueApplisNoms, LesConstantes)
     EXPECT_EQ(CatalogueApplis::anciensNomsLproj().size(), 7);
 }
 
-TEST(OuvertureAppli, SeulLeProgrammeLuiMemeOuvreSesReglages)
-{
-    struct Cas
-    {
-        std::optional<QString> identifiant;
-        std::optional<QString> pimlet;
-        OuvertureAppli attendu;
-    };
-    const std::vector<Cas> cas{
-        {u"fr.pimlet.Pimlet"_s, u"fr.pimlet.Pimlet"_s, OuvertureAppli::reglagesDePimlet},
-        {u"FR.PIMLET.pimlet"_s, u"fr.pimlet.Pimlet"_s, OuvertureAppli::reglagesDePimlet},
-        {u"com.apple.Notes"_s, u"fr.pimlet.Pimlet"_s, OuvertureAppli::appli},
-        {std::nullopt, u"fr.pimlet.Pimlet"_s, OuvertureAppli::appli},
-        {u"fr.pimlet.Pimlet"_s, std::nullopt, OuvertureAppli::appli},
-    };
-    for (const Cas &c : cas)
-        EXPECT_EQ(OuverturesAppli::pour(c.identifiant, c.pimlet), c.attendu)
-            << c.identifiant.value_or(u"—"_s).toStdString();
-}
-
 } // namespace
-
-TEST(CatalogueApplisNoms, UneListeTropImbriqueeNEstPasConfieeALAnalyseur)
-{
-    const auto liste = [](int niveaux) {
-        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                          "<key>CFBundleName</key><string>Notes</string><key>x</key>") +
-               QByteArray("<array>").repeated(niveaux) + QByteArray("</array>").repeated(niveaux) +
-               QByteArray("</dict></plist>");
-    };
-    const auto lisible = CatalogueApplis::dictionnaire(liste(10));
-    ASSERT_TRUE(lisible.has_value());
-    EXPECT_EQ(lisible->value(u"CFBundleName"_s).toString(), u"Notes"_s);
-    // Bien assez profond pour faire déborder la pile de l'analyseur récursif.
-    EXPECT_FALSE(CatalogueApplis::dictionnaire(liste(200000)).has_value());
-}

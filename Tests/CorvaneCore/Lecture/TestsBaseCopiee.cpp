@@ -1,7 +1,5 @@
 #include "CorvaneCore/Lecture/BaseCopiee.h"
 
-#include "CorvaneCore/Fondations/Fichiers.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,10 +9,7 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -304,65 +299,6 @@ TEST_F(BaseCopieeTest, UneBaseInterditeRendAccesRefuse)
     ASSERT_TRUE(WIFEXITED(statut));
     EXPECT_EQ(WEXITSTATUS(statut), static_cast<int>(ErreurLecture::accesRefuse));
     EXPECT_TRUE(temporairesRestants().isEmpty());
-}
-
-TEST(ErreursLecture, ClasseLesCodesDesOperationsDeFichier)
-{
-    const std::pair<int, ErreurLecture> cas[] = {
-        {ENOENT, ErreurLecture::absent},      {ENOTDIR, ErreurLecture::absent}, {EPERM, ErreurLecture::accesRefuse},
-        {EACCES, ErreurLecture::accesRefuse}, {EIO, ErreurLecture::illisible},  {EISDIR, ErreurLecture::illisible},
-        {ENOSPC, ErreurLecture::illisible},   {0, ErreurLecture::illisible},
-    };
-    for (const auto &[code, attendue] : cas)
-        EXPECT_EQ(ErreursLecture::depuisCode(code), attendue) << code;
-}
-
-// Une erreur qui n'est ni une absence ni un refus est classée par celle qu'elle enveloppe.
-TEST(ErreursLecture, ClasseLesExceptionsEtCeQuEllesEnveloppent)
-{
-    const auto classer = [](auto lancer) {
-        try {
-            lancer();
-        } catch (const std::exception &erreur) {
-            return ErreursLecture::depuis(erreur);
-        }
-        return ErreurLecture::absent;
-    };
-    const auto fichier = [](int code) { return ErreurFichier(code, u"/x"_s, u"échec"_s); };
-    EXPECT_EQ(classer([&] { throw fichier(EACCES); }), ErreurLecture::accesRefuse);
-    EXPECT_EQ(classer([&] { throw fichier(ENOENT); }), ErreurLecture::absent);
-    EXPECT_EQ(classer([&] { throw fichier(EIO); }), ErreurLecture::illisible);
-    EXPECT_EQ(classer([] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); }),
-              ErreurLecture::accesRefuse);
-    EXPECT_EQ(classer([] {
-                  throw std::filesystem::filesystem_error("copie",
-                                                          std::make_error_code(std::errc::no_such_file_or_directory));
-              }),
-              ErreurLecture::absent);
-    EXPECT_EQ(classer([] { throw std::runtime_error("autre"); }), ErreurLecture::illisible);
-
-    // Enveloppée : l'erreur du dessous décide quand celle du dessus ne dit rien.
-    const auto enveloppee = [&](int dessus, int dessous) {
-        return classer([&] {
-            try {
-                throw fichier(dessous);
-            } catch (...) {
-                std::throw_with_nested(fichier(dessus));
-            }
-        });
-    };
-    EXPECT_EQ(enveloppee(EIO, EACCES), ErreurLecture::accesRefuse);
-    EXPECT_EQ(enveloppee(EIO, ENOENT), ErreurLecture::absent);
-    EXPECT_EQ(enveloppee(ENOENT, EACCES), ErreurLecture::absent);
-    EXPECT_EQ(enveloppee(EIO, EIO), ErreurLecture::illisible);
-    EXPECT_EQ(classer([] {
-                  try {
-                      throw 42;
-                  } catch (...) {
-                      std::throw_with_nested(std::runtime_error("dessus"));
-                  }
-              }),
-              ErreurLecture::illisible);
 }
 
 } // namespace

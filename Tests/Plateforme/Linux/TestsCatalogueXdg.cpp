@@ -1,4 +1,5 @@
 #include "Plateforme/Linux/CatalogueXdg.h"
+#include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,18 @@ TEST_F(Xdg, LIdentifiantDUneEntreeEstSonCheminDansApplicationsJointParDesTirets)
 TEST_F(Xdg, UnDossierAbsentNeDonneRien)
 {
     EXPECT_TRUE(CatalogueXdg({racine.filePath(u"absent"_s)}).lister(u"fr"_s).isEmpty());
+}
+
+// Une entrée se lit aussi quand on la lance : un tube nommé à sa place ne bloque pas.
+TEST_F(Xdg, UnTubeNommeALaPlaceDUneEntreeEstIllisibleSansBloquer)
+{
+    const QString tube = racine.filePath(u"tube.desktop"_s);
+    ASSERT_TRUE(essais::creerTube(tube));
+    std::variant<QHash<QString, QString>, QString> lue;
+    EXPECT_TRUE(essais::finitSansBloquer({tube}, [&] { lue = CatalogueXdg::lireFichierEntree(tube); }));
+    ASSERT_TRUE(std::holds_alternative<QString>(lue));
+    EXPECT_TRUE(std::get<QString>(lue).startsWith(u"entrée de bureau illisible : "_s))
+        << std::get<QString>(lue).toStdString();
 }
 
 TEST(XdgDossiers, LesDossiersDeDonneesViennentDeLEnvironnement)

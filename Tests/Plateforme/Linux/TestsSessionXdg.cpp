@@ -1,5 +1,6 @@
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "Plateforme/Linux/SessionXdg.h"
+#include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,25 @@ TEST_F(SessionLinux, ConnexionsDesProcessusUtilisateur)
 TEST_F(SessionLinux, FichierDeConnexionsAbsent)
 {
     EXPECT_TRUE(session().connexions().isEmpty());
+}
+
+TEST_F(SessionLinux, UnEnregistrementIncompletALaFinEstIgnore)
+{
+    const QString chemin = dossier.filePath(u"utmp"_s);
+    ecrireConnexions(chemin, {{USER_PROCESS, "alice", "tty2", 1000, 0}, {USER_PROCESS, "bob", "tty3", 2000, 0}});
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.resize(fichier.size() - 1));
+    EXPECT_EQ(session().connexions(), (QList<Session::Connexion>{{u"alice"_s, true, 1000, 0}}));
+}
+
+// Le fichier des connexions est écrit par d'autres programmes : un tube nommé à sa place ne bloque rien.
+TEST_F(SessionLinux, UnTubeNommeALaPlaceDesConnexionsNeBloquePas)
+{
+    const QString tube = dossier.filePath(u"utmp"_s);
+    ASSERT_TRUE(essais::creerTube(tube));
+    QList<Session::Connexion> connexions{{u"pas lu"_s, false, 0, 0}};
+    EXPECT_TRUE(essais::finitSansBloquer({tube}, [&] { connexions = session().connexions(); }));
+    EXPECT_TRUE(connexions.isEmpty());
 }
 
 TEST(SessionXdg, LignesDeConsole)

@@ -1,0 +1,68 @@
+#include "CorvaneCore/Pages/LecteurNavigateurs.h"
+
+#include "CorvaneCore/Classement/ClassementPages.h"
+#include "CorvaneCore/Pages/LecteurChrome.h"
+#include "CorvaneCore/Pages/LecteurSafari.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace corvane::LecteurNavigateurs {
+
+LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
+                  const QDateTime &maintenant)
+{
+    LecturePages lecture;
+    QList<ElementPage> pages;
+    const auto lireNavigateur = [&](Navigateur navigateur, SourcePages favoris, SourcePages historique, auto lecteur,
+                                    const QString &dossier) {
+        const bool avecFavoris = sources.contains(favoris), avecHistorique = sources.contains(historique);
+        if (!avecFavoris && !avecHistorique) {
+            lecture.etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::coupe);
+            return;
+        }
+        // Un système sans dossier pour ce navigateur n'en a aucune donnée ; un chemin vide se lirait
+        // comme le dossier courant.
+        if (dossier.isEmpty()) {
+            lecture.etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::absent);
+            return;
+        }
+        PagesNavigateur lu = lecteur(dossier, avecFavoris, avecHistorique);
+        pages.append(std::move(lu.pages));
+        lecture.etats[navigateur] = lu.etat;
+    };
+    lireNavigateur(Navigateur::chrome, SourcePages::favorisChrome, SourcePages::historiqueChrome, Chrome::lire,
+                   dossierChrome);
+    lireNavigateur(Navigateur::safari, SourcePages::favorisSafari, SourcePages::historiqueSafari, Safari::lire,
+                   dossierSafari);
+
+    const QList<ElementPage> fusionnees = PagesWeb::fusionner(pages);
+    struct Rang
+    {
+        double frecence;
+        qsizetype indice;
+    };
+    std::vector<Rang> rangs;
+    rangs.reserve(static_cast<size_t>(fusionnees.size()));
+    for (qsizetype i = 0; i < fusionnees.size(); ++i)
+        rangs.push_back({Classement::frecence(fusionnees[i], maintenant), i});
+    // Sans dernière visite, une page compte comme la plus ancienne.
+    const auto plusRecente = [&](const ElementPage &a, const ElementPage &b) {
+        if (!b.derniereVisite)
+            return a.derniereVisite.has_value();
+        return a.derniereVisite && *a.derniereVisite > *b.derniereVisite;
+    };
+    std::stable_sort(rangs.begin(), rangs.end(), [&](const Rang &a, const Rang &b) {
+        if (a.frecence != b.frecence)
+            return a.frecence > b.frecence;
+        return plusRecente(fusionnees[a.indice], fusionnees[b.indice]);
+    });
+    const size_t gardees = std::min(rangs.size(), static_cast<size_t>(pagesMax));
+    lecture.pages.reserve(static_cast<qsizetype>(gardees));
+    for (size_t i = 0; i < gardees; ++i)
+        lecture.pages.append(fusionnees[rangs[i].indice]);
+    return lecture;
+}
+
+} // namespace corvane::LecteurNavigateurs
