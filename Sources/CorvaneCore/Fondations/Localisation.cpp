@@ -111,6 +111,12 @@ std::shared_ptr<const PaquetTextes> Localisation::paquetPour(LangueInterface lan
     return std::make_shared<const PaquetTextes>(PaquetTextes::depuisJSON(langue, fichier.readAll()));
 }
 
+Localisation *Localisation::echangerPartagee(Localisation *instance)
+{
+    const std::lock_guard garde(verrouCreation);
+    return instancePartagee.exchange(instance, std::memory_order_acq_rel);
+}
+
 void Localisation::definirChoix(ChoixLangue choix)
 {
     if (choix == choix_)
@@ -142,6 +148,17 @@ void Localisation::choisir(ChoixLangue choix, const QStringList &preferences)
 {
     definirChoix(choix);
     appliquer(choix.resoudre(preferences));
+}
+
+RemplacementLocalisation::RemplacementLocalisation(LangueInterface langue)
+    : localisation_(ChoixLangue::langue(langue), {})
+    , precedente_(Localisation::echangerPartagee(&localisation_))
+{}
+
+RemplacementLocalisation::~RemplacementLocalisation()
+{
+    [[maybe_unused]] const Localisation *posee = Localisation::echangerPartagee(precedente_);
+    Q_ASSERT(posee == &localisation_);
 }
 
 } // namespace corvane

@@ -32,7 +32,8 @@ struct PaquetTextes
 };
 
 // La langue de l'interface et ses textes. Une seule instance pour le programme, `partagee()` ;
-// elle vit sur le fil principal et y annonce ses changements.
+// elle vit sur le fil principal et y annonce ses changements. Les essais en posent une autre le temps
+// d'une portée avec `RemplacementLocalisation`.
 //
 // Chercher un texte : toujours sous cette forme, le texte français écrit en littéral à l'appel.
 //
@@ -105,10 +106,34 @@ Q_SIGNALS:
     void langueChangee(corvane::LangueInterface langue);
 
 private:
+    friend class RemplacementLocalisation;
+    // Pose `instance` (ou rien) comme instance partagée et rend la précédente.
+    static Localisation *echangerPartagee(Localisation *instance);
+
     ChoixLangue choix_;
     LangueInterface langue_;
     mutable std::mutex verrouPaquet_;
     std::shared_ptr<const PaquetTextes> paquet_;
+};
+
+// Le temps de sa vie, une localisation de la langue donnée tient lieu d'instance partagée ; la
+// précédente revient, intacte, à sa destruction. Sert aux essais, qui choisissent leur langue sans
+// toucher à celle des autres. Fil principal ; les remplacements s'emboîtent et se défont dans l'ordre
+// inverse, sans recherche de texte en cours sur un autre fil.
+class RemplacementLocalisation
+{
+public:
+    explicit RemplacementLocalisation(LangueInterface langue);
+    ~RemplacementLocalisation();
+    RemplacementLocalisation(const RemplacementLocalisation &) = delete;
+    RemplacementLocalisation &operator=(const RemplacementLocalisation &) = delete;
+
+    // L'instance posée : un essai peut y changer de langue.
+    Localisation &localisation() { return localisation_; }
+
+private:
+    Localisation localisation_;
+    Localisation *precedente_;
 };
 
 } // namespace corvane

@@ -90,10 +90,7 @@ protected:
     QTemporaryDir temporaire;
     plateforme::TempsVirtuel temps{QDateTime(QDate(2024, 5, 1), QTime(8, 30, 5), QTimeZone::utc()),
                                    QTimeZone(QByteArrayLiteral("Europe/Paris"))};
-    LangueInterface langueAvant = Localisation::partagee().langue();
-
-    void SetUp() override { Localisation::partagee().imposer(LangueInterface::fr); }
-    void TearDown() override { Localisation::partagee().imposer(langueAvant); }
+    RemplacementLocalisation enFrancais{LangueInterface::fr};
 
     // Pas encore créé : le magasin le crée à sa première écriture.
     QString dossier() const { return temporaire.filePath(u"Pimlet"_s); }
@@ -679,7 +676,7 @@ TEST_F(MagasinRaccourcis, commandeNouveauRaccourci)
     EXPECT_EQ(francais.noms, QStringList{francais.titre} + autresNoms);
 
     // Lue dans la langue du moment ; les noms français et anglais restent.
-    Localisation::partagee().imposer(LangueInterface::de);
+    const RemplacementLocalisation enAllemand(LangueInterface::de);
     const ElementCommande allemand = Raccourcis::elementNouveau();
     EXPECT_NE(allemand.titre, francais.titre);
     EXPECT_NE(allemand.sousTitre, francais.sousTitre);
