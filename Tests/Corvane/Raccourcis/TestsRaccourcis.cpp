@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -691,15 +692,29 @@ TEST_F(MagasinRaccourcis, horodatageEtEssai)
     EXPECT_EQ(Raccourcis::horodatage(QDateTime(QDate(987, 1, 2), QTime(3, 4, 5), QTimeZone::utc()), QTimeZone::utc()),
               u"09870102-030405"_s);
 
-    EXPECT_EQ(Raccourcis::dossierEssai, QDir::tempPath() + u"/pimlet-essai-raccourcis"_s);
-    const QString avant = Raccourcis::dossierEssai;
-    Raccourcis::dossierEssai = dossier();
-    const auto essai = Raccourcis::essai(std::nullopt, temps);
-    Raccourcis::dossierEssai = avant;
-    EXPECT_EQ(essai->dossier(), dossier());
-    EXPECT_EQ(CarnetRaccourcis::lire(chemin()), essai->carnet());
     const QString autre = temporaire.filePath(u"autre"_s);
-    EXPECT_EQ(Raccourcis::essai(autre, temps)->dossier(), autre);
+    const auto essai = Raccourcis::essai(autre, LangueInterface::de, temps);
+    EXPECT_EQ(essai->dossier(), autre);
+    EXPECT_EQ(CarnetRaccourcis::lire(autre + u"/raccourcis.json"_s), essai->carnet());
+    // Les recherches prêtes offertes sont celles de la langue donnée.
+    const QList<RaccourciPerso> &offerts = essai->carnet().raccourcis;
+    EXPECT_TRUE(std::any_of(offerts.cbegin(), offerts.cend(), [](const RaccourciPerso &r) {
+        return r.cible.startsWith(u"https://de.wikipedia.org/"_s);
+    }));
+
+    // Sans dossier donné, celui du dossier temporaire, qu'on détourne ici pour ne rien y laisser.
+    const bool temporaireDonne = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray temporaireAvant = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
+    const QString parDefaut = Raccourcis::dossierEssaiParDefaut();
+    const auto surLeDossierParDefaut = Raccourcis::essai(std::nullopt, LangueInterface::fr, temps);
+    if (temporaireDonne)
+        qputenv("TMPDIR", temporaireAvant);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(parDefaut, QDir(temporaire.path()).canonicalPath() + u"/pimlet-essai-raccourcis"_s);
+    EXPECT_EQ(surLeDossierParDefaut->dossier(), parDefaut);
+    EXPECT_TRUE(QFile::exists(parDefaut + u"/raccourcis.json"_s));
 }
 
 } // namespace
