@@ -101,8 +101,6 @@ QString Localisation::cheminTable(LangueInterface langue)
 
 std::shared_ptr<const PaquetTextes> Localisation::paquetPour(LangueInterface langue)
 {
-    if (langue == langueReference)
-        return std::make_shared<const PaquetTextes>(PaquetTextes{langue, {}});
     QFile fichier(cheminTable(langue));
     if (!fichier.open(QIODevice::ReadOnly)) {
         qCCritical(Journal::general, "Table de textes introuvable : %s", qUtf8Printable(fichier.fileName()));

@@ -47,6 +47,10 @@ struct PaquetTextes
 // « Localisation::texteCompte( » tel quel. Un texte nouveau s'ajoute à l'appel et à chacune des six
 // tables, traduit.
 //
+// La table française, fr.json, ne tient que les textes à dire autrement sur ce système (une clé qui
+// nomme macOS) ; le même essai vérifie que chacune de ses clés est cherchée dans Sources/ et qu'aucun
+// texte montré, en aucune langue, ne nomme le Mac.
+//
 // Plusieurs valeurs s'insèrent d'un seul .arg(a, b) (textes) : enchaînées, .arg(a).arg(b) remplacerait
 // un « %2 » présent dans a. Pour un compte, la forme singulière porte aussi sa marque quand 0 la
 // prend (« %1 fenêtre » : « 0 fenêtre » en français).
@@ -72,8 +76,8 @@ public:
     // Les textes de la langue en vigueur, où se font les recherches. Lisible de tout fil.
     std::shared_ptr<const PaquetTextes> paquet() const;
 
-    // Les textes d'une langue, lus dans les ressources du programme. Le français n'a pas de table ;
-    // une table absente ou illisible donne un paquet vide, donc les textes français.
+    // Les textes d'une langue, lus dans les ressources du programme. Une table absente ou illisible
+    // donne un paquet vide, donc les textes français.
     static std::shared_ptr<const PaquetTextes> paquetPour(LangueInterface langue);
     // « :/Textes/en.json » …
     static QString cheminTable(LangueInterface langue);

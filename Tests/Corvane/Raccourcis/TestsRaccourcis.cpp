@@ -358,10 +358,15 @@ TEST_F(MagasinRaccourcis, unEnregistrementQueLeDisqueRefuseResteFaitEnMemoire)
 
     const RaccourciPerso meteo = raccourci(u"meteo"_s, u"https://meteo.fr/{query}"_s);
     EXPECT_EQ(magasin->enregistrer(meteo), std::nullopt);
-    EXPECT_EQ(magasin->message(), u"macOS n'a pas pu enregistrer vos raccourcis."_s);
+    EXPECT_EQ(magasin->message(), u"Le système n'a pas pu enregistrer vos raccourcis."_s);
     EXPECT_NE(trouver(magasin->carnet(), meteo.id), nullptr);
     EXPECT_EQ(annonces.modifieLocalement, 0);
     EXPECT_TRUE(capture.mentionne(u"raccourcis non enregistrés : "_s));
+
+    // Le message nomme le système sans nommer celui d'un autre ordinateur, en anglais aussi.
+    const RemplacementLocalisation anglais(LangueInterface::en);
+    EXPECT_EQ(magasin->enregistrer(raccourci(u"plan"_s, u"https://plan.fr/{query}"_s)), std::nullopt);
+    EXPECT_EQ(magasin->message(), u"The system couldn't save your shortcuts."_s);
 }
 
 TEST_F(MagasinRaccourcis, activer)
@@ -563,7 +568,7 @@ TEST_F(MagasinRaccourcis, remplacerParSynchro)
     EXPECT_FALSE(magasin->remplacerParSynchro(CarnetRaccourcis()));
     EXPECT_EQ(magasin->carnet(), avant);
     EXPECT_EQ(annonces.carnet, carnetsAvant);
-    EXPECT_EQ(magasin->message(), u"macOS n'a pas pu enregistrer vos raccourcis."_s);
+    EXPECT_EQ(magasin->message(), u"Le système n'a pas pu enregistrer vos raccourcis."_s);
 }
 
 TEST_F(MagasinRaccourcis, copieAvantSynchro)

@@ -55,19 +55,22 @@ TEST(PaquetTextes, UnTexteAbsentDeLaTableResteEnFrancais)
     EXPECT_EQ(paquet.traduire(u""), u""_s);
 }
 
-TEST(Localisation, ChaqueLangueAutreQueLeFrancaisASaTableDansLesRessources)
+TEST(Localisation, ChaqueLangueASaTableDansLesRessources)
 {
-    EXPECT_TRUE(Localisation::paquetPour(fr)->traductions.isEmpty());
     EXPECT_EQ(Localisation::cheminTable(ptBR), u":/Textes/pt-BR.json"_s);
     for (const LangueInterface langue : toutesLesLangues) {
-        if (langue == fr)
-            continue;
         EXPECT_TRUE(QFile::exists(Localisation::cheminTable(langue))) << code(langue).toStdString();
         const auto paquet = Localisation::paquetPour(langue);
         EXPECT_EQ(paquet->langue, langue);
         EXPECT_FALSE(paquet->traductions.isEmpty()) << code(langue).toStdString();
     }
     EXPECT_EQ(Localisation::paquetPour(nl)->traduire(u"Espace"), u"Spatie"_s);
+
+    // Le français ne redit que ce qui nomme un autre système ; le reste est sa propre clé.
+    const auto francais = Localisation::paquetPour(fr);
+    EXPECT_EQ(francais->traduire(u"macOS n'a pas pu enregistrer vos raccourcis."),
+              u"Le système n'a pas pu enregistrer vos raccourcis."_s);
+    EXPECT_EQ(francais->traduire(u"Espace"), u"Espace"_s);
 }
 
 struct CasCreation
