@@ -39,11 +39,12 @@ int demarrer(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     auto systeme = plateforme::systemeLinux(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
-    Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
-                                QLocale::system().uiLanguages());
+    const Localisation &localisation = Localisation::creerPartagee(
+        ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
+        QLocale::system().uiLanguages());
     // Les raccourcis et les choix appris, dans le dossier des données (~/.local/share/<identifiant>).
-    Raccourcis raccourcis(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                          Localisation::partagee().langue(), *systeme.horloge);
+    Raccourcis raccourcis(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), localisation.langue(),
+                          *systeme.horloge);
     return application.exec();
 }
 

@@ -64,8 +64,7 @@ void SourceApplis::recevoir(QList<ElementAppli> applis, LangueInterface langue)
     langueLue_ = langue;
     lectureEnCours_ = false;
     qCInfo(Journal::barre, "catalogue : %lld applis", qlonglong(applis_.size()));
-    if (surMiseAJour)
-        surMiseAJour();
+    Q_EMIT listeRangee();
 }
 
 } // namespace corvane

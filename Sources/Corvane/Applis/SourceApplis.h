@@ -35,8 +35,6 @@ public:
     static Lecture lectureDuSysteme(const plateforme::CatalogueApplications &catalogue);
 
     const QList<ElementAppli> &applis() const { return applis_; }
-    // Appelée après chaque liste rangée.
-    std::function<void()> surMiseAJour;
     std::optional<QDateTime> derniereLecture() const { return derniereLecture_; }
     std::optional<LangueInterface> langueLue() const { return langueLue_; }
     bool lectureEnCours() const { return lectureEnCours_; }
@@ -44,6 +42,10 @@ public:
     // Relit le catalogue quand aucune lecture n'a encore abouti, que la langue diffère de celle de la
     // dernière lecture, ou qu'elle a une minute ; rien pendant une lecture.
     void rafraichirSiBesoin(LangueInterface langue);
+
+Q_SIGNALS:
+    // Après chaque liste rangée, même quand elle n'a pas changé.
+    void listeRangee();
 
 private:
     void recevoir(QList<ElementAppli> applis, LangueInterface langue);

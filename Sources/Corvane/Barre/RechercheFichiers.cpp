@@ -53,8 +53,7 @@ void RechercheFichiers::chercher(const QString &texte)
 
     const QStringList motsCherches = mots(texte);
     if (Texte::longueur(motsCherches.join(QString())) < 2) {
-        if (surResultats)
-            surResultats(texte, {});
+        Q_EMIT resultats(texte, {});
         return;
     }
 
@@ -73,8 +72,7 @@ void RechercheFichiers::chercher(const QString &texte)
     if (!requete_) {
         qCCritical(Journal::barre, "La recherche de fichiers n'a pas démarré");
         arreter();
-        if (surResultats)
-            surResultats(texte, {});
+        Q_EMIT resultats(texte, {});
     }
 }
 
@@ -98,8 +96,7 @@ void RechercheFichiers::relever(bool fini)
             fichiers.append(std::move(*fichier));
     }
     const QString texte = saisieCourante_;
-    if (surResultats)
-        surResultats(texte, fichiers);
+    Q_EMIT resultats(texte, fichiers);
     // Une recherche lancée pendant la livraison n'est pas celle-ci : elle continue.
     if (fini && generation_ == generation)
         arreter();

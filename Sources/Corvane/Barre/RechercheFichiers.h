@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,10 +30,6 @@ public:
     explicit RechercheFichiers(plateforme::RechercheMetadonnees &recherche, QObject *parent = nullptr);
     ~RechercheFichiers() override;
 
-    // Le texte cherché et les fichiers trouvés, à chaque relevé ; une recherche impossible livre une liste
-    // vide pour son texte.
-    std::function<void(const QString &texte, const QList<ElementFichier> &fichiers)> surResultats;
-
     // Arrête la recherche en cours, puis livre tout de suite une liste vide (moins de deux caractères à
     // chercher, requête qui ne démarre pas) ou lance la requête du texte.
     void chercher(const QString &texte);
@@ -52,6 +47,11 @@ public:
 
     static const QSet<QChar> &caracteresRetires();
     static const QSet<QString> &dossiersDeDependances();
+
+Q_SIGNALS:
+    // Le texte cherché et les fichiers trouvés, à chaque relevé ; une recherche impossible livre une liste
+    // vide pour son texte.
+    void resultats(const QString &texte, const QList<corvane::ElementFichier> &fichiers);
 
 private:
     void relever(bool fini);

@@ -101,8 +101,7 @@ void SourcePagesWeb::recevoir(LecturePages lecture, QSet<SourcePages> sources)
     sourcesLues_ = std::move(sources);
     Q_EMIT etatsChanges();
     qCInfo(Journal::barre, "pages web : %lld en mémoire", qlonglong(pages_.size()));
-    if (surMiseAJour)
-        surMiseAJour();
+    Q_EMIT lectureRangee();
     if (relireEnsuite_) {
         relireEnsuite_ = false;
         rafraichirSiBesoin(false);

@@ -41,8 +41,6 @@ public:
 
     const QList<ElementPage> &pages() const { return pages_; }
     const std::map<Navigateur, EtatNavigateur> &etats() const { return etats_; }
-    // Appelée après chaque lecture rangée.
-    std::function<void()> surMiseAJour;
     std::optional<QDateTime> derniereLecture() const { return derniereLecture_; }
     std::optional<QSet<SourcePages>> sourcesLues() const { return sourcesLues_; }
     bool lectureEnCours() const { return lectureEnCours_; }
@@ -60,6 +58,8 @@ public:
 
 Q_SIGNALS:
     void etatsChanges();
+    // Après chaque lecture rangée, même quand les pages n'ont pas changé.
+    void lectureRangee();
 
 private:
     QSet<SourcePages> sourcesVoulues() const;

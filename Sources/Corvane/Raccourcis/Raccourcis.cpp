@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-QString Raccourcis::dossierEssai = QDir::tempPath() + u"/pimlet-essai-raccourcis"_s;
-
 namespace {
 
 RaccourciPerso brouillonVide()
@@ -52,9 +50,15 @@ Raccourcis::Raccourcis(QString dossier, LangueInterface langue, const plateforme
     }
 }
 
-std::unique_ptr<Raccourcis> Raccourcis::essai(std::optional<QString> dossier, const plateforme::Horloge &horloge)
+QString Raccourcis::dossierEssaiParDefaut()
 {
-    return std::make_unique<Raccourcis>(dossier.value_or(dossierEssai), Localisation::partagee().langue(), horloge);
+    return QDir::tempPath() + u"/pimlet-essai-raccourcis"_s;
+}
+
+std::unique_ptr<Raccourcis> Raccourcis::essai(std::optional<QString> dossier, LangueInterface langue,
+                                              const plateforme::Horloge &horloge)
+{
+    return std::make_unique<Raccourcis>(dossier ? std::move(*dossier) : dossierEssaiParDefaut(), langue, horloge);
 }
 
 QString Raccourcis::cheminCarnet() const

@@ -31,16 +31,18 @@ class Raccourcis : public QObject
 public:
     static constexpr QStringView nomCarnet = u"raccourcis.json";
     static constexpr QStringView nomApprentissage = u"apprentissage.json";
-    // Le dossier du mode de vérification quand on ne lui en donne pas.
-    static QString dossierEssai;
+    // Le dossier du mode de vérification quand on ne lui en donne pas : « pimlet-essai-raccourcis » dans
+    // le dossier temporaire.
+    static QString dossierEssaiParDefaut();
 
     // Lit les deux fichiers du dossier et offre les recherches prêtes de la langue. Le premier
     // enregistrement fait ici est annoncé par `modifieLocalement` au tour suivant de la boucle, pour
     // que ceux qui s'y branchent juste après la création l'entendent.
     Raccourcis(QString dossier, LangueInterface langue, const plateforme::Horloge &horloge, QObject *parent = nullptr);
 
-    // Un magasin sur ce dossier, ou sur `dossierEssai`, dans la langue de l'interface.
-    static std::unique_ptr<Raccourcis> essai(std::optional<QString> dossier, const plateforme::Horloge &horloge);
+    // Le magasin du mode de vérification : sur le dossier que celui-ci donne, ou sur `dossierEssaiParDefaut()`.
+    static std::unique_ptr<Raccourcis> essai(std::optional<QString> dossier, LangueInterface langue,
+                                             const plateforme::Horloge &horloge);
 
     const QString &dossier() const { return dossier_; }
     const CarnetRaccourcis &carnet() const { return carnet_; }

@@ -101,14 +101,18 @@ QString Localisation::cheminTable(LangueInterface langue)
 
 std::shared_ptr<const PaquetTextes> Localisation::paquetPour(LangueInterface langue)
 {
-    if (langue == langueReference)
-        return std::make_shared<const PaquetTextes>(PaquetTextes{langue, {}});
     QFile fichier(cheminTable(langue));
     if (!fichier.open(QIODevice::ReadOnly)) {
         qCCritical(Journal::general, "Table de textes introuvable : %s", qUtf8Printable(fichier.fileName()));
         return std::make_shared<const PaquetTextes>(PaquetTextes{langue, {}});
     }
     return std::make_shared<const PaquetTextes>(PaquetTextes::depuisJSON(langue, fichier.readAll()));
+}
+
+Localisation *Localisation::echangerPartagee(Localisation *instance)
+{
+    const std::lock_guard garde(verrouCreation);
+    return instancePartagee.exchange(instance, std::memory_order_acq_rel);
 }
 
 void Localisation::definirChoix(ChoixLangue choix)
@@ -142,6 +146,17 @@ void Localisation::choisir(ChoixLangue choix, const QStringList &preferences)
 {
     definirChoix(choix);
     appliquer(choix.resoudre(preferences));
+}
+
+RemplacementLocalisation::RemplacementLocalisation(LangueInterface langue)
+    : localisation_(ChoixLangue::langue(langue), {})
+    , precedente_(Localisation::echangerPartagee(&localisation_))
+{}
+
+RemplacementLocalisation::~RemplacementLocalisation()
+{
+    [[maybe_unused]] const Localisation *posee = Localisation::echangerPartagee(precedente_);
+    Q_ASSERT(posee == &localisation_);
 }
 
 } // namespace corvane

@@ -32,7 +32,8 @@ struct PaquetTextes
 };
 
 // La langue de l'interface et ses textes. Une seule instance pour le programme, `partagee()` ;
-// elle vit sur le fil principal et y annonce ses changements.
+// elle vit sur le fil principal et y annonce ses changements. Les essais en posent une autre le temps
+// d'une portée avec `RemplacementLocalisation`.
 //
 // Chercher un texte : toujours sous cette forme, le texte français écrit en littéral à l'appel.
 //
@@ -45,6 +46,10 @@ struct PaquetTextes
 // une constante ou une concaténation calculée), et l'appel s'écrit « Localisation::texte( » ou
 // « Localisation::texteCompte( » tel quel. Un texte nouveau s'ajoute à l'appel et à chacune des six
 // tables, traduit.
+//
+// La table française, fr.json, ne tient que les textes à dire autrement sur ce système (une clé qui
+// nomme macOS) ; le même essai vérifie que chacune de ses clés est cherchée dans Sources/ et qu'aucun
+// texte montré, en aucune langue, ne nomme le Mac.
 //
 // Plusieurs valeurs s'insèrent d'un seul .arg(a, b) (textes) : enchaînées, .arg(a).arg(b) remplacerait
 // un « %2 » présent dans a. Pour un compte, la forme singulière porte aussi sa marque quand 0 la
@@ -71,8 +76,8 @@ public:
     // Les textes de la langue en vigueur, où se font les recherches. Lisible de tout fil.
     std::shared_ptr<const PaquetTextes> paquet() const;
 
-    // Les textes d'une langue, lus dans les ressources du programme. Le français n'a pas de table ;
-    // une table absente ou illisible donne un paquet vide, donc les textes français.
+    // Les textes d'une langue, lus dans les ressources du programme. Une table absente ou illisible
+    // donne un paquet vide, donc les textes français.
     static std::shared_ptr<const PaquetTextes> paquetPour(LangueInterface langue);
     // « :/Textes/en.json » …
     static QString cheminTable(LangueInterface langue);
@@ -105,10 +110,34 @@ Q_SIGNALS:
     void langueChangee(corvane::LangueInterface langue);
 
 private:
+    friend class RemplacementLocalisation;
+    // Pose `instance` (ou rien) comme instance partagée et rend la précédente.
+    static Localisation *echangerPartagee(Localisation *instance);
+
     ChoixLangue choix_;
     LangueInterface langue_;
     mutable std::mutex verrouPaquet_;
     std::shared_ptr<const PaquetTextes> paquet_;
+};
+
+// Le temps de sa vie, une localisation de la langue donnée tient lieu d'instance partagée ; la
+// précédente revient, intacte, à sa destruction. Sert aux essais, qui choisissent leur langue sans
+// toucher à celle des autres. Fil principal ; les remplacements s'emboîtent et se défont dans l'ordre
+// inverse, sans recherche de texte en cours sur un autre fil.
+class RemplacementLocalisation
+{
+public:
+    explicit RemplacementLocalisation(LangueInterface langue);
+    ~RemplacementLocalisation();
+    RemplacementLocalisation(const RemplacementLocalisation &) = delete;
+    RemplacementLocalisation &operator=(const RemplacementLocalisation &) = delete;
+
+    // L'instance posée : un essai peut y changer de langue.
+    Localisation &localisation() { return localisation_; }
+
+private:
+    Localisation localisation_;
+    Localisation *precedente_;
 };
 
 } // namespace corvane

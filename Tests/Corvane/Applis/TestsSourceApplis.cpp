@@ -28,7 +28,7 @@ protected:
 
     SourceDesApplis()
     {
-        source.surMiseAJour = [this] { ++misesAJour; };
+        QObject::connect(&source, &SourceApplis::listeRangee, [this] { ++misesAJour; });
     }
 
     // Laisse finir la lecture en cours avec cette liste.
@@ -149,7 +149,7 @@ TEST(SourceApplisDetruite, UneLectureQuiRevientApresLaFinDuDetenteurEstPerdue)
     int misesAJour = 0;
     {
         SourceApplis source(temps, lecture.fonction());
-        source.surMiseAJour = [&] { ++misesAJour; };
+        QObject::connect(&source, &SourceApplis::listeRangee, [&] { ++misesAJour; });
         source.rafraichirSiBesoin(LangueInterface::fr);
         ASSERT_TRUE(lecture.attendreAppels(1));
     }
@@ -157,7 +157,7 @@ TEST(SourceApplisDetruite, UneLectureQuiRevientApresLaFinDuDetenteurEstPerdue)
     // Un second détenteur sert de témoin : quand sa lecture est revenue, la première l'est aussi.
     SourceApplis temoin(temps, lecture.fonction());
     bool temoinServi = false;
-    temoin.surMiseAJour = [&] { temoinServi = true; };
+    QObject::connect(&temoin, &SourceApplis::listeRangee, [&] { temoinServi = true; });
     temoin.rafraichirSiBesoin(LangueInterface::fr);
     lecture.repondre({});
     ASSERT_TRUE(attendre([&] { return temoinServi; }));

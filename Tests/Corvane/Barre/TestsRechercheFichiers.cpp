@@ -41,12 +41,13 @@ protected:
 
     Recherche()
     {
-        recherche.surResultats = [this](const QString &texte, const QList<ElementFichier> &fichiers) {
-            QStringList noms;
-            for (const ElementFichier &f : fichiers)
-                noms.append(f.nom);
-            livraisons.append({texte, noms});
-        };
+        QObject::connect(&recherche, &RechercheFichiers::resultats,
+                         [this](const QString &texte, const QList<ElementFichier> &fichiers) {
+                             QStringList noms;
+                             for (const ElementFichier &f : fichiers)
+                                 noms.append(f.nom);
+                             livraisons.append({texte, noms});
+                         });
     }
 };
 
@@ -112,7 +113,8 @@ TEST_F(Recherche, LesFichiersLivresPortentNomTypeEtDernierUsage)
     sansNom.nom = std::nullopt;
     bureau.fichiers = {sansNom};
     QList<ElementFichier> recus;
-    recherche.surResultats = [&](const QString &, const QList<ElementFichier> &fichiers) { recus = fichiers; };
+    QObject::connect(&recherche, &RechercheFichiers::resultats,
+                     [&](const QString &, const QList<ElementFichier> &fichiers) { recus = fichiers; });
     recherche.chercher(u"liste"_s);
     bureau.finir();
     ASSERT_EQ(recus.size(), 1);
@@ -166,7 +168,8 @@ TEST_F(Recherche, SeulsLesDeuxCentsPlusRecentsSontExamines)
         bureau.fichiers.append(f);
     }
     QList<ElementFichier> recus;
-    recherche.surResultats = [&](const QString &, const QList<ElementFichier> &fichiers) { recus = fichiers; };
+    QObject::connect(&recherche, &RechercheFichiers::resultats,
+                     [&](const QString &, const QList<ElementFichier> &fichiers) { recus = fichiers; });
     recherche.chercher(u"txt"_s);
     bureau.finir();
     EXPECT_EQ(bureau.releves, QList<qsizetype>{200});
@@ -194,19 +197,18 @@ TEST_F(Recherche, UneRechercheLanceePendantUneLivraisonNEstPasArreteeParLaFin)
 {
     bureau.fichiers = {fichier(u"plan.pdf"_s), fichier(u"devis.pdf"_s)};
     bool relancee = false;
-    recherche.surResultats = [&](const QString &texte, const QList<ElementFichier> &) {
-        livraisons.append({texte, {}});
+    QObject::connect(&recherche, &RechercheFichiers::resultats, [&] {
         if (!relancee) {
             relancee = true;
             recherche.chercher(u"devis"_s);
         }
-    };
+    });
     recherche.chercher(u"plan"_s);
     bureau.finir();
     EXPECT_TRUE(recherche.chercheEncore());
     EXPECT_EQ(recherche.saisieCourante(), u"devis"_s);
     bureau.finir();
-    EXPECT_EQ(livraisons, (QList<Livraison>{{u"plan"_s, {}}, {u"devis"_s, {}}}));
+    EXPECT_EQ(livraisons, (QList<Livraison>{{u"plan"_s, {u"plan.pdf"_s}}, {u"devis"_s, {u"devis.pdf"_s}}}));
     EXPECT_FALSE(recherche.chercheEncore());
 }
 
@@ -228,7 +230,7 @@ TEST(RechercheFichiersDetruite, LesAvisDUneRechercheDisparueNeFontRien)
     int livraisons = 0;
     {
         RechercheFichiers recherche(bureau);
-        recherche.surResultats = [&](const QString &, const QList<ElementFichier> &) { ++livraisons; };
+        QObject::connect(&recherche, &RechercheFichiers::resultats, [&] { ++livraisons; });
         recherche.chercher(u"plan"_s);
     }
     EXPECT_EQ(bureau.requetesEnCours(), 0);

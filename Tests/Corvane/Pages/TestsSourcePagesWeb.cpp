@@ -51,7 +51,7 @@ protected:
 
     SourceDesPages()
     {
-        source.surMiseAJour = [this] { ++misesAJour; };
+        QObject::connect(&source, &SourcePagesWeb::lectureRangee, [this] { ++misesAJour; });
         QObject::connect(&source, &SourcePagesWeb::etatsChanges, [this] { ++annonces; });
     }
 
@@ -137,7 +137,7 @@ TEST_F(SourceDesPages, SansSourceRienNEstLuEtLesDeuxNavigateursSontCoupes)
         preferencesCas.definirSourcesPages(reglage.sources);
         SourcePagesWeb sourceCas(preferencesCas, temps, lecture.fonction());
         int misesAJourCas = 0;
-        sourceCas.surMiseAJour = [&] { ++misesAJourCas; };
+        QObject::connect(&sourceCas, &SourcePagesWeb::lectureRangee, [&] { ++misesAJourCas; });
 
         sourceCas.rafraichirSiBesoin();
         EXPECT_TRUE(sourceCas.estPrete()) << reglage.nom;

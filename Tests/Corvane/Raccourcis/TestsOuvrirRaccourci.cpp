@@ -231,13 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasEmplacement{"page", Resultat::page(page), std::nullopt},
         CasEmplacement{"web", Resultat::web(u"x"_s, adresse(u"https://exemple.fr/?q=x"_s)), std::nullopt}));
 
-// La langue partagée sert tout l'exécutable : chaque essai la choisit, puis la rend.
-class SousTitre : public testing::Test
-{
-protected:
-    void TearDown() override { Localisation::partagee().choisir(ChoixLangue::automatique(), {}); }
-};
-
 struct CasSousTitre
 {
     const char *nom;
@@ -251,12 +244,12 @@ void PrintTo(const CasSousTitre &cas, std::ostream *flux)
     *flux << cas.nom;
 }
 
-class SousTitreEnFrancais : public SousTitre, public testing::WithParamInterface<CasSousTitre>
+class SousTitreEnFrancais : public testing::TestWithParam<CasSousTitre>
 {};
 
 TEST_P(SousTitreEnFrancais, DitCeQueFaitLeRaccourci)
 {
-    Localisation::partagee().imposer(LangueInterface::fr);
+    const RemplacementLocalisation francais(LangueInterface::fr);
     const auto &cas = GetParam();
     EXPECT_EQ(sousTitreBarre(cas.raccourci, cas.requete), cas.attendu);
 }
@@ -287,15 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasSousTitre{
             "adresseRefusee", raccourci(Genre::adresse, u"javascript:alert(1)"_s), {}, u"javascript:alert(1)"_s}));
 
-TEST_F(SousTitre, SuitLaLangueDeLInterface)
+TEST(SousTitre, SuitLaLangueDeLInterface)
 {
-    Localisation::partagee().imposer(LangueInterface::en);
+    RemplacementLocalisation langue(LangueInterface::en);
     EXPECT_EQ(sousTitreBarre(wiki, u"velo"), u"Search “velo”"_s);
     EXPECT_EQ(sousTitreBarre(wiki, u""), u"Type “wiki” then your search, or ↩ to open the site"_s);
     EXPECT_EQ(sousTitreBarre(raccourci(Genre::appli, u"/opt/app.desktop"_s, u"notes"_s), u""),
               u"Application · “notes”"_s);
 
-    Localisation::partagee().imposer(LangueInterface::de);
+    langue.localisation().imposer(LangueInterface::de);
     EXPECT_EQ(sousTitreBarre(wiki, u"velo"), u"Nach „velo“ suchen"_s);
 }
 

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Qt::StringLiterals;
@@ -90,10 +91,7 @@ protected:
     QTemporaryDir temporaire;
     plateforme::TempsVirtuel temps{QDateTime(QDate(2024, 5, 1), QTime(8, 30, 5), QTimeZone::utc()),
                                    QTimeZone(QByteArrayLiteral("Europe/Paris"))};
-    LangueInterface langueAvant = Localisation::partagee().langue();
-
-    void SetUp() override { Localisation::partagee().imposer(LangueInterface::fr); }
-    void TearDown() override { Localisation::partagee().imposer(langueAvant); }
+    RemplacementLocalisation enFrancais{LangueInterface::fr};
 
     // Pas encore créé : le magasin le crée à sa première écriture.
     QString dossier() const { return temporaire.filePath(u"Pimlet"_s); }
@@ -360,10 +358,15 @@ TEST_F(MagasinRaccourcis, unEnregistrementQueLeDisqueRefuseResteFaitEnMemoire)
 
     const RaccourciPerso meteo = raccourci(u"meteo"_s, u"https://meteo.fr/{query}"_s);
     EXPECT_EQ(magasin->enregistrer(meteo), std::nullopt);
-    EXPECT_EQ(magasin->message(), u"macOS n'a pas pu enregistrer vos raccourcis."_s);
+    EXPECT_EQ(magasin->message(), u"Le système n'a pas pu enregistrer vos raccourcis."_s);
     EXPECT_NE(trouver(magasin->carnet(), meteo.id), nullptr);
     EXPECT_EQ(annonces.modifieLocalement, 0);
     EXPECT_TRUE(capture.mentionne(u"raccourcis non enregistrés : "_s));
+
+    // Le message nomme le système sans nommer celui d'un autre ordinateur, en anglais aussi.
+    const RemplacementLocalisation anglais(LangueInterface::en);
+    EXPECT_EQ(magasin->enregistrer(raccourci(u"plan"_s, u"https://plan.fr/{query}"_s)), std::nullopt);
+    EXPECT_EQ(magasin->message(), u"The system couldn't save your shortcuts."_s);
 }
 
 TEST_F(MagasinRaccourcis, activer)
@@ -565,7 +568,7 @@ TEST_F(MagasinRaccourcis, remplacerParSynchro)
     EXPECT_FALSE(magasin->remplacerParSynchro(CarnetRaccourcis()));
     EXPECT_EQ(magasin->carnet(), avant);
     EXPECT_EQ(annonces.carnet, carnetsAvant);
-    EXPECT_EQ(magasin->message(), u"macOS n'a pas pu enregistrer vos raccourcis."_s);
+    EXPECT_EQ(magasin->message(), u"Le système n'a pas pu enregistrer vos raccourcis."_s);
 }
 
 TEST_F(MagasinRaccourcis, copieAvantSynchro)
@@ -679,7 +682,7 @@ TEST_F(MagasinRaccourcis, commandeNouveauRaccourci)
     EXPECT_EQ(francais.noms, QStringList{francais.titre} + autresNoms);
 
     // Lue dans la langue du moment ; les noms français et anglais restent.
-    Localisation::partagee().imposer(LangueInterface::de);
+    const RemplacementLocalisation enAllemand(LangueInterface::de);
     const ElementCommande allemand = Raccourcis::elementNouveau();
     EXPECT_NE(allemand.titre, francais.titre);
     EXPECT_NE(allemand.sousTitre, francais.sousTitre);
@@ -694,15 +697,29 @@ TEST_F(MagasinRaccourcis, horodatageEtEssai)
     EXPECT_EQ(Raccourcis::horodatage(QDateTime(QDate(987, 1, 2), QTime(3, 4, 5), QTimeZone::utc()), QTimeZone::utc()),
               u"09870102-030405"_s);
 
-    EXPECT_EQ(Raccourcis::dossierEssai, QDir::tempPath() + u"/pimlet-essai-raccourcis"_s);
-    const QString avant = Raccourcis::dossierEssai;
-    Raccourcis::dossierEssai = dossier();
-    const auto essai = Raccourcis::essai(std::nullopt, temps);
-    Raccourcis::dossierEssai = avant;
-    EXPECT_EQ(essai->dossier(), dossier());
-    EXPECT_EQ(CarnetRaccourcis::lire(chemin()), essai->carnet());
     const QString autre = temporaire.filePath(u"autre"_s);
-    EXPECT_EQ(Raccourcis::essai(autre, temps)->dossier(), autre);
+    const auto essai = Raccourcis::essai(autre, LangueInterface::de, temps);
+    EXPECT_EQ(essai->dossier(), autre);
+    EXPECT_EQ(CarnetRaccourcis::lire(autre + u"/raccourcis.json"_s), essai->carnet());
+    // Les recherches prêtes offertes sont celles de la langue donnée.
+    const QList<RaccourciPerso> &offerts = essai->carnet().raccourcis;
+    EXPECT_TRUE(std::any_of(offerts.cbegin(), offerts.cend(), [](const RaccourciPerso &r) {
+        return r.cible.startsWith(u"https://de.wikipedia.org/"_s);
+    }));
+
+    // Sans dossier donné, celui du dossier temporaire, qu'on détourne ici pour ne rien y laisser.
+    const bool temporaireDonne = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray temporaireAvant = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
+    const QString parDefaut = Raccourcis::dossierEssaiParDefaut();
+    const auto surLeDossierParDefaut = Raccourcis::essai(std::nullopt, LangueInterface::fr, temps);
+    if (temporaireDonne)
+        qputenv("TMPDIR", temporaireAvant);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(parDefaut, QDir(temporaire.path()).canonicalPath() + u"/pimlet-essai-raccourcis"_s);
+    EXPECT_EQ(surLeDossierParDefaut->dossier(), parDefaut);
+    EXPECT_TRUE(QFile::exists(parDefaut + u"/raccourcis.json"_s));
 }
 
 } // namespace

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Raccourci, LibelleAfficheNommeLEspaceEnFrancais)
 {
-    Localisation::creerPartagee(ChoixLangue::langue(LangueInterface::fr), {});
+    const RemplacementLocalisation francais(LangueInterface::fr);
     EXPECT_EQ(Raccourci::parDefaut().libelleAffiche(), u"⌥Espace"_s);
     EXPECT_EQ(raccourci(111, M::commande).libelleAffiche(), u"⌘F12"_s);
 }

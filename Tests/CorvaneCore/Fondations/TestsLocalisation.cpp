@@ -55,19 +55,22 @@ TEST(PaquetTextes, UnTexteAbsentDeLaTableResteEnFrancais)
     EXPECT_EQ(paquet.traduire(u""), u""_s);
 }
 
-TEST(Localisation, ChaqueLangueAutreQueLeFrancaisASaTableDansLesRessources)
+TEST(Localisation, ChaqueLangueASaTableDansLesRessources)
 {
-    EXPECT_TRUE(Localisation::paquetPour(fr)->traductions.isEmpty());
     EXPECT_EQ(Localisation::cheminTable(ptBR), u":/Textes/pt-BR.json"_s);
     for (const LangueInterface langue : toutesLesLangues) {
-        if (langue == fr)
-            continue;
         EXPECT_TRUE(QFile::exists(Localisation::cheminTable(langue))) << code(langue).toStdString();
         const auto paquet = Localisation::paquetPour(langue);
         EXPECT_EQ(paquet->langue, langue);
         EXPECT_FALSE(paquet->traductions.isEmpty()) << code(langue).toStdString();
     }
     EXPECT_EQ(Localisation::paquetPour(nl)->traduire(u"Espace"), u"Spatie"_s);
+
+    // Le français ne redit que ce qui nomme un autre système ; le reste est sa propre clé.
+    const auto francais = Localisation::paquetPour(fr);
+    EXPECT_EQ(francais->traduire(u"macOS n'a pas pu enregistrer vos raccourcis."),
+              u"Le système n'a pas pu enregistrer vos raccourcis."_s);
+    EXPECT_EQ(francais->traduire(u"Espace"), u"Espace"_s);
 }
 
 struct CasCreation
@@ -204,17 +207,17 @@ TEST(Localisation, ChoisirRevientAuSystemeEtResoutSesLangues)
     EXPECT_EQ(localisation.langue(), nl);
 }
 
-// L'instance partagée sert tout l'exécutable : chaque essai la rend au français.
+// L'instance partagée sert tout l'exécutable : chaque essai en pose une à lui, rendue à sa fin.
 class LocalisationPartagee : public testing::Test
 {
 protected:
-    void TearDown() override { Localisation::partagee().choisir(ChoixLangue::automatique(), {}); }
+    RemplacementLocalisation remplacement{fr};
 };
 
 TEST_F(LocalisationPartagee, LesTextesSuiventLaLangueImposee)
 {
     Localisation &partagee = Localisation::partagee();
-    EXPECT_EQ(&partagee, &Localisation::partagee());
+    EXPECT_EQ(&partagee, &remplacement.localisation());
 
     partagee.imposer(de);
     EXPECT_EQ(Localisation::texte(u"Espace"), u"Leertaste"_s);
@@ -222,6 +225,32 @@ TEST_F(LocalisationPartagee, LesTextesSuiventLaLangueImposee)
 
     partagee.imposer(fr);
     EXPECT_EQ(Localisation::texte(u"Espace"), u"Espace"_s);
+}
+
+TEST(RemplacementLocalisation, TientLieuDInstancePartageeLeTempsDeSaPorteePuisRendLaPrecedente)
+{
+    Localisation &avant = Localisation::partagee();
+    const LangueInterface langueAvant = avant.langue();
+    const QString espaceAvant = Localisation::texte(u"Espace");
+    {
+        RemplacementLocalisation allemand(de);
+        EXPECT_EQ(&Localisation::partagee(), &allemand.localisation());
+        EXPECT_EQ(allemand.localisation().choix(), ChoixLangue::langue(de));
+        EXPECT_EQ(Localisation::texte(u"Espace"), u"Leertaste"_s);
+        {
+            const RemplacementLocalisation italien(it);
+            EXPECT_EQ(Localisation::texte(u"Espace"), u"Spazio"_s);
+        }
+        EXPECT_EQ(&Localisation::partagee(), &allemand.localisation());
+        EXPECT_EQ(Localisation::texte(u"Espace"), u"Leertaste"_s);
+
+        allemand.localisation().imposer(nl);
+        EXPECT_EQ(Localisation::texte(u"Espace"), u"Spatie"_s);
+    }
+    // La précédente n'a rien vu des langues posées entre-temps.
+    EXPECT_EQ(&Localisation::partagee(), &avant);
+    EXPECT_EQ(avant.langue(), langueAvant);
+    EXPECT_EQ(Localisation::texte(u"Espace"), espaceAvant);
 }
 
 struct CasCompte
@@ -236,14 +265,14 @@ void PrintTo(const CasCompte &cas, std::ostream *flux)
     *flux << code(cas.langue).toStdString() << ' ' << cas.nombre;
 }
 
-class TexteCompte : public LocalisationPartagee, public testing::WithParamInterface<CasCompte>
+class TexteCompte : public testing::TestWithParam<CasCompte>
 {};
 
 // Des clés absentes des tables : le français montre quelle forme a été prise.
 TEST_P(TexteCompte, PrendLaFormeQueDemandeLaLangue)
 {
     const auto &cas = GetParam();
-    Localisation::partagee().imposer(cas.langue);
+    const RemplacementLocalisation langue(cas.langue);
     EXPECT_EQ(Localisation::texteCompte(u"%1 essai", u"%1 essais", cas.nombre).arg(cas.nombre), cas.attendu);
 }
 
@@ -256,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, TexteCompte,
 TEST_F(LocalisationPartagee, LaCreationAuDemarrageAdopteLeChoixEnregistre)
 {
     Localisation &partagee = Localisation::creerPartagee(ChoixLangue::langue(it), {u"en-US"_s});
-    EXPECT_EQ(&partagee, &Localisation::partagee());
+    EXPECT_EQ(&partagee, &remplacement.localisation());
     EXPECT_EQ(partagee.choix(), ChoixLangue::langue(it));
     EXPECT_EQ(partagee.langue(), it);
     EXPECT_EQ(Localisation::texte(u"Espace"), u"Spazio"_s);

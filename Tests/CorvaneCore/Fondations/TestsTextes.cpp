@@ -287,10 +287,9 @@ QMap<QString, QJsonObject> tablesLivrees(QStringList &fautes)
     return tables;
 }
 
-TEST(GardeTextes, ChaqueTexteDesSourcesEstTraduitDansChaqueTableAvecSesMarques)
+// Les textes cherchés dans Sources/, sans doublons ; un appel sans littéral est une faute.
+void releverSources(QStringList &textes, QStringList &fautes)
 {
-    QStringList fautes;
-    QStringList textes;
     int fichiers = 0;
     QDirIterator parcours(QString::fromUtf8(PIMLET_DOSSIER_SOURCES), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
                           QDirIterator::Subdirectories);
@@ -306,6 +305,22 @@ TEST(GardeTextes, ChaqueTexteDesSourcesEstTraduitDansChaqueTableAvecSesMarques)
     }
     ASSERT_GT(fichiers, 10) << "sources introuvables : " << PIMLET_DOSSIER_SOURCES;
     textes.removeDuplicates();
+}
+
+// Une traduction vide ou qui n'a pas les marques de son texte.
+void verifierEntree(const QString &table, const QString &cle, const QJsonValue &valeur, QStringList &fautes)
+{
+    if (!valeur.isString() || valeur.toString().isEmpty())
+        fautes.append(u"%1 : « %2 » n'a pas de traduction"_s.arg(table, cle));
+    else if (marques(cle) != marques(valeur.toString()))
+        fautes.append(u"%1 : « %2 » → « %3 » n'a pas les mêmes marques"_s.arg(table, cle, valeur.toString()));
+}
+
+TEST(GardeTextes, ChaqueTexteDesSourcesEstTraduitDansChaqueTableAvecSesMarques)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
 
     const QMap<QString, QJsonObject> tables = tablesLivrees(fautes);
     for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
@@ -313,12 +328,49 @@ TEST(GardeTextes, ChaqueTexteDesSourcesEstTraduitDansChaqueTableAvecSesMarques)
             if (!table->contains(texte))
                 fautes.append(u"%1 : « %2 » manque"_s.arg(table.key(), texte));
         }
-        for (auto entree = table->begin(); entree != table->end(); ++entree) {
-            if (!entree.value().isString() || entree.value().toString().isEmpty())
-                fautes.append(u"%1 : « %2 » n'a pas de traduction"_s.arg(table.key(), entree.key()));
-            else if (marques(entree.key()) != marques(entree.value().toString()))
-                fautes.append(u"%1 : « %2 » → « %3 » n'a pas les mêmes marques"_s.arg(table.key(), entree.key(),
-                                                                                      entree.value().toString()));
+        for (auto entree = table->begin(); entree != table->end(); ++entree)
+            verifierEntree(table.key(), entree.key(), entree.value(), fautes);
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// La table française ne tient que des textes redits : chacun est cherché dans les sources et dit autre chose.
+TEST(GardeTextes, LaTableFrancaiseNeReditQueDesTextesDesSources)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+
+    QFile fichier(Localisation::cheminTable(langueReference));
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << fichier.fileName().toStdString();
+    const QJsonDocument document = QJsonDocument::fromJson(fichier.readAll());
+    ASSERT_TRUE(document.isObject()) << fichier.fileName().toStdString();
+    const QJsonObject table = document.object();
+    EXPECT_FALSE(table.isEmpty());
+    for (auto entree = table.begin(); entree != table.end(); ++entree) {
+        if (!textes.contains(entree.key()))
+            fautes.append(u"fr : « %1 » n'est cherché nulle part"_s.arg(entree.key()));
+        else if (entree.value().toString() == entree.key())
+            fautes.append(u"fr : « %1 » ne dit rien d'autre que sa clé"_s.arg(entree.key()));
+        verifierEntree(u"fr"_s, entree.key(), entree.value(), fautes);
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Le programme tourne ici sur un autre système que celui que ses textes français nommaient parfois.
+TEST(GardeTextes, AucunTexteMontreNeNommeLeMac)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+
+    static const QRegularExpression mac(uR"(\b(macOS|Mac|OS X)\b)"_s);
+    for (const LangueInterface langue : toutesLesLangues) {
+        const auto paquet = Localisation::paquetPour(langue);
+        for (const QString &texte : std::as_const(textes)) {
+            const QString montre = paquet->traduire(texte);
+            if (mac.match(montre).hasMatch())
+                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(code(langue), texte, montre));
         }
     }
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();

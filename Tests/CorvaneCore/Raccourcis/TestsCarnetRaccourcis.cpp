@@ -386,7 +386,6 @@ TEST(CarnetRaccourcis, TextesDesErreurs)
     for (const Cas_ &c : cas)
         EXPECT_EQ(c.erreur.texte(c.genre), c.texte);
 
-    Localisation::partagee().imposer(LangueInterface::en);
+    const RemplacementLocalisation anglais(LangueInterface::en);
     EXPECT_EQ(ErreurRaccourci::motDejaPris(u"Maps"_s).texte(), u"This word already opens “Maps”."_s);
-    Localisation::partagee().imposer(LangueInterface::fr);
 }
