@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/Fondations/Adresse.h"
