@@ -246,7 +246,7 @@ void parcourirSafari(plist_t noeud, QList<ElementPage> &pages, int profondeur)
 
 qint64 nombreFusionne(const QList<ElementPage> &pages)
 {
-    return PagesWeb::fusionner(pages).size();
+    return ElementPage::fusionner(pages).size();
 }
 
 } // namespace
@@ -282,7 +282,7 @@ LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome
     lireNavigateur(Navigateur::safari, SourcePages::favorisSafari, SourcePages::historiqueSafari, Safari::lire,
                    dossierSafari);
 
-    const QList<ElementPage> fusionnees = PagesWeb::fusionner(pages);
+    const QList<ElementPage> fusionnees = ElementPage::fusionner(pages);
     struct Rang
     {
         double frecence;
