@@ -119,8 +119,18 @@ struct Monde
 
     QList<SectionResultats> composer(const QString &saisie) const
     {
-        return Classement::composer(saisie, agent, raccourcis, textes, commandes, applis, fichiers, pages, true,
-                                    &apprentissage, u",", maintenant);
+        return Classement::composer({.saisie = saisie,
+                                     .agent = agent,
+                                     .raccourcis = raccourcis,
+                                     .textesRapides = textes,
+                                     .commandes = commandes,
+                                     .applis = applis,
+                                     .fichiers = fichiers,
+                                     .pages = pages,
+                                     .adressesTapees = true,
+                                     .apprentissage = &apprentissage,
+                                     .separateurDecimal = u",",
+                                     .maintenant = maintenant});
     }
 };
 

@@ -63,9 +63,9 @@ public:
     public:
         virtual ~Script() = default;
         // Rien quand la compilation réussit.
-        virtual std::optional<InfosErreur> compiler() = 0;
+        [[nodiscard]] virtual std::optional<InfosErreur> compiler() = 0;
         // Fait exécuter l'événement par le script compilé, et attend sa réponse.
-        virtual std::variant<DescripteurAE, InfosErreur> executer(const Evenement &evenement) = 0;
+        [[nodiscard]] virtual std::variant<DescripteurAE, InfosErreur> executer(const Evenement &evenement) = 0;
     };
 
     virtual ~Automatisation() = default;
@@ -81,7 +81,7 @@ public:
     // Le statut de l'autorisation de piloter l'application de cet identifiant (0 : permis), en
     // laissant le système la demander à l'utilisateur. Peut attendre sa réponse : jamais sur le fil
     // principal.
-    virtual int autorisationAutomatiser(const QString &identifiant) = 0;
+    [[nodiscard]] virtual int autorisationAutomatiser(const QString &identifiant) = 0;
 };
 
 } // namespace plateforme

@@ -21,7 +21,7 @@ public:
 
     // Une page au navigateur par défaut, un fichier ou un dossier à l'application qui l'ouvre, une autre
     // adresse à celle de son schéma. Faux quand le bureau ne la prend pas.
-    virtual bool ouvrir(const corvane::Adresse &adresse) = 0;
+    [[nodiscard]] virtual bool ouvrir(const corvane::Adresse &adresse) = 0;
     // Lance l'application à cet emplacement, avec la configuration par défaut. `fin` est appelée une fois,
     // à un tour suivant de la boucle du fil principal, jamais pendant l'appel.
     virtual void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) = 0;

@@ -44,12 +44,12 @@ public:
     virtual ~MotsDePasse() = default;
 
     // Le secret d'un élément.
-    virtual Lecture lire(const Requete &requete) = 0;
+    [[nodiscard]] virtual Lecture lire(const Requete &requete) = 0;
     // Remplace le secret d'un élément existant ; -25300 quand il n'existe pas.
-    virtual qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) = 0;
+    [[nodiscard]] virtual qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) = 0;
     // Crée l'élément avec son libellé.
-    virtual qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) = 0;
-    virtual qint32 supprimer(const Requete &requete) = 0;
+    [[nodiscard]] virtual qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) = 0;
+    [[nodiscard]] virtual qint32 supprimer(const Requete &requete) = 0;
 };
 
 } // namespace plateforme

@@ -11,7 +11,7 @@ public:
     virtual ~PanneauxSysteme() = default;
 
     // Faux quand le système refuse l'adresse.
-    virtual bool ouvrir(const QUrl &adresse) = 0;
+    [[nodiscard]] virtual bool ouvrir(const QUrl &adresse) = 0;
 };
 
 } // namespace plateforme

@@ -56,7 +56,7 @@ void parcourir(const Adresse &adresse)
     (void)AdressesSensibles::porteUnSecret(adresse);
     const ElementPage page(adresse, adresse.texte(), 1, 1, std::nullopt, false);
     (void)page.titreAffiche();
-    (void)PagesWeb::fusionner({page, page});
+    (void)ElementPage::fusionner({page, page});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneCore/Classement/Candidats.h"
+#include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Horloge.h"

@@ -1,5 +1,6 @@
 #include "Corvane/Pages/OngletsNavigateurs.h"
 
+#include "CorvaneCore/Fenetres/FenetreOnglets.h"
 #include "CorvaneCore/Fondations/Journal.h"
 
 #include <QPointer>

@@ -142,7 +142,7 @@ void Raccourcis::definirSynchronise(bool synchronise)
 void Raccourcis::retenir(QStringView saisie, const QString &resultatId)
 {
     // Un échec d'écriture est journalisé là ; le choix reste en mémoire.
-    apprentissage_.retenir(saisie, resultatId, horloge_.maintenant());
+    (void)apprentissage_.retenir(saisie, resultatId, horloge_.maintenant());
     Q_EMIT apprentissageChange();
 }
 
@@ -216,7 +216,7 @@ std::optional<ErreurRaccourci> Raccourcis::enregistrer(const RaccourciPerso &rac
     definirCarnet(std::move(nouveau));
     definirMessage(std::nullopt);
     // Un échec d'écriture met son message ; l'enregistrement reste fait en mémoire.
-    ecrireCarnet(carnet_, true);
+    (void)ecrireCarnet(carnet_, true);
     qCInfo(Journal::general, "raccourci enregistré (%s)",
            qUtf8Printable(RaccourciPerso::valeurBrute(std::get<RaccourciPerso>(validation).genre)));
     return std::nullopt;
@@ -230,7 +230,8 @@ void Raccourcis::supprimer(const QUuid &id)
     CarnetRaccourcis nouveau = carnet_;
     nouveau.supprimer(id, horloge_.maintenant());
     definirCarnet(std::move(nouveau));
-    ecrireCarnet(carnet_, true);
+    // Un échec d'écriture met son message ; la suppression reste faite en mémoire.
+    (void)ecrireCarnet(carnet_, true);
 }
 
 void Raccourcis::activer(const QUuid &id, bool actif)
@@ -242,13 +243,14 @@ void Raccourcis::activer(const QUuid &id, bool actif)
         return;
     RaccourciPerso copie = *raccourci;
     copie.actif = actif;
-    enregistrer(copie);
+    // La bascule n'a pas de feuille où montrer un refus : refusé, le raccourci reste tel quel.
+    (void)enregistrer(copie);
 }
 
 void Raccourcis::oublierApprentissage()
 {
-    // Journalise « apprentissage oublié » ; un fichier déjà absent n'est pas une erreur.
-    apprentissage_.oublier();
+    // Journalise « apprentissage oublié » ou l'échec ; un fichier déjà absent n'est pas une erreur.
+    (void)apprentissage_.oublier();
     Q_EMIT apprentissageChange();
 }
 
@@ -268,8 +270,9 @@ std::optional<CarnetRaccourcis::BilanImport> Raccourcis::importerAlfred(const QS
     const CarnetRaccourcis::BilanImport bilan = nouveau.importer(entrants, horloge_.maintenant());
     definirCarnet(std::move(nouveau));
     definirMessage(std::nullopt);
+    // Un échec d'écriture met son message ; l'import reste fait en mémoire.
     if (bilan.ajoutes > 0)
-        ecrireCarnet(carnet_, true);
+        (void)ecrireCarnet(carnet_, true);
     qCInfo(Journal::general, "import d'Alfred : %lld ajoutés dont %lld désactivés, %lld déjà pris, %lld invalides",
            qlonglong(bilan.ajoutes), qlonglong(bilan.desactives), qlonglong(bilan.dejaPris),
            qlonglong(bilan.invalides));

@@ -65,24 +65,24 @@ public:
     static RaccourciPerso brouillon(const std::optional<Resultat> &resultat, const CarnetRaccourcis &carnet);
 
     // Rien quand c'est fait (même si l'écriture a échoué : le message le dit), sinon l'erreur à montrer.
-    std::optional<ErreurRaccourci> enregistrer(const RaccourciPerso &raccourci);
+    [[nodiscard]] std::optional<ErreurRaccourci> enregistrer(const RaccourciPerso &raccourci);
     // Réécrit le carnet même quand aucun raccourci n'a cet identifiant.
     void supprimer(const QUuid &id);
     void activer(const QUuid &id, bool actif);
     void oublierApprentissage();
     // Rien quand le fichier ne se lit pas ou que le carnet est en lecture seule.
-    std::optional<CarnetRaccourcis::BilanImport> importerAlfred(const QString &chemin);
+    [[nodiscard]] std::optional<CarnetRaccourcis::BilanImport> importerAlfred(const QString &chemin);
 
     // Ce que la synchronisation envoie ; rien en lecture seule.
     std::optional<CarnetRaccourcis> carnetPourSynchro() const;
     // Vrai quand le carnet fusionné est publié et écrit ; sinon l'ancien reste.
-    bool remplacerParSynchro(const CarnetRaccourcis &fusionne);
+    [[nodiscard]] bool remplacerParSynchro(const CarnetRaccourcis &fusionne);
     // Vrai quand le fichier peut être remplacé : copié à côté, ou absent.
-    bool copieAvantSynchro();
+    [[nodiscard]] bool copieAvantSynchro();
 
     // Déplace un fichier illisible à côté, sans rien remplacer ; rend le nouveau nom de fichier.
-    static std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant,
-                                               const QTimeZone &fuseau);
+    [[nodiscard]] static std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant,
+                                                             const QTimeZone &fuseau);
     // « aaaaMMjj-HHmmss » dans le fuseau, chiffres ASCII.
     static QString horodatage(const QDateTime &date, const QTimeZone &fuseau);
     // La commande « raccourcis.nouveau » de la barre, dans la langue du moment.
@@ -101,7 +101,7 @@ Q_SIGNALS:
 private:
     QString cheminCarnet() const;
     CarnetRaccourcis lireCarnet();
-    bool ecrireCarnet(const CarnetRaccourcis &carnet, bool local);
+    [[nodiscard]] bool ecrireCarnet(const CarnetRaccourcis &carnet, bool local);
     void definirCarnet(CarnetRaccourcis carnet);
     void definirMessage(std::optional<QString> message);
 

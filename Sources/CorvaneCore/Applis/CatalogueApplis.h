@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Applis/GestionnaireFichiers.h"
-#include "CorvaneCore/Classement/Candidats.h"
 
 #include <QHash>
 #include <QString>

@@ -117,13 +117,13 @@ public:
 
     // Retient le choix puis réécrit le fichier. Un échec d'écriture est journalisé et le choix
     // reste en mémoire ; rend vrai quand le fichier est à jour.
-    bool retenir(QStringView saisie, const QString &resultat, const QDateTime &le);
+    [[nodiscard]] bool retenir(QStringView saisie, const QString &resultat, const QDateTime &le);
     // Oublie tout et supprime le fichier ; rend vrai quand il n'en reste rien.
-    bool oublier();
+    [[nodiscard]] bool oublier();
 
 private:
-    bool enregistrer();
-    bool mettreDeCote(const QDateTime &maintenant, const QTimeZone &fuseau);
+    [[nodiscard]] bool enregistrer();
+    [[nodiscard]] bool mettreDeCote(const QDateTime &maintenant, const QTimeZone &fuseau);
 
     QString chemin_;
     Apprentissage apprentissage_;

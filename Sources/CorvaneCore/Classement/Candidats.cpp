@@ -2,11 +2,6 @@
 
 namespace corvane {
 
-size_t qHash(const ElementAppli &appli, size_t graine)
-{
-    return qHashMulti(graine, appli.url, appli.titre, appli.noms);
-}
-
 size_t qHash(const ElementFichier &fichier, size_t graine)
 {
     return qHashMulti(graine, fichier.url, fichier.nom, fichier.typeContenu.has_value(),

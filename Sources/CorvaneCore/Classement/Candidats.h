@@ -9,19 +9,8 @@
 
 #include <optional>
 
-// Ce que les sources confient au classement de la barre : applications, fichiers et commandes.
+// Ce que les sources confient au classement de la barre, hors applications : fichiers et commandes.
 namespace corvane {
-
-// Une application installée.
-struct ElementAppli
-{
-    Adresse url;
-    QString titre;
-    // Tous les noms sous lesquels on la trouve, noms traduits compris.
-    QStringList noms;
-
-    friend bool operator==(const ElementAppli &, const ElementAppli &) = default;
-};
 
 // Un fichier trouvé par la recherche de fichiers ; seul son nom est comparé à la saisie.
 struct ElementFichier
@@ -48,7 +37,6 @@ struct ElementCommande
     friend bool operator==(const ElementCommande &, const ElementCommande &) = default;
 };
 
-size_t qHash(const ElementAppli &appli, size_t graine = 0);
 size_t qHash(const ElementFichier &fichier, size_t graine = 0);
 size_t qHash(const ElementCommande &commande, size_t graine = 0);
 

@@ -15,7 +15,7 @@
 #include <QStringView>
 
 // Les sections de la barre pour ce qui est tapé : le seul endroit où toutes les sources se
-// rencontrent. Une fonction pure, qui n'attend aucune source et ne lit que ses arguments.
+// rencontrent. Une fonction pure, qui n'attend aucune source et ne lit que son entrée.
 namespace corvane::Classement {
 
 // Un raccourci et ses noms préparés quand le carnet change : la frappe n'examine en entier que
@@ -39,15 +39,30 @@ QList<RaccourciPrepare> preparer(const QList<RaccourciPerso> &raccourcis);
 // n'y trouve rien de moins que dans tout le carnet, et dans le même ordre.
 QList<RaccourciPerso> raccourcisPossibles(const QList<RaccourciPrepare> &raccourcis, QStringView texte);
 
-// Les listes préparées le sont par `preparer` quand leur source change, jamais à chaque frappe.
-// `raccourcis` : tout le carnet, inactifs compris ; `textesRapides` : les textes actifs ;
-// `fichiers` : ce que la recherche de fichiers a rendu jusqu'ici ; `pages` : vide quand les pages
-// sont coupées, préparé avec l'heure de sa livraison ; `apprentissage` : nul quand aucun n'est chargé.
+// Ce qu'une composition lit, sans rien en copier : tout doit vivre le temps de l'appel. Les listes
+// préparées le sont par `preparer` quand leur source change, jamais à chaque frappe.
+struct EntreeComposition
+{
+    QStringView saisie;
+    const Agent &agent;
+    // Tout le carnet, inactifs compris.
+    const QList<RaccourciPrepare> &raccourcis;
+    // Les textes actifs.
+    const QList<TexteRapide> &textesRapides;
+    const QList<CommandePreparee> &commandes;
+    const QList<AppliPreparee> &applis;
+    // Ce que la recherche de fichiers a rendu jusqu'ici.
+    const QList<FichierPrepare> &fichiers;
+    // Vide quand les pages sont coupées, préparé avec l'heure de sa livraison.
+    const PagesPreparees &pages;
+    bool adressesTapees = true;
+    // Nul quand aucun n'est chargé.
+    const Apprentissage *apprentissage = nullptr;
+    QStringView separateurDecimal;
+    QDateTime maintenant;
+};
+
 // Au plus une section par sorte, jamais vide ; la recherche sur le web toujours la dernière.
-QList<SectionResultats> composer(QStringView saisie, const Agent &agent, const QList<RaccourciPrepare> &raccourcis,
-                                 const QList<TexteRapide> &textesRapides, const QList<CommandePreparee> &commandes,
-                                 const QList<AppliPreparee> &applis, const QList<FichierPrepare> &fichiers,
-                                 const PagesPreparees &pages, bool adressesTapees, const Apprentissage *apprentissage,
-                                 QStringView separateurDecimal, const QDateTime &maintenant);
+QList<SectionResultats> composer(const EntreeComposition &entree);
 
 } // namespace corvane::Classement

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/Classement/Correspondance.h"
 #include "CorvaneCore/Fondations/Texte.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/Fondations/Adresse.h"
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
+#include <type_traits>
 #include <variant>
 
 namespace corvane {
@@ -112,6 +115,23 @@ struct Resultat
 
     friend bool operator==(const Resultat &, const Resultat &) = default;
 };
+
+namespace detail {
+template <Resultat::Genre genre, typename Cas>
+inline constexpr bool casAuRang = std::is_same_v<std::variant_alternative_t<std::size_t(genre), Resultat::Cas>, Cas>;
+} // namespace detail
+
+// `Resultat::genre` lit le genre au rang du cas : `Genre` et `Cas` restent dans le même ordre.
+static_assert(std::variant_size_v<Resultat::Cas> == std::size_t(Resultat::Genre::web) + 1);
+static_assert(detail::casAuRang<Resultat::Genre::agent, Resultat::CasAgent> &&
+              detail::casAuRang<Resultat::Genre::raccourci, Resultat::CasRaccourci> &&
+              detail::casAuRang<Resultat::Genre::texteRapide, Resultat::CasTexteRapide> &&
+              detail::casAuRang<Resultat::Genre::calcul, Resultat::CasCalcul> &&
+              detail::casAuRang<Resultat::Genre::commande, Resultat::CasCommande> &&
+              detail::casAuRang<Resultat::Genre::appli, Resultat::CasAppli> &&
+              detail::casAuRang<Resultat::Genre::fichier, Resultat::CasFichier> &&
+              detail::casAuRang<Resultat::Genre::page, Resultat::CasPage> &&
+              detail::casAuRang<Resultat::Genre::web, Resultat::CasWeb>);
 
 size_t qHash(const Resultat &resultat, size_t graine = 0);
 

@@ -1,27 +1,13 @@
 #pragma once
 
+#include "CorvaneCore/Fenetres/FenetreOnglets.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
-#include <optional>
-
 namespace corvane {
-
-// Une fenêtre de navigateur telle que ses scripts la lisent. Jamais enregistrée.
-struct FenetreOnglets
-{
-    // Le mode de la fenêtre, pour un navigateur qui en donne un.
-    std::optional<QString> mode;
-    // Une adresse et un titre par onglet, dans l'ordre des onglets.
-    QStringList adresses;
-    QStringList titres;
-
-    bool operator==(const FenetreOnglets &) const = default;
-};
 
 // Une page web d'un espace de travail, avec le navigateur qui la montrait et la rouvrira.
 struct PageSetup

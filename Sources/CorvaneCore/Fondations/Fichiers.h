@@ -93,19 +93,21 @@ void copierSansRemplacer(const QString &source, const QString &destination);
 // Pose un fichier sous `base`, ou « base-2 », « base-3 »… jusqu'à « base-100 » quand le nom est pris :
 // `poser` (un déplacement ou une copie sans remplacement) ne remplace jamais rien. Rend le chemin
 // employé, ou rien ; `echec` reçoit alors la raison.
-std::optional<QString> poserSousNomLibre(const QString &base, const std::function<void(const QString &)> &poser,
-                                         std::optional<ErreurFichier> *echec = nullptr);
+[[nodiscard]] std::optional<QString> poserSousNomLibre(const QString &base,
+                                                       const std::function<void(const QString &)> &poser,
+                                                       std::optional<ErreurFichier> *echec = nullptr);
 
 // Met un fichier de côté sous son nom de copie (`ReglagesFenetres::copieDeCote`) sans jamais remplacer
 // un fichier déjà là : un nom pris reçoit « -2 », « -3 »… jusqu'à « -100 ». Rend le nouveau chemin,
 // ou rien quand le fichier n'a pas bougé ; `echec` reçoit alors la raison (ENOENT : il n'y est plus).
-std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant, const QTimeZone &fuseau,
-                                    std::optional<ErreurFichier> *echec = nullptr);
+[[nodiscard]] std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant,
+                                                  const QTimeZone &fuseau,
+                                                  std::optional<ErreurFichier> *echec = nullptr);
 
 // Crée le dossier et ses parents manquants ; un dossier existant n'est pas une erreur.
 void creerDossiers(const QString &chemin);
 // Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée.
-std::optional<QByteArray> lireSiPresent(const QString &chemin);
+[[nodiscard]] std::optional<QByteArray> lireSiPresent(const QString &chemin);
 
 // Écriture d'un fichier de données : dossier créé, valeur encodée, octets écrits atomiquement.
 // Les erreurs (ErreurFichier, ErreurEncodage) remontent telles quelles, sans nouvel essai.

@@ -51,9 +51,9 @@ private:
 namespace detail {
 // Copie, ouvre, prépare, lie ?1 à `limite` et passe chaque ligne à `pourChaqueLigne`. Rien quand
 // toutes les lignes ont été lues.
-std::optional<ErreurLecture> parcourir(const QString &base, const char *requete, qint64 limite,
-                                       const std::function<void(const Ligne &)> &pourChaqueLigne,
-                                       const QString &racineTemporaire);
+[[nodiscard]] std::optional<ErreurLecture> parcourir(const QString &base, const char *requete, qint64 limite,
+                                                     const std::function<void(const Ligne &)> &pourChaqueLigne,
+                                                     const QString &racineTemporaire);
 } // namespace detail
 
 // Exécute `requete` (UTF-8) sur une copie de la base `base`, son premier paramètre lié à
@@ -62,8 +62,8 @@ std::optional<ErreurLecture> parcourir(const QString &base, const char *requete,
 // partielle. Le dossier temporaire est créé dans `racineTemporaire` (celui du système quand il
 // est vide). Ne lève jamais.
 template <typename LecteurLigne>
-auto lire(const QString &base, const char *requete, qint64 limite, LecteurLigne &&ligne,
-          const QString &racineTemporaire = QString())
+[[nodiscard]] auto lire(const QString &base, const char *requete, qint64 limite, LecteurLigne &&ligne,
+                        const QString &racineTemporaire = QString())
     -> Lecture<QList<typename std::invoke_result_t<LecteurLigne &, const Ligne &>::value_type>>
 {
     using Valeur = typename std::invoke_result_t<LecteurLigne &, const Ligne &>::value_type;

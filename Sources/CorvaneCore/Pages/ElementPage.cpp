@@ -1,15 +1,31 @@
 #include "CorvaneCore/Pages/ElementPage.h"
 
 #include "CorvaneCore/Fondations/Texte.h"
+#include "CorvaneCore/Pages/AdressesSensibles.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
 
+#include <QHash>
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+namespace {
+
+// Deux compteurs positifs venus des bases d'autres applications : on plafonne plutôt que déborder.
+qint64 somme(qint64 a, qint64 b)
+{
+    if (a > std::numeric_limits<qint64>::max() - b)
+        return std::numeric_limits<qint64>::max();
+    return a + b;
+}
+
+} // namespace
 
 ElementPage::ElementPage(Adresse url_, const QString &titre_, qint64 visites_, qint64 saisies_,
                          std::optional<QDateTime> derniereVisite_, bool favori_)
@@ -37,6 +53,57 @@ QString ElementPage::titreAffiche() const
             return PagesWeb::sansParametres(titre);
     }
     return titre;
+}
+
+QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
+{
+    QHash<QString, qsizetype> rangs;
+    std::vector<std::vector<qsizetype>> groupes;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const ElementPage &page = pages[i];
+        if (!PagesWeb::estOuvrable(page.url) || AdressesSensibles::porteUnSecret(page.url))
+            continue;
+        const QString clePage = PagesWeb::cle(page.url);
+        auto position = rangs.constFind(clePage);
+        if (position == rangs.constEnd()) {
+            position = rangs.insert(clePage, static_cast<qsizetype>(groupes.size()));
+            groupes.emplace_back();
+        }
+        groupes[static_cast<size_t>(*position)].push_back(i);
+    }
+
+    QList<ElementPage> resultat;
+    resultat.reserve(static_cast<qsizetype>(groupes.size()));
+    for (const std::vector<qsizetype> &groupe : groupes) {
+        const ElementPage *representant = &pages[groupe.front()];
+        QString titre;
+        qint64 visites = 0;
+        qint64 saisies = 0;
+        std::optional<QDateTime> derniere;
+        bool favori = false;
+        for (const qsizetype indice : groupe) {
+            const ElementPage &page = pages[indice];
+            // Un favori l'emporte sur ce qui n'en est pas ; à égalité, le plus visité, le premier
+            // en cas d'égalité encore.
+            if (&page != representant) {
+                const bool plusVisite =
+                    somme(page.visites, page.saisies) > somme(representant->visites, representant->saisies);
+                if ((page.favori == representant->favori && plusVisite) || (page.favori && !representant->favori))
+                    representant = &page;
+            }
+            if (titre.isEmpty())
+                titre = page.titre;
+            visites = somme(visites, page.visites);
+            saisies = somme(saisies, page.saisies);
+            if (page.derniereVisite && (!derniere || *derniere < *page.derniereVisite))
+                derniere = page.derniereVisite;
+            favori = favori || page.favori;
+        }
+        if (!representant->titre.isEmpty())
+            titre = representant->titre;
+        resultat.append(ElementPage(representant->url, titre, visites, saisies, derniere, favori));
+    }
+    return resultat;
 }
 
 size_t qHash(const ElementPage &page, size_t graine)

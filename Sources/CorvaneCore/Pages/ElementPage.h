@@ -33,6 +33,11 @@ struct ElementPage
     // lui-même une adresse.
     QString titreAffiche() const;
 
+    // Une page par clé (`PagesWeb::cle`), dans l'ordre où chaque clé apparaît : la même page lue
+    // dans plusieurs navigateurs, ou en favori et dans l'historique. Les adresses qu'on ne peut pas
+    // proposer sont écartées.
+    static QList<ElementPage> fusionner(const QList<ElementPage> &pages);
+
     bool operator==(const ElementPage &autre) const = default;
 };
 

@@ -37,7 +37,7 @@ LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome
     lireNavigateur(Navigateur::safari, SourcePages::favorisSafari, SourcePages::historiqueSafari, Safari::lire,
                    dossierSafari);
 
-    const QList<ElementPage> fusionnees = PagesWeb::fusionner(pages);
+    const QList<ElementPage> fusionnees = ElementPage::fusionner(pages);
     struct Rang
     {
         double frecence;

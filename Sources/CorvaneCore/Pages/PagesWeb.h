@@ -1,17 +1,15 @@
 #pragma once
 
 #include "CorvaneCore/Fondations/Adresse.h"
-#include "CorvaneCore/Pages/ElementPage.h"
 
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
 
-// Raisonner sur les adresses des pages : leur clé d'identité, leur fusion, leurs formes courtes et
-// la reconnaissance d'une adresse tapée. Fonctions pures, de n'importe quel fil.
+// Raisonner sur les adresses des pages : leur clé d'identité, leurs formes courtes et la
+// reconnaissance d'une adresse tapée. Fonctions pures, de n'importe quel fil.
 namespace corvane::PagesWeb {
 
 // Les schémas des pages qu'on propose et qu'on ouvre : « http » et « https ».
@@ -32,8 +30,5 @@ bool estOuvrable(const Adresse &url);
 bool estHoteValide(QStringView hote, bool avecPort);
 // L'adresse que désigne un texte tapé, ou rien quand ce n'en est pas une.
 std::optional<Adresse> adresseTapee(QStringView texte);
-// Une page par clé, dans l'ordre où chaque clé apparaît ; les adresses qu'on ne peut pas
-// proposer sont écartées.
-QList<ElementPage> fusionner(const QList<ElementPage> &pages);
 
 } // namespace corvane::PagesWeb

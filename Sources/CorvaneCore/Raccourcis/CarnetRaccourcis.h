@@ -97,7 +97,7 @@ struct CarnetRaccourcis
     // Nettoie une copie et la vérifie ; le carnet ne change pas.
     ValidationRaccourci valider(const RaccourciPerso &raccourci) const;
     // Date à la seconde, validation, puis remplacement à sa place ou ajout à la fin.
-    ValidationRaccourci enregistrer(const RaccourciPerso &raccourci, const QDateTime &le);
+    [[nodiscard]] ValidationRaccourci enregistrer(const RaccourciPerso &raccourci, const QDateTime &le);
     // Retire le premier raccourci de cet identifiant et laisse une marque ; un inconnu ne change rien.
     void supprimer(const QUuid &id, const QDateTime &le);
     // Offre une fois chaque recherche prête ; vrai quand un identifiant a été noté.

@@ -39,32 +39,6 @@ QString texteUUID(const QUuid &id)
 
 } // namespace
 
-CarnetPartage partage(const CarnetRaccourcis &carnet, const QString &nomMac, const ContexteMac &contexte)
-{
-    QMap<QString, QString> paquets;
-    QList<RaccourciPerso> copies;
-    copies.reserve(carnet.raccourcis.size());
-    for (RaccourciPerso copie : carnet.raccourcis) {
-        switch (copie.genre) {
-        case RaccourciPerso::Genre::adresse:
-            break;
-        case RaccourciPerso::Genre::appli:
-            // Le paquet se lit sur le chemin d'ici, avant toute réécriture.
-            if (contexte.paquetDeLAppli) {
-                if (const std::optional<QString> paquet = contexte.paquetDeLAppli(copie.cible))
-                    paquets.insert(texteUUID(copie.id), *paquet);
-            }
-            copie.cible = cheminPartage(copie.cible, contexte.dossierPersonnel);
-            break;
-        case RaccourciPerso::Genre::fichier:
-            copie.cible = cheminPartage(copie.cible, contexte.dossierPersonnel);
-            break;
-        }
-        copies.append(std::move(copie));
-    }
-    return CarnetPartage(nomMac, std::move(copies), std::move(paquets), carnet.supprimes, carnet.pretsProposes);
-}
-
 QString cheminPartage(const QString &chemin, const QString &dossierPersonnel)
 {
     const QString maison = sansBarreFinale(dossierPersonnel);

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "CorvaneCore/Fondations/Langues.h"
-#include "CorvaneCore/Raccourcis/CarnetPartage.h"
-#include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
 #include <QDateTime>
@@ -30,16 +28,14 @@ struct ContexteMac
     std::function<std::optional<QString>(const QString &chemin)> paquetDeLAppli;
 };
 
-// La forme des raccourcis échangée entre Macs, et les petites opérations que la fusion partage.
+// Les petites opérations que la forme partagée, la fusion et le carnet lui-même se partagent ; la
+// forme partagée d'un carnet (`partage`) est dans PartageCarnet.h, au-dessus du carnet.
 // Fonctions pures : aucun état, aucun fichier, jamais d'échec.
 namespace SynchroRaccourcis {
 
 // Durée de vie d'une marque de suppression : 90 jours, en secondes.
 inline constexpr double dureeMarques = 7'776'000.0;
 
-// Le carnet tel que ce Mac le publie : chemins sous le dossier personnel écrits « ~/… », paquet de
-// chaque application noté à part, le reste copié tel quel (dates comprises).
-CarnetPartage partage(const CarnetRaccourcis &carnet, const QString &nomMac, const ContexteMac &contexte);
 // Le dossier personnel devient « ~ » ; le reste voyage tel quel.
 QString cheminPartage(const QString &chemin, const QString &dossierPersonnel);
 // Le chemin à employer ici pour une cible d'application ou de fichier reçue.

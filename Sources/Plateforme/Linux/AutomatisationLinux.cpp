@@ -7,9 +7,10 @@ namespace {
 class ScriptSansCible final : public Automatisation::Script
 {
 public:
-    std::optional<Automatisation::InfosErreur> compiler() override { return std::nullopt; }
+    [[nodiscard]] std::optional<Automatisation::InfosErreur> compiler() override { return std::nullopt; }
 
-    std::variant<DescripteurAE, Automatisation::InfosErreur> executer(const Automatisation::Evenement &) override
+    [[nodiscard]] std::variant<DescripteurAE, Automatisation::InfosErreur>
+    executer(const Automatisation::Evenement &) override
     {
         return DescripteurAE::liste();
     }

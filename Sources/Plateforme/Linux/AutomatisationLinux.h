@@ -16,7 +16,7 @@ public:
 
     std::unique_ptr<Script> creerScript(const QString &source) override;
     QStringList applicationsOuvertes() override;
-    int autorisationAutomatiser(const QString &identifiant) override;
+    [[nodiscard]] int autorisationAutomatiser(const QString &identifiant) override;
 };
 
 } // namespace plateforme

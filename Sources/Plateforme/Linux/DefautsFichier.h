@@ -47,7 +47,7 @@ private:
     Empreinte empreinteActuelle() const;
     void relireSiChange() const;
     void enregistrer();
-    bool mettreDeCoteSiIllisible();
+    [[nodiscard]] bool mettreDeCoteSiIllisible();
 
     QString chemin_;
     // Le fichier tel que lu ou écrit en dernier, et son empreinte à ce moment.

@@ -27,7 +27,7 @@ public:
     // Le lancement, ou la raison pour laquelle il n'y en a pas.
     using Preparation = std::variant<Lancement, QString>;
 
-    bool ouvrir(const corvane::Adresse &adresse) override;
+    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse) override;
     void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) override;
 
     // Une entrée « .desktop » d'après ses clés ; tout autre fichier exécutable, sans argument.

@@ -18,10 +18,10 @@ namespace plateforme {
 class MotsDePasseSecretService final : public MotsDePasse
 {
 public:
-    Lecture lire(const Requete &requete) override;
-    qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
-    qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
-    qint32 supprimer(const Requete &requete) override;
+    [[nodiscard]] Lecture lire(const Requete &requete) override;
+    [[nodiscard]] qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
+    [[nodiscard]] qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
+    [[nodiscard]] qint32 supprimer(const Requete &requete) override;
 };
 
 } // namespace plateforme

@@ -9,7 +9,7 @@ namespace plateforme {
 class PanneauxSystemeLinux final : public PanneauxSysteme
 {
 public:
-    bool ouvrir(const QUrl &) override { return false; }
+    [[nodiscard]] bool ouvrir(const QUrl &) override { return false; }
 };
 
 } // namespace plateforme

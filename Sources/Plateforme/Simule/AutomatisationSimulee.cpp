@@ -50,9 +50,9 @@ public:
         , source_(std::move(source))
     {}
 
-    std::optional<InfosErreur> compiler() override { return hote_.compiler(source_); }
+    [[nodiscard]] std::optional<InfosErreur> compiler() override { return hote_.compiler(source_); }
 
-    std::variant<DescripteurAE, InfosErreur> executer(const Evenement &evenement) override
+    [[nodiscard]] std::variant<DescripteurAE, InfosErreur> executer(const Evenement &evenement) override
     {
         return hote_.executer(source_, evenement);
     }

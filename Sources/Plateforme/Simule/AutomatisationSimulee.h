@@ -81,13 +81,13 @@ public:
 
     std::unique_ptr<Script> creerScript(const QString &source) override;
     QStringList applicationsOuvertes() override { return ouvertes; }
-    int autorisationAutomatiser(const QString &identifiant) override;
+    [[nodiscard]] int autorisationAutomatiser(const QString &identifiant) override;
 
 private:
     class ScriptSimule;
 
-    std::optional<InfosErreur> compiler(const QString &source);
-    std::variant<DescripteurAE, InfosErreur> executer(const QString &source, const Evenement &evenement);
+    [[nodiscard]] std::optional<InfosErreur> compiler(const QString &source);
+    [[nodiscard]] std::variant<DescripteurAE, InfosErreur> executer(const QString &source, const Evenement &evenement);
     void attendre(Duree delai);
 
     Planificateur &planificateur_;

@@ -24,7 +24,7 @@ public:
     QList<corvane::Adresse> ouvertures;
     QList<corvane::Adresse> lancements;
 
-    bool ouvrir(const corvane::Adresse &adresse) override;
+    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse) override;
     void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) override;
 };
 

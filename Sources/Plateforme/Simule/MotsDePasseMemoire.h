@@ -21,10 +21,10 @@ public:
         friend bool operator==(const Element &, const Element &) = default;
     };
 
-    Lecture lire(const Requete &requete) override;
-    qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
-    qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
-    qint32 supprimer(const Requete &requete) override;
+    [[nodiscard]] Lecture lire(const Requete &requete) override;
+    [[nodiscard]] qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
+    [[nodiscard]] qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
+    [[nodiscard]] qint32 supprimer(const Requete &requete) override;
 
     // Ce que le trousseau tient pour cette requête.
     std::optional<Element> element(const Requete &requete) const;

@@ -15,7 +15,7 @@ public:
     // Toutes les demandes, acceptées ou refusées, dans l'ordre.
     QList<QUrl> demandes;
 
-    bool ouvrir(const QUrl &adresse) override
+    [[nodiscard]] bool ouvrir(const QUrl &adresse) override
     {
         demandes.append(adresse);
         return !refusees.contains(adresse);

@@ -526,7 +526,7 @@ TEST_F(FichierApprentissageTest, oublierSupprimeLeFichier)
 {
     FichierApprentissage fichier(chemin());
     fichier.charger(maintenant(), paris);
-    fichier.retenir(u"x", u"r"_s, t(1));
+    ASSERT_TRUE(fichier.retenir(u"x", u"r"_s, t(1)));
     ASSERT_NE(contenu(), "<absent>");
     Journal::Capture capture;
     EXPECT_TRUE(fichier.oublier());

@@ -103,8 +103,19 @@ struct Monde
     QList<SectionResultats> composer(const QString &saisie, const Apprentissage *apprentissage,
                                      const QList<ElementFichier> &fichiers = {}) const
     {
-        return Classement::composer(saisie, agent, raccourcis, textes, commandes, applis,
-                                    Classement::preparer(fichiers), pages, true, apprentissage, u",", maintenant);
+        const QList<Classement::FichierPrepare> prepares = Classement::preparer(fichiers);
+        return Classement::composer({.saisie = saisie,
+                                     .agent = agent,
+                                     .raccourcis = raccourcis,
+                                     .textesRapides = textes,
+                                     .commandes = commandes,
+                                     .applis = applis,
+                                     .fichiers = prepares,
+                                     .pages = pages,
+                                     .adressesTapees = true,
+                                     .apprentissage = apprentissage,
+                                     .separateurDecimal = u",",
+                                     .maintenant = maintenant});
     }
 };
 

@@ -210,7 +210,7 @@ TEST_F(Fichiers, LireSiPresent)
     EXPECT_EQ(corvane::Fichiers::lireSiPresent(chemin(u"f/g"_s)), std::nullopt);
     // Présent mais illisible : une erreur, pas une absence.
     ASSERT_TRUE(QDir(dossier.path()).mkdir(u"d"_s));
-    EXPECT_EQ(codeDe([&] { corvane::Fichiers::lireSiPresent(chemin(u"d"_s)); }), EISDIR);
+    EXPECT_EQ(codeDe([&] { (void)corvane::Fichiers::lireSiPresent(chemin(u"d"_s)); }), EISDIR);
 }
 
 TEST_F(Fichiers, CreerDossiers)

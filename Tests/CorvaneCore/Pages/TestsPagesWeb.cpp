@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
 
 #include <QSet>
@@ -208,14 +209,14 @@ TEST(ElementPage, EgaliteEtHachageSurTousLesChamps)
     EXPECT_NE(a, page(u"https://velo.fr"_s, u"Vélo"_s, 1, 1, date(10), false));
 }
 
-TEST(PagesWeb, FusionneUnFavoriEtSesCopies)
+TEST(ElementPage, FusionneUnFavoriEtSesCopies)
 {
     const QList<ElementPage> lues = {
         page(u"http://velo.fr/atelier"_s, u"Atelier (historique)"_s, 5, 2, date(100)),
         page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 0, 0, std::nullopt, true),
         page(u"https://velo.fr/atelier#horaires"_s, u""_s, 7, 1, date(300)),
     };
-    const QList<ElementPage> fusion = PagesWeb::fusionner(lues);
+    const QList<ElementPage> fusion = ElementPage::fusionner(lues);
     ASSERT_EQ(fusion.size(), 1);
     const ElementPage &p = fusion.front();
     EXPECT_EQ(p.url.texte(), u"https://www.velo.fr/atelier/"_s);
@@ -227,19 +228,19 @@ TEST(PagesWeb, FusionneUnFavoriEtSesCopies)
     EXPECT_EQ(p, page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 12, 3, date(300), true));
 }
 
-TEST(PagesWeb, FusionChoisitLeRepresentant)
+TEST(ElementPage, FusionChoisitLeRepresentant)
 {
     // À égalité de visites, le premier rencontré ; sinon le plus visité ; sans titre, le premier titre du groupe.
-    const auto egaux = PagesWeb::fusionner(
+    const auto egaux = ElementPage::fusionner(
         {page(u"https://a.fr/x"_s, u"Premier"_s, 2, 1), page(u"http://a.fr/x/"_s, u"Second"_s, 1, 2)});
     ASSERT_EQ(egaux.size(), 1);
     EXPECT_EQ(egaux[0].url.texte(), u"https://a.fr/x"_s);
     EXPECT_EQ(egaux[0].derniereVisite, std::nullopt);
     EXPECT_FALSE(egaux[0].favori);
 
-    const auto plusVisite = PagesWeb::fusionner({page(u"https://a.fr/x"_s, u"Titre"_s, 1, 0),
-                                                 page(u"http://a.fr/x/"_s, u""_s, 3, 0, date(5)),
-                                                 page(u"https://www.a.fr/x"_s, u"Autre"_s, 2, 0, date(9))});
+    const auto plusVisite = ElementPage::fusionner({page(u"https://a.fr/x"_s, u"Titre"_s, 1, 0),
+                                                    page(u"http://a.fr/x/"_s, u""_s, 3, 0, date(5)),
+                                                    page(u"https://www.a.fr/x"_s, u"Autre"_s, 2, 0, date(9))});
     ASSERT_EQ(plusVisite.size(), 1);
     EXPECT_EQ(plusVisite[0].url.texte(), u"http://a.fr/x/"_s);
     EXPECT_EQ(plusVisite[0].titre, u"Titre"_s);
@@ -247,7 +248,7 @@ TEST(PagesWeb, FusionChoisitLeRepresentant)
     EXPECT_EQ(plusVisite[0].derniereVisite, date(9));
 
     // Un favori peu visité l'emporte sur tout ce qui n'en est pas ; entre favoris, le plus visité.
-    const auto favoris = PagesWeb::fusionner(
+    const auto favoris = ElementPage::fusionner(
         {page(u"https://a.fr/x"_s, u"H"_s, 50, 0), page(u"https://a.fr/x/"_s, u"F1"_s, 0, 0, std::nullopt, true),
          page(u"https://a.fr/x//"_s, u"F2"_s, 1, 0, std::nullopt, true), page(u"https://a.fr/x///"_s, u"H2"_s, 90, 0)});
     ASSERT_EQ(favoris.size(), 1);
@@ -255,9 +256,9 @@ TEST(PagesWeb, FusionChoisitLeRepresentant)
     EXPECT_EQ(favoris[0].titre, u"F2"_s);
 }
 
-TEST(PagesWeb, FusionEcarteEtGardeLOrdreDesCles)
+TEST(ElementPage, FusionEcarteEtGardeLOrdreDesCles)
 {
-    const auto fusion = PagesWeb::fusionner({
+    const auto fusion = ElementPage::fusionner({
         page(u"https://b.fr/"_s, u"B"_s),
         page(u"ftp://b.fr/"_s, u"FTP"_s),
         page(u"file:///Users/moi/a.html"_s, u"Fichier"_s),
@@ -276,14 +277,14 @@ TEST(PagesWeb, FusionEcarteEtGardeLOrdreDesCles)
     EXPECT_EQ(fusion[0].url.texte(), u"http://b.fr"_s);
     EXPECT_EQ(fusion[1].titre, u"A"_s);
     EXPECT_FALSE(fusion[1].favori);
-    EXPECT_TRUE(PagesWeb::fusionner({}).isEmpty());
+    EXPECT_TRUE(ElementPage::fusionner({}).isEmpty());
 }
 
-TEST(PagesWeb, FusionPlafonneLesCompteurs)
+TEST(ElementPage, FusionPlafonneLesCompteurs)
 {
     const qint64 max = std::numeric_limits<qint64>::max();
     const auto fusion =
-        PagesWeb::fusionner({page(u"https://a.fr"_s, u""_s, max, max), page(u"https://a.fr/"_s, u""_s, max, 1)});
+        ElementPage::fusionner({page(u"https://a.fr"_s, u""_s, max, max), page(u"https://a.fr/"_s, u""_s, max, 1)});
     ASSERT_EQ(fusion.size(), 1);
     EXPECT_EQ(fusion[0].visites, max);
     EXPECT_EQ(fusion[0].saisies, max);

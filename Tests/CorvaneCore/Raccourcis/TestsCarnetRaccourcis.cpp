@@ -152,7 +152,7 @@ TEST_F(CarnetFichierTest, UnCarnetPlusRecentSeLitAuMieuxEtNEstJamaisReecrit)
 TEST_F(CarnetFichierTest, UneEcritureRateeLaisseLAncienFichierEntier)
 {
     CarnetRaccourcis carnet;
-    carnet.enregistrer(raccourci(u"a"_s, u"exemple.fr"_s), midi);
+    ASSERT_FALSE(erreurDe(carnet.enregistrer(raccourci(u"a"_s, u"exemple.fr"_s), midi)));
     carnet.ecrire(chemin());
     const QByteArray avant = contenu();
 

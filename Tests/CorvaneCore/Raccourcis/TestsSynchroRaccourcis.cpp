@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CorvaneCore/Raccourcis/PartageCarnet.h"
 #include "CorvaneCore/Raccourcis/RecherchesPretes.h"
 #include "CorvaneCore/Raccourcis/SynchroRaccourcis.h"
 
