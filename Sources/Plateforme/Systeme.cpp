@@ -11,6 +11,7 @@
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
+#include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
@@ -21,6 +22,7 @@
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Simule/TransportSimule.h"
 
 namespace plateforme {
 
@@ -40,6 +42,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
+    systeme.transport = std::make_unique<TransportQt>();
     return systeme;
 }
 
@@ -58,6 +61,7 @@ Systeme systemeSimule()
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
+    systeme.transport = std::make_unique<TransportSimule>(*temps);
     return systeme;
 }
 
