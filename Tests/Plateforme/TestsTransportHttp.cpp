@@ -1,5 +1,6 @@
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TransportSimule.h"
+#include "commun/IssueTache.h"
 
 #include <gtest/gtest.h>
 
@@ -27,35 +28,6 @@ RequeteHttp requete(const QString &adresse)
     RequeteHttp r;
     r.adresse = QUrl(adresse);
     return r;
-}
-
-struct Resultat
-{
-    std::optional<ReponseHttp> reponse;
-    std::exception_ptr erreur;
-    bool fini = false;
-
-    std::optional<Code> code() const
-    {
-        try {
-            if (erreur)
-                std::rethrow_exception(erreur);
-        } catch (const ErreurHttp &e) {
-            return e.code;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-QCoro::Task<> attraper(QCoro::Task<ReponseHttp> tache, Resultat &resultat)
-{
-    try {
-        resultat.reponse = co_await std::move(tache);
-    } catch (...) {
-        resultat.erreur = std::current_exception();
-    }
-    resultat.fini = true;
 }
 
 } // namespace
@@ -109,41 +81,41 @@ TEST(TransportSimule, joueSesIssuesEnTempsVirtuel)
     transport.ajouter(Issue::reponse(200, {}, {}, 20s));
     transport.ajouter(Issue::reponse(200, QByteArray(11, 'x')));
 
-    Resultat lent;
+    IssueTache<ReponseHttp> lent;
     const auto t1 = attraper(transport.envoyer(requete(u"https://a.test/1"_s), {}), lent);
     temps.avancer(1900ms);
-    EXPECT_FALSE(lent.fini);
+    EXPECT_FALSE(lent.finie);
     temps.avancer(100ms);
-    ASSERT_TRUE(lent.reponse);
-    EXPECT_EQ(*lent.reponse, (ReponseHttp{201, {{"X", "1"}}, "a"}));
+    ASSERT_TRUE(lent.valeur);
+    EXPECT_EQ(*lent.valeur, (ReponseHttp{201, {{"X", "1"}}, "a"}));
 
-    Resultat introuvable;
+    IssueTache<ReponseHttp> introuvable;
     const auto t2 = attraper(transport.envoyer(requete(u"https://a.test/2"_s), {}), introuvable);
-    EXPECT_EQ(introuvable.code(), Code::hoteIntrouvable);
+    EXPECT_EQ(introuvable.erreurDe<ErreurHttp>(), ErreurHttp(Code::hoteIntrouvable));
 
     // Un serveur plus lent que le délai de la requête : l'appel échoue au bout du délai.
-    Resultat tropLent;
+    IssueTache<ReponseHttp> tropLent;
     const auto t3 = attraper(transport.envoyer(requete(u"https://a.test/3"_s), {}), tropLent);
     temps.avancer(14s);
-    EXPECT_FALSE(tropLent.fini);
+    EXPECT_FALSE(tropLent.finie);
     temps.avancer(1s);
-    EXPECT_EQ(tropLent.code(), Code::delaiDepasse);
+    EXPECT_EQ(tropLent.erreurDe<ErreurHttp>(), ErreurHttp(Code::delaiDepasse));
 
     RequeteHttp petite = requete(u"https://a.test/4"_s);
     petite.tailleMax = 10;
-    Resultat tropGrande;
+    IssueTache<ReponseHttp> tropGrande;
     const auto t4 = attraper(transport.envoyer(petite, {}), tropGrande);
-    EXPECT_EQ(tropGrande.code(), Code::reponseTropGrande);
+    EXPECT_EQ(tropGrande.erreurDe<ErreurHttp>(), ErreurHttp(Code::reponseTropGrande));
 
     // Rien de prévu : personne n'écoute.
-    Resultat personne;
+    IssueTache<ReponseHttp> personne;
     const auto t5 = attraper(transport.envoyer(requete(u"https://a.test/5"_s), {}), personne);
-    EXPECT_EQ(personne.code(), Code::connexionRefusee);
+    EXPECT_EQ(personne.erreurDe<ErreurHttp>(), ErreurHttp(Code::connexionRefusee));
 
     // Refusée avant de partir : ni notée, ni servie.
-    Resultat refusee;
+    IssueTache<ReponseHttp> refusee;
     const auto t6 = attraper(transport.envoyer(requete(u"http://a.test/6"_s), {}), refusee);
-    EXPECT_EQ(refusee.code(), Code::adresseRefusee);
+    EXPECT_EQ(refusee.erreurDe<ErreurHttp>(), ErreurHttp(Code::adresseRefusee));
 
     ASSERT_EQ(transport.requetes().size(), 5);
     EXPECT_EQ(transport.requetes().last().adresse, QUrl(u"https://a.test/5"_s));
@@ -156,12 +128,12 @@ TEST(TransportSimule, annulerInterromptLAppel)
     TransportSimule transport(temps);
     transport.scripter([](const RequeteHttp &) { return Issue::reponse(200, {}, {}, 5s); });
     Annulation jeton;
-    Resultat resultat;
+    IssueTache<ReponseHttp> resultat;
     const auto tache = attraper(transport.envoyer(requete(u"https://a.test/"_s), jeton), resultat);
     temps.avancer(1s);
     jeton.annuler();
     temps.avancer(0s);
-    ASSERT_TRUE(resultat.fini);
+    ASSERT_TRUE(resultat.finie);
     EXPECT_THROW(std::rethrow_exception(resultat.erreur), TacheAnnulee);
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 }

@@ -1,6 +1,7 @@
 #include "CorvaneCore/Assistant/AgentConnector.h"
-#include "CorvaneCore/Assistant/RelaisConnector.h"
+#include "CorvaneCore/Assistant/ImpressionRelais.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/IssueTache.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 #include <exception>
 #include <variant>
 #include <vector>
-
-namespace corvane {
-// Les échecs lisibles dans les messages des essais.
-static void PrintTo(const ErreurRelais &erreur, std::ostream *flux)
-{
-    *flux << erreur.what() << (erreur.raison.isEmpty() ? "" : " : ") << erreur.raison.toStdString();
-}
-} // namespace corvane
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -111,19 +104,11 @@ QCoro::Task<> consommer(QCoro::AsyncGenerator<EtatDemande> flux, const TempsVirt
     issue.fini = true;
 }
 
-// L'erreur qui a clos le flux, relancée pour que l'essai la reconnaisse.
+// L'erreur qui a clos le flux.
 template <typename E>
 std::optional<E> erreurDe(const Issue &issue)
 {
-    if (!issue.erreur)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(issue.erreur);
-    } catch (const E &e) {
-        return e;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return ::erreurDe<E>(issue.erreur);
 }
 
 struct Suivi

@@ -1,6 +1,8 @@
+#include "CorvaneCore/Assistant/ImpressionRelais.h"
 #include "CorvaneCore/Assistant/RelaisConnector.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TransportSimule.h"
+#include "commun/IssueTache.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +10,6 @@
 
 #include <exception>
 #include <stdexcept>
-
-namespace corvane {
-// Les échecs lisibles dans les messages des essais.
-static void PrintTo(const ErreurRelais &erreur, std::ostream *flux)
-{
-    *flux << erreur.what() << (erreur.raison.isEmpty() ? "" : " : ") << erreur.raison.toStdString();
-}
-} // namespace corvane
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -31,38 +25,6 @@ using Cas = ErreurRelais::Cas;
 
 namespace {
 
-template <typename T>
-struct Resultat
-{
-    std::optional<T> valeur;
-    std::exception_ptr erreur;
-    bool fini = false;
-
-    std::optional<ErreurRelais> erreurRelais() const
-    {
-        if (!erreur)
-            return std::nullopt;
-        try {
-            std::rethrow_exception(erreur);
-        } catch (const ErreurRelais &e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-template <typename T>
-QCoro::Task<> attraper(QCoro::Task<T> tache, Resultat<T> &resultat)
-{
-    try {
-        resultat.valeur = co_await std::move(tache);
-    } catch (...) {
-        resultat.erreur = std::current_exception();
-    }
-    resultat.fini = true;
-}
-
 // Un relais de test, sa clé et le temps virtuel où le transport simulé répond.
 struct Banc
 {
@@ -76,17 +38,17 @@ struct Banc
     {}
 
     template <typename T>
-    Resultat<T> finir(QCoro::Task<T> tache)
+    IssueTache<T> finir(QCoro::Task<T> tache)
     {
-        Resultat<T> resultat;
+        IssueTache<T> resultat;
         const QCoro::Task<> suivi = attraper(std::move(tache), resultat);
         temps.avancer(60s);
-        EXPECT_TRUE(resultat.fini);
+        EXPECT_TRUE(resultat.finie);
         return resultat;
     }
 
-    Resultat<DemandeID> envoyer(const QString &texte) { return finir(relais.envoyer(texte, {})); }
-    Resultat<EtatDemande> etat(const QString &identifiant) { return finir(relais.etat(DemandeID(identifiant), {})); }
+    IssueTache<DemandeID> envoyer(const QString &texte) { return finir(relais.envoyer(texte, {})); }
+    IssueTache<EtatDemande> etat(const QString &identifiant) { return finir(relais.etat(DemandeID(identifiant), {})); }
 
     TempsVirtuel temps;
     TransportSimule transport{temps};
@@ -136,12 +98,12 @@ TEST(RelaisConnector, ordreDesVerificationsAvantEnvoi)
         banc.cleIllisible = e.cleIllisible;
         banc.transport.ajouter(Issue::reponse(201, R"({"id":"x"})"));
         const auto resultat = banc.envoyer(e.texte);
-        EXPECT_EQ(resultat.erreurRelais(), e.attendue) << e.nom;
+        EXPECT_EQ(resultat.erreurDe<ErreurRelais>(), e.attendue) << e.nom;
         EXPECT_EQ(banc.lecturesCle, e.lecturesCle) << e.nom;
         EXPECT_TRUE(banc.transport.requetes().isEmpty()) << e.nom;
         // La clé ne se lit jamais dans le texte d'une erreur.
         ASSERT_TRUE(resultat.erreur);
-        EXPECT_EQ(std::string(resultat.erreurRelais()->what()).find("X-Autre"), std::string::npos) << e.nom;
+        EXPECT_EQ(std::string(resultat.erreurDe<ErreurRelais>()->what()).find("X-Autre"), std::string::npos) << e.nom;
     }
 }
 
@@ -198,7 +160,7 @@ TEST(RelaisConnector, longueurEnPointsDeCode)
             ASSERT_EQ(banc.transport.requetes().size(), 1) << e.nom;
             EXPECT_FALSE(banc.transport.requetes().first().corps.contains("\\n")) << e.nom;
         } else {
-            EXPECT_EQ(resultat.erreurRelais(), ErreurRelais::texteTropLong(4000)) << e.nom;
+            EXPECT_EQ(resultat.erreurDe<ErreurRelais>(), ErreurRelais::texteTropLong(4000)) << e.nom;
         }
     }
 }
@@ -248,7 +210,7 @@ TEST(RelaisConnector, reponsesALEnvoi)
         banc.transport.ajouter(e.issue);
         const auto resultat = banc.envoyer(u"question"_s);
         EXPECT_EQ(resultat.valeur, e.identifiant ? std::optional(DemandeID(*e.identifiant)) : std::nullopt) << e.nom;
-        EXPECT_EQ(resultat.erreurRelais(), e.erreur) << e.nom;
+        EXPECT_EQ(resultat.erreurDe<ErreurRelais>(), e.erreur) << e.nom;
         // Jamais renvoyé par le connecteur lui-même.
         EXPECT_EQ(banc.transport.requetes().size(), 1) << e.nom;
     }
@@ -259,17 +221,17 @@ TEST(RelaisConnector, identifiantVerifieAvantLaCle)
     for (const QString &identifiant : {u""_s, u"a/b"_s, u"a_b"_s, u"é"_s, u"a b"_s, u"a?b"_s, u"..\u002f"_s}) {
         Banc banc;
         banc.cleIllisible = true;
-        EXPECT_EQ(banc.etat(identifiant).erreurRelais(), ErreurRelais(Cas::demandeInconnue))
+        EXPECT_EQ(banc.etat(identifiant).erreurDe<ErreurRelais>(), ErreurRelais(Cas::demandeInconnue))
             << identifiant.toStdString();
         EXPECT_EQ(banc.lecturesCle, 0);
         EXPECT_TRUE(banc.transport.requetes().isEmpty());
     }
     Banc banc;
     banc.cleIllisible = true;
-    EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurRelais(), ErreurRelais(Cas::cleIllisible));
+    EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurDe<ErreurRelais>(), ErreurRelais(Cas::cleIllisible));
     banc.cleIllisible = false;
     banc.cle = std::nullopt;
-    EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurRelais(), ErreurRelais(Cas::cleAbsente));
+    EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurDe<ErreurRelais>(), ErreurRelais(Cas::cleAbsente));
     EXPECT_TRUE(banc.transport.requetes().isEmpty());
 }
 
@@ -313,7 +275,7 @@ TEST(RelaisConnector, lectureDEtat)
         banc.transport.ajouter(e.issue);
         const auto resultat = banc.etat(u"Ab-9"_s);
         EXPECT_EQ(resultat.valeur, e.etat) << e.nom;
-        EXPECT_EQ(resultat.erreurRelais(), e.erreur) << e.nom;
+        EXPECT_EQ(resultat.erreurDe<ErreurRelais>(), e.erreur) << e.nom;
         ASSERT_EQ(banc.transport.requetes().size(), 1) << e.nom;
         const RequeteHttp &requete = banc.transport.requetes().first();
         EXPECT_EQ(requete.methode, "GET");
@@ -378,13 +340,13 @@ TEST(RelaisConnector, lAnnulationPasseTelleQuelle)
     Banc banc;
     banc.transport.ajouter(Issue::reponse(201, R"({"id":"x"})", {}, 5s));
     Annulation jeton;
-    Resultat<DemandeID> resultat;
+    IssueTache<DemandeID> resultat;
     const QCoro::Task<> suivi = attraper(banc.relais.envoyer(u"question"_s, jeton), resultat);
     banc.temps.avancer(1s);
-    EXPECT_FALSE(resultat.fini);
+    EXPECT_FALSE(resultat.finie);
     jeton.annuler();
     banc.temps.avancer(0s);
-    ASSERT_TRUE(resultat.fini);
+    ASSERT_TRUE(resultat.finie);
     EXPECT_THROW(std::rethrow_exception(resultat.erreur), TacheAnnulee);
     EXPECT_EQ(banc.transport.enCours(), 0);
 }

@@ -1,4 +1,5 @@
 // Le connecteur du relais sur le vrai transport, face à un relais joué en boucle locale.
+#include "CorvaneCore/Assistant/ImpressionRelais.h"
 #include "CorvaneCore/Assistant/RelaisConnector.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/Attente.h"
@@ -13,14 +14,6 @@
 #include <QJsonObject>
 
 #include <stdexcept>
-
-namespace corvane {
-// Les échecs lisibles dans les messages des essais.
-static void PrintTo(const ErreurRelais &erreur, std::ostream *flux)
-{
-    *flux << erreur.what() << (erreur.raison.isEmpty() ? "" : " : ") << erreur.raison.toStdString();
-}
-} // namespace corvane
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
