@@ -12,6 +12,7 @@
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
+#include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
@@ -23,6 +24,7 @@
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Simule/TransportSimule.h"
 
 namespace plateforme {
 
@@ -43,6 +45,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
+    systeme.transport = std::make_unique<TransportQt>();
     return systeme;
 }
 
@@ -62,6 +65,7 @@ Systeme systemeSimule()
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
+    systeme.transport = std::make_unique<TransportSimule>(*temps);
     return systeme;
 }
 

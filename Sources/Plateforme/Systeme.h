@@ -12,6 +12,7 @@
 #include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SourceIcones.h"
+#include "Plateforme/TransportHttp.h"
 
 #include <QStringList>
 
@@ -37,6 +38,8 @@ struct Systeme
     std::unique_ptr<PanneauxSysteme> panneaux;
     std::unique_ptr<SourceIcones> icones;
     std::unique_ptr<EspaceTravail> espaceTravail;
+    // Après le planificateur : le transport simulé y compte ses délais.
+    std::unique_ptr<TransportHttp> transport;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

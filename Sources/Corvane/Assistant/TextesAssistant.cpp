@@ -1,0 +1,104 @@
+#include "Corvane/Assistant/TextesAssistant.h"
+
+#include "CorvaneCore/Fondations/Localisation.h"
+
+namespace corvane::TextesAssistant {
+
+QString consigneAccueil(const Agent &agent)
+{
+    if (agent.nom)
+        return Localisation::texte(u"Tapez le nom d'une application ou d'un fichier, ou posez une question : ⌘↩ "
+                                   u"l'envoie à %1, et sa réponse s'affiche dans la barre.")
+            .arg(*agent.nom);
+    return Localisation::texte(u"Tapez le nom d'une application ou d'un fichier, ou posez une question : ⌘↩ "
+                               u"l'envoie à votre assistant, et sa réponse s'affiche dans la barre.");
+}
+
+QString indicationBarre(const Agent &agent)
+{
+    if (agent.nom)
+        return Localisation::texte(u"Une appli, un fichier, un site… ou demandez à %1").arg(*agent.nom);
+    return Localisation::texte(u"Une appli, un fichier, un site… ou posez une question");
+}
+
+QString demander(const Agent &agent)
+{
+    if (agent.nom)
+        return Localisation::texte(u"Demander à %1").arg(*agent.nom);
+    return Localisation::texte(u"Demander à votre assistant");
+}
+
+QString reflechit(const Agent &agent)
+{
+    if (agent.nom)
+        return Localisation::texte(u"%1 réfléchit…").arg(*agent.nom);
+    return Localisation::texte(u"Votre assistant réfléchit…");
+}
+
+QString pasRepondu(const Agent &agent)
+{
+    if (agent.nom)
+        return Localisation::texte(u"%1 n'a pas répondu à temps.").arg(*agent.nom);
+    return Localisation::texte(u"Votre assistant n'a pas répondu à temps.");
+}
+
+QString erreurSignalee(const Agent &agent, const QString &message)
+{
+    if (agent.nom)
+        return Localisation::texte(u"%1 a signalé une erreur : %2").arg(*agent.nom, message);
+    return Localisation::texte(u"Votre assistant a signalé une erreur : %1").arg(message);
+}
+
+QString message(const Agent &agent, const ErreurRelais &erreur)
+{
+    const auto &nom = agent.nom;
+    switch (erreur.cas) {
+    case ErreurRelais::Cas::texteTropLong:
+        return Localisation::texte(u"La demande dépasse %1 caractères.").arg(nombre(erreur.nombre));
+    case ErreurRelais::Cas::demandeRefusee:
+        if (erreur.raison.isEmpty()) {
+            if (nom)
+                return Localisation::texte(u"%1 n'a pas accepté cette demande.").arg(*nom);
+            return Localisation::texte(u"Votre assistant n'a pas accepté cette demande.");
+        }
+        if (nom)
+            return Localisation::texte(u"%1 n'a pas accepté cette demande : %2").arg(*nom, erreur.raison);
+        return Localisation::texte(u"Votre assistant n'a pas accepté cette demande : %1").arg(erreur.raison);
+    case ErreurRelais::Cas::relaisIndisponible:
+        if (nom)
+            return Localisation::texte(u"%1 ne répond pas pour le moment. Réessayez dans un instant.").arg(*nom);
+        return Localisation::texte(u"Votre assistant ne répond pas pour le moment. Réessayez dans un instant.");
+    case ErreurRelais::Cas::reseau:
+        if (nom)
+            return Localisation::texte(u"%1 est injoignable : vérifiez la connexion à Internet.").arg(*nom);
+        return Localisation::texte(u"Votre assistant est injoignable : vérifiez la connexion à Internet.");
+    case ErreurRelais::Cas::cleAbsente:
+        if (nom)
+            return Localisation::texte(u"Pimlet n'est pas encore relié à %1.").arg(*nom);
+        return Localisation::texte(u"Pimlet n'est pas encore relié à votre assistant.");
+    case ErreurRelais::Cas::cleIllisible:
+        return Localisation::texte(u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau de ce Mac.");
+    case ErreurRelais::Cas::cleRefusee:
+        if (nom)
+            return Localisation::texte(u"%1 a refusé la clé d'accès de Pimlet.").arg(*nom);
+        return Localisation::texte(u"Votre assistant a refusé la clé d'accès de Pimlet.");
+    case ErreurRelais::Cas::demandeInconnue:
+        if (nom)
+            return Localisation::texte(u"%1 ne retrouve pas cette demande.").arg(*nom);
+        return Localisation::texte(u"Votre assistant ne retrouve pas cette demande.");
+    case ErreurRelais::Cas::texteVide:
+        return Localisation::texte(u"La demande est vide.");
+    case ErreurRelais::Cas::reponseIllisible:
+        break;
+    }
+    if (nom)
+        return Localisation::texte(u"La réponse de %1 est illisible.").arg(*nom);
+    return Localisation::texte(u"La réponse de votre assistant est illisible.");
+}
+
+QString nombre(qint64 n)
+{
+    return Localisation::partagee().locale().toString(n);
+}
+
+} // namespace corvane::TextesAssistant

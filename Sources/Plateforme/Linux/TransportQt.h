@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Plateforme/TransportHttp.h"
+
+#include <QNetworkAccessManager>
+
+namespace plateforme {
+
+// HTTP par QNetworkAccessManager, sur le fil qui crée le transport : redirections jamais suivies, pas de cache,
+// certificats vérifiés, délai d'inactivité et taille de réponse bornés par la requête.
+class TransportQt final : public TransportHttp
+{
+public:
+    TransportQt();
+
+    QCoro::Task<ReponseHttp> envoyer(RequeteHttp requete, Annulation annulation) override;
+
+private:
+    QNetworkAccessManager acces_;
+};
+
+} // namespace plateforme

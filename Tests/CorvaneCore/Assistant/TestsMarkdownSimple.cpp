@@ -1,0 +1,106 @@
+#include "CorvaneCore/Assistant/MarkdownSimple.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using B = BlocMarkdown;
+
+namespace {
+
+struct Cas
+{
+    const char *nom;
+    QString texte;
+    QList<BlocMarkdown> attendus;
+};
+
+} // namespace
+
+TEST(MarkdownSimple, blocsDUneReponse)
+{
+    const Cas cas[] = {
+        {"texte vide", u""_s, {}},
+        {"lignes blanches seules", u"\n  \n\t\n"_s, {}},
+        {"deux paragraphes", u"un\n deux \n\ntrois"_s, {B::paragraphe(u"un\ndeux"_s), B::paragraphe(u"trois"_s)}},
+        {"titre suivi d'une ligne", u"## Titre ##\nsuite"_s, {B::titre(2, u"Titre ##"_s), B::paragraphe(u"suite"_s)}},
+        {"sept dièses", u"####### mot"_s, {B::paragraphe(u"####### mot"_s)}},
+        {"dièse collé ou seul", u"#mot\n###"_s, {B::paragraphe(u"#mot\n###"_s)}},
+        {"puces puis numéros",
+         u"- a\n* b\n1. c\n2) d"_s,
+         {B::liste(std::nullopt, {u"a"_s, u"b"_s}), B::liste(1, {u"c"_s, u"d"_s})}},
+        {"seul le premier numéro compte", u"3. a\n7. b\n8. c"_s, {B::liste(3, {u"a"_s, u"b"_s, u"c"_s})}},
+        {"une ligne ordinaire clôt la liste",
+         u"- a\nsuite"_s,
+         {B::liste(std::nullopt, {u"a"_s}), B::paragraphe(u"suite"_s)}},
+        {"puces de toutes sortes", u"+ a\n\u2022 b"_s, {B::liste(std::nullopt, {u"a"_s, u"b"_s})}},
+        {"astérisques espacées", u"* * *"_s, {B::separateur()}},
+        {"pas de titre souligné", u"texte\n---"_s, {B::paragraphe(u"texte"_s), B::separateur()}},
+        {"code qui garde ses espaces",
+         u"avant\n```cpp\n  retrait\n\tx\n```\napres"_s,
+         {B::paragraphe(u"avant"_s), B::code(u"  retrait\n\tx"_s), B::paragraphe(u"apres"_s)}},
+        {"barrière jamais refermée", u"```\nune ligne\n# pas un titre"_s, {B::code(u"une ligne\n# pas un titre"_s)}},
+        {"code vide", u"```\n```"_s, {B::code(u""_s)}},
+        {"citations", u"> un\n>deux\n\n> trois"_s, {B::citation(u"un\ndeux"_s), B::citation(u"trois"_s)}},
+        {"citation puis paragraphe puis liste",
+         u"> c\np\n- l\n> c2"_s,
+         {B::citation(u"c"_s), B::paragraphe(u"p"_s), B::liste(std::nullopt, {u"l"_s}), B::citation(u"c2"_s)}},
+        {"retour chariot et saut de ligne", u"un\r\ndeux"_s, {B::paragraphe(u"un\ndeux"_s)}},
+        {"retour chariot seul", u"un\rdeux"_s, {B::paragraphe(u"un\rdeux"_s)}},
+        {"numéro suivi d'une parenthèse", u"12) douze"_s, {B::liste(12, {u"douze"_s})}},
+        {"numéro trop grand", u"9223372036854775808. x"_s, {B::paragraphe(u"9223372036854775808. x"_s)}},
+        {"plus grand numéro", u"9223372036854775807. x"_s, {B::liste(std::numeric_limits<qint64>::max(), {u"x"_s})}},
+        {"zéros de tête", u"0000000000000000000000001. x"_s, {B::liste(1, {u"x"_s})}},
+        {"titre puis séparateur puis titre",
+         u"# Un\n___\n###### Six"_s,
+         {B::titre(1, u"Un"_s), B::separateur(), B::titre(6, u"Six"_s)}},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(MarkdownSimple::blocs(c.texte), c.attendus) << c.nom;
+}
+
+TEST(MarkdownSimple, essaisDeLigne)
+{
+    EXPECT_EQ(MarkdownSimple::titre(u"# Titre"), std::pair(1, u"Titre"_s));
+    EXPECT_EQ(MarkdownSimple::titre(u"###   x \t"), std::pair(3, u"x"_s));
+    for (const QString &ligne : {u"#Titre"_s, u"#"_s, u"######"_s, u"####### x"_s, u"#\tx"_s, u"x # y"_s})
+        EXPECT_FALSE(MarkdownSimple::titre(ligne)) << ligne.toStdString();
+
+    for (const QString &ligne : {u"---"_s, u"***"_s, u"___"_s, u"- - -"_s, u"----------"_s})
+        EXPECT_TRUE(MarkdownSimple::estSeparateur(ligne)) << ligne.toStdString();
+    for (const QString &ligne : {u"--"_s, u"-*-"_s, u"\u2014\u2014\u2014"_s, u"-\t-\t-"_s, u"--- x"_s, u""_s})
+        EXPECT_FALSE(MarkdownSimple::estSeparateur(ligne)) << ligne.toStdString();
+
+    EXPECT_EQ(MarkdownSimple::elementAPuce(u"-   x  "), u"x"_s);
+    EXPECT_EQ(MarkdownSimple::elementAPuce(u"- "), u""_s);
+    for (const QString &ligne : {u"-x"_s, u"-"_s, u"x y"_s, u"\u2013 x"_s})
+        EXPECT_FALSE(MarkdownSimple::elementAPuce(ligne)) << ligne.toStdString();
+
+    EXPECT_EQ(MarkdownSimple::elementNumerote(u"42. x"), std::pair(qint64(42), u"x"_s));
+    EXPECT_EQ(MarkdownSimple::elementNumerote(u"7)  y "), std::pair(qint64(7), u"y"_s));
+    for (const QString &ligne :
+         {u"1.x"_s, u"1."_s, u"a. x"_s, u". x"_s, u"1, x"_s, u"\u0661. x"_s, u"99999999999999999999. x"_s})
+        EXPECT_FALSE(MarkdownSimple::elementNumerote(ligne)) << ligne.toStdString();
+}
+
+TEST(MarkdownSimple, numeroDesElementsSansDebordement)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(MarkdownSimple::numeroElement(3, 2), 5);
+    EXPECT_EQ(MarkdownSimple::numeroElement(std::nullopt, 0), std::nullopt);
+    EXPECT_EQ(MarkdownSimple::numeroElement(max, 0), max);
+    // Le deuxième élément d'une liste qui commence au plus grand entier n'a pas de numéro.
+    EXPECT_EQ(MarkdownSimple::numeroElement(max, 1), std::nullopt);
+    EXPECT_EQ(MarkdownSimple::numeroElement(max - 1, 1), max);
+}
+
+TEST(MarkdownSimple, longuesLignesDUnSeulCaractere)
+{
+    EXPECT_EQ(MarkdownSimple::blocs(QString(100000, u'*')), QList{B::separateur()});
+    EXPECT_EQ(MarkdownSimple::blocs(QString(100000, u'`')), QList{B::code(u""_s)});
+    EXPECT_EQ(MarkdownSimple::blocs(QString(100000, u'#')), QList{B::paragraphe(QString(100000, u'#'))});
+    const QString chiffres = QString(100000, u'7') + u". x"_s;
+    EXPECT_EQ(MarkdownSimple::blocs(chiffres), QList{B::paragraphe(chiffres)});
+}

@@ -1,0 +1,246 @@
+#include "Plateforme/Linux/Attente.h"
+#include "Plateforme/Linux/ServeurBoucle.h"
+#include "Plateforme/Linux/TransportQt.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <utility>
+
+namespace plateforme {
+static void PrintTo(const ErreurHttp &erreur, std::ostream *flux)
+{
+    *flux << ErreurHttp::nom(erreur.code);
+}
+} // namespace plateforme
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace plateforme;
+using Code = ErreurHttp::Code;
+using Reponse = ServeurBoucle::Reponse;
+
+namespace {
+
+RequeteHttp requete(const QUrl &adresse, QByteArray methode = "GET")
+{
+    RequeteHttp r;
+    r.adresse = adresse;
+    r.methode = std::move(methode);
+    return r;
+}
+
+} // namespace
+
+TEST(TransportQt, envoieMethodeEntetesEtCorpsEtRendLaReponse)
+{
+    ServeurBoucle serveur([](const ServeurBoucle::Recue &) {
+        return Reponse{201, R"({"id":"a"})", {{"Content-Type", "application/json"}, {"X-Relais", "1"}}};
+    });
+    TransportQt transport;
+    RequeteHttp envoi = requete(serveur.adresse(u"/api/demandes"_s), "POST");
+    envoi.entetes = {
+        {"Authorization", "Bearer k"}, {"Accept", "application/json"}, {"Content-Type", "application/json"}};
+    envoi.corps = R"({"agent":"talvir","texte":"x"})";
+
+    const auto issue = terminer(transport.envoyer(envoi, {}));
+    ASSERT_TRUE(issue.valeur) << (issue.erreur ? "échec" : "rien");
+    EXPECT_EQ(issue.valeur->statut, 201);
+    EXPECT_EQ(issue.valeur->corps, R"({"id":"a"})");
+    EXPECT_EQ(issue.valeur->entete("x-relais"), "1");
+    ASSERT_EQ(serveur.recues.size(), 1);
+    const auto &recue = serveur.recues.first();
+    EXPECT_EQ(recue.methode, "POST");
+    EXPECT_EQ(recue.chemin, u"/api/demandes"_s);
+    EXPECT_EQ(recue.entete("Authorization"), "Bearer k");
+    EXPECT_EQ(recue.entete("Accept"), "application/json");
+    EXPECT_EQ(recue.entete("Content-Type"), "application/json");
+    EXPECT_EQ(recue.corps, R"({"agent":"talvir","texte":"x"})");
+}
+
+TEST(TransportQt, unStatutDErreurEstUneReponse)
+{
+    for (const int statut : {400, 401, 403, 404, 429, 500, 503}) {
+        ServeurBoucle serveur([statut](const ServeurBoucle::Recue &) { return Reponse{statut, "corps"}; });
+        TransportQt transport;
+        const auto issue = terminer(transport.envoyer(requete(serveur.adresse()), {}));
+        ASSERT_TRUE(issue.valeur) << statut;
+        EXPECT_EQ(issue.valeur->statut, statut);
+        EXPECT_EQ(issue.valeur->corps, "corps");
+    }
+}
+
+TEST(TransportQt, neSuitJamaisUneRedirection)
+{
+    ServeurBoucle ailleurs;
+    for (const int statut : {301, 302, 307, 308}) {
+        ServeurBoucle serveur([&](const ServeurBoucle::Recue &) {
+            return Reponse{statut, {}, {{"Location", ailleurs.adresse(u"/vol"_s).toEncoded()}}};
+        });
+        TransportQt transport;
+        RequeteHttp envoi = requete(serveur.adresse(), "POST");
+        envoi.entetes = {{"Authorization", "Bearer secret"}};
+        envoi.corps = "x";
+        const auto issue = terminer(transport.envoyer(envoi, {}));
+        ASSERT_TRUE(issue.valeur) << statut;
+        EXPECT_EQ(issue.valeur->statut, statut);
+        EXPECT_EQ(serveur.recues.size(), 1);
+    }
+    EXPECT_TRUE(ailleurs.recues.isEmpty());
+}
+
+TEST(TransportQt, bornerLaTailleDeLaReponse)
+{
+    struct Cas
+    {
+        const char *nom;
+        qint64 taille;
+        bool sansLongueur;
+        bool accepte;
+    };
+    const Cas cas[] = {
+        {"juste la borne", 1000, false, true},
+        {"un octet de trop, annoncé", 1001, false, false},
+        {"un octet de trop, sans longueur", 1001, true, false},
+        {"bien au-delà, sans longueur", 9 * 1024 * 1024, true, false},
+    };
+    for (const auto &c : cas) {
+        ServeurBoucle serveur([&](const ServeurBoucle::Recue &) {
+            Reponse r{200, QByteArray(c.taille, 'a')};
+            r.sansLongueur = c.sansLongueur;
+            return r;
+        });
+        TransportQt transport;
+        RequeteHttp envoi = requete(serveur.adresse());
+        envoi.tailleMax = 1000;
+        const auto issue = terminer(transport.envoyer(envoi, {}));
+        if (c.accepte) {
+            ASSERT_TRUE(issue.valeur) << c.nom;
+            EXPECT_EQ(issue.valeur->corps.size(), c.taille) << c.nom;
+        } else {
+            EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::reponseTropGrande)) << c.nom;
+        }
+    }
+}
+
+TEST(TransportQt, uneReponseQuiNEstPasDuHttp)
+{
+    ServeurBoucle serveur([](const ServeurBoucle::Recue &) {
+        Reponse r;
+        r.brut = "bonjour, je ne parle pas HTTP\r\n\r\n";
+        return r;
+    });
+    TransportQt transport;
+    const auto issue = terminer(transport.envoyer(requete(serveur.adresse()), {}));
+    ASSERT_TRUE(issue.finie);
+    const auto erreur = issue.erreurDe<ErreurHttp>();
+    ASSERT_TRUE(erreur);
+    EXPECT_TRUE(erreur->code == Code::reponseInvalide || erreur->code == Code::connexionPerdue)
+        << ErreurHttp::nom(erreur->code);
+}
+
+TEST(TransportQt, unServeurMuetDepasseLeDelai)
+{
+    ServeurBoucle serveur([](const ServeurBoucle::Recue &) {
+        Reponse r;
+        r.jamais = true;
+        return r;
+    });
+    TransportQt transport;
+    RequeteHttp envoi = requete(serveur.adresse());
+    envoi.delai = 150ms;
+    const auto issue = terminer(transport.envoyer(envoi, {}));
+    EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::delaiDepasse));
+    EXPECT_EQ(serveur.recues.size(), 1);
+}
+
+TEST(TransportQt, annulerInterromptLAppelEnCours)
+{
+    Annulation jeton;
+    ServeurBoucle serveur([&](const ServeurBoucle::Recue &) {
+        // Le serveur tient la requête : l'appel n'a plus qu'à être annulé.
+        jeton.annuler();
+        Reponse r;
+        r.jamais = true;
+        return r;
+    });
+    TransportQt transport;
+    const auto issue = terminer(transport.envoyer(requete(serveur.adresse()), jeton));
+    ASSERT_TRUE(issue.finie);
+    EXPECT_TRUE(issue.erreurDe<TacheAnnulee>());
+    EXPECT_EQ(serveur.recues.size(), 1);
+}
+
+TEST(TransportQt, personneNEcoute)
+{
+    quint16 port = 0;
+    {
+        ServeurBoucle ferme;
+        port = ferme.port();
+    }
+    TransportQt transport;
+    const auto issue = terminer(transport.envoyer(requete(QUrl(u"http://127.0.0.1:%1/"_s.arg(port))), {}));
+    EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::connexionRefusee));
+}
+
+TEST(TransportQt, rienNePartQuandLaRequeteEstRefusee)
+{
+    ServeurBoucle serveur;
+    TransportQt transport;
+    RequeteHttp injection = requete(serveur.adresse());
+    injection.entetes = {{"Authorization", "Bearer a\r\nX-Injecte: 1"}};
+    EXPECT_EQ(terminer(transport.envoyer(injection, {})).erreurDe<ErreurHttp>(), ErreurHttp(Code::requeteInvalide));
+    // Un hôte qui n'est pas la boucle locale, en clair : refusé avant toute résolution.
+    EXPECT_EQ(terminer(transport.envoyer(requete(QUrl(u"http://relais.invalid/"_s)), {})).erreurDe<ErreurHttp>(),
+              ErreurHttp(Code::adresseRefusee));
+    EXPECT_TRUE(serveur.recues.isEmpty());
+}
+
+namespace {
+
+// Un certificat auto-signé tout neuf pour 127.0.0.1, fait par openssl dans un dossier temporaire.
+std::optional<std::pair<QSslCertificate, QSslKey>> certificatAutoSigne(const QTemporaryDir &dossier)
+{
+    QProcess openssl;
+    openssl.start(u"openssl"_s,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s,
+                   u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s,
+                   dossier.filePath(u"cle.pem"_s), u"-out"_s, dossier.filePath(u"certificat.pem"_s)});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        return std::nullopt;
+    QFile certificat(dossier.filePath(u"certificat.pem"_s));
+    QFile cle(dossier.filePath(u"cle.pem"_s));
+    if (!certificat.open(QIODevice::ReadOnly) || !cle.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return std::pair(QSslCertificate(certificat.readAll()), QSslKey(cle.readAll(), QSsl::Rsa));
+}
+
+} // namespace
+
+TEST(TransportQt, unCertificatNonReconnuEstRefuse)
+{
+    const QTemporaryDir dossier;
+    const auto certificat = certificatAutoSigne(dossier);
+    ASSERT_TRUE(certificat) << "openssl n'a pas pu faire le certificat d'essai";
+    ASSERT_FALSE(certificat->first.isNull());
+    ASSERT_FALSE(certificat->second.isNull());
+    ServeurBoucle serveur(
+        [](const ServeurBoucle::Recue &) {
+            return Reponse{200, "secret servi"};
+        },
+        certificat->first, certificat->second);
+    TransportQt transport;
+    RequeteHttp envoi = requete(QUrl(u"https://127.0.0.1:%1/"_s.arg(serveur.port())));
+    envoi.entetes = {{"Authorization", "Bearer k"}};
+    const auto issue = terminer(transport.envoyer(envoi, {}));
+    EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::securite));
+    EXPECT_TRUE(serveur.recues.isEmpty());
+}
