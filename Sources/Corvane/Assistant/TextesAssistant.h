@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Corvane/Assistant/RelaisConnector.h"
 #include "CorvaneCore/Assistant/Agent.h"
-#include "CorvaneCore/Assistant/RelaisConnector.h"
 
 #include <QString>
 

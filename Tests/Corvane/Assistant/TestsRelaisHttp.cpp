@@ -1,6 +1,6 @@
 // Le connecteur du relais sur le vrai transport, face à un relais joué en boucle locale.
-#include "CorvaneCore/Assistant/ImpressionRelais.h"
-#include "CorvaneCore/Assistant/RelaisConnector.h"
+#include "Corvane/Assistant/ImpressionRelais.h"
+#include "Corvane/Assistant/RelaisConnector.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/ServeurBoucle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneCore/Assistant/AgentConnector.h"
+#include "Corvane/Assistant/AgentConnector.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "Plateforme/TransportHttp.h"
 

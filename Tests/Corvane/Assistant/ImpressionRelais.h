@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneCore/Assistant/RelaisConnector.h"
+#include "Corvane/Assistant/RelaisConnector.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "CorvaneCore/Assistant/AgentConnector.h"
+#include "Corvane/Assistant/AgentConnector.h"
 
 #include <exception>
 #include <optional>

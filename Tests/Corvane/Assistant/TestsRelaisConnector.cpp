@@ -1,5 +1,5 @@
-#include "CorvaneCore/Assistant/ImpressionRelais.h"
-#include "CorvaneCore/Assistant/RelaisConnector.h"
+#include "Corvane/Assistant/ImpressionRelais.h"
+#include "Corvane/Assistant/RelaisConnector.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TransportSimule.h"
 #include "commun/IssueTache.h"

@@ -1,5 +1,5 @@
-#include "CorvaneCore/Assistant/AgentConnector.h"
-#include "CorvaneCore/Assistant/ImpressionRelais.h"
+#include "Corvane/Assistant/AgentConnector.h"
+#include "Corvane/Assistant/ImpressionRelais.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "commun/IssueTache.h"
 

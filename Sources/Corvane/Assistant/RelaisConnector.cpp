@@ -1,4 +1,4 @@
-#include "CorvaneCore/Assistant/RelaisConnector.h"
+#include "Corvane/Assistant/RelaisConnector.h"
 
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
