@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/Fenetres/Dispositions.h"
+#include "CorvaneCore/Fenetres/ReglesGrille.h"
 
 #include <QRectF>
 #include <QString>
@@ -27,6 +28,18 @@ inline EcranDecrit ecran(const QString &identifiant, const QString &nom, const Q
                          std::optional<QRectF> utile = std::nullopt)
 {
     return EcranDecrit{identifiant, nom, cadre, utile.value_or(cadre)};
+}
+
+inline FenetrePresente presente(qint64 id, const QString &appli, const QString &titre,
+                                const QRectF &cadre = QRectF(0, 0, 400, 300))
+{
+    return FenetrePresente{id, appli, titre, cadre};
+}
+
+inline CibleFenetre cible(const QString &appli, const QString &mot,
+                          CibleFenetre::ModeTitre mode = CibleFenetre::ModeTitre::contient)
+{
+    return CibleFenetre{QUuid::createUuid(), appli, mot, mode};
 }
 
 } // namespace corvane::essais
