@@ -202,6 +202,20 @@ QUuid uuid(const QJsonValue &valeur)
     return QUuid::fromString(t);
 }
 
+QRectF rectangle(const QJsonValue &valeur)
+{
+    const auto paire = [](const QJsonValue &v) {
+        const QJsonArray deux = tableau(v);
+        if (deux.size() != 2)
+            throw ErreurDecodage({}, u"rectangle illisible : attendu [[x, y], [largeur, hauteur]]"_s);
+        return deux;
+    };
+    const QJsonArray cadre = paire(valeur);
+    const QJsonArray origine = paire(cadre.at(0));
+    const QJsonArray taille = paire(cadre.at(1));
+    return QRectF(reel(origine.at(0)), reel(origine.at(1)), reel(taille.at(0)), reel(taille.at(1)));
+}
+
 namespace detail {
 
 void manquant(QStringView cle, bool nul)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringView>
 #include <QUuid>
@@ -47,6 +48,8 @@ bool booleen(const QJsonValue &valeur);
 QDateTime date(const QJsonValue &valeur);
 // Les 36 caractères standard, en majuscules ou minuscules.
 QUuid uuid(const QJsonValue &valeur);
+// Rectangle écrit [[x, y], [largeur, hauteur]], quatre nombres.
+QRectF rectangle(const QJsonValue &valeur);
 
 namespace detail {
 [[noreturn]] void manquant(QStringView cle, bool nul);
