@@ -103,6 +103,11 @@ ErreurDecodage::ErreurDecodage(const QString &chemin, const QString &probleme)
     , probleme(probleme)
 {}
 
+ErreurVersionCarnet::ErreurVersionCarnet(qint64 version)
+    : std::runtime_error("carnet d'une version plus récente : " + std::to_string(version))
+    , versionPlusRecente(version)
+{}
+
 namespace DecodageJSON {
 
 QJsonValue lire(const QByteArray &octets)
@@ -200,6 +205,16 @@ QUuid uuid(const QJsonValue &valeur)
     if (!forme)
         throw ErreurDecodage({}, u"UUID illisible : attendu 36 caractères en groupes 8-4-4-4-12"_s);
     return QUuid::fromString(t);
+}
+
+std::optional<qint64> versionPlusRecente(const QJsonValue &valeur, qint64 versionActuelle)
+{
+    if (!valeur.isObject())
+        return std::nullopt;
+    const std::optional<qint64> version = optionnel(valeur.toObject(), u"version", entier);
+    if (version && *version > versionActuelle)
+        return version;
+    return std::nullopt;
 }
 
 namespace detail {
