@@ -9,6 +9,7 @@
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
@@ -17,6 +18,7 @@
 #include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
+#include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -40,6 +42,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
+    systeme.pressePapiers = std::make_unique<PressePapiersX11>();
     return systeme;
 }
 
@@ -58,6 +61,7 @@ Systeme systemeSimule()
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
+    systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
     return systeme;
 }
 

@@ -8,6 +8,7 @@
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
 #include "Plateforme/Planificateur.h"
+#include "Plateforme/PressePapiersSysteme.h"
 #include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SourceIcones.h"
@@ -35,6 +36,7 @@ struct Systeme
     std::unique_ptr<PanneauxSysteme> panneaux;
     std::unique_ptr<SourceIcones> icones;
     std::unique_ptr<EspaceTravail> espaceTravail;
+    std::unique_ptr<PressePapiersSysteme> pressePapiers;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
