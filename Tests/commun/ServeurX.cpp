@@ -23,7 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,21 +82,28 @@ std::unique_ptr<ServeurX> ServeurX::demarrer()
         throw std::runtime_error("tube pour Xvfb impossible");
     const int lecture = descripteurHaut(tube[0]), ecriture = descripteurHaut(tube[1]);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ecriture, 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const QByteArray programme = QFile::encodeName(xvfb);
     std::string a0 = programme.toStdString(), a1 = "-displayfd", a2 = "3", a3 = "-screen", a4 = "0", a5 = "1280x800x24",
                 a6 = "-nolisten", a7 = "tcp", a8 = "-noreset";
     char *arguments[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
                          a5.data(), a6.data(), a7.data(), a8.data(), nullptr};
-    pid_t pid = 0;
-    const int code = ::posix_spawn(&pid, programme.constData(), &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // Avant toute application Qt, donc sans autre fil : fork est sûr ici.
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Le serveur s'arrête avec l'exécutable d'essais, même si celui-ci meurt sans rien ranger.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(ecriture, 3);
+        ::dup2(nul, 1);
+        ::dup2(nul, 2);
+        ::execv(programme.constData(), arguments);
+        ::_exit(127);
+    }
     ::close(ecriture);
-    if (code != 0) {
+    if (pid < 0) {
         ::close(lecture);
         throw std::runtime_error("Xvfb ne se lance pas");
     }

@@ -38,6 +38,8 @@ class ServeurX
 {
 public:
     // Rien quand Xvfb n'est pas installé ; lève std::runtime_error quand il l'est mais ne démarre pas.
+    // À appeler avant l'application Qt, tant que le processus n'a qu'un fil. Le serveur s'arrête avec
+    // l'objet, ou avec le processus s'il meurt.
     static std::unique_ptr<ServeurX> demarrer();
     ~ServeurX();
     ServeurX(const ServeurX &) = delete;
