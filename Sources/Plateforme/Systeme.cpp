@@ -10,6 +10,7 @@
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Linux/TransportQt.h"
@@ -20,6 +21,7 @@
 #include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
+#include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -46,6 +48,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>();
+    systeme.pressePapiers = std::make_unique<PressePapiersX11>();
     return systeme;
 }
 
@@ -66,6 +69,7 @@ Systeme systemeSimule()
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     systeme.transport = std::make_unique<TransportSimule>(*temps);
+    systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
     return systeme;
 }
 

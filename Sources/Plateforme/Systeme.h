@@ -9,6 +9,7 @@
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
 #include "Plateforme/Planificateur.h"
+#include "Plateforme/PressePapiersSysteme.h"
 #include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SourceIcones.h"
@@ -40,6 +41,7 @@ struct Systeme
     std::unique_ptr<EspaceTravail> espaceTravail;
     // Après le planificateur : le transport simulé y compte ses délais.
     std::unique_ptr<TransportHttp> transport;
+    std::unique_ptr<PressePapiersSysteme> pressePapiers;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -103,6 +103,11 @@ ErreurDecodage::ErreurDecodage(const QString &chemin, const QString &probleme)
     , probleme(probleme)
 {}
 
+ErreurVersionCarnet::ErreurVersionCarnet(qint64 version)
+    : std::runtime_error("carnet d'une version plus récente : " + std::to_string(version))
+    , versionPlusRecente(version)
+{}
+
 namespace DecodageJSON {
 
 QJsonValue lire(const QByteArray &octets)
@@ -214,6 +219,16 @@ QRectF rectangle(const QJsonValue &valeur)
     const QJsonArray origine = paire(cadre.at(0));
     const QJsonArray taille = paire(cadre.at(1));
     return QRectF(reel(origine.at(0)), reel(origine.at(1)), reel(taille.at(0)), reel(taille.at(1)));
+}
+
+std::optional<qint64> versionPlusRecente(const QJsonValue &valeur, qint64 versionActuelle)
+{
+    if (!valeur.isObject())
+        return std::nullopt;
+    const std::optional<qint64> version = optionnel(valeur.toObject(), u"version", entier);
+    if (version && *version > versionActuelle)
+        return version;
+    return std::nullopt;
 }
 
 namespace detail {

@@ -28,6 +28,15 @@ public:
     QString probleme;
 };
 
+// Un carnet écrit par une version plus récente du programme : on ne le fusionne ni ne le réécrit.
+class ErreurVersionCarnet : public std::runtime_error
+{
+public:
+    explicit ErreurVersionCarnet(qint64 versionPlusRecente);
+    qint64 versionPlusRecente;
+    bool operator==(const ErreurVersionCarnet &autre) const { return versionPlusRecente == autre.versionPlusRecente; }
+};
+
 // Lecture des fichiers de données et des réponses JSON. Les conversions refusent une valeur du
 // mauvais type au lieu de la convertir : un fichier douteux doit échouer, pas se lire de travers.
 namespace DecodageJSON {
@@ -105,6 +114,30 @@ QList<detail::Resultat<Conversion>> elements(const QJsonValue &valeur, Conversio
     }
     return resultat;
 }
+
+// Ce qu'une version plus récente a écrit : chaque élément du tableau `cle` qui se décode est gardé, le
+// reste est laissé de côté ; une clé absente ou qui n'est pas un tableau donne une liste vide.
+template <typename Conversion>
+QList<detail::Resultat<Conversion>> elementsAuMieux(const QJsonObject &objet, QStringView cle, Conversion conversion)
+{
+    QList<detail::Resultat<Conversion>> lus;
+    const QJsonValue valeur = objet.value(cle);
+    if (!valeur.isArray())
+        return lus;
+    for (const QJsonValue &element : valeur.toArray()) {
+        try {
+            lus.append(conversion(element));
+        } catch (const ErreurDecodage &) {
+        }
+    }
+    return lus;
+}
+
+// La version d'un carnet, lue avant tout le reste : rendue quand `valeur` est un objet dont la clé
+// « version » dépasse `versionActuelle`, rien sinon. Une version qui n'est pas un entier lève
+// ErreurDecodage. Un carnet plus récent peut porter ce que ce programme ne sait pas lire, et ne doit
+// pas pour autant passer pour illisible : il serait mis de côté puis remplacé.
+std::optional<qint64> versionPlusRecente(const QJsonValue &valeur, qint64 versionActuelle);
 
 } // namespace DecodageJSON
 } // namespace corvane

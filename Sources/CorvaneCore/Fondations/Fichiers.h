@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 
 #include <QByteArray>
@@ -113,6 +114,24 @@ void creerDossiers(const QString &chemin);
 // Les erreurs (ErreurFichier, ErreurEncodage) remontent telles quelles, sans nouvel essai.
 void ecrireDonnees(const QString &chemin, const QJsonValue &valeur,
                    const JSONEncoder &encodeur = JSONEncoder::reglages());
+
+// Lecture d'un carnet versionné : un fichier absent donne le carnet vide, la version est lue d'abord.
+// Au-delà de `versionActuelle`, `auMieux` tire de l'objet ce qui se décode et le carnet garde la version
+// du fichier ; sinon tout passe par `Carnet::depuisJSON`. Lève ErreurFichier ou ErreurDecodage.
+template <typename Carnet, typename AuMieux>
+Carnet lireCarnet(const QString &chemin, qint64 versionActuelle, AuMieux auMieux)
+{
+    const std::optional<QByteArray> octets = lireSiPresent(chemin);
+    if (!octets)
+        return Carnet();
+    const QJsonValue valeur = DecodageJSON::lire(*octets);
+    if (const std::optional<qint64> version = DecodageJSON::versionPlusRecente(valeur, versionActuelle)) {
+        Carnet carnet = auMieux(valeur.toObject());
+        carnet.version = *version;
+        return carnet;
+    }
+    return Carnet::depuisJSON(valeur);
+}
 
 } // namespace Fichiers
 } // namespace corvane

@@ -33,11 +33,6 @@ size_t qHash(const MarqueSuppression &marque, size_t graine)
     return qHashMulti(graine, marque.id, marque.cle.has_value(), marque.cle.value_or(QString()), marque.le);
 }
 
-ErreurVersionCarnet::ErreurVersionCarnet(qint64 version)
-    : std::runtime_error("carnet d'une version plus récente : " + std::to_string(version))
-    , versionPlusRecente(version)
-{}
-
 CarnetPartage::CarnetPartage(QString nomMac, QList<RaccourciPerso> raccourcis, QMap<QString, QString> paquets,
                              QList<MarqueSuppression> supprimes, QStringList pretsProposes)
     : nomMac(std::move(nomMac))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
 #include <QByteArray>
@@ -34,15 +35,6 @@ struct MarqueSuppression
 };
 
 size_t qHash(const MarqueSuppression &marque, size_t graine = 0);
-
-// Un carnet écrit par une version plus récente du programme : on ne le fusionne ni ne le réécrit.
-class ErreurVersionCarnet : public std::runtime_error
-{
-public:
-    explicit ErreurVersionCarnet(qint64 versionPlusRecente);
-    qint64 versionPlusRecente;
-    bool operator==(const ErreurVersionCarnet &autre) const { return versionPlusRecente == autre.versionPlusRecente; }
-};
 
 // Le carnet qu'un Mac publie sur le serveur du compte.
 struct CarnetPartage

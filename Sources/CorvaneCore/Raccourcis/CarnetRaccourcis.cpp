@@ -69,24 +69,6 @@ QStringList lireTextes(const QJsonValue &v)
     return D::elements(v, D::texte);
 }
 
-// Ce qu'une version plus récente a écrit : chaque élément qui se décode est gardé, le reste
-// est laissé de côté, une clé illisible donne une liste vide. Ce carnet n'est que montré.
-template <typename Conversion>
-auto auMieux(const QJsonObject &objet, QStringView cle, Conversion conversion)
-{
-    QList<D::detail::Resultat<Conversion>> lus;
-    const QJsonValue valeur = objet.value(cle);
-    if (!valeur.isArray())
-        return lus;
-    for (const QJsonValue &element : valeur.toArray()) {
-        try {
-            lus.append(conversion(element));
-        } catch (const ErreurDecodage &) {
-        }
-    }
-    return lus;
-}
-
 using Proprietaire = std::function<const RaccourciPerso *(const QString &motPlie)>;
 
 // La validation, le propriétaire d'un mot étant cherché par `proprietaire` (mot déjà plié).
@@ -137,25 +119,13 @@ bool porteUnSecret(const RaccourciPerso &raccourci)
 
 CarnetRaccourcis CarnetRaccourcis::lire(const QString &chemin)
 {
-    const std::optional<QByteArray> octets = Fichiers::lireSiPresent(chemin);
-    if (!octets)
-        return {};
-    const QJsonValue valeur = D::lire(*octets);
-    // La version d'abord : un carnet plus récent peut porter ce que ce programme ne sait pas lire,
-    // et ne doit pas pour autant passer pour illisible (il serait mis de côté puis remplacé).
-    if (valeur.isObject()) {
-        const QJsonObject objet = valeur.toObject();
-        const qint64 version = D::optionnel(objet, u"version", D::entier).value_or(versionActuelle);
-        if (version > versionActuelle) {
-            CarnetRaccourcis carnet;
-            carnet.version = version;
-            carnet.raccourcis = auMieux(objet, u"raccourcis", RaccourciPerso::depuisJSON);
-            carnet.pretsProposes = auMieux(objet, u"pretsProposes", D::texte);
-            carnet.supprimes = auMieux(objet, u"supprimes", MarqueSuppression::depuisJSON);
-            return carnet;
-        }
-    }
-    return depuisJSON(valeur);
+    return Fichiers::lireCarnet<CarnetRaccourcis>(chemin, versionActuelle, [](const QJsonObject &objet) {
+        CarnetRaccourcis carnet;
+        carnet.raccourcis = D::elementsAuMieux(objet, u"raccourcis", RaccourciPerso::depuisJSON);
+        carnet.pretsProposes = D::elementsAuMieux(objet, u"pretsProposes", D::texte);
+        carnet.supprimes = D::elementsAuMieux(objet, u"supprimes", MarqueSuppression::depuisJSON);
+        return carnet;
+    });
 }
 
 void CarnetRaccourcis::ecrire(const QString &chemin) const

@@ -1,0 +1,179 @@
+#include "Plateforme/Linux/PressePapiersX11.h"
+
+#include "Plateforme/Linux/SelectionX11.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace plateforme {
+
+namespace {
+
+constexpr QStringView formatTexte = u"text/plain";
+constexpr QStringView marqueSecret = u"org.nspasteboard.ConcealedType";
+// Les gestionnaires d'historique de KDE et d'autres laissent de côté ce qui porte « secret ».
+constexpr QStringView indiceKde = u"x-kde-passwordManagerHint";
+
+// Les cibles du protocole des sélections et l'image que Qt déduit des autres : pas des données.
+bool estFormatDeService(const QString &format)
+{
+    static const QStringList service{u"TARGETS"_s,
+                                     u"MULTIPLE"_s,
+                                     u"TIMESTAMP"_s,
+                                     u"SAVE_TARGETS"_s,
+                                     u"DELETE"_s,
+                                     u"INCR"_s,
+                                     u"application/x-qt-image"_s};
+    return format.isEmpty() || service.contains(format);
+}
+
+QString versFormat(const QString &type)
+{
+    return type == PressePapiersSysteme::typeTexte ? formatTexte.toString() : type;
+}
+
+QString depuisFormat(const QString &format)
+{
+    return format == formatTexte ? PressePapiersSysteme::typeTexte.toString() : format;
+}
+
+// Ce que nous posons : des octets fixes, tels quels, et des types promis demandés au fournisseur à
+// chaque lecture. Rien ne passe par le stockage de QMimeData, qui réécrit certains formats.
+class DonneesPosees final : public QMimeData
+{
+public:
+    bool contient(const QString &format) const { return formats_.contains(format); }
+
+    void promettre(const QString &format, const QString &type, std::shared_ptr<FournisseurDonnees> fournisseur)
+    {
+        formats_.append(format);
+        entrees_.append(Entree{type, std::move(fournisseur), {}});
+    }
+
+    void fixer(const QString &format, const QByteArray &octets)
+    {
+        formats_.append(format);
+        entrees_.append(Entree{{}, nullptr, octets});
+    }
+
+    QStringList formats() const override { return formats_; }
+    bool hasFormat(const QString &format) const override { return formats_.contains(format); }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        const qsizetype i = formats_.indexOf(format);
+        if (i < 0)
+            return {};
+        const Entree &entree = entrees_.at(i);
+        if (!entree.fournisseur)
+            return entree.octets;
+        // Le fournisseur peut poser un autre contenu pendant l'appel, et nous détruire avec.
+        const std::shared_ptr<FournisseurDonnees> fournisseur = entree.fournisseur;
+        const QString type = entree.type;
+        return fournisseur->fournir(type);
+    }
+
+private:
+    // Un type promis (son fournisseur et son nom pour lui) ou des octets fixes.
+    struct Entree
+    {
+        QString type;
+        std::shared_ptr<FournisseurDonnees> fournisseur;
+        QByteArray octets;
+    };
+    QStringList formats_;
+    QList<Entree> entrees_;
+};
+
+} // namespace
+
+PressePapiersX11::PressePapiersX11(QObject *parent)
+    : QObject(parent)
+    , presse_(QGuiApplication::clipboard())
+{
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        connexion_ = x11->connection();
+    atomPresse_ = SelectionX11::atome(connexion_, "CLIPBOARD");
+    connect(presse_, &QClipboard::dataChanged, this, &PressePapiersX11::surChangement);
+}
+
+quint32 PressePapiersX11::proprietaire() const
+{
+    return SelectionX11::proprietaire(connexion_, atomPresse_);
+}
+
+void PressePapiersX11::surChangement()
+{
+    // Qt annonce aussitôt notre propre écriture : elle est déjà comptée.
+    if (ecriture_)
+        return;
+    ++compte_;
+    apresNotreEcriture_.reset();
+}
+
+qint64 PressePapiersX11::compteChangements() const
+{
+    // L'annonce d'une autre application n'arrive qu'au prochain tour de la boucle ; le serveur sait déjà.
+    if (apresNotreEcriture_ && proprietaire() != *apresNotreEcriture_) {
+        ++compte_;
+        apresNotreEcriture_.reset();
+    }
+    return compte_;
+}
+
+QList<QStringList> PressePapiersX11::typesDesElements() const
+{
+    const QMimeData *donnees = presse_->mimeData(QClipboard::Clipboard);
+    if (!donnees)
+        return {};
+    QStringList types;
+    for (const QString &format : donnees->formats()) {
+        if (!estFormatDeService(format) && !types.contains(depuisFormat(format)))
+            types.append(depuisFormat(format));
+    }
+    if (types.isEmpty())
+        return {};
+    return {types};
+}
+
+std::optional<QByteArray> PressePapiersX11::donnees(qsizetype element, const QString &type) const
+{
+    const QMimeData *donnees = presse_->mimeData(QClipboard::Clipboard);
+    const QString format = versFormat(type);
+    if (element != 0 || !donnees || estFormatDeService(format) || !donnees->hasFormat(format))
+        return std::nullopt;
+    return donnees->data(format);
+}
+
+void PressePapiersX11::poser(const QList<ElementAPoser> &elements)
+{
+    auto nouvelles = std::make_unique<DonneesPosees>();
+    for (const ElementAPoser &element : elements) {
+        for (const QString &type : element.typesPromis) {
+            if (element.fournisseur && !nouvelles->contient(versFormat(type)))
+                nouvelles->promettre(versFormat(type), type, element.fournisseur);
+        }
+        for (const DonneeTypee &donnee : element.donnees) {
+            if (!nouvelles->contient(versFormat(donnee.type)))
+                nouvelles->fixer(versFormat(donnee.type), donnee.octets);
+        }
+    }
+    if (nouvelles->contient(marqueSecret.toString()) && !nouvelles->contient(indiceKde.toString()))
+        nouvelles->fixer(indiceKde.toString(), QByteArrayLiteral("secret"));
+
+    ecriture_ = true;
+    if (nouvelles->formats().isEmpty())
+        presse_->clear(QClipboard::Clipboard);
+    else
+        presse_->setMimeData(nouvelles.release(), QClipboard::Clipboard);
+    ecriture_ = false;
+    ++compte_;
+    apresNotreEcriture_ = proprietaire();
+}
+
+} // namespace plateforme

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Plateforme/PressePapiersSysteme.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QClipboard;
+struct xcb_connection_t;
+
+namespace plateforme {
+
+// Le presse-papiers du bureau X11 (la sélection CLIPBOARD), par QClipboard ; il faut une application Qt
+// graphique. X11 ne compte pas les changements : le compte suit nos écritures et les annonces de Qt, sans
+// compter la nôtre, et une autre propriétaire de la sélection vue avant son annonce compte aussi. Une
+// sélection ne porte qu'un élément : des éléments posés ensemble se fondent en un, la première donnée
+// d'un type gardée. Le texte brut s'y appelle « text/plain » ; les types promis sont servis à chaque
+// demande d'un autre client. Une écriture porte l'heure du dernier événement que Qt a vu : elle ne prend
+// qu'une fois vue l'annonce de la dernière prise de la sélection, ce que la boucle d'événements assure
+// entre deux gestes de l'utilisateur.
+class PressePapiersX11 final : public QObject, public PressePapiersSysteme
+{
+    Q_OBJECT
+
+public:
+    explicit PressePapiersX11(QObject *parent = nullptr);
+
+    qint64 compteChangements() const override;
+    QList<QStringList> typesDesElements() const override;
+    std::optional<QByteArray> donnees(qsizetype element, const QString &type) const override;
+    void poser(const QList<ElementAPoser> &elements) override;
+
+private:
+    void surChangement();
+    // La fenêtre propriétaire de la sélection selon le serveur, 0 quand il n'y en a pas.
+    quint32 proprietaire() const;
+
+    QClipboard *presse_ = nullptr;
+    xcb_connection_t *connexion_ = nullptr;
+    quint32 atomPresse_ = 0;
+    mutable qint64 compte_ = 0;
+    bool ecriture_ = false;
+    // La propriétaire juste après notre dernière écriture, tant qu'on la croit en place.
+    mutable std::optional<quint32> apresNotreEcriture_;
+};
+
+} // namespace plateforme

@@ -1,0 +1,253 @@
+#include "commun/ServeurX.h"
+
+#include "Plateforme/Linux/SelectionX11.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ServeurX *serveurCourant = nullptr;
+
+// Un descripteur assez haut pour ne jamais être le 3 que l'on donne à Xvfb.
+int descripteurHaut(int fd)
+{
+    const int haut = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return haut;
+}
+
+// Le numéro d'affichage que Xvfb écrit sur son descripteur, ou -1.
+int lireNumero(int fd, int attenteMs)
+{
+    std::string lu;
+    char c;
+    while (lu.size() < 16) {
+        pollfd attente{fd, POLLIN, 0};
+        const int pret = ::poll(&attente, 1, attenteMs);
+        if (pret < 0 && errno == EINTR)
+            continue;
+        if (pret <= 0 || ::read(fd, &c, 1) != 1)
+            return -1;
+        if (c == '\n')
+            return lu.empty() ? -1 : std::stoi(lu);
+        if (c < '0' || c > '9')
+            return -1;
+        lu += c;
+    }
+    return -1;
+}
+
+} // namespace
+
+ServeurX::ServeurX(pid_t pid, QString affichage, xcb_connection_t *connexion, quint32 atomPresse)
+    : pid_(pid)
+    , affichage_(std::move(affichage))
+    , connexion_(connexion)
+    , atomPresse_(atomPresse)
+{}
+
+std::unique_ptr<ServeurX> ServeurX::demarrer()
+{
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (xvfb.isEmpty())
+        return nullptr;
+
+    int tube[2];
+    if (::pipe(tube) != 0)
+        throw std::runtime_error("tube pour Xvfb impossible");
+    const int lecture = descripteurHaut(tube[0]), ecriture = descripteurHaut(tube[1]);
+
+    const QByteArray programme = QFile::encodeName(xvfb);
+    std::string a0 = programme.toStdString(), a1 = "-displayfd", a2 = "3", a3 = "-screen", a4 = "0", a5 = "1280x800x24",
+                a6 = "-nolisten", a7 = "tcp", a8 = "-noreset";
+    char *arguments[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
+                         a5.data(), a6.data(), a7.data(), a8.data(), nullptr};
+    // Avant toute application Qt, donc sans autre fil : fork est sûr ici.
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Le serveur s'arrête avec l'exécutable d'essais, même si celui-ci meurt sans rien ranger.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(ecriture, 3);
+        ::dup2(nul, 1);
+        ::dup2(nul, 2);
+        ::execv(programme.constData(), arguments);
+        ::_exit(127);
+    }
+    ::close(ecriture);
+    if (pid < 0) {
+        ::close(lecture);
+        throw std::runtime_error("Xvfb ne se lance pas");
+    }
+    const int numero = lireNumero(lecture, 20000);
+    ::close(lecture);
+    if (numero < 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        throw std::runtime_error("Xvfb n'a pas donné de numéro d'affichage");
+    }
+    const QByteArray affichage = ":" + QByteArray::number(numero);
+    xcb_connection_t *connexion = xcb_connect(affichage.constData(), nullptr);
+    if (xcb_connection_has_error(connexion)) {
+        xcb_disconnect(connexion);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        throw std::runtime_error("Xvfb ne prend pas de client");
+    }
+    return std::unique_ptr<ServeurX>(new ServeurX(pid, QString::fromLatin1(affichage), connexion,
+                                                  plateforme::SelectionX11::atome(connexion, "CLIPBOARD")));
+}
+
+ServeurX::~ServeurX()
+{
+    xcb_disconnect(connexion_);
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+}
+
+quint32 ServeurX::proprietairePressePapiers() const
+{
+    return plateforme::SelectionX11::proprietaire(connexion_, atomPresse_);
+}
+
+QByteArray ServeurX::lirePressePapiers(const QString &cible) const
+{
+    QStringList arguments{u"-o"_s, u"-selection"_s, u"clipboard"_s};
+    if (!cible.isEmpty())
+        arguments += {u"-t"_s, cible};
+    const Issue issue = executer(u"xclip"_s, arguments);
+    EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
+    return issue.sortie;
+}
+
+QByteArray SurServeurX::imagePng()
+{
+    QImage image(16, 9, QImage::Format_ARGB32);
+    image.fill(QColor(20, 120, 220, 180));
+    image.setPixelColor(5, 4, Qt::yellow);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    return octets;
+}
+
+void ServeurX::rattraper()
+{
+    // Un aller-retour sur la connexion de Qt : tout ce que le serveur a envoyé avant la réponse est arrivé.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t *connexion = x11->connection();
+        std::free(xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr));
+    }
+    QCoreApplication::processEvents();
+}
+
+ServeurX *ServeurX::courant()
+{
+    return serveurCourant;
+}
+
+void ServeurX::definirCourant(ServeurX *serveur)
+{
+    serveurCourant = serveur;
+}
+
+ServeurX::Issue ServeurX::executer(const QString &programme, const QStringList &arguments, const QByteArray &entree,
+                                   std::chrono::milliseconds limite) const
+{
+    QProcess processus;
+    QEventLoop boucle;
+    QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
+    QObject::connect(&processus, &QProcess::errorOccurred, &boucle, [&](QProcess::ProcessError erreur) {
+        if (erreur == QProcess::FailedToStart)
+            boucle.quit();
+    });
+    QTimer::singleShot(limite, &boucle, &QEventLoop::quit);
+    processus.start(programme, arguments);
+    if (!processus.waitForStarted())
+        return {};
+    processus.write(entree);
+    processus.closeWriteChannel();
+    if (processus.state() != QProcess::NotRunning)
+        boucle.exec();
+    Issue issue;
+    if (processus.state() != QProcess::NotRunning) {
+        processus.kill();
+        processus.waitForFinished();
+        return issue;
+    }
+    issue.fini = processus.exitStatus() == QProcess::NormalExit;
+    issue.code = processus.exitCode();
+    issue.sortie = processus.readAllStandardOutput();
+    issue.erreurs = processus.readAllStandardError();
+    return issue;
+}
+
+std::unique_ptr<Copieur> ServeurX::copier(const QList<std::pair<QString, QByteArray>> &donnees) const
+{
+    // Les octets passent par l'entrée standard : longueur, format, octets.
+    QByteArray paquet;
+    for (const auto &[format, octets] : donnees)
+        paquet += format.toUtf8() + '\n' + QByteArray::number(octets.size()) + '\n' + octets;
+
+    auto processus = std::make_unique<QProcess>();
+    processus->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processus->start(QStringLiteral(PIMLET_COPIEUR_X11), {});
+    if (!processus->waitForStarted())
+        throw std::runtime_error("le copieur ne se lance pas");
+    processus->write(paquet);
+    processus->closeWriteChannel();
+    while (!processus->canReadLine()) {
+        if (!processus->waitForReadyRead(10000))
+            throw std::runtime_error("le copieur n'a pas pris la sélection");
+    }
+    if (processus->readLine() != "pret\n")
+        throw std::runtime_error("le copieur a répondu autre chose");
+    const quint32 fenetre = proprietairePressePapiers();
+    return std::make_unique<Copieur>(*this, std::move(processus), fenetre);
+}
+
+Copieur::Copieur(const ServeurX &serveur, std::unique_ptr<QProcess> processus, quint32 fenetre)
+    : serveur_(serveur)
+    , processus_(std::move(processus))
+    , fenetre_(fenetre)
+{}
+
+Copieur::~Copieur()
+{
+    processus_->kill();
+    processus_->waitForFinished();
+    // Le serveur voit partir le client à son rythme : on l'attend, pour que l'essai suivant trouve un
+    // presse-papiers stable.
+    const QDeadlineTimer limite(5000);
+    while (serveur_.proprietairePressePapiers() == fenetre_ && fenetre_ != 0 && !limite.hasExpired())
+        QThread::msleep(5);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+
+#include <sys/types.h>
+
+struct xcb_connection_t;
+
+// Une autre application qui copie : elle tient la sélection CLIPBOARD jusqu'à sa destruction, qui
+// l'arrête et attend que le serveur l'ait vue partir.
+class Copieur
+{
+public:
+    Copieur(const class ServeurX &serveur, std::unique_ptr<QProcess> processus, quint32 fenetre);
+    ~Copieur();
+    Copieur(const Copieur &) = delete;
+    Copieur &operator=(const Copieur &) = delete;
+
+private:
+    const ServeurX &serveur_;
+    std::unique_ptr<QProcess> processus_;
+    quint32 fenetre_;
+};
+
+// Un serveur X à soi (Xvfb) sur un numéro d'affichage libre qu'il choisit lui-même : les essais tournent
+// en parallèle. Les clients qu'on y lance trouvent DISPLAY dans l'environnement.
+class ServeurX
+{
+public:
+    // Rien quand Xvfb n'est pas installé ; lève std::runtime_error quand il l'est mais ne démarre pas.
+    // À appeler avant l'application Qt, tant que le processus n'a qu'un fil. Le serveur s'arrête avec
+    // l'objet, ou avec le processus s'il meurt.
+    static std::unique_ptr<ServeurX> demarrer();
+    ~ServeurX();
+    ServeurX(const ServeurX &) = delete;
+    ServeurX &operator=(const ServeurX &) = delete;
+
+    // « :n ».
+    const QString &affichage() const { return affichage_; }
+
+    // Le serveur de l'exécutable d'essais, nul quand Xvfb manque.
+    static ServeurX *courant();
+    static void definirCourant(ServeurX *serveur);
+
+    struct Issue
+    {
+        bool fini = false;
+        int code = -1;
+        QByteArray sortie;
+        QByteArray erreurs;
+    };
+    // Lance un client X (xclip, xdotool…) et attend sa fin en servant la boucle d'événements : il peut
+    // nous demander une sélection entre-temps. Au-delà de `limite`, il est tué et `fini` reste faux.
+    Issue executer(const QString &programme, const QStringList &arguments, const QByteArray &entree = {},
+                   std::chrono::milliseconds limite = std::chrono::seconds(10)) const;
+
+    // Une autre application qui copie : elle prend la sélection CLIPBOARD avec ces données (format, octets
+    // servis tels quels) et la garde tant que le copieur rendu vit. Revient une fois la sélection prise,
+    // sans servir la boucle d'événements : le serveur sait déjà, Qt pas encore.
+    std::unique_ptr<Copieur> copier(const QList<std::pair<QString, QByteArray>> &donnees) const;
+
+    // La fenêtre qui tient la sélection CLIPBOARD selon le serveur, 0 sans propriétaire.
+    quint32 proprietairePressePapiers() const;
+    // Ce qu'un autre client lit dans la sélection CLIPBOARD (xclip -o), dans ce format s'il est donné ;
+    // l'essai échoue si la lecture échoue.
+    QByteArray lirePressePapiers(const QString &cible = {}) const;
+
+    // Laisse Qt traiter tout ce que le serveur lui a déjà envoyé (annonces de sélection comprises), comme
+    // la boucle d'événements le fait entre deux gestes de l'utilisateur.
+    static void rattraper();
+
+private:
+    ServeurX(pid_t pid, QString affichage, xcb_connection_t *connexion, quint32 atomPresse);
+
+    pid_t pid_;
+    QString affichage_;
+    // Une connexion à nous, indépendante de celle de Qt, pour interroger le serveur.
+    xcb_connection_t *connexion_;
+    quint32 atomPresse_;
+};
+
+// Les essais qui ont besoin d'un bureau X : sautés seulement quand Xvfb n'est pas installé.
+class SurServeurX : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!ServeurX::courant())
+            GTEST_SKIP() << "Xvfb n'est pas installé";
+        // Ce qu'un essai précédent du même processus a laissé derrière lui est vu avant de commencer.
+        ServeurX::rattraper();
+    }
+    ServeurX &serveur() const { return *ServeurX::courant(); }
+    // Une petite image PNG, de quoi copier autre chose que du texte.
+    static QByteArray imagePng();
+};
