@@ -94,7 +94,7 @@ QString nomDe(const QString &chemin)
 
 // Un nom encore libre à côté de la destination, réservé par O_EXCL. Les droits par défaut
 // (0666 moins le masque) sont ceux d'un fichier créé normalement.
-int creerTemporaire(const QString &chemin, QString &temporaire)
+int creerTemporaire(const QString &chemin, QString &temporaire, mode_t droits)
 {
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QString base = dossierDe(chemin) + u"/."_s + nomDe(chemin) + u'.';
@@ -102,7 +102,7 @@ int creerTemporaire(const QString &chemin, QString &temporaire)
         QString candidat = base;
         for (int i = 0; i < 6; ++i)
             candidat += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
-        const int fd = ::open(natif(candidat).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(natif(candidat).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, droits);
         if (fd >= 0) {
             temporaire = candidat;
             return fd;
@@ -195,13 +195,17 @@ void EcritureAtomique::abandonner()
 void EcritureAtomique::preparer(const QByteArray &octets)
 {
     abandonner();
-    const int fd = creerTemporaire(chemin_, temporaire_);
+    // Des droits imposés le sont dès la création : le contenu n'est jamais lisible d'autres.
+    const int fd = creerTemporaire(chemin_, temporaire_, droits ? static_cast<mode_t>(*droits) : 0666);
     enAttente_ = true;
     try {
         // Remplacer un fichier ne change pas ses droits.
         struct stat existant;
-        if (::stat(natif(chemin_).constData(), &existant) == 0 && S_ISREG(existant.st_mode) &&
-            ::fchmod(fd, existant.st_mode & 07777) != 0)
+        if (droits) {
+            if (::fchmod(fd, static_cast<mode_t>(*droits)) != 0)
+                echec(errno, temporaire_, u"réglage des droits de « %1 »"_s);
+        } else if (::stat(natif(chemin_).constData(), &existant) == 0 && S_ISREG(existant.st_mode) &&
+                   ::fchmod(fd, existant.st_mode & 07777) != 0)
             echec(errno, temporaire_, u"réglage des droits de « %1 »"_s);
         ecrireTout(fd, octets, temporaire_);
         if (const int code = synchroniser(fd))

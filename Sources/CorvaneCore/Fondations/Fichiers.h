@@ -67,6 +67,9 @@ public:
     EcritureAtomique &operator=(const EcritureAtomique &) = delete;
 
     void preparer(const QByteArray &octets);
+    // Droits imposés au fichier écrit (0600 pour un fichier qui peut porter un secret), quels que
+    // soient ceux du fichier remplacé ; sans eux, ce dernier garde les siens.
+    std::optional<unsigned> droits;
     // Remplace la destination d'un seul coup.
     void valider();
     // Comme valider, mais échoue (EEXIST) si la destination existe déjà.

@@ -120,13 +120,31 @@ QStringList contenu(const RaccourciPerso &raccourci)
             raccourci.pret.value_or(QString())};
 }
 
+int comparerTextes(const QString &a, const QString &b)
+{
+    // L'ordre de QString est celui des unités UTF-16, pas des points de code : une
+    // paire de substitution passerait avant U+E000.
+    const QString x = a.normalized(QString::NormalizationForm_C);
+    const QString y = b.normalized(QString::NormalizationForm_C);
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = x.at(i).unicode();
+        const char16_t v = y.at(i).unicode();
+        if (u == v)
+            continue;
+        const bool uSub = QChar::isSurrogate(u);
+        const bool vSub = QChar::isSurrogate(v);
+        if (uSub != vSub)
+            return uSub ? 1 : -1;
+        return u < v ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
 bool contenuAvant(const QStringList &a, const QStringList &b)
 {
-    // L'ordre de QString est celui des unités UTF-16, pas des points de code : on
-    // compare en UCS-4.
-    const auto points = [](const QString &texte) { return texte.normalized(QString::NormalizationForm_C).toUcs4(); };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](const QString &x, const QString &y) { return points(x) < points(y); });
+                                        [](const QString &x, const QString &y) { return comparerTextes(x, y) < 0; });
 }
 
 QDateTime alaSeconde(const QDateTime &date)

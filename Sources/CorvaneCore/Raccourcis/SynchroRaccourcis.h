@@ -49,6 +49,9 @@ QStringList contenu(const RaccourciPerso &raccourci);
 // Ordre des contenus : élément par élément, textes comparés en forme composée, point de code par
 // point de code ; une liste préfixe de l'autre vient d'abord.
 bool contenuAvant(const QStringList &a, const QStringList &b);
+// L'ordre ordinaire des textes : formes composées comparées point de code par point de code.
+// Négatif, nul ou positif.
+int comparerTextes(const QString &a, const QString &b);
 // La date tronquée à la seconde entière (vers le passé avant 1970).
 QDateTime alaSeconde(const QDateTime &date);
 

@@ -8,9 +8,12 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 // Un serveur HTTP sur 127.0.0.1, port libre : il note chaque requête reçue et écrit la réponse que son script
 // choisit, octet pour octet, pour jouer aussi les serveurs qui dérapent.
@@ -23,6 +26,8 @@ public:
         QString chemin;
         QList<QPair<QByteArray, QByteArray>> entetes;
         QByteArray corps;
+        // La requête de l'adresse, encodée comme elle est arrivée ; vide sans requête.
+        QString requete;
 
         QByteArray entete(QByteArrayView nom) const
         {
@@ -51,6 +56,8 @@ public:
         bool jamais = false;
         // Des octets qui ne sont pas du HTTP.
         std::optional<QByteArray> brut;
+        // Un serveur lent : la réponse part après ce temps, la boucle d'événements tournant entre-temps.
+        std::chrono::milliseconds apres{0};
     };
 
     using Script = std::function<Reponse(const Recue &)>;
@@ -81,17 +88,36 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &requete, QTcpSocket *socket) override
     {
-        const Recue recue{nomMethode(requete.method()), requete.url().path(), requete.headers(), requete.body()};
+        const Recue recue{nomMethode(requete.method()), requete.url().path(), requete.headers(), requete.body(),
+                          requete.url().query(QUrl::FullyEncoded)};
         recues.append(recue);
         const Reponse reponse = script ? script(recue) : Reponse{};
         if (reponse.jamais) {
             enSuspens_.append(socket);
             return true;
         }
+        if (reponse.apres.count() > 0) {
+            Reponse differee = reponse;
+            differee.apres = {};
+            QTimer::singleShot(reponse.apres, this, [this, differee, socket = QPointer<QTcpSocket>(socket)] {
+                if (socket)
+                    ecrire(differee, socket);
+            });
+            return true;
+        }
+        ecrire(reponse, socket);
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    void ecrire(const Reponse &reponse, QTcpSocket *socket)
+    {
         if (reponse.brut) {
             socket->write(*reponse.brut);
             socket->disconnectFromHost();
-            return true;
+            return;
         }
         QByteArray texte = "HTTP/1.1 " + QByteArray::number(reponse.statut) + " Statut\r\n";
         for (const auto &[nom, valeur] : reponse.entetes)
@@ -101,12 +127,8 @@ protected:
         texte += "Connection: close\r\n\r\n" + reponse.corps;
         socket->write(texte);
         socket->disconnectFromHost();
-        return true;
     }
 
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
-
-private:
     static QByteArray nomMethode(QHttpServerRequest::Method methode)
     {
         switch (methode) {
