@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
+
 using namespace Qt::StringLiterals;
 
 namespace plateforme {
@@ -20,45 +23,29 @@ const QString serviceUDisks = u"org.freedesktop.UDisks2"_s;
 constexpr int delaiUDisks = 60'000;
 constexpr qint64 tailleMaxMontages = 4 * 1024 * 1024;
 
-// « \040 » (espace), « \011 », « \012 », « \134 » : le noyau échappe ainsi les blancs et la barre oblique
-// inverse des chemins.
-QString deseschapperOctal(QByteArrayView champ)
+// Les caractères que le noyau échappe dans la table des montages (« \040 » : octal, trois chiffres) et udev
+// dans « /dev/disk/by-label » (« \x20 » : hexadécimal, deux chiffres).
+QString deseschapper(QByteArrayView texte, QByteArrayView introduction, int chiffres, int base)
 {
+    const auto estChiffre = [base](char c) {
+        return base == 8 ? (c >= '0' && c <= '7') : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    };
     QByteArray octets;
-    octets.reserve(champ.size());
-    for (qsizetype i = 0; i < champ.size(); ++i) {
-        if (champ[i] == '\\' && i + 3 < champ.size()) {
-            bool ok = false;
-            const int valeur = champ.sliced(i + 1, 3).toByteArray().toInt(&ok, 8);
-            if (ok && valeur < 256) {
+    octets.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const qsizetype debut = i + introduction.size();
+        if (texte.sliced(i).startsWith(introduction) && debut + chiffres <= texte.size()) {
+            const auto nombre = texte.sliced(debut, chiffres);
+            const int valeur = nombre.toByteArray().toInt(nullptr, base);
+            if (std::all_of(nombre.begin(), nombre.end(), estChiffre) && valeur < 256) {
                 octets.append(static_cast<char>(valeur));
-                i += 3;
+                i = debut + chiffres - 1;
                 continue;
             }
         }
-        octets.append(champ[i]);
+        octets.append(texte[i]);
     }
     return QString::fromUtf8(octets);
-}
-
-// « \x20 » : udev échappe ainsi les caractères des étiquettes dans « /dev/disk/by-label ».
-QString deseschapperHexa(const QString &nom)
-{
-    QByteArray octets = nom.toUtf8();
-    QByteArray resultat;
-    for (qsizetype i = 0; i < octets.size(); ++i) {
-        if (octets[i] == '\\' && i + 3 < octets.size() && octets[i + 1] == 'x') {
-            bool ok = false;
-            const int valeur = octets.mid(i + 2, 2).toInt(&ok, 16);
-            if (ok) {
-                resultat.append(static_cast<char>(valeur));
-                i += 3;
-                continue;
-            }
-        }
-        resultat.append(octets[i]);
-    }
-    return QString::fromUtf8(resultat);
 }
 
 bool estVisible(const QString &pointDeMontage)
@@ -121,8 +108,8 @@ QList<DisquesLinux::Montage> DisquesLinux::lireMontages(QByteArrayView contenu)
         const auto tiret = champs.indexOf("-", 6);
         if (champs.size() < 7 || tiret < 0 || tiret + 2 >= champs.size())
             continue;
-        montages.append(
-            {QString::fromLatin1(champs[2]), deseschapperOctal(champs[4]), deseschapperOctal(champs[tiret + 2])});
+        montages.append({QString::fromLatin1(champs[2]), deseschapper(champs[4], "\\", 3, 8),
+                         deseschapper(champs[tiret + 2], "\\", 3, 8)});
     }
     return montages;
 }
@@ -177,7 +164,7 @@ QString DisquesLinux::etiquette(const QString &peripherique) const
     const QDir dossier(racine_ + u"/dev/disk/by-label"_s);
     for (const auto &entree : dossier.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         if (QFileInfo(entree.symLinkTarget()).fileName() == peripherique)
-            return deseschapperHexa(entree.fileName());
+            return deseschapper(entree.fileName().toUtf8(), "\\x", 2, 16);
     }
     return {};
 }

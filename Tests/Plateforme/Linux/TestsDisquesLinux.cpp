@@ -46,8 +46,11 @@ TEST(DisquesLinux, LesLignesDeLaTableSeDechiffrent)
         "36 35 98:0 /mnt1 /mnt/a\\011b\\134c rw,noatime master:1 shared:2 - ext3 /dev/root rw,errors=continue\n"
         "37 35 98:0 / /mnt/sans-tiret rw ext3 /dev/root rw\n"
         "38 35 98:0 / /mnt/coupe rw - ext3\n"
-        "\n");
-    EXPECT_EQ(montages, (QList<DisquesLinux::Montage>{{u"98:0"_s, u"/mnt/a\tb\\c"_s, u"/dev/root"_s}}));
+        "\n"
+        "39 35 8:1 / /mnt/x\\09y\\04 rw - vfat /dev/sdb1 rw\n");
+    // Un échappement incomplet ou qui n'est pas octal reste tel quel.
+    EXPECT_EQ(montages, (QList<DisquesLinux::Montage>{{u"98:0"_s, u"/mnt/a\tb\\c"_s, u"/dev/root"_s},
+                                                      {u"8:1"_s, u"/mnt/x\\09y\\04"_s, u"/dev/sdb1"_s}}));
     EXPECT_EQ(DisquesLinux::objetBloc(u"sdb1"_s), u"/org/freedesktop/UDisks2/block_devices/sdb1"_s);
     EXPECT_EQ(DisquesLinux::objetBloc(u"dm-0"_s), u"/org/freedesktop/UDisks2/block_devices/dm_2d0"_s);
 }
