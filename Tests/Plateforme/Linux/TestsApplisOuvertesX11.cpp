@@ -185,3 +185,28 @@ TEST_F(ApplisSurX, ForcerTueLeProcessus)
     EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));
     EXPECT_FALSE(commandes.quitter(pid));
 }
+
+TEST_F(ApplisSurX, UneFenetreDUneAutreMachineNeDonnePasSonProcessus)
+{
+    auto &client = lancer();
+    const qint64 pid = client.processId();
+    const auto fenetres =
+        serveur().executer(u"xdotool"_s, {u"search"_s, u"--pid"_s, QString::number(pid)}).sortie.split('\n');
+    ASSERT_FALSE(fenetres.isEmpty());
+    for (const auto &fenetre : fenetres) {
+        if (fenetre.trimmed().isEmpty())
+            continue;
+        // Son numéro de processus est celui d'une autre machine : ici il peut nommer n'importe quoi.
+        const auto issue = serveur().executer(u"xprop"_s, {u"-id"_s, QString::fromLatin1(fenetre.trimmed()), u"-f"_s,
+                                                           u"WM_CLIENT_MACHINE"_s, u"8s"_s, u"-set"_s,
+                                                           u"WM_CLIENT_MACHINE"_s, u"une-autre-machine"_s});
+        ASSERT_EQ(issue.code, 0) << issue.erreurs.toStdString();
+    }
+    EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));
+    EXPECT_FALSE(applis.quitter(pid));
+    DisquesSimules disques;
+    TempsVirtuel temps;
+    corvane::CommandesSysteme commandes(applis, disques, temps);
+    EXPECT_FALSE(commandes.forcer(pid));
+    EXPECT_EQ(client.state(), QProcess::Running);
+}
