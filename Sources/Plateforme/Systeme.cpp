@@ -1,8 +1,10 @@
 #include "Plateforme/Systeme.h"
 
+#include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/DefautsFichier.h"
+#include "Plateforme/Linux/DisquesLinux.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
@@ -14,9 +16,11 @@
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
@@ -49,6 +53,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>();
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
+    systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
+    systeme.disques = std::make_unique<DisquesLinux>();
     return systeme;
 }
 
@@ -70,6 +76,8 @@ Systeme systemeSimule()
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     systeme.transport = std::make_unique<TransportSimule>(*temps);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
+    systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
+    systeme.disques = std::make_unique<DisquesSimules>();
     return systeme;
 }
 

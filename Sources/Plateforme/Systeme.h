@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Defauts.h"
+#include "Plateforme/Disques.h"
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
@@ -42,6 +44,8 @@ struct Systeme
     // Après le planificateur : le transport simulé y compte ses délais.
     std::unique_ptr<TransportHttp> transport;
     std::unique_ptr<PressePapiersSysteme> pressePapiers;
+    std::unique_ptr<ApplisOuvertes> applisOuvertes;
+    std::unique_ptr<Disques> disques;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
