@@ -8,8 +8,10 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 // Un serveur HTTP sur 127.0.0.1, port libre : il note chaque requête reçue et écrit la réponse que son script
@@ -51,6 +53,8 @@ public:
         bool jamais = false;
         // Des octets qui ne sont pas du HTTP.
         std::optional<QByteArray> brut;
+        // Répond après ce temps : un serveur lent.
+        std::chrono::milliseconds retard{0};
     };
 
     using Script = std::function<Reponse(const Recue &)>;
@@ -99,6 +103,13 @@ protected:
         if (!reponse.sansLongueur)
             texte += "Content-Length: " + QByteArray::number(reponse.corps.size()) + "\r\n";
         texte += "Connection: close\r\n\r\n" + reponse.corps;
+        if (reponse.retard.count() > 0) {
+            QTimer::singleShot(reponse.retard, socket, [socket, texte]() {
+                socket->write(texte);
+                socket->disconnectFromHost();
+            });
+            return true;
+        }
         socket->write(texte);
         socket->disconnectFromHost();
         return true;
