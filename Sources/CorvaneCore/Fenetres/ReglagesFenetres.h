@@ -24,6 +24,12 @@ struct ChoixParEcrans
     QList<EcranDecrit> ecrans;
     QUuid setup;
 
+    // Le premier choix fait pour autant d'écrans que les présents, tous retrouvés.
+    static std::optional<ChoixParEcrans> pour(const QList<ChoixParEcrans> &liste, const QList<EcranDecrit> &ecrans);
+    // Remplace le choix des écrans présents par `setup` (ajouté en fin de liste) ; sans espace,
+    // le retire seulement.
+    static void fixer(const std::optional<QUuid> &setup, const QList<EcranDecrit> &ecrans, QList<ChoixParEcrans> &dans);
+
     QJsonValue versJSON() const;
     static ChoixParEcrans depuisJSON(const QJsonValue &valeur);
 
@@ -87,6 +93,12 @@ struct ReglagesFenetres
     bool estIgnoree(const QString &appli) const;
     // Les arguments de lancement d'une application : la première entrée qui la nomme.
     std::optional<LancementAppli> lancement(const QString &appli) const;
+
+    // Le démarrage.
+    // Les règles appliquées à l'ouverture de session : les actives, si elles sont demandées.
+    QList<RegleGrille> reglesDuDemarrage() const;
+    // L'option de démarrage paraît cochée.
+    bool demarrageCoche() const;
 
     friend bool operator==(const ReglagesFenetres &, const ReglagesFenetres &) = default;
 };
