@@ -100,6 +100,23 @@ struct ReglagesFenetres
     // L'option de démarrage paraît cochée.
     bool demarrageCoche() const;
 
+    // Les modifications des espaces.
+    // Enregistre une capture dans l'espace nommé (créé s'il n'existe pas) et le rend tel qu'enregistré.
+    Setup enregistrerSetup(const QString &nom, const Disposition &capture, const QList<AppliNommee> &applis,
+                           const QList<PageSetup> &pages, const std::optional<PlaceIcones> &icones,
+                           const QDateTime &le);
+    // Faux, sans rien changer, pour un nom vide, un espace inconnu ou un nom pris par un autre espace.
+    bool renommer(const QUuid &id, const QString &nom);
+    // Retire l'espace et les choix qui le nomment.
+    void supprimer(const QUuid &id);
+    // L'espace à remettre à l'ouverture de session pour les écrans présents ; sans espace,
+    // l'option est décochée et les choix déjà faits restent pour plus tard.
+    void remettreAuDemarrage(const std::optional<QUuid> &id, const QList<EcranDecrit> &ecrans);
+    // Toutes les dispositions de tous les espaces, dans l'ordre.
+    QList<Disposition> dispositions() const;
+    // Les jeux d'écrans distincts de ces dispositions, dans l'ordre de première apparition.
+    QList<QList<EcranDecrit>> jeuxDEcrans() const;
+
     friend bool operator==(const ReglagesFenetres &, const ReglagesFenetres &) = default;
 };
 
