@@ -1,5 +1,6 @@
 #include "CorvaneCore/Fenetres/Dispositions.h"
 
+#include "CorvaneCore/Fenetres/CodageFenetres.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Texte.h"
@@ -14,16 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-namespace {
+using CodageFenetres::liste;
+using CodageFenetres::tableauDe;
 
-template <typename T>
-QJsonArray tableauDe(const QList<T> &valeurs)
-{
-    QJsonArray tableau;
-    for (const T &valeur : valeurs)
-        tableau.append(valeur.versJSON());
-    return tableau;
-}
+namespace {
 
 QJsonArray tableauDeTextes(const QStringList &textes)
 {
@@ -33,13 +28,15 @@ QJsonArray tableauDeTextes(const QStringList &textes)
     return tableau;
 }
 
-template <typename T>
-auto liste(T (*conversion)(const QJsonValue &))
-{
-    return [conversion](const QJsonValue &valeur) { return DecodageJSON::elements(valeur, conversion); };
-}
-
 } // namespace
+
+QSet<QString> EcranDecrit::identifiants(const QList<EcranDecrit> &ecrans)
+{
+    QSet<QString> ensemble;
+    for (const EcranDecrit &ecran : ecrans)
+        ensemble.insert(ecran.identifiant);
+    return ensemble;
+}
 
 QJsonValue EcranDecrit::versJSON() const
 {
@@ -107,13 +104,7 @@ Disposition Disposition::sans(const std::function<bool(const QString &)> &ecarte
 
 bool Disposition::memesEcrans(const QList<EcranDecrit> &autres) const
 {
-    const auto identifiants = [](const QList<EcranDecrit> &liste) {
-        QSet<QString> ensemble;
-        for (const EcranDecrit &ecran : liste)
-            ensemble.insert(ecran.identifiant);
-        return ensemble;
-    };
-    return identifiants(ecrans) == identifiants(autres);
+    return EcranDecrit::identifiants(ecrans) == EcranDecrit::identifiants(autres);
 }
 
 QJsonValue Disposition::versJSON() const

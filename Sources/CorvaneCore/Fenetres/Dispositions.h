@@ -27,6 +27,9 @@ struct EcranDecrit
     // Sans la barre des menus ni le Dock.
     QRectF cadreUtile;
 
+    // L'ensemble des identifiants : un jeu d'écrans, sans ordre ni répétition.
+    static QSet<QString> identifiants(const QList<EcranDecrit> &ecrans);
+
     QJsonValue versJSON() const;
     // Lève ErreurDecodage sur une clé manquante ou un type inattendu.
     static EcranDecrit depuisJSON(const QJsonValue &valeur);

@@ -42,4 +42,26 @@ inline CibleFenetre cible(const QString &appli, const QString &mot,
     return CibleFenetre{QUuid::createUuid(), appli, mot, mode};
 }
 
+// Trois écrans d'un bureau courant : intégré, un grand à droite, un autre à gauche.
+inline EcranDecrit ecranA()
+{
+    return ecran(QStringLiteral("A"), QStringLiteral("Intégré"), QRectF(0, 0, 1440, 900));
+}
+
+inline EcranDecrit ecranB()
+{
+    return ecran(QStringLiteral("B"), QStringLiteral("DELL"), QRectF(1440, 0, 2560, 1440));
+}
+
+inline EcranDecrit ecranC()
+{
+    return ecran(QStringLiteral("C"), QStringLiteral("LG"), QRectF(-1920, 0, 1920, 1080));
+}
+
+// Midi UTC, le j janvier 2024.
+inline QDateTime jour(int j)
+{
+    return QDateTime(QDate(2024, 1, j), QTime(12, 0), QTimeZone::utc());
+}
+
 } // namespace corvane::essais

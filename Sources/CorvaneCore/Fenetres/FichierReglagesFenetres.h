@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+
+namespace corvane {
+
+// Le fichier « fenetres.json » tel que le tient le rangeur, son seul écrivain : lu au démarrage,
+// réécrit après chaque changement. Jamais un fichier qu'on ne sait pas relire, ni celui d'une
+// version plus récente, n'est écrasé ; aucune copie mise à côté n'en remplace une autre.
+class FichierReglagesFenetres
+{
+public:
+    explicit FichierReglagesFenetres(QString chemin);
+
+    // Illisible, le fichier est mis de côté (nom de `copieDeCote`, suffixé s'il est pris) et l'on
+    // repart des réglages par défaut ; s'il n'a pas pu partir, il reste intact et les réglages sont
+    // en lecture seule. D'avant les espaces, il est d'abord copié en « .v2 » si rien n'y est déjà.
+    // D'une version plus récente, il est lu mais jamais réécrit. Ne lève jamais.
+    void charger(const QDateTime &maintenant, const QTimeZone &fuseau);
+
+    const ReglagesFenetres &reglages() const { return reglages_; }
+    const QString &chemin() const { return chemin_; }
+    // Aucune écriture de toute la session : fichier plus récent, ou illisible resté en place.
+    bool lectureSeule() const { return lectureSeule_; }
+    // Le fichier vient d'une version plus récente du programme : à mettre à jour.
+    bool plusRecent() const { return reglages_.ecritParUneVersionPlusRecente(); }
+    // Où est parti le fichier illisible, pour le dire à l'utilisateur.
+    const std::optional<QString> &misDeCote() const { return misDeCote_; }
+
+    // Prend la nouvelle valeur et l'écrit quand elle diffère de la précédente ; rend vrai quand le
+    // fichier est à jour. En lecture seule, rien ne change ; sur un échec d'écriture, la valeur est
+    // gardée en mémoire pour la prochaine écriture.
+    [[nodiscard]] bool remplacer(const ReglagesFenetres &nouveaux);
+
+private:
+    QString chemin_;
+    ReglagesFenetres reglages_;
+    bool lectureSeule_ = false;
+    std::optional<QString> misDeCote_;
+};
+
+} // namespace corvane
