@@ -2,6 +2,7 @@
 
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
+#include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
@@ -16,6 +17,7 @@
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
+#include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
@@ -49,6 +51,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>();
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
+    systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
     return systeme;
 }
 
@@ -70,6 +73,7 @@ Systeme systemeSimule()
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     systeme.transport = std::make_unique<TransportSimule>(*temps);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
+    systeme.clavier = std::make_unique<ClavierSimule>();
     return systeme;
 }
 

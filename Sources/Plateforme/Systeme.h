@@ -2,6 +2,7 @@
 
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/CatalogueApplications.h"
+#include "Plateforme/Clavier.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
@@ -42,6 +43,7 @@ struct Systeme
     // Après le planificateur : le transport simulé y compte ses délais.
     std::unique_ptr<TransportHttp> transport;
     std::unique_ptr<PressePapiersSysteme> pressePapiers;
+    std::unique_ptr<Clavier> clavier;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

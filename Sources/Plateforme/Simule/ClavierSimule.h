@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Plateforme/Clavier.h"
+
+#include <QHash>
+#include <QList>
+
+#include <map>
+
+namespace plateforme {
+
+// Un clavier en mémoire : l'essai joue les pressions et les avis, règle la confiance, la saisie
+// sécurisée, les dernières pressions et la disposition, et relit ce qui a été envoyé.
+class ClavierSimule final : public Clavier
+{
+public:
+    bool confiance = true;
+    bool securisee = false;
+    // Refuse d'installer la surveillance.
+    bool refuserSurveillance = false;
+    QHash<EvenementEntree::Genre, Duree> derniers;
+    // Rien : la disposition ne se lit pas.
+    std::optional<QList<QString>> table = dispositionUS();
+    // Tout ce qui a été envoyé, dans l'ordre, envoi par envoi.
+    QList<QList<EvenementClavier>> envois;
+
+    std::optional<Jeton> surveiller(std::function<void(const EvenementEntree &)> recevoir) override;
+    void retirerSurveillance(Jeton jeton) override;
+    Jeton observer(AvisSysteme avis, std::function<void()> action) override;
+    void retirerObservateur(Jeton jeton) override;
+    bool estDeConfiance() const override { return confiance; }
+    bool saisieSecurisee() const override { return securisee; }
+    std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
+    std::optional<QList<QString>> disposition() const override { return table; }
+    void poster(const QList<EvenementClavier> &evenements) override;
+
+    // Une pression de l'utilisateur (ou l'une des nôtres qui revient) : chaque surveillance la reçoit, et
+    // elle compte comme la dernière de son genre quand elle ne porte pas de marque.
+    void presser(const EvenementEntree &evenement);
+    void annoncer(AvisSysteme avis);
+    int surveillances() const { return static_cast<int>(surveillances_.size()); }
+    int observateurs() const { return static_cast<int>(observateurs_.size()); }
+    int observateurs(AvisSysteme avis) const;
+
+    // Disposition américaine, AZERTY, et une disposition dont aucune touche n'écrit « v ».
+    static QList<QString> dispositionUS();
+    static QList<QString> dispositionAZERTY();
+    static QList<QString> dispositionSansV();
+
+private:
+    std::map<Jeton, std::function<void(const EvenementEntree &)>> surveillances_;
+    std::map<Jeton, std::pair<AvisSysteme, std::function<void()>>> observateurs_;
+    Jeton prochain_ = 1;
+};
+
+} // namespace plateforme
