@@ -232,26 +232,22 @@ std::optional<Clavier::Jeton> ClavierX11::surveiller(std::function<void(const Ev
 {
     if (!pret_)
         return std::nullopt;
-    const Jeton jeton = prochain_++;
-    surveillances_.emplace(jeton, std::move(recevoir));
-    return jeton;
+    return abonnes_.surveiller(std::move(recevoir));
 }
 
 void ClavierX11::retirerSurveillance(Jeton jeton)
 {
-    surveillances_.erase(jeton);
+    abonnes_.retirerSurveillance(jeton);
 }
 
 Clavier::Jeton ClavierX11::observer(AvisSysteme avis, std::function<void()> action)
 {
-    const Jeton jeton = prochain_++;
-    observateurs_.emplace(jeton, std::pair{avis, std::move(action)});
-    return jeton;
+    return abonnes_.observer(avis, std::move(action));
 }
 
 void ClavierX11::retirerObservateur(Jeton jeton)
 {
-    observateurs_.erase(jeton);
+    abonnes_.retirerObservateur(jeton);
 }
 
 bool ClavierX11::saisieSecurisee() const
@@ -358,16 +354,16 @@ void ClavierX11::traiter()
                 const quint32 groupe = xkb_state_serialize_layout(etat_, XKB_STATE_LAYOUT_EFFECTIVE);
                 if (groupe != groupe_) {
                     groupe_ = groupe;
-                    annoncer(AvisSysteme::sourceDeSaisieChangee);
+                    abonnes_.annoncer(AvisSysteme::sourceDeSaisieChangee);
                 }
             } else if (xkb->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkb->xkbType == XCB_XKB_MAP_NOTIFY) {
                 relireDisposition();
-                annoncer(AvisSysteme::sourceDeSaisieChangee);
+                abonnes_.annoncer(AvisSysteme::sourceDeSaisieChangee);
             }
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto *propriete = reinterpret_cast<const xcb_property_notify_event_t *>(evenement);
             if (propriete->window == racine_ && propriete->atom == atomeFenetreActive_)
-                annoncer(AvisSysteme::applicationActivee);
+                abonnes_.annoncer(AvisSysteme::applicationActivee);
         }
         std::free(evenement);
     }
@@ -404,7 +400,7 @@ void ClavierX11::surEvenementBrut(quint16 type, quint32 detail)
     }
     if (entree.marque == 0)
         derniers_[entree.genre] = entree.horodatage;
-    if (surveillances_.empty())
+    if (abonnes_.surveillances() == 0)
         return;
 
     if (entree.genre == EvenementEntree::Genre::toucheEnfoncee) {
@@ -429,20 +425,7 @@ void ClavierX11::surEvenementBrut(quint16 type, quint32 detail)
         if (actif("Mod5"))
             entree.drapeaux |= drapeauOption;
     }
-    const auto copie = surveillances_;
-    for (const auto &[jeton, recevoir] : copie) {
-        if (surveillances_.contains(jeton))
-            recevoir(entree);
-    }
-}
-
-void ClavierX11::annoncer(AvisSysteme avis)
-{
-    const auto copie = observateurs_;
-    for (const auto &[jeton, observateur] : copie) {
-        if (observateur.first == avis && observateurs_.contains(jeton))
-            observateur.second();
-    }
+    abonnes_.diffuser(entree);
 }
 
 } // namespace plateforme

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Plateforme/AbonnesClavier.h"
 #include "Plateforme/Clavier.h"
 
 #include <QByteArray>
@@ -66,7 +67,6 @@ private:
     bool ouvrir(const QByteArray &affichage);
     bool relireDisposition();
     void surEvenementBrut(quint16 type, quint32 detail);
-    void annoncer(AvisSysteme avis);
 
     const Horloge &horloge_;
     xcb_connection_t *connexion_ = nullptr;
@@ -82,9 +82,7 @@ private:
     quint32 groupe_ = 0;
     std::unique_ptr<QSocketNotifier> notificateur_;
 
-    std::map<Jeton, std::function<void(const EvenementEntree &)>> surveillances_;
-    std::map<Jeton, std::pair<AvisSysteme, std::function<void()>>> observateurs_;
-    Jeton prochain_ = 1;
+    AbonnesClavier abonnes_;
     std::map<EvenementEntree::Genre, Duree> derniers_;
     QList<EnvoiEnAttente> enAttente_;
 };

@@ -23,26 +23,22 @@ std::optional<Clavier::Jeton> ClavierSimule::surveiller(std::function<void(const
 {
     if (refuserSurveillance)
         return std::nullopt;
-    const Jeton jeton = prochain_++;
-    surveillances_.emplace(jeton, std::move(recevoir));
-    return jeton;
+    return abonnes_.surveiller(std::move(recevoir));
 }
 
 void ClavierSimule::retirerSurveillance(Jeton jeton)
 {
-    surveillances_.erase(jeton);
+    abonnes_.retirerSurveillance(jeton);
 }
 
 Clavier::Jeton ClavierSimule::observer(AvisSysteme avis, std::function<void()> action)
 {
-    const Jeton jeton = prochain_++;
-    observateurs_.emplace(jeton, std::pair{avis, std::move(action)});
-    return jeton;
+    return abonnes_.observer(avis, std::move(action));
 }
 
 void ClavierSimule::retirerObservateur(Jeton jeton)
 {
-    observateurs_.erase(jeton);
+    abonnes_.retirerObservateur(jeton);
 }
 
 std::optional<Duree> ClavierSimule::dernierEvenement(EvenementEntree::Genre genre) const
@@ -62,29 +58,12 @@ void ClavierSimule::presser(const EvenementEntree &evenement)
 {
     if (evenement.marque == 0)
         derniers.insert(evenement.genre, evenement.horodatage);
-    // Une copie : un rappel peut retirer sa surveillance ou une autre.
-    const auto copie = surveillances_;
-    for (const auto &[jeton, recevoir] : copie) {
-        if (surveillances_.contains(jeton))
-            recevoir(evenement);
-    }
+    abonnes_.diffuser(evenement);
 }
 
 void ClavierSimule::annoncer(AvisSysteme avis)
 {
-    const auto copie = observateurs_;
-    for (const auto &[jeton, observateur] : copie) {
-        if (observateur.first == avis && observateurs_.contains(jeton))
-            observateur.second();
-    }
-}
-
-int ClavierSimule::observateurs(AvisSysteme avis) const
-{
-    int nombre = 0;
-    for (const auto &[jeton, observateur] : observateurs_)
-        nombre += observateur.first == avis ? 1 : 0;
-    return nombre;
+    abonnes_.annoncer(avis);
 }
 
 QList<QString> ClavierSimule::dispositionUS()

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Plateforme/AbonnesClavier.h"
 #include "Plateforme/Clavier.h"
 
 #include <QHash>
 #include <QList>
-
-#include <map>
 
 namespace plateforme {
 
@@ -38,9 +37,9 @@ public:
     // elle compte comme la dernière de son genre quand elle ne porte pas de marque.
     void presser(const EvenementEntree &evenement);
     void annoncer(AvisSysteme avis);
-    int surveillances() const { return static_cast<int>(surveillances_.size()); }
-    int observateurs() const { return static_cast<int>(observateurs_.size()); }
-    int observateurs(AvisSysteme avis) const;
+    int surveillances() const { return abonnes_.surveillances(); }
+    int observateurs() const { return abonnes_.observateurs(); }
+    int observateurs(AvisSysteme avis) const { return abonnes_.observateurs(avis); }
 
     // Disposition américaine, AZERTY, et une disposition dont aucune touche n'écrit « v ».
     static QList<QString> dispositionUS();
@@ -48,9 +47,7 @@ public:
     static QList<QString> dispositionSansV();
 
 private:
-    std::map<Jeton, std::function<void(const EvenementEntree &)>> surveillances_;
-    std::map<Jeton, std::pair<AvisSysteme, std::function<void()>>> observateurs_;
-    Jeton prochain_ = 1;
+    AbonnesClavier abonnes_;
 };
 
 } // namespace plateforme
