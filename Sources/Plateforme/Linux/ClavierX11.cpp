@@ -297,11 +297,40 @@ std::optional<QList<QString>> ClavierX11::disposition() const
     return table;
 }
 
+QList<quint8> ClavierX11::modificateursTenus() const
+{
+    QList<quint8> tenus;
+    auto *reponse = xcb_query_keymap_reply(connexion_, xcb_query_keymap(connexion_), nullptr);
+    if (!reponse)
+        return tenus;
+    for (int code = decalageX; code < 256; ++code) {
+        if (!(reponse->keys[code / 8] & (1 << (code % 8))))
+            continue;
+        const xkb_keysym_t *symboles = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(carte_, code, groupe_, 0, &symboles) < 1)
+            continue;
+        const xkb_keysym_t symbole = symboles[0];
+        if ((symbole >= XKB_KEY_Shift_L && symbole <= XKB_KEY_Hyper_R) || symbole == XKB_KEY_ISO_Level3_Shift ||
+            symbole == XKB_KEY_ISO_Level5_Shift || symbole == XKB_KEY_Mode_switch)
+            tenus.append(static_cast<quint8>(code));
+    }
+    std::free(reponse);
+    return tenus;
+}
+
 void ClavierX11::poster(const QList<EvenementClavier> &evenements)
 {
     if (!pret_)
         return;
     const Duree maintenant = horloge_.depuisDemarrage();
+    const auto envoyer = [this](bool enfoncee, quint8 x) {
+        xcb_test_fake_input(connexion_, enfoncee ? XCB_KEY_PRESS : XCB_KEY_RELEASE, x, XCB_CURRENT_TIME, racine_, 0, 0,
+                            0);
+    };
+    // Une majuscule encore tenue ferait d'un recul une sélection : relâchée le temps de l'envoi.
+    const QList<quint8> tenus = modificateursTenus();
+    for (const quint8 x : tenus)
+        envoyer(false, x);
     for (const EvenementClavier &evenement : evenements) {
         quint8 x = codeX(evenement.code);
         bool enfoncee = evenement.genre == EvenementClavier::Genre::enfoncee;
@@ -318,10 +347,17 @@ void ClavierX11::poster(const QList<EvenementClavier> &evenements)
             continue;
         if (enfoncee)
             enAttente_.append({x, evenement.marque, maintenant});
-        xcb_test_fake_input(connexion_, enfoncee ? XCB_KEY_PRESS : XCB_KEY_RELEASE, x, XCB_CURRENT_TIME, racine_, 0, 0,
-                            0);
+        envoyer(enfoncee, x);
+    }
+    // Rendus tels que l'utilisateur les tient ; ils reviennent aussi comme les nôtres.
+    const quint32 marque = evenements.isEmpty() ? 0 : evenements.first().marque;
+    for (const quint8 x : tenus) {
+        enAttente_.append({x, marque, maintenant});
+        envoyer(true, x);
     }
     xcb_flush(connexion_);
+    // La question au serveur a pu lire des événements sans que la boucle le sache.
+    QMetaObject::invokeMethod(this, &ClavierX11::traiter, Qt::QueuedConnection);
 }
 
 void ClavierX11::synchroniser()

@@ -25,7 +25,9 @@ namespace plateforme {
 // changée, groupe ou disposition changés. Les pressions sont datées à leur arrivée. Nos propres touches
 // sont reconnues à ce que nous avons envoyé et pas encore vu revenir : elles portent alors la marque
 // envoyée avec elles et ne comptent pas comme pressions de l'utilisateur. Les codes du clavier de
-// référence correspondent aux touches à la même place ; Commande devient Contrôle. Aucun caractère
+// référence correspondent aux touches à la même place ; Commande devient Contrôle ; les modificateurs
+// que l'utilisateur tient encore sont relâchés le temps de l'envoi, pour que nos touches partent sans
+// eux comme sur le clavier de référence. Aucun caractère
 // tapé n'est gardé au-delà de son événement. Sans X11, ou sans XInput2 ou XTest, il n'est pas de
 // confiance et ne fait rien.
 class ClavierX11 final : public QObject, public Clavier
@@ -65,6 +67,8 @@ private:
     };
 
     bool ouvrir(const QByteArray &affichage);
+    // Les touches de modificateurs que le serveur tient enfoncées.
+    QList<quint8> modificateursTenus() const;
     bool relireDisposition();
     void surEvenementBrut(quint16 type, quint32 detail);
 

@@ -156,3 +156,19 @@ TEST_F(TextesRapidesSurX, UnClicApresLeMotLeLaisseTel)
     QCoreApplication::processEvents();
     EXPECT_EQ(champ->text(), u"Bonjour /rdv"_s);
 }
+
+TEST_F(TextesRapidesSurX, UneMajusculeEncoreTenueNeSelectionneRien)
+{
+    taper(u"Bonjour /RD"_s);
+    // La dernière lettre tapée Maj tenue : la touche l'est encore quand le texte se colle.
+    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"keydown"_s, u"shift"_s}).code, 0);
+    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"key"_s, u"v"_s}).code, 0);
+    ASSERT_TRUE(attendre([&] { return champ->text() == u"Bonjour /RDV"_s; })) << champ->text().toStdString();
+    clavier->synchroniser();
+    temps.avancer(0ms);
+    const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
+    ASSERT_TRUE(attendre([&] { return champ->text() == attendu; })) << champ->text().toStdString();
+    ASSERT_TRUE(attendre([&] { return champ->cursorPosition() == u"Bonjour Rendez-vous le "_s.size(); }));
+    EXPECT_TRUE(champ->selectedText().isEmpty()) << champ->selectedText().toStdString();
+    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"keyup"_s, u"shift"_s}).code, 0);
+}
