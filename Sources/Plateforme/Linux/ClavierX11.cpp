@@ -1,5 +1,6 @@
 #include "Plateforme/Linux/ClavierX11.h"
 
+#include "Plateforme/Linux/AvisLogind.h"
 #include "Plateforme/Linux/SelectionX11.h"
 
 #include <QSocketNotifier>
@@ -109,10 +110,15 @@ ClavierX11::ClavierX11(const Horloge &horloge, const QByteArray &affichage, QObj
         return;
     notificateur_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connexion_), QSocketNotifier::Read);
     connect(notificateur_.get(), &QSocketNotifier::activated, this, &ClavierX11::traiter);
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID");
+    logind_ = std::make_unique<AvisLogind>(QDBusConnection::systemBus(),
+                                           session.isEmpty() ? std::nullopt : std::optional<QString>(session),
+                                           [this](AvisSysteme avis) { abonnes_.annoncer(avis); });
 }
 
 ClavierX11::~ClavierX11()
 {
+    logind_.reset();
     notificateur_.reset();
     if (etat_)
         xkb_state_unref(etat_);

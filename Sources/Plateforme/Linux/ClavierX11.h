@@ -12,6 +12,10 @@
 #include <optional>
 
 class QSocketNotifier;
+
+namespace plateforme {
+class AvisLogind;
+}
 struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
@@ -85,6 +89,7 @@ private:
     xkb_state *etat_ = nullptr;
     quint32 groupe_ = 0;
     std::unique_ptr<QSocketNotifier> notificateur_;
+    std::unique_ptr<AvisLogind> logind_;
 
     AbonnesClavier abonnes_;
     std::map<EvenementEntree::Genre, Duree> derniers_;
