@@ -1,7 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include "Corvane/TextesRapides/SurveillanceFrappe.h"
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "CorvaneCore/TextesRapides/DetecteurTextesRapides.h"
+#include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/PressePapiersSimule.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QTemporaryDir>
 
@@ -52,6 +56,47 @@ void DetecterUneTouche(benchmark::State &etat)
     }
 }
 BENCHMARK(DetecterUneTouche);
+
+// Une pression de touche reçue par la surveillance de la frappe, 200 textes rapides écoutés : la
+// classification, le détecteur et la décision (un déclenchement remis au tour suivant quand un mot est
+// reconnu). Le temps affiché est celui d'une pression.
+void SurveillerUnePression(benchmark::State &etat)
+{
+    plateforme::TempsVirtuel temps;
+    plateforme::ClavierSimule clavier;
+    plateforme::PressePapiersSimule presse;
+    ColleurTexte colleur(clavier, presse, temps, temps);
+    SurveillanceFrappe surveillance(clavier, colleur, temps);
+    qint64 declenchements = 0;
+    surveillance.definirDeclencheur([&](const TexteRapide &, qsizetype, plateforme::Duree) { ++declenchements; });
+    surveillance.ecouter(textes(200));
+
+    const QString phrase = u"Bonjour Élise, voici le compte rendu de la réunion /rdv10 et merci ;adr11\n"_s;
+    QList<plateforme::EvenementEntree> pressions;
+    for (const QChar c : phrase)
+        pressions.append({plateforme::EvenementEntree::Genre::toucheEnfoncee,
+                          static_cast<quint16>(c == u'\n' ? 36 : 0),
+                          QString(c),
+                          0,
+                          0,
+                          {}});
+    pressions.append({plateforme::EvenementEntree::Genre::toucheEnfoncee, 51, u"\b"_s, 0, 0, {}});
+    pressions.append({plateforme::EvenementEntree::Genre::toucheEnfoncee, 123, QString(QChar(0xF702)), 0, 0, {}});
+    pressions.append({plateforme::EvenementEntree::Genre::clicGauche, 0, std::nullopt, 0, 0, {}});
+    qsizetype i = 0;
+    for (auto _ : etat) {
+        clavier.presser(pressions.at(i));
+        if (++i == pressions.size()) {
+            i = 0;
+            // Les déclenchements remis au tour suivant partent ici, hors mesure.
+            etat.PauseTiming();
+            temps.avancer(plateforme::Duree::zero());
+            etat.ResumeTiming();
+        }
+    }
+    etat.counters["declenchements"] = static_cast<double>(declenchements);
+}
+BENCHMARK(SurveillerUnePression);
 
 // Écrire puis relire un carnet de 5 000 textes rapides.
 void EcrireEtRelireLeCarnet(benchmark::State &etat)

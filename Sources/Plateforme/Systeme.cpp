@@ -3,6 +3,7 @@
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
+#include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/DisquesLinux.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
@@ -19,6 +20,7 @@
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
+#include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
@@ -55,6 +57,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
     systeme.disques = std::make_unique<DisquesLinux>();
+    systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
     return systeme;
 }
 
@@ -78,6 +81,7 @@ Systeme systemeSimule()
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
     systeme.disques = std::make_unique<DisquesSimules>();
+    systeme.clavier = std::make_unique<ClavierSimule>();
     return systeme;
 }
 

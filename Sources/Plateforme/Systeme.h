@@ -3,6 +3,7 @@
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/CatalogueApplications.h"
+#include "Plateforme/Clavier.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/Disques.h"
 #include "Plateforme/DossiersNavigateurs.h"
@@ -46,6 +47,7 @@ struct Systeme
     std::unique_ptr<PressePapiersSysteme> pressePapiers;
     std::unique_ptr<ApplisOuvertes> applisOuvertes;
     std::unique_ptr<Disques> disques;
+    std::unique_ptr<Clavier> clavier;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
