@@ -1,12 +1,14 @@
 #include "Plateforme/Systeme.h"
 
 #include "Plateforme/Linux/AutomatisationLinux.h"
+#include "Plateforme/Linux/AvertisseurLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/IndexMaison.h"
+#include "Plateforme/Linux/MontreurFichiersLinux.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
@@ -15,10 +17,12 @@
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
+#include "Plateforme/Simule/AvertisseurSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/MontreurFichiersSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
@@ -49,6 +53,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>();
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
+    systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
+    systeme.avertisseur = std::make_unique<AvertisseurLinux>();
     return systeme;
 }
 
@@ -70,6 +76,8 @@ Systeme systemeSimule()
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     systeme.transport = std::make_unique<TransportSimule>(*temps);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
+    systeme.montreur = std::make_unique<MontreurFichiersSimule>();
+    systeme.avertisseur = std::make_unique<AvertisseurSimule>();
     return systeme;
 }
 

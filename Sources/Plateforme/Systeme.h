@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Plateforme/Automatisation.h"
+#include "Plateforme/Avertisseur.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
+#include "Plateforme/MontreurFichiers.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
 #include "Plateforme/Planificateur.h"
@@ -42,6 +44,9 @@ struct Systeme
     // Après le planificateur : le transport simulé y compte ses délais.
     std::unique_ptr<TransportHttp> transport;
     std::unique_ptr<PressePapiersSysteme> pressePapiers;
+    // Après l'espace de travail : il y ouvre le dossier quand le gestionnaire de fichiers ne répond pas.
+    std::unique_ptr<MontreurFichiers> montreur;
+    std::unique_ptr<Avertisseur> avertisseur;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -1,0 +1,102 @@
+#include "Corvane/Retenue.h"
+#include "Plateforme/Linux/MontreurFichiersLinux.h"
+#include "Plateforme/Simule/EspaceTravailSimule.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using corvane::Adresse;
+
+namespace {
+
+// Un gestionnaire de fichiers de bureau réduit à ce que le programme lui demande.
+class FauxGestionnaire : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QList<QStringList> demandes;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList &uris, const QString &) { demandes.append(uris); }
+};
+
+// Un bus de session à l'essai, jamais celui de l'utilisateur, sans aucun service à démarrer ; arrêté à la fin.
+class BusPrive : public testing::Test
+{
+protected:
+    QTemporaryDir dossier;
+    QProcess demon;
+    QString adresse;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dossier.isValid());
+        QFile config(dossier.filePath(u"bus.conf"_s));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                     "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><type>session</type><listen>unix:dir=" +
+                     dossier.path().toUtf8() +
+                     "</listen><policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
+                     "</policy></busconfig>\n");
+        config.close();
+        demon.start(u"dbus-daemon"_s, {u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address=1"_s});
+        if (!demon.waitForStarted(5000))
+            GTEST_SKIP() << "dbus-daemon absent";
+        ASSERT_TRUE(demon.waitForReadyRead(5000));
+        adresse = QString::fromUtf8(demon.readLine()).trimmed();
+        ASSERT_FALSE(adresse.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(u"montreur-client"_s);
+        QDBusConnection::disconnectFromBus(u"montreur-service"_s);
+        demon.kill();
+        demon.waitForFinished(5000);
+    }
+
+    QDBusConnection client() { return QDBusConnection::connectToBus(adresse, u"montreur-client"_s); }
+};
+
+TEST_F(BusPrive, LeGestionnaireDesigneLElement)
+{
+    FauxGestionnaire gestionnaire;
+    QDBusConnection service = QDBusConnection::connectToBus(adresse, u"montreur-service"_s);
+    ASSERT_TRUE(service.isConnected());
+    ASSERT_TRUE(service.registerService(u"org.freedesktop.FileManager1"_s));
+    ASSERT_TRUE(
+        service.registerObject(u"/org/freedesktop/FileManager1"_s, &gestionnaire, QDBusConnection::ExportAllSlots));
+
+    plateforme::EspaceTravailSimule espace;
+    plateforme::MontreurFichiersLinux montreur(client(), espace);
+    const Adresse fichier = Adresse::depuisChemin(u"/home/ana/Documents/rapport final.odt"_s);
+    montreur.montrer(fichier);
+    ASSERT_TRUE(essais::attendre([&] { return !gestionnaire.demandes.isEmpty(); }));
+    EXPECT_EQ(gestionnaire.demandes, QList<QStringList>{QStringList{fichier.texte()}});
+    EXPECT_TRUE(espace.ouvertures.isEmpty());
+}
+
+TEST_F(BusPrive, SansGestionnaireLeDossierSOuvre)
+{
+    plateforme::EspaceTravailSimule espace;
+    plateforme::MontreurFichiersLinux montreur(client(), espace);
+    montreur.montrer(Adresse::depuisChemin(u"/home/ana/Documents/rapport.odt"_s));
+    ASSERT_TRUE(essais::attendre([&] { return !espace.ouvertures.isEmpty(); }));
+    EXPECT_EQ(espace.ouvertures,
+              QList<Adresse>{Adresse::depuisChemin(u"/home/ana/Documents"_s, Adresse::Dossier::oui)});
+}
+
+} // namespace
+
+#include "TestsMontreurFichiers.moc"
