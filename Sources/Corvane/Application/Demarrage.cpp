@@ -3,6 +3,11 @@
 #include "Version.h"
 
 #include "Corvane/Application/Preferences.h"
+#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Assistant/RelaisConnector.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -10,12 +15,40 @@
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
 
 namespace corvane {
+
+namespace {
+
+// Ce que la barre classe vient des magasins : chaque fermeture tient son magasin faiblement et répond une
+// valeur neutre quand il n'est plus là.
+void brancherRaccourcis(ModeleBarre &modele, Raccourcis &raccourcis)
+{
+    QPointer<Raccourcis> magasin(&raccourcis);
+    modele.raccourcisPerso = [magasin] { return magasin ? magasin->carnet().raccourcis : QList<RaccourciPerso>(); };
+    modele.apprentissage = [magasin]() -> const Apprentissage * {
+        return magasin ? &magasin->apprentissage() : nullptr;
+    };
+    modele.retenirChoix = [magasin](const QString &saisie, const QString &resultat) {
+        if (magasin)
+            magasin->retenir(saisie, resultat);
+    };
+    modele.creerRaccourci = [magasin](const std::optional<Resultat> &resultat) {
+        if (magasin)
+            magasin->nouveauPour(resultat);
+    };
+    // Le carnet ou les choix appris changent : les listes préparées se refont, hors de la frappe.
+    QObject::connect(&raccourcis, &Raccourcis::carnetChange, &modele, &ModeleBarre::sourceChangee);
+    QObject::connect(&raccourcis, &Raccourcis::apprentissageChange, &modele, &ModeleBarre::sourceChangee);
+    modele.sourceChangee();
+}
+
+} // namespace
 
 int demarrer(int argc, char **argv)
 {
@@ -42,9 +75,30 @@ int demarrer(int argc, char **argv)
     const Localisation &localisation = Localisation::creerPartagee(
         ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
         QLocale::system().uiLanguages());
+    Preferences preferences(*systeme.defauts);
+
+    // L'assistant sous le nom que l'utilisateur lui a donné, et son relais.
+    const Agent agent = Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant));
+    Trousseau trousseau(*systeme.motsDePasse);
+    RelaisConnector relais(agent, preferences.adresseRelais(), *systeme.transport, [&trousseau] {
+        return trousseau.lire(Trousseau::service(), Trousseau::compteRelais.toString());
+    });
+
+    // Les sources se remplissent en fond ; la barre compose avec ce qu'elles ont, sans les attendre.
+    SourceApplis applis(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue));
+    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+    ModeleBarre modele(agent, relais, applis, pagesWeb,
+                       {*systeme.horloge, *systeme.planificateur, *systeme.defauts, *systeme.recherche,
+                        *systeme.espaceTravail, *systeme.pressePapiers, *systeme.catalogue, *systeme.montreur,
+                        *systeme.avertisseur});
+
     // Les raccourcis et les choix appris, dans le dossier des données (~/.local/share/<identifiant>).
     Raccourcis raccourcis(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), localisation.langue(),
                           *systeme.horloge);
+    brancherRaccourcis(modele, raccourcis);
+    modele.commandes = [] { return QList<ElementCommande>{Raccourcis::elementNouveau()}; };
+    applis.rafraichirSiBesoin(localisation.langue());
+    pagesWeb.rafraichirSiBesoin();
     return application.exec();
 }
 
