@@ -1,0 +1,383 @@
+#include "Corvane/Barre/CommandesSysteme.h"
+
+#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// Les disques lus restent valables tant que la lecture a moins de 5 s.
+constexpr std::chrono::seconds dureeDisquesLus{5};
+
+// Le gestionnaire de fichiers qui tient le bureau : on ne le propose pas à quitter.
+const QString identifiantGestionnaireBureau = u"com.apple.finder"_s;
+
+// Les mots de la saisie, pliés ; le premier décide des lignes par application ou par disque.
+QStringList motsSaisie(QStringView saisie)
+{
+    return Correspondance::normaliser(saisie).split(u' ', Qt::SkipEmptyParts);
+}
+
+// Le premier mot commence l'un des mots déclencheurs et a plus de 3 caractères.
+bool commence(const QString &premier, const QStringList &declencheurs)
+{
+    if (Texte::longueur(premier) <= 3)
+        return false;
+    return std::any_of(declencheurs.cbegin(), declencheurs.cend(),
+                       [&](const QString &mot) { return mot.startsWith(premier); });
+}
+
+} // namespace
+
+const QStringList CommandesSysteme::motsQuitter = {u"quitter"_s, u"quit"_s};
+const QStringList CommandesSysteme::motsForcer = {u"forcer"_s, u"force"_s};
+const QStringList CommandesSysteme::motsEjecter = {u"ejecter"_s, u"eject"_s};
+
+std::optional<CommandesSysteme::Geste> CommandesSysteme::geste(QStringView brut)
+{
+    for (const auto geste : gestes) {
+        if (CommandesSysteme::brut(geste) == brut)
+            return geste;
+    }
+    return std::nullopt;
+}
+
+QString CommandesSysteme::brut(Geste geste)
+{
+    switch (geste) {
+    case Geste::verrouiller:
+        return u"verrouiller"_s;
+    case Geste::veille:
+        return u"veille"_s;
+    case Geste::ecranEnVeille:
+        return u"ecranEnVeille"_s;
+    case Geste::economiseur:
+        return u"economiseur"_s;
+    case Geste::eteindre:
+        return u"eteindre"_s;
+    case Geste::redemarrer:
+        return u"redemarrer"_s;
+    case Geste::fermerSession:
+        return u"fermerSession"_s;
+    case Geste::viderCorbeille:
+        return u"viderCorbeille"_s;
+    case Geste::afficherCorbeille:
+        return u"afficherCorbeille"_s;
+    case Geste::volumePlus:
+        return u"volumePlus"_s;
+    case Geste::volumeMoins:
+        return u"volumeMoins"_s;
+    case Geste::muet:
+        return u"muet"_s;
+    case Geste::toutEjecter:
+        return u"toutEjecter"_s;
+    }
+    Q_UNREACHABLE();
+    return QString();
+}
+
+QString CommandesSysteme::titre(Geste geste)
+{
+    switch (geste) {
+    case Geste::verrouiller:
+        return Localisation::texte(u"Verrouiller l'écran");
+    case Geste::veille:
+        return Localisation::texte(u"Suspendre l'activité");
+    case Geste::ecranEnVeille:
+        return Localisation::texte(u"Mettre l'écran en veille");
+    case Geste::economiseur:
+        return Localisation::texte(u"Économiseur d'écran");
+    case Geste::eteindre:
+        return Localisation::texte(u"Éteindre le Mac");
+    case Geste::redemarrer:
+        return Localisation::texte(u"Redémarrer le Mac");
+    case Geste::fermerSession:
+        return Localisation::texte(u"Fermer la session");
+    case Geste::viderCorbeille:
+        return Localisation::texte(u"Vider la corbeille");
+    case Geste::afficherCorbeille:
+        return Localisation::texte(u"Afficher la corbeille");
+    case Geste::volumePlus:
+        return Localisation::texte(u"Monter le son");
+    case Geste::volumeMoins:
+        return Localisation::texte(u"Baisser le son");
+    case Geste::muet:
+        return Localisation::texte(u"Couper ou rétablir le son");
+    case Geste::toutEjecter:
+        return Localisation::texte(u"Éjecter tous les disques");
+    }
+    Q_UNREACHABLE();
+    return QString();
+}
+
+QString CommandesSysteme::sousTitre(Geste geste)
+{
+    switch (geste) {
+    case Geste::verrouiller:
+        return Localisation::texte(u"Votre mot de passe sera demandé pour revenir");
+    case Geste::veille:
+        return Localisation::texte(u"Mettre le Mac en veille");
+    case Geste::ecranEnVeille:
+        return Localisation::texte(u"Le Mac continue de travailler");
+    case Geste::economiseur:
+        return Localisation::texte(u"Lancer l'économiseur d'écran");
+    case Geste::eteindre:
+    case Geste::redemarrer:
+    case Geste::fermerSession:
+        return Localisation::texte(u"Après confirmation");
+    case Geste::viderCorbeille:
+        return Localisation::texte(u"Après confirmation, suppression définitive");
+    case Geste::afficherCorbeille:
+        return Localisation::texte(u"Ouvrir la corbeille dans le Finder");
+    case Geste::volumePlus:
+    case Geste::volumeMoins:
+    case Geste::muet:
+        return Localisation::texte(u"Sortie audio du Mac");
+    case Geste::toutEjecter:
+        return Localisation::texte(u"Disques externes et images disque");
+    }
+    Q_UNREACHABLE();
+    return QString();
+}
+
+QString CommandesSysteme::symbole(Geste geste)
+{
+    switch (geste) {
+    case Geste::verrouiller:
+        return u"lock"_s;
+    case Geste::veille:
+        return u"moon"_s;
+    case Geste::ecranEnVeille:
+        return u"display"_s;
+    case Geste::economiseur:
+        return u"tv.and.sparkles"_s;
+    case Geste::eteindre:
+        return u"power"_s;
+    case Geste::redemarrer:
+        return u"restart"_s;
+    case Geste::fermerSession:
+        return u"rectangle.portrait.and.arrow.right"_s;
+    case Geste::viderCorbeille:
+        return u"trash.slash"_s;
+    case Geste::afficherCorbeille:
+        return u"trash"_s;
+    case Geste::volumePlus:
+        return u"speaker.wave.3"_s;
+    case Geste::volumeMoins:
+        return u"speaker.wave.1"_s;
+    case Geste::muet:
+        return u"speaker.slash"_s;
+    case Geste::toutEjecter:
+        return u"eject"_s;
+    }
+    Q_UNREACHABLE();
+    return QString();
+}
+
+std::optional<CommandesSysteme::Confirmation> CommandesSysteme::confirmation(Geste geste)
+{
+    switch (geste) {
+    case Geste::eteindre:
+        return Confirmation{Localisation::texte(u"Éteindre le Mac ?"),
+                            Localisation::texte(u"Les applications ouvertes vont se fermer."),
+                            Localisation::texte(u"Éteindre")};
+    case Geste::redemarrer:
+        return Confirmation{Localisation::texte(u"Redémarrer le Mac ?"),
+                            Localisation::texte(u"Les applications ouvertes vont se fermer."),
+                            Localisation::texte(u"Redémarrer")};
+    case Geste::fermerSession:
+        return Confirmation{Localisation::texte(u"Fermer la session ?"),
+                            Localisation::texte(u"Les applications ouvertes vont se fermer."),
+                            Localisation::texte(u"Fermer la session")};
+    case Geste::viderCorbeille:
+        return Confirmation{Localisation::texte(u"Vider la corbeille ?"),
+                            Localisation::texte(u"Les éléments de la corbeille seront supprimés définitivement."),
+                            Localisation::texte(u"Vider la corbeille")};
+    default:
+        return std::nullopt;
+    }
+}
+
+QStringList CommandesSysteme::noms(Geste geste)
+{
+    switch (geste) {
+    case Geste::verrouiller:
+        return {u"Verrouiller l'écran"_s, u"Verrouiller"_s, u"Lock Screen"_s, u"lock"_s};
+    case Geste::veille:
+        return {u"Suspendre l'activité"_s, u"Mettre en veille"_s, u"Veille"_s, u"Sleep"_s};
+    case Geste::ecranEnVeille:
+        return {u"Mettre l'écran en veille"_s, u"Éteindre l'écran"_s, u"Sleep Displays"_s, u"displaysleep"_s};
+    case Geste::economiseur:
+        return {u"Économiseur d'écran"_s, u"Screen Saver"_s, u"screensaver"_s};
+    case Geste::eteindre:
+        return {u"Éteindre le Mac"_s, u"Éteindre"_s, u"Shut Down"_s, u"shutdown"_s};
+    case Geste::redemarrer:
+        return {u"Redémarrer le Mac"_s, u"Redémarrer"_s, u"Restart"_s};
+    case Geste::fermerSession:
+        return {u"Fermer la session"_s, u"Déconnexion"_s, u"Log Out"_s, u"logout"_s};
+    case Geste::viderCorbeille:
+        return {u"Vider la corbeille"_s, u"Empty Trash"_s, u"emptytrash"_s};
+    case Geste::afficherCorbeille:
+        return {u"Afficher la corbeille"_s, u"Corbeille"_s, u"Show Trash"_s, u"trash"_s};
+    case Geste::volumePlus:
+        return {u"Monter le son"_s, u"Volume plus fort"_s, u"Volume Up"_s, u"volup"_s};
+    case Geste::volumeMoins:
+        return {u"Baisser le son"_s, u"Volume moins fort"_s, u"Volume Down"_s, u"voldown"_s};
+    case Geste::muet:
+        return {u"Couper le son"_s, u"Rétablir le son"_s, u"Muet"_s, u"Mute"_s, u"Toggle Mute"_s};
+    case Geste::toutEjecter:
+        return {u"Éjecter tous les disques"_s, u"Tout éjecter"_s, u"Eject All"_s, u"ejectall"_s};
+    }
+    Q_UNREACHABLE();
+    return QStringList();
+}
+
+bool CommandesSysteme::estRetenable(QStringView identifiant)
+{
+    return !identifiant.startsWith(prefixeQuitter) && !identifiant.startsWith(prefixeForcer) &&
+           !identifiant.startsWith(prefixeEjecter);
+}
+
+bool CommandesSysteme::attendUnChoix(QStringView identifiant, QStringView saisie)
+{
+    const auto mots = motsSaisie(saisie);
+    if (mots.size() >= 2)
+        return false;
+    if (identifiant != u"systeme.toutEjecter")
+        return !estRetenable(identifiant);
+    // Aux premières lettres, « Éjecter tous les disques » peut passer devant le seul disque voulu.
+    return mots.size() == 1 && std::any_of(motsEjecter.cbegin(), motsEjecter.cend(),
+                                           [&](const QString &mot) { return mot.startsWith(mots.front()); });
+}
+
+CommandesSysteme::CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
+                                   const plateforme::Horloge &horloge)
+    : applis_(applis)
+    , disques_(disques)
+    , horloge_(horloge)
+{}
+
+QList<ElementCommande> CommandesSysteme::elements(QStringView saisie)
+{
+    QList<ElementCommande> lignesGestes;
+    lignesGestes.reserve(gestes.size());
+    const bool sansDisque = disquesEjectables().isEmpty();
+    for (const auto geste : gestes) {
+        if (geste == Geste::toutEjecter && sansDisque)
+            continue;
+        const auto titreGeste = titre(geste);
+        lignesGestes.append({u"systeme."_s + brut(geste), titreGeste, sousTitre(geste), symbole(geste),
+                             QStringList{titreGeste} + noms(geste)});
+    }
+
+    const auto mots = motsSaisie(saisie);
+    const auto premier = mots.isEmpty() ? QString() : mots.front();
+
+    QList<ElementCommande> lignes;
+    if (commence(premier, motsQuitter) || commence(premier, motsForcer)) {
+        for (const auto &appli : applisOuvertes()) {
+            const auto pid = QString::number(appli.pid);
+            const auto titreQuitter = Localisation::texte(u"Quitter %1").arg(appli.nom);
+            lignes.append({prefixeQuitter + pid, titreQuitter, Localisation::texte(u"Application ouverte"),
+                           u"xmark.circle"_s,
+                           QStringList{titreQuitter, u"Quitter "_s + appli.nom, u"Quit "_s + appli.nom}});
+            const auto titreForcer = Localisation::texte(u"Forcer « %1 » à quitter").arg(appli.nom);
+            lignes.append(
+                {prefixeForcer + pid, titreForcer, Localisation::texte(u"Après confirmation"),
+                 u"exclamationmark.octagon"_s,
+                 QStringList{titreForcer, u"Forcer "_s + appli.nom + u" à quitter"_s, u"Force Quit "_s + appli.nom}});
+        }
+    }
+    if (commence(premier, motsEjecter)) {
+        for (const auto &disque : disquesEjectables()) {
+            const auto titreEjecter = Localisation::texte(u"Éjecter « %1 »").arg(disque.nom);
+            lignes.append({prefixeEjecter + disque.chemin, titreEjecter, disque.chemin, u"eject"_s,
+                           QStringList{titreEjecter, u"Éjecter "_s + disque.nom, u"Eject "_s + disque.nom}});
+        }
+    }
+    return lignes + lignesGestes;
+}
+
+QList<plateforme::AppliOuverte> CommandesSysteme::applisOuvertes() const
+{
+    const auto courant = applis_.pidCourant();
+    QList<plateforme::AppliOuverte> applis;
+    for (const auto &appli : applis_.lister()) {
+        if (appli.reguliere && appli.pid != courant && appli.identifiant != identifiantGestionnaireBureau)
+            applis.append(appli);
+    }
+    const Texte::OrdreFinder ordre(Localisation::partagee().locale());
+    std::stable_sort(applis.begin(), applis.end(), [&](const auto &a, const auto &b) { return ordre(a.nom, b.nom); });
+    return applis;
+}
+
+QList<CommandesSysteme::Disque> CommandesSysteme::disquesEjectables()
+{
+    const auto maintenant = horloge_.depuisDemarrage();
+    if (disquesLus_ && maintenant - disquesLus_->le < dureeDisquesLus)
+        return disquesLus_->disques;
+    auto disques = lireDisques();
+    disquesLus_ = Lecture{maintenant, disques};
+    return disques;
+}
+
+QList<CommandesSysteme::Disque> CommandesSysteme::lireDisques() const
+{
+    QList<Disque> disques;
+    for (const auto &volume : disques_.lister().value_or(QList<plateforme::VolumeMonte>())) {
+        if (volume.racine || !(volume.ejectable || volume.amovible))
+            continue;
+        disques.append({volume.chemin, volume.nom.isEmpty() ? QFileInfo(volume.chemin).fileName() : volume.nom});
+    }
+    return disques;
+}
+
+bool CommandesSysteme::estArretable(qint64 pid) const
+{
+    if (pid <= 0 || pid == applis_.pidCourant())
+        return false;
+    const auto applis = applisOuvertes();
+    return std::any_of(applis.cbegin(), applis.cend(), [&](const auto &appli) { return appli.pid == pid; });
+}
+
+bool CommandesSysteme::quitter(qint64 pid)
+{
+    if (!estArretable(pid)) {
+        qCCritical(Journal::general(), "Quitter : le processus %lld n'est pas une application ouverte", pid);
+        return false;
+    }
+    return applis_.quitter(pid);
+}
+
+bool CommandesSysteme::forcer(qint64 pid)
+{
+    if (!estArretable(pid)) {
+        qCCritical(Journal::general(), "Forcer à quitter : le processus %lld n'est pas une application ouverte", pid);
+        return false;
+    }
+    return applis_.forcer(pid);
+}
+
+bool CommandesSysteme::ejecter(const QString &chemin)
+{
+    const auto disques = lireDisques();
+    const bool ejectable = chemin != u"/" && std::any_of(disques.cbegin(), disques.cend(),
+                                                         [&](const Disque &disque) { return disque.chemin == chemin; });
+    if (!ejectable) {
+        qCCritical(Journal::general(), "Éjecter : %s n'est pas un disque éjectable", qUtf8Printable(chemin));
+        return false;
+    }
+    return disques_.ejecter(chemin);
+}
+
+} // namespace corvane

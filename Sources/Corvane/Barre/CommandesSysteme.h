@@ -1,0 +1,130 @@
+#pragma once
+
+#include "CorvaneCore/Classement/Candidats.h"
+#include "Plateforme/ApplisOuvertes.h"
+#include "Plateforme/Disques.h"
+#include "Plateforme/Horloge.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace corvane {
+
+// Les commandes de la barre qui agissent sur l'ordinateur : les treize gestes, et pour la saisie en
+// cours une ligne par application à quitter ou à forcer et par disque à éjecter. Fil principal.
+//
+// Les règles sans état sont statiques ; ce qui lit le bureau passe par les ports donnés à la
+// construction, et les disques lus restent 5 s en cache sur l'horloge du programme.
+class CommandesSysteme
+{
+public:
+    enum class Geste
+    {
+        verrouiller,
+        veille,
+        ecranEnVeille,
+        economiseur,
+        eteindre,
+        redemarrer,
+        fermerSession,
+        viderCorbeille,
+        afficherCorbeille,
+        volumePlus,
+        volumeMoins,
+        muet,
+        toutEjecter,
+    };
+    static constexpr std::array<Geste, 13> gestes = {
+        Geste::verrouiller, Geste::veille,        Geste::ecranEnVeille,  Geste::economiseur,       Geste::eteindre,
+        Geste::redemarrer,  Geste::fermerSession, Geste::viderCorbeille, Geste::afficherCorbeille, Geste::volumePlus,
+        Geste::volumeMoins, Geste::muet,          Geste::toutEjecter,
+    };
+
+    // Le texte d'une demande de confirmation : la question, la phrase dessous, le bouton qui agit.
+    struct Confirmation
+    {
+        QString titre;
+        QString detail;
+        QString bouton;
+
+        bool operator==(const Confirmation &) const = default;
+    };
+
+    // Le geste de ce nom, à la casse près ; rien pour un autre texte.
+    static std::optional<Geste> geste(QStringView brut);
+    // Son nom, celui des identifiants « systeme. » + nom.
+    static QString brut(Geste geste);
+    // Titre et sous-titre dans la langue de l'interface.
+    static QString titre(Geste geste);
+    static QString sousTitre(Geste geste);
+    static QString symbole(Geste geste);
+    // Les quatre gestes qui se confirment ; rien pour les autres, qui agissent tout de suite.
+    static std::optional<Confirmation> confirmation(Geste geste);
+    // Mots-clés fixes, en français et en anglais, jamais traduits.
+    static QStringList noms(Geste geste);
+
+    // Les mots qui font proposer les lignes par application ou par disque.
+    static const QStringList motsQuitter;
+    static const QStringList motsForcer;
+    static const QStringList motsEjecter;
+
+    static inline const QString prefixeQuitter = QStringLiteral("systeme.quitter.");
+    static inline const QString prefixeForcer = QStringLiteral("systeme.forcer.");
+    static inline const QString prefixeEjecter = QStringLiteral("systeme.ejecter.");
+
+    // Faux pour les lignes par application et par disque, dont le choix ne s'apprend pas ; vrai pour tout
+    // autre identifiant, de toute famille.
+    static bool estRetenable(QStringView identifiant);
+    // Vrai quand Entrée ne doit lancer cette commande que si l'utilisateur a choisi la ligne lui-même.
+    static bool attendUnChoix(QStringView identifiant, QStringView saisie);
+
+    // Un disque à éjecter : son point de montage et le nom à montrer.
+    struct Disque
+    {
+        QString chemin;
+        QString nom;
+
+        bool operator==(const Disque &) const = default;
+    };
+
+    CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
+                     const plateforme::Horloge &horloge);
+
+    // Les lignes pour cette saisie : applications, puis disques, puis les gestes.
+    QList<ElementCommande> elements(QStringView saisie);
+    // Les applications qu'on peut quitter, par nom.
+    QList<plateforme::AppliOuverte> applisOuvertes() const;
+    // Les disques éjectables, relus au plus toutes les 5 s.
+    QList<Disque> disquesEjectables();
+    // Les disques éjectables, lus maintenant.
+    QList<Disque> lireDisques() const;
+
+    // Les trois gestes qui visent une application ou un disque. Chacun relit le bureau au moment d'agir et
+    // ne fait rien (faux, l'appelant bipe) quand la cible n'est plus une application ordinaire en cours
+    // autre que ce programme, ou plus un disque éjectable autre que la racine.
+    [[nodiscard]] bool quitter(qint64 pid);
+    [[nodiscard]] bool forcer(qint64 pid);
+    [[nodiscard]] bool ejecter(const QString &chemin);
+
+private:
+    // L'application visée, si une lecture fraîche la montre encore qu'on peut l'arrêter.
+    bool estArretable(qint64 pid) const;
+
+    struct Lecture
+    {
+        plateforme::Duree le;
+        QList<Disque> disques;
+    };
+
+    plateforme::ApplisOuvertes &applis_;
+    plateforme::Disques &disques_;
+    const plateforme::Horloge &horloge_;
+    std::optional<Lecture> disquesLus_;
+};
+
+} // namespace corvane
