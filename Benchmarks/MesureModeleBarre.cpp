@@ -3,9 +3,13 @@
 #include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
+#include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/ApplisOuvertesSimulees.h"
+#include "Plateforme/Simule/DisquesSimules.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Systeme.h"
 
 #include <QCoreApplication>
@@ -89,10 +93,17 @@ void UneFrappeDansLaBarre(benchmark::State &etat)
                         *systeme.avertisseur});
     modele.raccourcisPerso = [&] { return raccourcis; };
     // Comme au démarrage : les commandes du programme puis celles du système pour le texte du moment.
-    modele.commandes = [] {
+    plateforme::ApplisOuvertesSimulees ouvertes;
+    for (int i = 0; i < 15; ++i)
+        ouvertes.applis.append({1000 + i, nom(hasard), u"a%1.desktop"_s.arg(i), {}, true});
+    plateforme::DisquesSimules disques;
+    disques.volumes = {{u"/"_s, {}, false, false, true}, {u"/media/cle"_s, u"CLE"_s, true, true, false}};
+    CommandesSysteme systemeBarre(ouvertes, disques, *systeme.horloge);
+    modele.commandes = [&] {
         QList<ElementCommande> liste;
         for (int i = 0; i < 12; ++i)
             liste.append({u"espaces.lancer.%1"_s.arg(i), u"Passer à l'espace %1"_s.arg(i), {}, u"square"_s, {}});
+        liste.append(systemeBarre.elements(modele.saisie()));
         return liste;
     };
     bool applisPretes = false, pagesPretes = false;
@@ -106,9 +117,13 @@ void UneFrappeDansLaBarre(benchmark::State &etat)
     const QStringList frappes{u"n"_s,     u"no"_s,     u"not"_s,   u"nota"_s, u"notan"_s, u"nota"_s,    u"not"_s,
                               u"no"_s,    u"n"_s,      u""_s,      u"v"_s,    u"ve"_s,    u"vei"_s,     u"veil"_s,
                               u"veill"_s, u"veille"_s, u"ta ri"_s, u"12*3"_s, u"quit"_s,  u"quitter"_s, u""_s};
+    // 50 frappes par seconde sur l'horloge du programme : la liste des disques n'est relue qu'une fois en 5 s.
+    auto &temps = static_cast<plateforme::TempsVirtuel &>(*systeme.horloge);
+    const int lecturesAvant = disques.lectures;
     std::vector<double> durees;
     qsizetype i = 0;
     for (auto _ : etat) {
+        temps.avancer(std::chrono::milliseconds(20));
         const auto debut = std::chrono::steady_clock::now();
         modele.modifierSaisie(frappes[i++ % frappes.size()]);
         durees.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count());
@@ -119,6 +134,8 @@ void UneFrappeDansLaBarre(benchmark::State &etat)
         etat.counters["p50_us"] = durees[durees.size() / 2];
         etat.counters["p99_us"] = durees[std::min(durees.size() - 1, durees.size() * 99 / 100)];
     }
+    etat.counters["disques_lus"] = disques.lectures - lecturesAvant;
+    etat.counters["secondes"] = double(durees.size()) * 0.02;
 }
 BENCHMARK(UneFrappeDansLaBarre)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -1,4 +1,4 @@
-#include "Barre/PiloteBarre.h"
+#include "Corvane/Barre/PiloteBarre.h"
 
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Assistant/TextesAssistant.h"
@@ -48,7 +48,7 @@ TEST_F(ConversationDeLaBarre, EnvoiSuiviReponseVue)
     EXPECT_EQ(conversation().etat, ModeleBarre::Conversation::Etat::reponse(u"**Beau**"_s));
     EXPECT_TRUE(conversation().vue); // la barre montrait la conversation
     barre.modele.copierReponse();
-    EXPECT_EQ(barre.pressePapiers.donnees(0, QString(plateforme::PressePapiersSysteme::typeTexte)), "**Beau**");
+    EXPECT_EQ(barre.pressePapiers.donnees(0, plateforme::PressePapiersSysteme::typeTexte.toString()), "**Beau**");
 }
 
 TEST_F(ConversationDeLaBarre, LaMemeQuestionEnCoursNePartQuUneFois)
@@ -85,7 +85,7 @@ TEST_F(ConversationDeLaBarre, ApresLeDelaiOnReprendLaMemeDemande)
     barre.modele.reessayer();
     EXPECT_EQ(conversation().etat, ModeleBarre::Conversation::Etat::attente(barre.temps.maintenant()));
     barre.connecteur.etats[u"d-1"_s] = {EtatDemande::repondu(u"fini"_s)};
-    barre.temps.avancer(1ms);
+    barre.temps.avancer(1500ms);
     EXPECT_EQ(barre.connecteur.questions.size(), 1); // rien de renvoyé
     EXPECT_GT(barre.connecteur.lectures.size(), lectures);
     EXPECT_EQ(conversation().etat.cas, Cas::reponse);

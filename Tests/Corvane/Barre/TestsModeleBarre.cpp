@@ -1,4 +1,4 @@
-#include "Barre/PiloteBarre.h"
+#include "Corvane/Barre/PiloteBarre.h"
 #include "Version.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -136,13 +136,16 @@ TEST_F(ModeleDeLaBarre, LaLigneChoisieResteChoisieQuandLesFichiersArrivent)
 
 TEST_F(ModeleDeLaBarre, UneLigneDisparueRameneLeChoixEnTete)
 {
-    barre.commandes = {commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s)};
-    barre.taper(u"ran"_s);
+    barre.commandes = {commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s),
+                       commande(u"bureau.ranger"_s, u"Ranger le bureau"_s)};
+    barre.taper(u"ranger"_s);
     barre.touche(ToucheSpeciale::bas);
-    ASSERT_NE(barre.modele.selection(), 0);
-    barre.commandes.clear();
+    const QString choisie = barre.choisie();
+    ASSERT_TRUE(choisie.startsWith(u"commande:"_s));
+    barre.commandes.removeIf([&](const ElementCommande &c) { return u"commande:"_s + c.identifiant == choisie; });
     barre.modele.sourceChangee();
     EXPECT_EQ(barre.modele.selection(), 0);
+    EXPECT_NE(barre.choisie(), choisie);
 }
 
 TEST_F(ModeleDeLaBarre, PagesCoupeesNiPageNiAdresseTapee)
@@ -190,7 +193,7 @@ TEST_F(ModeleDeLaBarre, ChaqueSorteSeLanceEtSApprendSelonSaRegle)
     barre.taper(u"1/4"_s);
     ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), Resultat::Genre::calcul);
     barre.touche(ToucheSpeciale::retour);
-    EXPECT_EQ(barre.pressePapiers.donnees(0, QString(plateforme::PressePapiersSysteme::typeTexte)), "0,25");
+    EXPECT_EQ(barre.pressePapiers.donnees(0, plateforme::PressePapiersSysteme::typeTexte.toString()), "0,25");
     EXPECT_EQ(barre.retenus.size(), 1);
 
     // Une application : apprise, barre fermée avant le lancement.

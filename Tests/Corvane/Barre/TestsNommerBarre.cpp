@@ -1,4 +1,4 @@
-#include "Barre/PiloteBarre.h"
+#include "Corvane/Barre/PiloteBarre.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 

@@ -1,4 +1,4 @@
-#include "Barre/PiloteBarre.h"
+#include "Corvane/Barre/PiloteBarre.h"
 
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/LigneResultat.h"
@@ -53,7 +53,7 @@ TEST(MesuresDeLaBarre, HauteurSelonLeMode)
         u"Nom"_s, [](const QString &) { return std::nullopt; },
         [&]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
             co_await barre.temps.attendre(10ms);
-            co_return lecture;
+            co_return OngletsNavigateurs::Lecture(lecture);
         },
         [](const QString &, const QList<PageSetup> &, const QStringList &) {});
     EXPECT_EQ(Mesures::hauteur(barre.modele), 130);
@@ -198,7 +198,7 @@ TEST_F(TextesDeLaBarre, PiedDeLaBarre)
     barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
     barre.effacerTout();
     barre.taper(u"notes"_s);
-    EXPECT_EQ(titres().mid(0, 2), (QStringList{u"Afficher dans le Finder ⌥↩"_s, u"Raccourci ⌘S"_s}));
+    EXPECT_EQ(titres().mid(0, 2), (QStringList{u"Afficher dans le gestionnaire de fichiers ⌥↩"_s, u"Raccourci ⌘S"_s}));
     barre.modele.definirOptionEnfoncee(false);
     EXPECT_EQ(titres().first(), u"Ouvrir ↩"_s);
 
@@ -226,7 +226,7 @@ TEST_F(TextesDeLaBarre, RecapitulatifEtPiedDuNommage)
             u"Nom"_s, [](const QString &) { return std::optional<QString>(u"Nom"_s); },
             [&]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
                 co_await barre.temps.attendre(10ms);
-                co_return lecture;
+                co_return OngletsNavigateurs::Lecture(lecture);
             },
             [](const QString &, const QList<PageSetup> &, const QStringList &) {});
     };
