@@ -4,11 +4,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -30,43 +30,47 @@ public Q_SLOTS:
     void ShowItems(const QStringList &uris, const QString &) { demandes.append(uris); }
 };
 
-// Un bus de session à l'essai, jamais celui de l'utilisateur, sans aucun service à démarrer ; arrêté à la fin.
+// Un bus de session à l'essai, jamais celui de l'utilisateur ; arrêté à la fin.
 class BusPrive : public testing::Test
 {
 protected:
-    QTemporaryDir dossier;
     QProcess demon;
     QString adresse;
 
     void SetUp() override
     {
-        ASSERT_TRUE(dossier.isValid());
-        QFile config(dossier.filePath(u"bus.conf"_s));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                     "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig><type>session</type><listen>unix:dir=" +
-                     dossier.path().toUtf8() +
-                     "</listen><policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
-                     "</policy></busconfig>\n");
-        config.close();
-        demon.start(u"dbus-daemon"_s, {u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address=1"_s});
+        demon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
         if (!demon.waitForStarted(5000))
             GTEST_SKIP() << "dbus-daemon absent";
         ASSERT_TRUE(demon.waitForReadyRead(5000));
         adresse = QString::fromUtf8(demon.readLine()).trimmed();
         ASSERT_FALSE(adresse.isEmpty());
+        service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, u"montreur-service"_s));
+        ASSERT_TRUE(service->isConnected());
+        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, u"montreur-client"_s));
+        ASSERT_TRUE(client->isConnected());
     }
 
     void TearDown() override
     {
+        client.reset();
         QDBusConnection::disconnectFromBus(u"montreur-client"_s);
+        if (service) {
+            service->unregisterObject(u"/org/freedesktop/FileManager1"_s);
+            service.reset();
+        }
         QDBusConnection::disconnectFromBus(u"montreur-service"_s);
-        demon.kill();
-        demon.waitForFinished(5000);
+        if (demon.state() != QProcess::NotRunning) {
+            demon.terminate();
+            if (!demon.waitForFinished(5000))
+                demon.kill();
+            demon.waitForFinished();
+        }
     }
 
-    QDBusConnection client() { return QDBusConnection::connectToBus(adresse, u"montreur-client"_s); }
+    std::unique_ptr<QDBusConnection> service;
+    std::unique_ptr<QDBusConnection> client;
+    FauxGestionnaire gestionnaire;
 };
 
 TEST_F(BusPrive, LeGestionnaireDesigneLElement)
@@ -79,7 +83,7 @@ TEST_F(BusPrive, LeGestionnaireDesigneLElement)
         service.registerObject(u"/org/freedesktop/FileManager1"_s, &gestionnaire, QDBusConnection::ExportAllSlots));
 
     plateforme::EspaceTravailSimule espace;
-    plateforme::MontreurFichiersLinux montreur(client(), espace);
+    plateforme::MontreurFichiersLinux montreur(*client, espace);
     const Adresse fichier = Adresse::depuisChemin(u"/home/ana/Documents/rapport final.odt"_s);
     montreur.montrer(fichier);
     ASSERT_TRUE(essais::attendre([&] { return !gestionnaire.demandes.isEmpty(); }));
@@ -90,7 +94,7 @@ TEST_F(BusPrive, LeGestionnaireDesigneLElement)
 TEST_F(BusPrive, SansGestionnaireLeDossierSOuvre)
 {
     plateforme::EspaceTravailSimule espace;
-    plateforme::MontreurFichiersLinux montreur(client(), espace);
+    plateforme::MontreurFichiersLinux montreur(*client, espace);
     montreur.montrer(Adresse::depuisChemin(u"/home/ana/Documents/rapport.odt"_s));
     ASSERT_TRUE(essais::attendre([&] { return !espace.ouvertures.isEmpty(); }));
     EXPECT_EQ(espace.ouvertures,
