@@ -2,6 +2,7 @@
 
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
+#include "Plateforme/Linux/AvertisseurLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/DefautsFichier.h"
@@ -10,6 +11,7 @@
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/IndexMaison.h"
+#include "Plateforme/Linux/MontreurFichiersLinux.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
@@ -19,12 +21,14 @@
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
+#include "Plateforme/Simule/AvertisseurSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/MontreurFichiersSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
@@ -58,6 +62,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
     systeme.disques = std::make_unique<DisquesLinux>();
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
+    systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
+    systeme.avertisseur = std::make_unique<AvertisseurLinux>();
     return systeme;
 }
 
@@ -82,6 +88,8 @@ Systeme systemeSimule()
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
     systeme.disques = std::make_unique<DisquesSimules>();
     systeme.clavier = std::make_unique<ClavierSimule>();
+    systeme.montreur = std::make_unique<MontreurFichiersSimule>();
+    systeme.avertisseur = std::make_unique<AvertisseurSimule>();
     return systeme;
 }
 

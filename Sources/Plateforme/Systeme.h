@@ -2,6 +2,7 @@
 
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
+#include "Plateforme/Avertisseur.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Clavier.h"
 #include "Plateforme/Defauts.h"
@@ -9,6 +10,7 @@
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
+#include "Plateforme/MontreurFichiers.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
 #include "Plateforme/Planificateur.h"
@@ -48,6 +50,9 @@ struct Systeme
     std::unique_ptr<ApplisOuvertes> applisOuvertes;
     std::unique_ptr<Disques> disques;
     std::unique_ptr<Clavier> clavier;
+    // Après l'espace de travail : il y ouvre le dossier quand le gestionnaire de fichiers ne répond pas.
+    std::unique_ptr<MontreurFichiers> montreur;
+    std::unique_ptr<Avertisseur> avertisseur;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -3,19 +3,67 @@
 #include "Version.h"
 
 #include "Corvane/Application/Preferences.h"
+#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Assistant/RelaisConnector.h"
+#include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/TextesRapides/ColleurTexte.h"
+#include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
 
 namespace corvane {
+
+namespace {
+
+// Ce que la barre classe vient des magasins : chaque fermeture tient son magasin faiblement et répond une
+// valeur neutre quand il n'est plus là.
+void brancherRaccourcis(ModeleBarre &modele, Raccourcis &raccourcis)
+{
+    QPointer<Raccourcis> magasin(&raccourcis);
+    modele.raccourcisPerso = [magasin] { return magasin ? magasin->carnet().raccourcis : QList<RaccourciPerso>(); };
+    modele.apprentissage = [magasin]() -> const Apprentissage * {
+        return magasin ? &magasin->apprentissage() : nullptr;
+    };
+    modele.retenirChoix = [magasin](const QString &saisie, const QString &resultat) {
+        if (magasin)
+            magasin->retenir(saisie, resultat);
+    };
+    modele.creerRaccourci = [magasin](const std::optional<Resultat> &resultat) {
+        if (magasin)
+            magasin->nouveauPour(resultat);
+    };
+    // Le carnet ou les choix appris changent : les listes préparées se refont, hors de la frappe.
+    QObject::connect(&raccourcis, &Raccourcis::carnetChange, &modele, &ModeleBarre::sourceChangee);
+    QObject::connect(&raccourcis, &Raccourcis::apprentissageChange, &modele, &ModeleBarre::sourceChangee);
+    modele.sourceChangee();
+}
+
+void brancherTextesRapides(ModeleBarre &modele, TextesRapides &textes)
+{
+    QPointer<TextesRapides> magasin(&textes);
+    modele.textesRapides = [magasin] { return magasin ? magasin->carnet().textes : QList<TexteRapide>(); };
+    modele.collerTexteRapide = [magasin](const TexteRapide &texte) {
+        if (magasin)
+            magasin->collerDepuisLaBarre(texte);
+    };
+    QObject::connect(&textes, &TextesRapides::carnetChange, &modele, &ModeleBarre::sourceChangee);
+    modele.sourceChangee();
+}
+
+} // namespace
 
 int demarrer(int argc, char **argv)
 {
@@ -42,9 +90,44 @@ int demarrer(int argc, char **argv)
     const Localisation &localisation = Localisation::creerPartagee(
         ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
         QLocale::system().uiLanguages());
+    Preferences preferences(*systeme.defauts);
+
+    // L'assistant sous le nom que l'utilisateur lui a donné, et son relais.
+    const Agent agent = Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant));
+    Trousseau trousseau(*systeme.motsDePasse);
+    RelaisConnector relais(agent, preferences.adresseRelais(), *systeme.transport, [&trousseau] {
+        return trousseau.lire(Trousseau::service(), Trousseau::compteRelais.toString());
+    });
+
+    // Les sources se remplissent en fond ; la barre compose avec ce qu'elles ont, sans les attendre.
+    SourceApplis applis(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue));
+    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+    ModeleBarre modele(agent, relais, applis, pagesWeb,
+                       {*systeme.horloge, *systeme.planificateur, *systeme.defauts, *systeme.recherche,
+                        *systeme.espaceTravail, *systeme.pressePapiers, *systeme.catalogue, *systeme.montreur,
+                        *systeme.avertisseur});
+
     // Les raccourcis et les choix appris, dans le dossier des données (~/.local/share/<identifiant>).
     Raccourcis raccourcis(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), localisation.langue(),
                           *systeme.horloge);
+    brancherRaccourcis(modele, raccourcis);
+
+    // Les textes rapides : proposés dans la barre, développés dans toutes les applications.
+    auto colleur = std::make_shared<ColleurTexte>(*systeme.clavier, *systeme.pressePapiers, *systeme.planificateur,
+                                                  *systeme.horloge);
+    TextesRapides textes(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), true, *systeme.clavier,
+                         colleur, *systeme.planificateur, *systeme.horloge);
+    brancherTextesRapides(modele, textes);
+
+    // Les commandes suivent le texte tapé : les gestes du système, les applications à quitter, les disques.
+    CommandesSysteme commandesSysteme(*systeme.applisOuvertes, *systeme.disques, *systeme.horloge);
+    modele.commandes = [&commandesSysteme, &modele] {
+        QList<ElementCommande> commandes{Raccourcis::elementNouveau(), TextesRapides::elementNouveau()};
+        commandes += commandesSysteme.elements(modele.saisie());
+        return commandes;
+    };
+    applis.rafraichirSiBesoin(localisation.langue());
+    pagesWeb.rafraichirSiBesoin();
     return application.exec();
 }
 

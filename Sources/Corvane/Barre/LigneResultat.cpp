@@ -1,5 +1,10 @@
 #include "Corvane/Barre/LigneResultat.h"
 
+#include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "CorvaneCore/Classement/Calcul.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
 #include "CorvaneCore/Raccourcis/SynchroRaccourcis.h"
 
 using namespace Qt::StringLiterals;
@@ -18,6 +23,96 @@ QString LigneResultat::dossierAbrege(const Adresse &fichier, const QString &mais
 
     // « /home/bobby » n'est pas sous « /home/bob » : la règle des chemins partagés s'arrête à une barre.
     return SynchroRaccourcis::cheminPartage(dossier, QDir::cleanPath(maison));
+}
+
+namespace {
+
+QString separateurDecimal()
+{
+    const QString point = Localisation::partagee().locale().decimalPoint();
+    return point.isEmpty() ? u","_s : point;
+}
+
+} // namespace
+
+QString LigneResultat::titre(const Resultat &resultat)
+{
+    if (const auto *cas = resultat.si<Resultat::CasAgent>())
+        return TextesAssistant::demander(cas->agent);
+    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
+        return cas->raccourci.titreAffiche(cas->requete);
+    if (const auto *cas = resultat.si<Resultat::CasTexteRapide>())
+        return Localisation::texte(u"Coller le texte rapide %1").arg(cas->texte.mot);
+    if (const auto *cas = resultat.si<Resultat::CasCalcul>())
+        return Calcul::formater(cas->valeur, separateurDecimal());
+    if (const auto *cas = resultat.si<Resultat::CasCommande>())
+        return cas->commande.titre;
+    if (const auto *cas = resultat.si<Resultat::CasAppli>())
+        return cas->appli.titre;
+    if (const auto *cas = resultat.si<Resultat::CasFichier>())
+        return cas->fichier.nom;
+    if (const auto *cas = resultat.si<Resultat::CasPage>())
+        return cas->page.titreAffiche();
+    if (const auto *cas = resultat.si<Resultat::CasWeb>())
+        return Localisation::texte(u"Chercher « %1 » sur le web").arg(cas->requete);
+    return QString();
+}
+
+QString LigneResultat::sousTitre(const Resultat &resultat, bool accessibilite, const QString &maison)
+{
+    if (const auto *cas = resultat.si<Resultat::CasAgent>())
+        return cas->demande;
+    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
+        return sousTitreBarre(cas->raccourci, cas->requete);
+    if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
+        if (accessibilite)
+            return cas->texte.apercu();
+        return Localisation::texte(u"%1 · ↩ copie, puis ⌘V pour coller").arg(cas->texte.apercu());
+    }
+    if (resultat.si<Resultat::CasCalcul>())
+        return Localisation::texte(u"↩ pour copier le résultat");
+    if (const auto *cas = resultat.si<Resultat::CasCommande>())
+        return cas->commande.sousTitre;
+    if (resultat.si<Resultat::CasAppli>())
+        return Localisation::texte(u"Application");
+    if (const auto *cas = resultat.si<Resultat::CasFichier>())
+        return dossierAbrege(cas->fichier.url, maison);
+    if (const auto *cas = resultat.si<Resultat::CasPage>()) {
+        const QString adresse = PagesWeb::adresseAffichee(cas->page.url);
+        if (cas->page.favori)
+            return Localisation::texte(u"Favori · %1").arg(adresse);
+        return adresse;
+    }
+    if (resultat.si<Resultat::CasWeb>())
+        return Localisation::texte(u"Dans le navigateur par défaut");
+    return QString();
+}
+
+std::optional<QString> EnTeteSection::titre(GenreSection genre)
+{
+    switch (genre) {
+    case GenreSection::textesRapides:
+        return Localisation::texte(u"Textes rapides");
+    case GenreSection::raccourcis:
+        return Localisation::texte(u"Vos raccourcis");
+    case GenreSection::calcul:
+        return Localisation::texte(u"Calcul");
+    case GenreSection::agent:
+        return Localisation::texte(u"Assistant");
+    case GenreSection::commandes:
+        return Localisation::texte(u"Commandes");
+    case GenreSection::applis:
+        return Localisation::texte(u"Applications");
+    case GenreSection::pages:
+        return Localisation::texte(u"Pages web");
+    case GenreSection::fichiers:
+        return Localisation::texte(u"Fichiers");
+    case GenreSection::web:
+        return Localisation::texte(u"Web");
+    case GenreSection::meilleurs:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace corvane

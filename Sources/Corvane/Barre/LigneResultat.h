@@ -1,9 +1,12 @@
 #pragma once
 
+#include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 
 #include <QDir>
 #include <QString>
+
+#include <optional>
 
 namespace corvane {
 
@@ -12,6 +15,17 @@ struct LigneResultat
 {
     // Le dossier qui contient le fichier, le dossier personnel écrit « ~ ».
     static QString dossierAbrege(const Adresse &fichier, const QString &maison = QDir::homePath());
+
+    // Ce que la ligne d'un résultat montre, dans la langue de l'interface. `accessibilite` : le programme peut
+    // coller (sans elle, choisir un texte rapide le copie seulement).
+    static QString titre(const Resultat &resultat);
+    static QString sousTitre(const Resultat &resultat, bool accessibilite, const QString &maison = QDir::homePath());
+};
+
+// L'en-tête d'une section : son titre, rien pour le bloc de tête.
+struct EnTeteSection
+{
+    static std::optional<QString> titre(GenreSection genre);
 };
 
 } // namespace corvane

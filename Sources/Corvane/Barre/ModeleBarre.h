@@ -1,0 +1,267 @@
+#pragma once
+
+#include "Corvane/Application/OngletReglages.h"
+#include "Corvane/Assistant/AgentConnector.h"
+#include "Corvane/Pages/OngletsNavigateurs.h"
+#include "CorvaneCore/Assistant/Agent.h"
+#include "CorvaneCore/Classement/Apprentissage.h"
+#include "CorvaneCore/Classement/Classement.h"
+#include "CorvaneCore/Classement/Resultats.h"
+#include "CorvaneCore/Fenetres/EditionsSetups.h"
+#include "CorvaneCore/Raccourcis/RaccourciPerso.h"
+#include "CorvaneCore/TextesRapides/TexteRapide.h"
+#include "Plateforme/Annulation.h"
+#include "Plateforme/Avertisseur.h"
+#include "Plateforme/CatalogueApplications.h"
+#include "Plateforme/Defauts.h"
+#include "Plateforme/EspaceTravail.h"
+#include "Plateforme/Horloge.h"
+#include "Plateforme/MontreurFichiers.h"
+#include "Plateforme/Planificateur.h"
+#include "Plateforme/PressePapiersSysteme.h"
+#include "Plateforme/RechercheMetadonnees.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+class RechercheFichiers;
+class SourceApplis;
+class SourcePagesWeb;
+
+// Le modèle de la barre : le texte tapé, les sections classées et la ligne choisie, le mode (recherche,
+// conversation avec l'assistant, nom d'un espace de travail), la conversation en cours et la liste des pages
+// à retenir. C'est là que les sources rencontrent le classement : il garde leurs listes préparées, refaites
+// quand une source publie, jamais à la frappe. Un seul pour toute la vie du programme. Fil principal.
+class ModeleBarre : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode
+    {
+        recherche,
+        conversation,
+        nommer,
+    };
+
+    // L'échange avec l'assistant : la question envoyée et où elle en est.
+    struct Conversation
+    {
+        struct Etat
+        {
+            enum class Cas
+            {
+                attente,
+                reponse,
+                erreur,
+                envoi,
+            };
+            Cas cas = Cas::envoi;
+            // Pour `attente` : depuis quand le relais tient la demande.
+            QDateTime depuis;
+            // La réponse (Markdown) ou la phrase de l'échec.
+            QString texte;
+
+            static Etat attente(QDateTime depuis) { return {Cas::attente, std::move(depuis), {}}; }
+            static Etat reponse(QString texte) { return {Cas::reponse, {}, std::move(texte)}; }
+            static Etat erreur(QString texte) { return {Cas::erreur, {}, std::move(texte)}; }
+            static Etat envoi() { return {}; }
+            bool estFinal() const { return cas == Cas::reponse || cas == Cas::erreur; }
+            friend bool operator==(const Etat &, const Etat &) = default;
+        };
+
+        QString question;
+        Etat etat;
+        // Un état final a été vu dans la barre.
+        bool vue = false;
+        std::optional<DemandeID> demande;
+        // Le dernier échec permet de suivre encore la même demande plutôt que d'en envoyer une autre.
+        bool reprenable = false;
+
+        friend bool operator==(const Conversation &, const Conversation &) = default;
+    };
+
+    // Les ports dont le modèle se sert ; tous doivent lui survivre.
+    struct Services
+    {
+        const plateforme::Horloge &horloge;
+        plateforme::Planificateur &planificateur;
+        const plateforme::Defauts &defauts;
+        plateforme::RechercheMetadonnees &recherche;
+        plateforme::EspaceTravail &espace;
+        plateforme::PressePapiersSysteme &pressePapiers;
+        const plateforme::CatalogueApplications &catalogue;
+        plateforme::MontreurFichiers &montreur;
+        plateforme::Avertisseur &avertisseur;
+    };
+
+    using LectureOnglets = std::function<QCoro::Task<OngletsNavigateurs::Lecture>()>;
+
+    static constexpr std::chrono::milliseconds pauseRechercheFichiers{120};
+
+    // Le connecteur et les deux sources doivent survivre au modèle.
+    ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &applis, SourcePagesWeb &pagesWeb,
+                Services services, QObject *parent = nullptr);
+    ~ModeleBarre() override;
+
+    // Ce que d'autres remplissent après la création ; chacun répond une valeur neutre par défaut.
+    std::function<void()> fermer = [] {};
+    std::function<bool()> estAffichee = [] { return false; };
+    // Relue à chaque composition : les commandes système suivent le texte tapé.
+    std::function<QList<ElementCommande>()> commandes = [] { return QList<ElementCommande>(); };
+    // L'identifiant, puis ce qu'il faut appeler une fois la commande prise en charge.
+    std::function<void(const QString &, std::function<void()>)> executerCommande = [](const QString &,
+                                                                                      std::function<void()>) {};
+    std::function<void(std::optional<OngletReglages>)> ouvrirReglages = [](std::optional<OngletReglages>) {};
+    // Tout le carnet, inactifs compris.
+    std::function<QList<RaccourciPerso>()> raccourcisPerso = [] { return QList<RaccourciPerso>(); };
+    // Nul quand le magasin n'est plus là ; le pointé doit vivre jusqu'à la fin de la composition.
+    std::function<const Apprentissage *()> apprentissage = []() -> const Apprentissage * { return nullptr; };
+    std::function<void(const QString &saisie, const QString &resultatId)> retenirChoix = [](const QString &,
+                                                                                            const QString &) {};
+    std::function<void(const std::optional<Resultat> &)> creerRaccourci = [](const std::optional<Resultat> &) {};
+    std::function<QList<TexteRapide>()> textesRapides = [] { return QList<TexteRapide>(); };
+    std::function<void(const TexteRapide &)> collerTexteRapide = [](const TexteRapide &) {};
+    std::function<void()> quandOuverte = [] {};
+
+    const Agent &agent() const { return agent_; }
+    const QString &saisie() const { return saisie_; }
+    const QList<SectionResultats> &sections() const { return sections_; }
+    const QList<Resultat> &resultats() const { return resultats_; }
+    int selection() const { return selection_; }
+    std::optional<Resultat> resultatSelectionne() const;
+    Mode mode() const { return mode_; }
+    const std::optional<Conversation> &conversation() const { return conversation_; }
+    const std::optional<QString> &aRemplacer() const { return aRemplacer_; }
+    const std::optional<ChoixPages> &choixPages() const { return choixPages_; }
+    const QStringList &navigateursRefuses() const { return navigateursRefuses_; }
+    bool pagesDepliees() const { return pagesDepliees_; }
+    std::optional<int> pageChoisie() const { return pageChoisie_; }
+    int ouvertures() const { return ouvertures_; }
+    bool majordomeSurvole() const { return majordomeSurvole_; }
+    bool optionEnfoncee() const { return optionEnfoncee_; }
+
+    void definirPagesDepliees(bool depliees);
+    void definirOptionEnfoncee(bool enfoncee);
+    void definirMajordomeSurvole(bool survole);
+    // Le clic d'une page de la liste.
+    void basculerPage(const PageSetup &page);
+
+    // Recherche.
+    void modifierSaisie(const QString &texte);
+    void deplacerSelection(int pas);
+    std::optional<int> rang(const Resultat &resultat) const;
+    void ouverture();
+    // Une source tenue par d'autres (raccourcis, choix appris, textes rapides) a publié : ses listes sont
+    // préparées à nouveau et les sections recomposées.
+    void sourceChangee();
+
+    // Valider et exécuter.
+    void valider(bool commande);
+    void executer(const Resultat &resultat);
+    void montrerDansLeFinder();
+    void creerRaccourciPourSelection();
+    void copierReponse();
+    void survolerMajordome(bool survole) { definirMajordomeSurvole(survole); }
+    void ouvrirReglagesDepuisLaBarre();
+
+    // Conversation.
+    void demander(const QString &texte);
+    void reessayer();
+    static QString message(const std::exception_ptr &erreur, const Agent &agent);
+    static bool estReprenable(const std::exception_ptr &erreur);
+
+    // Nom d'un espace de travail.
+    void demanderNom(const QString &propose, std::function<std::optional<QString>(const QString &)> existant,
+                     LectureOnglets lirePages,
+                     std::function<void(const QString &, const QList<PageSetup> &, const QStringList &)> enregistrer);
+    void quitterNommage();
+    void basculerAuClavier();
+    void deplacerDansLesPages(int pas);
+    void basculerDepliage();
+
+Q_SIGNALS:
+    // Un champ publié a changé.
+    void change();
+    void conversationChangee();
+
+private:
+    void recomposer();
+    void programmerRechercheFichiers();
+    void recevoirFichiers(const QList<ElementFichier> &fichiers, const QString &texte);
+    void marquerVue();
+    void preparerApplis();
+    void preparerPages();
+    void definirSections(QList<SectionResultats> sections);
+    void definirSelection(int selection);
+    void definirMode(Mode mode);
+    void definirSaisie(const QString &saisie);
+    void definirConversation(std::optional<Conversation> conversation);
+    void annoncer() { Q_EMIT change(); }
+
+    void lancer(Conversation conversation, std::optional<DemandeID> reprise);
+    void changerEtat(Conversation::Etat etat, bool reprenable);
+    static QCoro::Task<> tacheDemande(QPointer<ModeleBarre> modele, QString question, std::optional<DemandeID> reprise,
+                                      plateforme::Annulation annulation);
+
+    void validerNom();
+    void chargerPages();
+    void effacerPages();
+    static QCoro::Task<> tacheLecture(QPointer<ModeleBarre> modele, LectureOnglets lire,
+                                      std::optional<ChoixPages> avant, plateforme::Annulation annulation);
+
+    Agent agent_;
+    AgentConnector &connecteur_;
+    SourceApplis &applis_;
+    SourcePagesWeb &pagesWeb_;
+    Services services_;
+    std::unique_ptr<RechercheFichiers> fichiers_;
+
+    QString saisie_;
+    QList<SectionResultats> sections_;
+    QList<Resultat> resultats_;
+    int selection_ = 0;
+    Mode mode_ = Mode::recherche;
+    std::optional<Conversation> conversation_;
+    std::optional<QString> aRemplacer_;
+    std::optional<ChoixPages> choixPages_;
+    QStringList navigateursRefuses_;
+    bool pagesDepliees_ = false;
+    std::optional<int> pageChoisie_;
+    int ouvertures_ = 0;
+    bool majordomeSurvole_ = false;
+    bool optionEnfoncee_ = false;
+
+    // Les listes préparées des sources, refaites quand elles changent.
+    QList<RaccourciPerso> raccourcisLus_;
+    QList<Classement::RaccourciPrepare> raccourcisPrepares_;
+    QList<ElementCommande> commandesLues_;
+    QList<Classement::CommandePreparee> commandesPreparees_;
+    QList<Classement::AppliPreparee> applisPreparees_;
+    Classement::PagesPreparees pagesPreparees_;
+    QList<Classement::FichierPrepare> fichiersTrouves_;
+
+    bool selectionChoisie_ = false;
+    plateforme::Planificateur::IdMinuterie rechercheDifferee_ = 0;
+    std::optional<plateforme::Annulation> tacheAgent_;
+
+    std::function<std::optional<QString>(const QString &)> nomExistant_;
+    std::function<void(const QString &, const QList<PageSetup> &, const QStringList &)> enregistrerNom_;
+    LectureOnglets lireOnglets_;
+    std::optional<plateforme::Annulation> lecturePages_;
+    std::optional<ChoixPages> choixAvantLecture_;
+};
+
+} // namespace corvane

@@ -1,0 +1,163 @@
+#include "Corvane/Barre/PiedsBarre.h"
+
+#include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace RecapitulatifPages {
+
+QString resume(const ModeleBarre &modele)
+{
+    const auto &choix = modele.choixPages();
+    if (!choix)
+        return Localisation::texte(u"Lecture des onglets ouverts…");
+    if (!choix->pages.isEmpty()) {
+        return Localisation::texte(u"Pages retenues : %1 sur %2")
+            .arg(QString::number(choix->gardees().size()), QString::number(choix->pages.size()));
+    }
+    if (!modele.navigateursRefuses().isEmpty())
+        return Localisation::texte(u"Aucune page retenue");
+    return Localisation::texte(u"Aucune page ouverte dans Chrome ou Safari");
+}
+
+std::optional<QString> nonLues(const ModeleBarre &modele)
+{
+    if (modele.navigateursRefuses().isEmpty())
+        return std::nullopt;
+    return Localisation::texte(u"Non lues : %1").arg(modele.navigateursRefuses().join(u", "_s));
+}
+
+bool chevron(const ModeleBarre &modele)
+{
+    return modele.choixPages() && !modele.choixPages()->pages.isEmpty();
+}
+
+double hauteurListe(qsizetype pages)
+{
+    return Mesures::lignePage * double(std::min<qsizetype>(pages, Mesures::pagesVisiblesMax)) + 12;
+}
+
+} // namespace RecapitulatifPages
+
+namespace LignePage {
+
+QString titre(const PageSetup &page)
+{
+    return page.titre.isEmpty() ? adresse(page) : page.titre;
+}
+
+QString adresse(const PageSetup &page)
+{
+    return PagesWeb::adresseAffichee(page.adresse);
+}
+
+QString navigateur(const PageSetup &page)
+{
+    return page.navigateur == u"com.apple.Safari" ? u"Safari"_s : u"Chrome"_s;
+}
+
+} // namespace LignePage
+
+namespace PiedNommer {
+
+QString titre(const ModeleBarre &modele)
+{
+    if (modele.aRemplacer())
+        return Localisation::texte(u"Remplacer « %1 » ?").arg(*modele.aRemplacer());
+    return Localisation::texte(u"Nom de l'espace de travail");
+}
+
+QList<Indication> indications(const ModeleBarre &modele)
+{
+    QList<Indication> liste;
+    const auto &choix = modele.choixPages();
+    if (modele.aRemplacer()) {
+        if (choix)
+            liste.append({Localisation::texte(u"Remplacer"), {u"↩"_s}});
+    } else {
+        if (modele.pageChoisie())
+            liste.append({Localisation::texte(u"Retenir ou non"), {u"⇥"_s}});
+        else if (choix && choix->vues && !choix->pages.isEmpty())
+            liste.append({Localisation::texte(u"Pages"), {u"↓"_s}});
+        if (choix) {
+            if (choix->vues)
+                liste.append({Localisation::texte(u"Enregistrer"), {u"↩"_s}});
+            else
+                liste.append({Localisation::texte(u"Voir les pages"), {u"↩"_s}});
+        }
+    }
+    liste.append({Localisation::texte(u"Revenir"), {u"esc"_s}});
+    return liste;
+}
+
+} // namespace PiedNommer
+
+namespace PiedBarre {
+
+QString actionPrincipale(const ModeleBarre &modele, bool accessibilite)
+{
+    const auto choisi = modele.resultatSelectionne();
+    if (!choisi)
+        return Localisation::texte(u"Ouvrir");
+    switch (choisi->genre()) {
+    case Resultat::Genre::agent:
+        return Localisation::texte(u"Envoyer");
+    case Resultat::Genre::raccourci: {
+        const auto *cas = choisi->si<Resultat::CasRaccourci>();
+        if (cas->raccourci.estRecherche() && !cas->requete.isEmpty())
+            return Localisation::texte(u"Chercher");
+        return Localisation::texte(u"Ouvrir");
+    }
+    case Resultat::Genre::texteRapide:
+        return accessibilite ? Localisation::texte(u"Coller") : Localisation::texte(u"Copier");
+    case Resultat::Genre::calcul:
+        return Localisation::texte(u"Copier");
+    case Resultat::Genre::commande:
+        return Localisation::texte(u"Lancer");
+    case Resultat::Genre::web:
+        return Localisation::texte(u"Chercher");
+    case Resultat::Genre::appli:
+    case Resultat::Genre::fichier:
+    case Resultat::Genre::page:
+        break;
+    }
+    return Localisation::texte(u"Ouvrir");
+}
+
+bool montrerDansLeFinder(const ModeleBarre &modele)
+{
+    if (!modele.optionEnfoncee())
+        return false;
+    const auto choisi = modele.resultatSelectionne();
+    return choisi && OuvrirRaccourci::emplacement(*choisi).has_value();
+}
+
+QList<Indication> indications(const ModeleBarre &modele, bool accessibilite)
+{
+    QList<Indication> liste;
+    if (montrerDansLeFinder(modele))
+        liste.append({Localisation::texte(u"Afficher dans le Finder"), {u"⌥"_s, u"↩"_s}});
+    else
+        liste.append({actionPrincipale(modele, accessibilite), {u"↩"_s}});
+    const auto choisi = modele.resultatSelectionne();
+    const auto genre = choisi ? std::optional(choisi->genre()) : std::nullopt;
+    if (genre == Resultat::Genre::raccourci || genre == Resultat::Genre::appli || genre == Resultat::Genre::fichier ||
+        genre == Resultat::Genre::page)
+        liste.append({Localisation::texte(u"Raccourci"), {u"⌘"_s, u"S"_s}});
+    if (genre != Resultat::Genre::agent)
+        liste.append({TextesAssistant::demander(modele.agent()), {u"⌘"_s, u"↩"_s}});
+    liste.append({Localisation::texte(u"Fermer"), {u"esc"_s}});
+    return liste;
+}
+
+} // namespace PiedBarre
+
+} // namespace corvane

@@ -1,0 +1,359 @@
+#include "Corvane/Barre/PiloteBarre.h"
+#include "Version.h"
+
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace corvane;
+using essais::PiloteBarre;
+using Mode = ModeleBarre::Mode;
+
+namespace {
+
+ElementAppli appli(const QString &nom)
+{
+    return ElementAppli{Adresse::depuisChemin(u"/usr/share/applications/"_s + nom + u".desktop"_s), nom, {nom}};
+}
+
+RaccourciPerso recherche(const QString &mot, const QString &cible)
+{
+    RaccourciPerso r;
+    r.id = QUuid::createUuid();
+    r.mot = mot;
+    r.titre = u"Chercher {query}"_s;
+    r.genre = RaccourciPerso::Genre::adresse;
+    r.cible = cible;
+    return r;
+}
+
+ElementCommande commande(const QString &id, const QString &titre)
+{
+    return ElementCommande{id, titre, u"sous-titre"_s, u"gear"_s, {titre}};
+}
+
+class ModeleDeLaBarre : public testing::Test
+{
+protected:
+    RemplacementLocalisation francais{LangueInterface::fr};
+    PiloteBarre barre;
+
+    ModeleDeLaBarre() { barre.chargerApplis({appli(u"Notes"_s), appli(u"Notion"_s), appli(u"Nautilus"_s)}); }
+
+    // Les fichiers de la maison simulée que la recherche trouvera.
+    void poserFichier(const QString &nom)
+    {
+        barre.recherche.fichiers.append(
+            {barre.recherche.dossierMaison + u"/Documents/"_s + nom, nom, u"text/plain"_s, barre.temps.maintenant()});
+    }
+};
+
+TEST_F(ModeleDeLaBarre, LaFrappeClasseLesSourcesEtUnTexteInchangeNeCouteRien)
+{
+    int lectures = 0;
+    barre.modele.commandes = [&] {
+        ++lectures;
+        return QList<ElementCommande>{};
+    };
+    barre.taper(u"no"_s);
+    EXPECT_EQ(barre.lignes().mid(0, 2), (QStringList{u"appli:"_s + appli(u"Notes"_s).url.cheminFichier(),
+                                                     u"appli:"_s + appli(u"Notion"_s).url.cheminFichier()}));
+    EXPECT_EQ(barre.lignes().last(), u"web"_s);
+    const int avant = lectures;
+    barre.modele.modifierSaisie(u"no"_s);
+    EXPECT_EQ(lectures, avant);
+    barre.temps.avancer(1s);
+    EXPECT_EQ(barre.recherche.requetes.size(), 1);
+}
+
+TEST_F(ModeleDeLaBarre, LaRechercheDeFichiersAttendUnePauseDe120ms)
+{
+    barre.taper(u"rap"_s);
+    barre.temps.avancer(119ms);
+    EXPECT_TRUE(barre.recherche.requetes.isEmpty());
+    barre.taper(u"p"_s); // la frappe repousse la recherche
+    barre.temps.avancer(119ms);
+    EXPECT_TRUE(barre.recherche.requetes.isEmpty());
+    barre.temps.avancer(1ms);
+    EXPECT_EQ(barre.recherche.requetes, QList<QStringList>{QStringList{u"rapp"_s}});
+}
+
+TEST_F(ModeleDeLaBarre, UnTexteVideOuAdresseALAssistantNeChercheAucunFichier)
+{
+    for (const QString &texte : {u"@assistant bonjour"_s, u"   "_s}) {
+        barre.effacerTout();
+        barre.modele.modifierSaisie(texte);
+        barre.temps.avancer(1s);
+        EXPECT_TRUE(barre.recherche.requetes.isEmpty()) << qPrintable(texte);
+    }
+}
+
+TEST_F(ModeleDeLaBarre, LesFichiersDUnTexteAncienSontIgnores)
+{
+    poserFichier(u"rapport.txt"_s);
+    barre.taper(u"rapport"_s);
+    barre.temps.avancer(120ms);
+    barre.taper(u"s"_s); // la recherche de « rapport » répond après la lettre suivante
+    barre.recherche.finir();
+    EXPECT_FALSE(barre.lignes().join(u' ').contains(u"fichier:"_s));
+    barre.temps.avancer(120ms);
+    poserFichier(u"rapports.txt"_s);
+    barre.recherche.finir();
+    EXPECT_TRUE(barre.lignes().join(u' ').contains(u"rapports.txt"_s));
+}
+
+TEST_F(ModeleDeLaBarre, LaSelectionNeBoucleJamais)
+{
+    EXPECT_FALSE(barre.touche(ToucheSpeciale::bas) && barre.modele.selection() != 0);
+    barre.taper(u"n"_s);
+    const int n = int(barre.modele.resultats().size());
+    ASSERT_GE(n, 3);
+    barre.touche(ToucheSpeciale::haut);
+    EXPECT_EQ(barre.modele.selection(), 0);
+    for (int i = 0; i < n + 2; ++i)
+        barre.touche(ToucheSpeciale::bas);
+    EXPECT_EQ(barre.modele.selection(), n - 1);
+}
+
+TEST_F(ModeleDeLaBarre, LaLigneChoisieResteChoisieQuandLesFichiersArrivent)
+{
+    poserFichier(u"Notes de réunion.txt"_s);
+    barre.taper(u"notes"_s);
+    barre.touche(ToucheSpeciale::bas);
+    const QString choisie = barre.choisie();
+    barre.temps.avancer(120ms);
+    barre.recherche.finir();
+    ASSERT_TRUE(barre.lignes().join(u' ').contains(u"réunion"_s));
+    EXPECT_EQ(barre.choisie(), choisie);
+    // Une retouche du texte ramène le choix en tête.
+    barre.taper(u" "_s);
+    EXPECT_EQ(barre.modele.selection(), 0);
+}
+
+TEST_F(ModeleDeLaBarre, UneLigneDisparueRameneLeChoixEnTete)
+{
+    barre.commandes = {commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s),
+                       commande(u"bureau.ranger"_s, u"Ranger le bureau"_s)};
+    barre.taper(u"ranger"_s);
+    barre.touche(ToucheSpeciale::bas);
+    const QString choisie = barre.choisie();
+    ASSERT_TRUE(choisie.startsWith(u"commande:"_s));
+    barre.commandes.removeIf([&](const ElementCommande &c) { return u"commande:"_s + c.identifiant == choisie; });
+    barre.modele.sourceChangee();
+    EXPECT_EQ(barre.modele.selection(), 0);
+    EXPECT_NE(barre.choisie(), choisie);
+}
+
+TEST_F(ModeleDeLaBarre, PagesCoupeesNiPageNiAdresseTapee)
+{
+    barre.chargerPages({ElementPage(*Adresse::analyser(u"https://exemple.fr/notes"_s), u"Exemple notes"_s, 3, 1,
+                                    barre.temps.maintenant(), false)});
+    barre.taper(u"exemple.fr"_s);
+    EXPECT_TRUE(barre.genres().contains(GenreSection::pages) || barre.genres().contains(GenreSection::meilleurs));
+    EXPECT_TRUE(barre.lignes().join(u' ').contains(u"page:"_s));
+    barre.defauts.ecrire(Preferences::Cles::pagesWebCoupees, true);
+    barre.defauts.ecrire(Preferences::Cles::adressesTapeesCoupees, false);
+    barre.taper(u"/"_s);
+    EXPECT_FALSE(barre.lignes().join(u' ').contains(u"page:"_s));
+}
+
+// Ce que chaque sorte de résultat fait quand on le lance, et ce qui est appris.
+TEST_F(ModeleDeLaBarre, ChaqueSorteSeLanceEtSApprendSelonSaRegle)
+{
+    barre.raccourcis = {recherche(u"ex"_s, u"https://exemple.fr/?q={query}"_s)};
+    barre.modele.sourceChangee();
+    barre.taper(u"ex chat"_s);
+    const auto raccourci = std::find_if(barre.modele.resultats().cbegin(), barre.modele.resultats().cend(),
+                                        [](const Resultat &r) { return r.genre() == Resultat::Genre::raccourci; });
+    ASSERT_NE(raccourci, barre.modele.resultats().cend());
+    barre.modele.executer(*raccourci);
+    ASSERT_EQ(barre.retenus.size(), 1);
+    EXPECT_EQ(barre.retenus[0], std::pair(u"ex chat"_s, raccourci->id()));
+    EXPECT_EQ(barre.espace.ouvertures.last().texte(), u"https://exemple.fr/?q=chat"_s);
+    EXPECT_FALSE(barre.affichee);
+
+    // La recherche sur le web s'ouvre et ne s'apprend pas.
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"zzqx"_s);
+    const auto web = barre.modele.resultats().last();
+    ASSERT_EQ(web.genre(), Resultat::Genre::web);
+    barre.modele.executer(web);
+    EXPECT_EQ(barre.retenus.size(), 1);
+    EXPECT_EQ(barre.espace.ouvertures.size(), 2);
+    EXPECT_FALSE(barre.affichee);
+
+    // Un calcul se copie, dans l'écriture de la langue.
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"1/4"_s);
+    ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), Resultat::Genre::calcul);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(barre.pressePapiers.donnees(0, plateforme::PressePapiersSysteme::typeTexte.toString()), "0,25");
+    EXPECT_EQ(barre.retenus.size(), 1);
+
+    // Une application : apprise, barre fermée avant le lancement.
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"naut"_s);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(barre.retenus.last().second, u"appli:"_s + appli(u"Nautilus"_s).url.cheminFichier());
+    EXPECT_EQ(barre.espace.lancements, QList<Adresse>{appli(u"Nautilus"_s).url});
+    EXPECT_FALSE(barre.affichee);
+}
+
+TEST_F(ModeleDeLaBarre, UnTexteRapideSeCollerApresLaFermetureSansSApprendre)
+{
+    barre.textes = {TexteRapide{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous à 10 h"_s, true}};
+    int fermeturesAuCollage = -1;
+    barre.modele.collerTexteRapide = [&](const TexteRapide &) { fermeturesAuCollage = barre.fermetures; };
+    barre.taper(u"/rdv"_s);
+    ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), Resultat::Genre::texteRapide);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(fermeturesAuCollage, 1);
+    EXPECT_TRUE(barre.retenus.isEmpty());
+}
+
+TEST_F(ModeleDeLaBarre, UneCommandeSApprendQuandElleEstFaite)
+{
+    barre.commandes = {commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s)};
+    barre.taper(u"ranger"_s);
+    ASSERT_EQ(barre.choisie(), u"commande:fenetres.ranger"_s);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(barre.commandesLancees, QStringList{u"fenetres.ranger"_s});
+    EXPECT_FALSE(barre.affichee);
+    EXPECT_TRUE(barre.retenus.isEmpty()); // une confirmation refusée ne l'appelle jamais
+    barre.finsCommandes.last()();
+    EXPECT_EQ(barre.retenus, (QList<std::pair<QString, QString>>{{u"ranger"_s, u"commande:fenetres.ranger"_s}}));
+}
+
+TEST_F(ModeleDeLaBarre, QuitterUneAppliAttendUnChoixExpliciteEtNeSApprendJamais)
+{
+    barre.commandes = {commande(u"systeme.quitter.4242"_s, u"Quitter Notes"_s)};
+    barre.taper(u"quitter"_s);
+    ASSERT_EQ(barre.choisie(), u"commande:systeme.quitter.4242"_s);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(barre.avertisseur.bips, 1);
+    EXPECT_TRUE(barre.commandesLancees.isEmpty());
+    // Choisie à la main (même aller-retour), elle part ; sa fin n'apprend rien.
+    barre.touche(ToucheSpeciale::bas);
+    barre.touche(ToucheSpeciale::haut);
+    barre.touche(ToucheSpeciale::retour);
+    ASSERT_EQ(barre.commandesLancees, QStringList{u"systeme.quitter.4242"_s});
+    barre.finsCommandes.last()();
+    EXPECT_TRUE(barre.retenus.isEmpty());
+}
+
+TEST_F(ModeleDeLaBarre, LeChoixApprisPasseDevantLaFoisSuivante)
+{
+    barre.taper(u"no"_s);
+    ASSERT_EQ(barre.choisie(), u"appli:"_s + appli(u"Notes"_s).url.cheminFichier());
+    barre.touche(ToucheSpeciale::bas);
+    const QString notion = u"appli:"_s + appli(u"Notion"_s).url.cheminFichier();
+    ASSERT_EQ(barre.choisie(), notion);
+    barre.touche(ToucheSpeciale::retour);
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"no"_s);
+    EXPECT_EQ(barre.choisie(), notion);
+}
+
+TEST_F(ModeleDeLaBarre, LeProgrammeLuiMemeOuvreSesReglagesSansSeLancer)
+{
+    const ElementAppli soi = appli(u"Pimlet"_s);
+    barre.catalogue.definir(
+        {{soi.url.cheminFichier(), QString::fromLatin1(version::identifiant) + u".desktop"_s, u"Pimlet"_s, {}}});
+    barre.chargerApplis({soi});
+    barre.taper(u"pimlet"_s);
+    ASSERT_EQ(barre.choisie(), u"appli:"_s + soi.url.cheminFichier());
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(barre.reglages, QList<std::optional<OngletReglages>>{OngletReglages::general});
+    EXPECT_TRUE(barre.espace.lancements.isEmpty());
+    EXPECT_EQ(barre.retenus.size(), 1);
+}
+
+TEST_F(ModeleDeLaBarre, UnRaccourciQuiNeSOuvrePasBipeFermeEtResteAppris)
+{
+    RaccourciPerso fichier = recherche(u"doc"_s, u"/nulle/part/absent.txt"_s);
+    fichier.genre = RaccourciPerso::Genre::fichier;
+    fichier.titre = u"Document"_s;
+    barre.raccourcis = {fichier};
+    barre.modele.sourceChangee();
+    barre.taper(u"doc"_s);
+    ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), Resultat::Genre::raccourci);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_EQ(barre.avertisseur.bips, 1);
+    EXPECT_FALSE(barre.affichee);
+    EXPECT_EQ(barre.retenus.size(), 1);
+}
+
+TEST_F(ModeleDeLaBarre, EntreeSansLigneOuEnConversationNeFaitRien)
+{
+    barre.touche(ToucheSpeciale::retour);
+    barre.modele.valider(true); // texte vide : aucune question
+    EXPECT_EQ(barre.modele.mode(), Mode::recherche);
+    EXPECT_TRUE(barre.connecteur.questions.isEmpty());
+    EXPECT_EQ(barre.fermetures, 0);
+}
+
+TEST_F(ModeleDeLaBarre, MontrerEtCreerUnRaccourciSelonLaSorte)
+{
+    barre.taper(u"notes"_s);
+    barre.touche(ToucheSpeciale::retour, false, true);
+    EXPECT_EQ(barre.montreur.montres, QList<Adresse>{appli(u"Notes"_s).url});
+    EXPECT_FALSE(barre.affichee);
+
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"2+2"_s);
+    barre.touche(ToucheSpeciale::retour, false, true);
+    EXPECT_EQ(barre.avertisseur.bips, 1);
+
+    ReglesPanneau::Touche s;
+    s.code = 1;
+    s.commande = true;
+    s.caracteres = s.caracteresSansModificateurs = u"s"_s;
+    EXPECT_TRUE(barre.appuyer(s)); // un calcul : une fiche vierge
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"notion"_s);
+    EXPECT_TRUE(barre.appuyer(s));
+    ASSERT_EQ(barre.creations.size(), 2);
+    EXPECT_FALSE(barre.creations[0].has_value());
+    EXPECT_EQ(barre.creations[1]->id(), u"appli:"_s + appli(u"Notion"_s).url.cheminFichier());
+}
+
+TEST_F(ModeleDeLaBarre, LOuvertureDitSaVenueEtRelitLesSources)
+{
+    barre.taper(u"no"_s);
+    const int avant = barre.modele.ouvertures();
+    barre.modele.definirOptionEnfoncee(true);
+    barre.applisLues.append(appli(u"Nouveau"_s));
+    barre.temps.avancer(2min);
+    bool rangee = false;
+    QObject::connect(&barre.applis, &SourceApplis::listeRangee, [&] { rangee = true; });
+    barre.ouvrir();
+    EXPECT_EQ(barre.ouverturesDites, 1);
+    EXPECT_EQ(barre.modele.ouvertures(), avant + 1);
+    EXPECT_FALSE(barre.modele.optionEnfoncee());
+    EXPECT_EQ(barre.modele.saisie(), u"no"_s); // la barre rouvre sur le dernier texte
+    ASSERT_TRUE(essais::attendre([&] { return rangee; }));
+    EXPECT_TRUE(barre.lignes().join(u' ').contains(u"Nouveau"_s));
+}
+
+TEST_F(ModeleDeLaBarre, LeSurvolNAnnonceQueLesChangements)
+{
+    int changements = 0;
+    QObject::connect(&barre.modele, &ModeleBarre::change, [&] { ++changements; });
+    barre.modele.survolerMajordome(true);
+    barre.modele.survolerMajordome(true);
+    EXPECT_EQ(changements, 1);
+    barre.modele.ouvrirReglagesDepuisLaBarre();
+    EXPECT_EQ(barre.reglages, QList<std::optional<OngletReglages>>{std::nullopt});
+}
+
+} // namespace
