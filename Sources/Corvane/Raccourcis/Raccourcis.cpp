@@ -215,10 +215,10 @@ std::optional<ErreurRaccourci> Raccourcis::enregistrer(const RaccourciPerso &rac
         return *erreur;
     definirCarnet(std::move(nouveau));
     definirMessage(std::nullopt);
-    // Un échec d'écriture met son message ; l'enregistrement reste fait en mémoire.
-    (void)ecrireCarnet(carnet_, true);
-    qCInfo(Journal::general, "raccourci enregistré (%s)",
-           qUtf8Printable(RaccourciPerso::valeurBrute(std::get<RaccourciPerso>(validation).genre)));
+    // Un échec d'écriture met son message et se journalise là ; l'enregistrement reste fait en mémoire.
+    if (ecrireCarnet(carnet_, true))
+        qCInfo(Journal::general, "raccourci enregistré (%s)",
+               qUtf8Printable(RaccourciPerso::valeurBrute(std::get<RaccourciPerso>(validation).genre)));
     return std::nullopt;
 }
 

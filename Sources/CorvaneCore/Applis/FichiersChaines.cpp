@@ -31,9 +31,10 @@ QVariant valeurPlist(plist_t noeud, int profondeur)
         return {};
     switch (plist_get_node_type(noeud)) {
     case PLIST_STRING: {
-        char *texte = nullptr;
-        plist_get_string_val(noeud, &texte);
-        return texte ? texteC(texte) : QString();
+        // Par sa longueur : plist_get_string_val arrête le programme sur un texte qui contient un octet nul.
+        uint64_t longueur = 0;
+        const char *texte = plist_get_string_ptr(noeud, &longueur);
+        return texte ? QString::fromUtf8(texte, static_cast<qsizetype>(longueur)) : QString();
     }
     case PLIST_BOOLEAN: {
         uint8_t valeur = 0;

@@ -5,6 +5,8 @@
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Pages/AdressesSensibles.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -114,11 +116,26 @@ Apprentissage Apprentissage::depuisJSON(const QJsonValue &valeur)
     return apprentissage;
 }
 
-void Apprentissage::retenir(QStringView saisie, const QString &resultat, const QDateTime &le)
+bool Apprentissage::porteUnSecret(QStringView saisie, const QString &resultat)
 {
+    if (const std::optional<Adresse> tapee = PagesWeb::adresseTapee(saisie);
+        tapee && AdressesSensibles::porteUnSecret(*tapee))
+        return true;
+    // L'identité d'une page est sa clé : l'hôte, le port, le chemin et la requête, sans schéma.
+    static constexpr QStringView prefixePage = u"page:";
+    if (!resultat.startsWith(prefixePage))
+        return false;
+    const std::optional<Adresse> page = Adresse::analyser(u"https://"_s + resultat.sliced(prefixePage.size()));
+    return page && AdressesSensibles::porteUnSecret(*page);
+}
+
+bool Apprentissage::retenir(QStringView saisie, const QString &resultat, const QDateTime &le)
+{
+    if (porteUnSecret(saisie, resultat))
+        return false;
     const QString cle = Correspondance::normaliser(saisie);
     if (cle.isEmpty())
-        return;
+        return false;
     QList<Choix> liste = choix_.value(cle);
     const auto trouve =
         std::find_if(liste.begin(), liste.end(), [&](const Choix &c) { return c.resultat == resultat; });
@@ -135,6 +152,7 @@ void Apprentissage::retenir(QStringView saisie, const QString &resultat, const Q
         liste.resize(choixParSaisieMax);
     choix_.insert(cle, std::move(liste));
     elaguer(cle);
+    return true;
 }
 
 void Apprentissage::elaguer(const QString &saufCle)
@@ -203,8 +221,9 @@ bool Apprentissage::retient(const Resultat &resultat, const std::function<bool(c
     case Resultat::Genre::raccourci:
     case Resultat::Genre::appli:
     case Resultat::Genre::fichier:
-    case Resultat::Genre::page:
         return true;
+    case Resultat::Genre::page:
+        return !AdressesSensibles::porteUnSecret(resultat.si<Resultat::CasPage>()->page.url);
     case Resultat::Genre::commande:
         return commandeRetenable && commandeRetenable(resultat.si<Resultat::CasCommande>()->commande.identifiant);
     case Resultat::Genre::agent:
@@ -270,7 +289,9 @@ bool FichierApprentissage::mettreDeCote(const QDateTime &maintenant, const QTime
 
 bool FichierApprentissage::retenir(QStringView saisie, const QString &resultat, const QDateTime &le)
 {
-    apprentissage_.retenir(saisie, resultat, le);
+    // Un choix refusé ne change rien : le fichier est déjà à jour.
+    if (!apprentissage_.retenir(saisie, resultat, le))
+        return true;
     return enregistrer();
 }
 

@@ -75,16 +75,21 @@ public:
     // Lève ErreurDecodage ; les membres inconnus sont ignorés, les listes gardées telles quelles.
     static Apprentissage depuisJSON(const QJsonValue &valeur);
 
-    // Retient un choix pour la saisie (rien pour une saisie vide une fois pliée), puis élague.
-    void retenir(QStringView saisie, const QString &resultat, const QDateTime &le);
+    // Retient un choix pour la saisie (rien pour une saisie vide une fois pliée), puis élague. Un choix
+    // qui porte un secret (`porteUnSecret`) n'est jamais retenu : rend faux, sans rien changer.
+    bool retenir(QStringView saisie, const QString &resultat, const QDateTime &le);
     // Le meilleur choix appris pour la saisie parmi les identités proposées maintenant.
     std::optional<QString> prefere(QStringView saisie, const QSet<QString> &parmi) const;
     // Le rang appris de chaque identité pour la saisie, 0 pour la meilleure.
     QHash<QString, int> rangs(QStringView saisie) const;
     void oublier() { choix_.clear(); }
 
+    // Vrai quand la saisie est une adresse qui porte un secret, ou que le résultat est une page dont
+    // l'adresse en porte un : ni la clé ni l'identité ne doivent finir dans le fichier.
+    static bool porteUnSecret(QStringView saisie, const QString &resultat);
+
     // Les sortes de propositions dont le choix s'apprend ; une commande seulement si
-    // `commandeRetenable` accepte son identifiant.
+    // `commandeRetenable` accepte son identifiant. Jamais une page dont l'adresse porte un secret.
     static bool retient(const Resultat &resultat, const std::function<bool(const QString &)> &commandeRetenable);
 
     friend bool operator==(const Apprentissage &, const Apprentissage &) = default;

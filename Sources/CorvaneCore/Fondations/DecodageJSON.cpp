@@ -110,8 +110,14 @@ ErreurVersionCarnet::ErreurVersionCarnet(qint64 version)
 
 namespace DecodageJSON {
 
-QJsonValue lire(const QByteArray &octets)
+QJsonValue lire(const QByteArray &brut)
 {
+    // Une marque d'ordre des octets en tête est admise, comme le font les éditeurs qui l'écrivent.
+    static constexpr QByteArrayView marqueOrdre = "\xEF\xBB\xBF";
+    const QByteArray octets = brut.startsWith(marqueOrdre) ? brut.sliced(marqueOrdre.size()) : brut;
+    // Le lecteur de Qt laisse passer un octet nul dans un texte, que JSON interdit partout.
+    if (const qsizetype nul = octets.indexOf('\0'); nul >= 0)
+        throw ErreurDecodage({}, u"JSON invalide à l'octet %1 (octet nul)"_s.arg(nul));
     // Le lecteur de Qt refuse un scalaire seul : on l'enveloppe dans un tableau, qui doit alors
     // contenir exactement une valeur pour que le texte d'origine soit un JSON valide.
     QByteArray enveloppe;

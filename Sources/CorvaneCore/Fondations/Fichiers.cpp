@@ -1,6 +1,7 @@
 #include "CorvaneCore/Fondations/Fichiers.h"
 
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
+#include "CorvaneCore/Lecture/Lecture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +69,21 @@ int lireJusquAuBout(int fd, QByteArray &octets, qint64 tailleMax)
 
 namespace {
 
+// Ce que l'utilisateur a tapé, ses raccourcis et ses réglages ne regardent que lui.
+constexpr mode_t modeFichier = 0600;
+constexpr mode_t modeDossier = 0700;
+
+constexpr char alphabetTemporaire[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype longueurSuffixe = 6;
+
+// L'heure où ce programme a démarré : un temporaire plus ancien ne peut appartenir à aucune écriture en
+// cours, c'est le reste d'une session tuée entre l'écriture et le renommage.
+const timespec debutSession = [] {
+    timespec maintenant{};
+    ::clock_gettime(CLOCK_REALTIME, &maintenant);
+    return maintenant;
+}();
+
 QByteArray natif(const QString &chemin)
 {
     return QFile::encodeName(chemin);
@@ -92,16 +109,16 @@ QString nomDe(const QString &chemin)
     return nom;
 }
 
-// Un nom encore libre à côté de la destination, réservé par O_EXCL. Les droits par défaut
-// (0666 moins le masque) sont ceux d'un fichier créé normalement.
+// Un nom encore libre à côté de la destination, réservé par O_EXCL, lisible de son seul propriétaire
+// dès sa création (ou portant dès lors les droits imposés).
 int creerTemporaire(const QString &chemin, QString &temporaire, mode_t droits)
 {
-    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QString base = dossierDe(chemin) + u"/."_s + nomDe(chemin) + u'.';
     for (int essai = 0; essai < 100; ++essai) {
         QString candidat = base;
-        for (int i = 0; i < 6; ++i)
-            candidat += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
+        for (qsizetype i = 0; i < longueurSuffixe; ++i)
+            candidat += QLatin1Char(
+                alphabetTemporaire[QRandomGenerator::global()->bounded(int(sizeof alphabetTemporaire - 1))]);
         const int fd = ::open(natif(candidat).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, droits);
         if (fd >= 0) {
             temporaire = candidat;
@@ -111,6 +128,65 @@ int creerTemporaire(const QString &chemin, QString &temporaire, mode_t droits)
             echec(errno, candidat, u"création du fichier temporaire « %1 »"_s);
     }
     echec(EEXIST, chemin, u"création d'un fichier temporaire pour « %1 »"_s);
+}
+
+// « .nom.XXXXXX » : le nom que `creerTemporaire` donne aux temporaires de `nom`, et aucun autre.
+bool estTemporaireDe(QByteArrayView entree, QByteArrayView nom)
+{
+    if (entree.size() != nom.size() + 2 + longueurSuffixe || !entree.startsWith('.') ||
+        entree.sliced(1, nom.size()) != nom || entree[nom.size() + 1] != '.')
+        return false;
+    const QByteArrayView suffixe = entree.last(longueurSuffixe);
+    return std::all_of(suffixe.begin(), suffixe.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+bool avantLaSession(const timespec &moment)
+{
+    return moment.tv_sec < debutSession.tv_sec ||
+           (moment.tv_sec == debutSession.tv_sec && moment.tv_nsec < debutSession.tv_nsec);
+}
+
+// Retire les temporaires de `chemin` laissés par une session tuée avant le renommage : nos fichiers
+// ordinaires seulement, plus anciens que cette session. Un échec n'empêche pas d'écrire.
+void retirerTemporairesPerimes(const QString &chemin)
+{
+    DIR *flux = ::opendir(natif(dossierDe(chemin)).constData());
+    if (!flux)
+        return;
+    const QByteArray nom = natif(nomDe(chemin));
+    const int dossier = ::dirfd(flux);
+    while (const dirent *entree = ::readdir(flux)) {
+        if (!estTemporaireDe(QByteArrayView(entree->d_name), nom))
+            continue;
+        struct stat etat;
+        if (::fstatat(dossier, entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(etat.st_mode) &&
+            etat.st_uid == ::geteuid() && avantLaSession(etat.st_mtim))
+            ::unlinkat(dossier, entree->d_name, 0);
+    }
+    ::closedir(flux);
+}
+
+// Le fichier que désigne `chemin` au bout de ses liens symboliques : on écrit à côté de lui, pour que
+// le lien (un carnet rangé dans un dossier de configuration partagé) reste un lien. Un lien qui ne
+// mène nulle part désigne le fichier à créer au bout.
+QString cibleDesLiens(const QString &chemin)
+{
+    QString courant = chemin;
+    // Au-delà, le système lui-même renonce (ELOOP).
+    for (int saut = 0; saut < 40; ++saut) {
+        struct stat etat;
+        if (::lstat(natif(courant).constData(), &etat) != 0 || !S_ISLNK(etat.st_mode))
+            return courant;
+        std::error_code erreur;
+        const std::filesystem::path cible = std::filesystem::read_symlink(natif(courant).toStdString(), erreur);
+        if (erreur)
+            echec(erreur.value(), courant, u"lecture du lien « %1 »"_s);
+        const QString texte = QFile::decodeName(QByteArray::fromStdString(cible.native()));
+        courant = cible.is_absolute() ? texte : dossierDe(courant) + u'/' + texte;
+    }
+    echec(ELOOP, chemin, u"écriture de « %1 »"_s);
 }
 
 void ecrireTout(int fd, const QByteArray &octets, const QString &chemin)
@@ -195,8 +271,10 @@ void EcritureAtomique::abandonner()
 void EcritureAtomique::preparer(const QByteArray &octets)
 {
     abandonner();
+    destination_ = cibleDesLiens(chemin_);
+    retirerTemporairesPerimes(destination_);
     // Des droits imposés le sont dès la création : le contenu n'est jamais lisible d'autres.
-    const int fd = creerTemporaire(chemin_, temporaire_, droits ? static_cast<mode_t>(*droits) : 0666);
+    const int fd = creerTemporaire(destination_, temporaire_, droits ? static_cast<mode_t>(*droits) : modeFichier);
     enAttente_ = true;
     try {
         // Remplacer un fichier ne change pas ses droits.
@@ -204,7 +282,7 @@ void EcritureAtomique::preparer(const QByteArray &octets)
         if (droits) {
             if (::fchmod(fd, static_cast<mode_t>(*droits)) != 0)
                 echec(errno, temporaire_, u"réglage des droits de « %1 »"_s);
-        } else if (::stat(natif(chemin_).constData(), &existant) == 0 && S_ISREG(existant.st_mode) &&
+        } else if (::stat(natif(destination_).constData(), &existant) == 0 && S_ISREG(existant.st_mode) &&
                    ::fchmod(fd, existant.st_mode & 07777) != 0)
             echec(errno, temporaire_, u"réglage des droits de « %1 »"_s);
         ecrireTout(fd, octets, temporaire_);
@@ -226,25 +304,25 @@ void EcritureAtomique::valider()
 {
     if (!enAttente_)
         throw std::logic_error("EcritureAtomique::valider sans preparer");
-    if (::rename(natif(temporaire_).constData(), natif(chemin_).constData()) != 0) {
+    if (::rename(natif(temporaire_).constData(), natif(destination_).constData()) != 0) {
         const int code = errno;
         abandonner();
         echec(code, chemin_, u"remplacement de « %1 »"_s);
     }
     enAttente_ = false;
-    synchroniserDossier(dossierDe(chemin_));
+    synchroniserDossier(dossierDe(destination_));
 }
 
 void EcritureAtomique::validerSansRemplacer()
 {
     if (!enAttente_)
         throw std::logic_error("EcritureAtomique::validerSansRemplacer sans preparer");
-    if (const int code = deplacerNatif(temporaire_, chemin_)) {
+    if (const int code = deplacerNatif(temporaire_, destination_)) {
         abandonner();
         echec(code, chemin_, u"création de « %1 »"_s);
     }
     enAttente_ = false;
-    synchroniserDossier(dossierDe(chemin_));
+    synchroniserDossier(dossierDe(destination_));
 }
 
 void ecrireAtomique(const QString &chemin, const QByteArray &octets)
@@ -306,23 +384,43 @@ std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &main
 
 void creerDossiers(const QString &chemin)
 {
-    std::error_code erreur;
-    std::filesystem::create_directories(std::filesystem::path(natif(chemin).toStdString()), erreur);
-    if (erreur)
-        echec(erreur.value(), chemin, u"création du dossier « %1 »"_s);
+    // Chaque dossier créé ici l'est pour son seul propriétaire ; ceux qui existent restent tels quels.
+    const std::filesystem::path complet = std::filesystem::path(natif(chemin).toStdString()).lexically_normal();
+    std::filesystem::path partiel;
+    for (const std::filesystem::path &composant : complet) {
+        partiel /= composant;
+        if (composant.empty() || composant == "/" || composant == "." || composant == "..")
+            continue;
+        if (::mkdir(partiel.c_str(), modeDossier) == 0)
+            continue;
+        if (errno != EEXIST)
+            echec(errno, chemin, u"création du dossier « %1 »"_s);
+        struct stat etat;
+        if (::stat(partiel.c_str(), &etat) == 0 && !S_ISDIR(etat.st_mode))
+            echec(ENOTDIR, chemin, u"création du dossier « %1 »"_s);
+    }
+    struct stat etat;
+    if (::stat(complet.c_str(), &etat) != 0)
+        echec(errno, chemin, u"création du dossier « %1 »"_s);
+    if (!S_ISDIR(etat.st_mode))
+        echec(ENOTDIR, chemin, u"création du dossier « %1 »"_s);
 }
 
 std::optional<QByteArray> lireSiPresent(const QString &chemin)
 {
-    const Descripteur fichier(::open(natif(chemin).constData(), O_RDONLY | O_CLOEXEC));
-    if (fichier.fd() < 0) {
+    // Le lecteur borné des fichiers des autres : un tube nommé à la place du fichier ne bloque pas
+    // le démarrage, un lien vers /dev/zero ne remplit pas la mémoire.
+    const LecteurFichiers::Ouverture fichier = LecteurFichiers::ouvrir(chemin);
+    if (fichier.code != 0) {
         // ENOTDIR : un parent est un fichier, il n'y a donc pas de fichier à cet endroit.
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (fichier.code == ENOENT || fichier.code == ENOTDIR)
             return std::nullopt;
-        echec(errno, chemin, u"lecture de « %1 »"_s);
+        echec(fichier.code, chemin, u"lecture de « %1 »"_s);
     }
+    if (fichier.taille > tailleMaxDonnees)
+        echec(EFBIG, chemin, u"lecture de « %1 »"_s);
     QByteArray octets;
-    if (const int code = lireJusquAuBout(fichier.fd(), octets, std::numeric_limits<qint64>::max()))
+    if (const int code = lireJusquAuBout(fichier.descripteur.fd(), octets, tailleMaxDonnees))
         echec(code, chemin, u"lecture de « %1 »"_s);
     return octets;
 }

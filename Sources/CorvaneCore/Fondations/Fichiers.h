@@ -55,9 +55,11 @@ private:
 int lireJusquAuBout(int fd, QByteArray &octets, qint64 tailleMax);
 
 // Écriture atomique et durable en deux temps. `preparer` écrit les octets dans un fichier
-// temporaire du même dossier et les force sur le disque ; `valider` le renomme sur la
+// temporaire (0600) du même dossier et les force sur le disque ; `valider` le renomme sur la
 // destination puis force le dossier. Tant que rien n'est validé, la destination reste
-// intacte, et le temporaire disparaît avec l'objet.
+// intacte, et le temporaire disparaît avec l'objet. Une destination qui est un lien symbolique
+// reste un lien : c'est le fichier au bout qui est remplacé, le temporaire étant posé à côté de
+// lui. Les temporaires de la destination laissés par une session précédente sont retirés avant.
 class EcritureAtomique
 {
 public:
@@ -82,6 +84,8 @@ private:
     void abandonner();
 
     QString chemin_;
+    // Le fichier remplacé : `chemin_` au bout de ses liens symboliques.
+    QString destination_;
     QString temporaire_;
     bool enAttente_ = false;
 };
@@ -108,9 +112,14 @@ void copierSansRemplacer(const QString &source, const QString &destination);
                                                   const QTimeZone &fuseau,
                                                   std::optional<ErreurFichier> *echec = nullptr);
 
-// Crée le dossier et ses parents manquants ; un dossier existant n'est pas une erreur.
+// La borne des fichiers de données du programme ; au-delà, le fichier est illisible.
+inline constexpr qint64 tailleMaxDonnees = 64 * 1024 * 1024;
+
+// Crée le dossier et ses parents manquants (0700) ; un dossier existant n'est pas une erreur.
 void creerDossiers(const QString &chemin);
-// Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée.
+// Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée. Un fichier
+// qui n'est pas ordinaire (EINVAL, EISDIR) ou dépasse `tailleMaxDonnees` (EFBIG) est illisible, et
+// l'ouverture ne bloque jamais.
 [[nodiscard]] std::optional<QByteArray> lireSiPresent(const QString &chemin);
 
 // Écriture d'un fichier de données : dossier créé, valeur encodée, octets écrits atomiquement.

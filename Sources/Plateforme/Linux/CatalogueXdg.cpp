@@ -4,11 +4,15 @@
 #include "Plateforme/Linux/FichiersCles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +22,7 @@ namespace {
 
 // Les entrées viennent d'autres programmes : on n'en lit qu'une taille raisonnable.
 constexpr qint64 tailleMaximale = 1 << 20;
-// Les sous-dossiers de « applications/ » sont rares et peu profonds ; un lien qui boucle s'arrête là.
+// Les sous-dossiers de « applications/ » sont rares et peu profonds.
 constexpr int profondeurMaximale = 8;
 
 QString deseschapper(QStringView valeur)
@@ -82,16 +86,27 @@ struct Trouvee
     QString chemin;
 };
 
-void parcourir(const QString &dossier, const QString &prefixeIdentifiant, int profondeur, QList<Trouvee> &trouvees)
+// Chaque dossier réel (appareil et inœud) n'est visité qu'une fois : un lien vers un dossier parent
+// (« ln -s . boucle ») ne multiplie pas le catalogue.
+using DossiersVus = QSet<std::pair<dev_t, ino_t>>;
+
+void parcourir(const QString &dossier, const QString &prefixeIdentifiant, int profondeur, QList<Trouvee> &trouvees,
+               DossiersVus &vus)
 {
     if (profondeur > profondeurMaximale)
         return;
+    struct stat etat;
+    if (::stat(QFile::encodeName(dossier).constData(), &etat) != 0 || !S_ISDIR(etat.st_mode))
+        return;
+    if (vus.contains({etat.st_dev, etat.st_ino}))
+        return;
+    vus.insert({etat.st_dev, etat.st_ino});
     QDir repertoire(dossier);
     const QFileInfoList entrees =
         repertoire.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo &entree : entrees) {
         if (entree.isDir()) {
-            parcourir(entree.filePath(), prefixeIdentifiant + entree.fileName() + u'-', profondeur + 1, trouvees);
+            parcourir(entree.filePath(), prefixeIdentifiant + entree.fileName() + u'-', profondeur + 1, trouvees, vus);
         } else if (entree.fileName().endsWith(u".desktop"_s)) {
             trouvees.append({prefixeIdentifiant + entree.fileName(), entree.filePath()});
         }
@@ -158,7 +173,8 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
     QSet<QString> identifiantsVus;
     for (const QString &dossier : dossiers_) {
         QList<Trouvee> trouvees;
-        parcourir(dossier + u"/applications"_s, QString(), 0, trouvees);
+        DossiersVus vus;
+        parcourir(dossier + u"/applications"_s, QString(), 0, trouvees, vus);
         for (const Trouvee &trouvee : std::as_const(trouvees)) {
             // La première entrée d'un identifiant masque les suivantes, même cachée : c'est ainsi qu'un
             // utilisateur retire une application du système.

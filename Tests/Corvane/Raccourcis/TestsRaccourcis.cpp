@@ -362,6 +362,8 @@ TEST_F(MagasinRaccourcis, unEnregistrementQueLeDisqueRefuseResteFaitEnMemoire)
     EXPECT_NE(trouver(magasin->carnet(), meteo.id), nullptr);
     EXPECT_EQ(annonces.modifieLocalement, 0);
     EXPECT_TRUE(capture.mentionne(u"raccourcis non enregistrés : "_s));
+    // Un échec ne se journalise jamais comme une réussite.
+    EXPECT_FALSE(capture.mentionne(u"raccourci enregistré"_s));
 
     // Le message nomme le système sans nommer celui d'un autre ordinateur, en anglais aussi.
     const RemplacementLocalisation anglais(LangueInterface::en);

@@ -239,6 +239,9 @@ TEST(Apprentissage, retient)
         {Resultat::page(
              ElementPage(*Adresse::analyser(u"https://exemple.fr/"_s), u"Exemple"_s, 1, 0, std::nullopt, false)),
          true},
+        {Resultat::page(ElementPage(*Adresse::analyser(u"https://exemple.fr/connexion?access_token=abc"_s),
+                                    u"Exemple"_s, 1, 0, std::nullopt, false)),
+         false},
         {Resultat::commande({u"fenetres.enregistrer"_s, {}, {}, {}, {}}), true},
         {Resultat::commande({u"systeme.eteindre"_s, {}, {}, {}, {}}), false},
         {Resultat::agent(Agent{}, u"bonjour"_s), false},
@@ -433,6 +436,39 @@ TEST_F(FichierApprentissageTest, chargerEtRetenir)
     EXPECT_EQ(relu.apprentissage(), fichier.apprentissage());
     EXPECT_EQ(relu.apprentissage().choix().value(u"saf"_s).first().fois, 2);
     EXPECT_EQ(entrees(), QStringList{u"apprentissage.json"_s});
+}
+
+// Une adresse tapée qui porte un secret ne finit ni dans la clé ni dans l'identité d'un choix : rien
+// n'est retenu, rien n'est écrit.
+TEST_F(FichierApprentissageTest, unChoixQuiPorteUnSecretNEstJamaisRetenu)
+{
+    FichierApprentissage fichier(chemin());
+    fichier.charger(maintenant(), paris);
+    const struct
+    {
+        QString saisie;
+        QString resultat;
+    } secrets[] = {
+        {u"https://exemple.fr/compte?token=JETON42"_s, u"page:exemple.fr/compte?token=JETON42"_s},
+        {u"exemple.fr/compte?token=JETON42"_s, u"page:exemple.fr/compte?token=JETON42"_s},
+        {u"exem"_s, u"page:exemple.fr/compte?token=JETON42"_s},
+        {u"exem"_s, u"page:exemple.fr:8443/oauth/callback?code=JETON42"_s},
+        {u"https://moi:JETON42@exemple.fr/"_s, u"page:exemple.fr"_s},
+        {u"exemple.fr/#access_token=JETON42"_s, u"appli:/usr/share/applications/firefox.desktop"_s},
+    };
+    for (const auto &secret : secrets) {
+        SCOPED_TRACE(secret.saisie.toStdString() + " → " + secret.resultat.toStdString());
+        EXPECT_TRUE(Apprentissage::porteUnSecret(secret.saisie, secret.resultat));
+        EXPECT_TRUE(fichier.retenir(secret.saisie, secret.resultat, t(1)));
+        EXPECT_TRUE(fichier.apprentissage().estVide());
+    }
+    EXPECT_EQ(entrees(), QStringList{});
+
+    // Une adresse sans secret s'apprend comme avant.
+    EXPECT_FALSE(Apprentissage::porteUnSecret(u"exemple.fr/compte"_s, u"page:exemple.fr/compte"_s));
+    EXPECT_TRUE(fichier.retenir(u"exemple.fr/compte"_s, u"page:exemple.fr/compte"_s, t(2)));
+    EXPECT_EQ(fichier.apprentissage().choix().size(), 1);
+    EXPECT_FALSE(contenu().contains("JETON42"));
 }
 
 TEST_F(FichierApprentissageTest, unFichierIllisibleOuPlusRecentEstMisDeCote)

@@ -48,6 +48,25 @@ TEST(DecodageJSON, RefuseLeJSONInvalide)
     }
 }
 
+// Une marque d'ordre des octets en tête se saute ; un octet nul n'est jamais du JSON, même dans un texte.
+TEST(DecodageJSON, MarqueDOrdreAdmiseOctetNulRefuse)
+{
+    EXPECT_EQ(json("\xEF\xBB\xBF{\"a\" : 1}"), QJsonValue(QJsonObject{{u"a"_s, 1}}));
+    EXPECT_EQ(json("\xEF\xBB\xBF\"x\""), QJsonValue(u"x"_s));
+    const QByteArray invalides[] = {"\xEF\xBB\xBF",
+                                    "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                    "1",
+                                    " \xEF\xBB\xBF"
+                                    "1",
+                                    QByteArray("\"a\0b\"", 5),
+                                    QByteArray("{\"a\0\" : 1}", 10),
+                                    QByteArray("1\0", 2)};
+    for (const QByteArray &texte : invalides) {
+        SCOPED_TRACE(texte.toHex().toStdString());
+        EXPECT_THROW(DecodageJSON::lire(texte), ErreurDecodage);
+    }
+}
+
 // Chaque conversion n'accepte que son propre type JSON, sans rien convertir.
 TEST(DecodageJSON, RefuseLeMauvaisType)
 {

@@ -1,4 +1,5 @@
 #include "CorvaneCore/Fondations/Fichiers.h"
+#include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +43,14 @@ protected:
         if (!fichier.open(QIODevice::ReadOnly))
             return "<absent>";
         return fichier.readAll();
+    }
+
+    mode_t mode(const QString &nom) const
+    {
+        struct stat etat;
+        if (::lstat(QFile::encodeName(chemin(nom)).constData(), &etat) != 0)
+            return 0;
+        return etat.st_mode & 07777;
     }
 
     // Tout ce que contient le dossier, fichiers cachés compris (les temporaires le sont).
@@ -273,4 +283,110 @@ TEST_F(Fichiers, PoserSousNomLibreNeRemplaceRien)
     ASSERT_TRUE(echec);
     EXPECT_EQ(echec->code, EEXIST);
     EXPECT_EQ(contenu(u"a.copie-100"_s), "pris");
+}
+
+// Ce que l'utilisateur tape et règle ne regarde que lui, même avec le masque le plus ouvert.
+TEST_F(Fichiers, UnDossierNeufEtSesFichiersSontPrives)
+{
+    const mode_t masque = ::umask(0);
+    corvane::Fichiers::ecrireDonnees(chemin(u"Pimlet/sous/f.json"_s), QJsonObject{{u"a"_s, 1}});
+    corvane::Fichiers::EcritureAtomique ecriture(chemin(u"Pimlet/g.json"_s));
+    ecriture.preparer("g");
+    const QString temporaire = QFileInfo(ecriture.cheminTemporaire()).fileName();
+    EXPECT_EQ(mode(u"Pimlet/"_s + temporaire), 0600u);
+    ecriture.valider();
+    corvane::Fichiers::copierSansRemplacer(chemin(u"Pimlet/g.json"_s), chemin(u"Pimlet/copie.json"_s));
+    ::umask(masque);
+
+    EXPECT_EQ(mode(u"Pimlet"_s), 0700u);
+    EXPECT_EQ(mode(u"Pimlet/sous"_s), 0700u);
+    EXPECT_EQ(mode(u"Pimlet/sous/f.json"_s), 0600u);
+    EXPECT_EQ(mode(u"Pimlet/g.json"_s), 0600u);
+    EXPECT_EQ(mode(u"Pimlet/copie.json"_s), 0600u);
+}
+
+// Les temporaires laissés par une session tuée entre l'écriture et le renommage partent à l'écriture
+// suivante ; rien d'autre n'est touché.
+TEST_F(Fichiers, LesTemporairesPerimesDuFichierSontRetires)
+{
+    const QStringList perimes = {u".f.json.aB3xZ9"_s, u".f.json.000000"_s};
+    const QStringList gardes = {
+        u".f.json.abc12"_s,   // pas notre suffixe
+        u".f.json.abc1234"_s, // non plus
+        u".f.json.ab-123"_s,  // non plus
+        u".g.json.abcdef"_s,  // le temporaire d'un autre fichier
+        u"f.json.abcdef"_s,   // pas caché
+        u".f.json.frais1"_s,  // de cette session : une écriture en cours peut-être
+        u".f.json.lien01"_s,  // un lien n'est pas un de nos temporaires
+    };
+    for (const QString &nom : perimes + gardes) {
+        if (nom == u".f.json.lien01"_s) {
+            ASSERT_EQ(::symlink("f.json", QFile::encodeName(chemin(nom)).constData()), 0);
+        } else {
+            poser(nom, "reste");
+        }
+    }
+    const timespec jadis[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const QString &nom : perimes + gardes) {
+        if (nom != u".f.json.frais1"_s) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(chemin(nom)).constData(), jadis, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+
+    corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), "neuf");
+
+    QStringList attendues = gardes + QStringList{u"f.json"_s};
+    attendues.sort();
+    EXPECT_EQ(entrees(), attendues);
+    EXPECT_EQ(contenu(u"f.json"_s), "neuf");
+}
+
+// Un carnet rangé ailleurs et désigné par un lien : le lien reste, le fichier au bout est mis à jour.
+TEST_F(Fichiers, UnLienSymboliqueResteUnLien)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"reel"_s));
+    poser(u"reel/carnet.json"_s, "ancien");
+    ASSERT_EQ(::symlink("reel/carnet.json", QFile::encodeName(chemin(u"carnet.json"_s)).constData()), 0);
+    // Un lien vers un lien, et un lien qui ne mène encore nulle part.
+    ASSERT_EQ(::symlink("carnet.json", QFile::encodeName(chemin(u"second.json"_s)).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(chemin(u"reel/neuf.json"_s)).constData(),
+                        QFile::encodeName(chemin(u"pendant.json"_s)).constData()),
+              0);
+
+    corvane::Fichiers::ecrireAtomique(chemin(u"carnet.json"_s), "nouveau");
+    EXPECT_TRUE(QFileInfo(chemin(u"carnet.json"_s)).isSymLink());
+    EXPECT_EQ(contenu(u"reel/carnet.json"_s), "nouveau");
+
+    corvane::Fichiers::ecrireAtomique(chemin(u"second.json"_s), "troisieme");
+    EXPECT_TRUE(QFileInfo(chemin(u"second.json"_s)).isSymLink());
+    EXPECT_TRUE(QFileInfo(chemin(u"carnet.json"_s)).isSymLink());
+    EXPECT_EQ(contenu(u"reel/carnet.json"_s), "troisieme");
+
+    corvane::Fichiers::ecrireAtomique(chemin(u"pendant.json"_s), "cree");
+    EXPECT_TRUE(QFileInfo(chemin(u"pendant.json"_s)).isSymLink());
+    EXPECT_EQ(contenu(u"reel/neuf.json"_s), "cree");
+
+    // Aucun temporaire ne traîne, ni à côté des liens ni à côté des fichiers.
+    EXPECT_EQ(entrees(), (QStringList{u"carnet.json"_s, u"pendant.json"_s, u"reel"_s, u"second.json"_s}));
+    EXPECT_EQ(QDir(chemin(u"reel"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{u"carnet.json"_s, u"neuf.json"_s}));
+}
+
+// Nos propres fichiers se lisent comme ceux des autres : ordinaires, sans blocage, d'une taille bornée.
+TEST_F(Fichiers, LireSiPresentRefuseCeQuiNEstPasUnFichierOrdinaireOuTropGros)
+{
+    ASSERT_TRUE(essais::creerTube(chemin(u"tube"_s)));
+    int code = 0;
+    EXPECT_TRUE(essais::finitSansBloquer({chemin(u"tube"_s)}, [&] {
+        code = codeDe([&] { (void)corvane::Fichiers::lireSiPresent(chemin(u"tube"_s)); });
+    }));
+    EXPECT_EQ(code, EINVAL);
+
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(chemin(u"zero"_s)).constData()), 0);
+    EXPECT_EQ(codeDe([&] { (void)corvane::Fichiers::lireSiPresent(chemin(u"zero"_s)); }), EINVAL);
+
+    // Un fichier creux, qui ne coûte rien au disque, juste au-delà de la borne.
+    poser(u"gros"_s, "");
+    ASSERT_EQ(::truncate(QFile::encodeName(chemin(u"gros"_s)).constData(), corvane::Fichiers::tailleMaxDonnees + 1), 0);
+    EXPECT_EQ(codeDe([&] { (void)corvane::Fichiers::lireSiPresent(chemin(u"gros"_s)); }), EFBIG);
 }

@@ -89,6 +89,26 @@ TEST_F(Xdg, LIdentifiantDUneEntreeEstSonCheminDansApplicationsJointParDesTirets)
     EXPECT_EQ(catalogue.identifiant(u"/ailleurs/a.desktop"_s), std::nullopt);
 }
 
+// Des liens qui ramènent à un dossier déjà vu ne multiplient pas le catalogue ; un lien vers un dossier
+// d'ailleurs se parcourt une fois.
+TEST_F(Xdg, ChaqueDossierReelNEstVisiteQuUneFois)
+{
+    entree(maison, u"a.desktop"_s, application("Name=A"));
+    entree(maison, u"kde/kate.desktop"_s, application("Name=Kate"));
+    entree(systeme, u"b.desktop"_s, application("Name=B"));
+    const QString applications = maison + u"/applications/"_s;
+    for (const QString &lien : {u"boucle1"_s, u"boucle2"_s, u"boucle3"_s, u"boucle4"_s, u"boucle5"_s})
+        ASSERT_TRUE(QFile::link(u"."_s, applications + lien));
+    ASSERT_TRUE(QFile::link(u".."_s, applications + u"kde/haut"_s));
+    ASSERT_TRUE(QFile::link(systeme + u"/applications"_s, applications + u"ailleurs"_s));
+
+    QStringList identifiants;
+    for (const auto &application : CatalogueXdg({maison}).lister(u"fr"_s))
+        identifiants.append(application.identifiant);
+    identifiants.sort();
+    EXPECT_EQ(identifiants, (QStringList{u"a.desktop"_s, u"ailleurs-b.desktop"_s, u"kde-kate.desktop"_s}));
+}
+
 TEST_F(Xdg, UnDossierAbsentNeDonneRien)
 {
     EXPECT_TRUE(CatalogueXdg({racine.filePath(u"absent"_s)}).lister(u"fr"_s).isEmpty());
