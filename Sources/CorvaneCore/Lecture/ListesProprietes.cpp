@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <optional>
 #include <vector>
 
 namespace corvane::ListesProprietes {
@@ -40,50 +41,74 @@ bool listeBinaireSure(const QByteArray &contenu)
         nombre > (finObjets - table) / static_cast<quint64>(tailleDecalage))
         return false;
 
+    // Le nombre d'éléments d'un objet, en tête de `position` : ses quatre bits bas, ou l'entier qui suit
+    // quand ils valent 0xF. Avance `position` jusqu'au premier élément ; rien si l'objet est tronqué.
+    const auto lireCompte = [&](quint64 &position) -> std::optional<quint64> {
+        quint64 compte = octets[position] & 0xF;
+        ++position;
+        if (compte != 0xF)
+            return compte;
+        if (position >= table || (octets[position] >> 4) != 0x1 || (octets[position] & 0xF) > 3)
+            return std::nullopt;
+        const int tailleCompte = 1 << (octets[position] & 0xF);
+        ++position;
+        if (static_cast<quint64>(tailleCompte) > table - position)
+            return std::nullopt;
+        compte = entierGrand(octets + position, tailleCompte);
+        position += static_cast<quint64>(tailleCompte);
+        return compte;
+    };
+
     // Un conteneur en cours de visite ; la pile ne dépasse pas l'imbrication permise.
     struct Conteneur
     {
         quint64 references; // position de la première référence
         quint64 nombre;
         quint64 suivante;
+        quint64 cles; // les premières références d'un dictionnaire sont ses clés
         int profondeur;
     };
     std::vector<Conteneur> pile;
     quint64 noeuds = 1;
     // Faux quand l'objet est mal formé, trop profond ou que l'arbre déplié devient trop grand.
-    const auto visiter = [&](quint64 rang, int profondeur) {
+    const auto visiter = [&](quint64 rang, int profondeur, bool estCle) {
         quint64 position = entierGrand(octets + table + rang * static_cast<quint64>(tailleDecalage), tailleDecalage);
         if (position < tailleEnTete || position >= table)
             return false;
         const int genre = octets[position] >> 4;
-        quint64 compte = octets[position] & 0xF;
+        // L'analyseur affirme qu'une clé n'a pas d'octet nul, et arrête le programme sinon : une clé
+        // en texte (ASCII, ou UTF-16 par paires d'octets) qui en porte un est refusée ici.
+        if (estCle && (genre == 0x5 || genre == 0x6)) {
+            const std::optional<quint64> compte = lireCompte(position);
+            const quint64 largeur = genre == 0x6 ? 2 : 1;
+            if (!compte || *compte > (table - position) / largeur)
+                return false;
+            for (quint64 i = 0; i < *compte; ++i) {
+                const uchar *unite = octets + position + i * largeur;
+                if (unite[0] == 0 && (largeur == 1 || unite[1] == 0))
+                    return false;
+            }
+            return true;
+        }
         // Tableau, ensemble, dictionnaire ; le reste est une feuille.
         if (genre != 0xA && genre != 0xC && genre != 0xD)
             return true;
         if (profondeur >= imbricationMaxListe)
             return false;
-        ++position;
-        if (compte == 0xF) {
-            if (position >= table || (octets[position] >> 4) != 0x1 || (octets[position] & 0xF) > 3)
-                return false;
-            const int tailleCompte = 1 << (octets[position] & 0xF);
-            ++position;
-            if (static_cast<quint64>(tailleCompte) > table - position)
-                return false;
-            compte = entierGrand(octets + position, tailleCompte);
-            position += static_cast<quint64>(tailleCompte);
-        }
+        const std::optional<quint64> compte = lireCompte(position);
+        if (!compte)
+            return false;
         // Un dictionnaire cite ses clés puis ses valeurs.
         const quint64 parReference = genre == 0xD ? 2 : 1;
-        if (compte > (table - position) / static_cast<quint64>(tailleReference) / parReference)
+        if (*compte > (table - position) / static_cast<quint64>(tailleReference) / parReference)
             return false;
-        noeuds += compte * parReference;
+        noeuds += *compte * parReference;
         if (noeuds > taille)
             return false;
-        pile.push_back({position, compte * parReference, 0, profondeur});
+        pile.push_back({position, *compte * parReference, 0, genre == 0xD ? *compte : 0, profondeur});
         return true;
     };
-    if (!visiter(racine, 1))
+    if (!visiter(racine, 1, false))
         return false;
     while (!pile.empty()) {
         Conteneur &conteneur = pile.back();
@@ -91,11 +116,12 @@ bool listeBinaireSure(const QByteArray &contenu)
             pile.pop_back();
             continue;
         }
+        const bool estCle = conteneur.suivante < conteneur.cles;
         const quint64 rang =
             entierGrand(octets + conteneur.references + conteneur.suivante++ * static_cast<quint64>(tailleReference),
                         tailleReference);
         // `visiter` peut agrandir la pile : `conteneur` n'est plus lu ensuite.
-        if (rang >= nombre || !visiter(rang, conteneur.profondeur + 1))
+        if (rang >= nombre || !visiter(rang, conteneur.profondeur + 1, estCle))
             return false;
     }
     return true;
