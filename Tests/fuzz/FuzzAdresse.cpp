@@ -4,6 +4,7 @@
 #include "CorvaneCore/Pages/AdressesSensibles.h"
 #include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
+#include "Verifier.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +12,6 @@
 using namespace corvane;
 
 namespace {
-
-void verifier(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void parcourir(const Adresse &adresse)
 {

@@ -1,20 +1,11 @@
 // Réduction d'une page de notes quelconque : jamais de plantage, et des points conformes.
 #include "CorvaneCore/MisesAJour/NotesDeVersion.h"
+#include "Verifier.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 using namespace corvane;
-
-namespace {
-
-void verifier(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t taille)
 {

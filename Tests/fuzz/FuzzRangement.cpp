@@ -5,6 +5,7 @@
 #include "CorvaneCore/Fenetres/CorrespondanceEcrans.h"
 #include "CorvaneCore/Fenetres/Rangement.h"
 #include "CorvaneCore/Fenetres/Reessais.h"
+#include "Verifier.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,12 +20,6 @@ using namespace corvane;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void verifier(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Égalité qui tient aussi pour deux NaN.
 bool memes(double a, double b)

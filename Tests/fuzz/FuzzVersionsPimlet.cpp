@@ -1,21 +1,12 @@
 // Lecture et comparaison de numéros de version quelconques : jamais de plantage, un ordre cohérent.
 #include "CorvaneCore/MisesAJour/VersionsPimlet.h"
+#include "Verifier.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 
 using namespace corvane;
-
-namespace {
-
-void verifier(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t taille)
 {
