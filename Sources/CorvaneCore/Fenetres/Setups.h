@@ -51,7 +51,8 @@ struct PageSetup
         QList<PageSetup> pages;
         // Les navigateurs dont on n'a pas lu les onglets, triés.
         QStringList nonLus;
-        bool operator==(const ARouvrir &) const = default;
+        // Défini après `PageSetup` : la comparaison des listes veut le type complet.
+        bool operator==(const ARouvrir &autre) const;
     };
     // Les pages à rouvrir : seulement celles des navigateurs dont les onglets ont été lus (`lus`),
     // et pas déjà ouvertes ; une page d'un navigateur non lu est peut-être ouverte, on ne la double pas.
@@ -64,6 +65,11 @@ struct PageSetup
 
     bool operator==(const PageSetup &) const = default;
 };
+
+inline bool PageSetup::ARouvrir::operator==(const ARouvrir &autre) const
+{
+    return pages == autre.pages && nonLus == autre.nonLus;
+}
 
 // Un espace de travail : des applications, des pages, une disposition des fenêtres et une des
 // icônes du bureau par jeu d'écrans.
