@@ -82,6 +82,11 @@ ModeleBarre::~ModeleBarre()
 {
     if (rechercheDifferee_ != 0)
         services_.planificateur.annuler(rechercheDifferee_);
+    // Les tâches en attente finissent au tour suivant, sans plus toucher au modèle.
+    if (tacheAgent_)
+        tacheAgent_->annuler();
+    if (lecturePages_)
+        lecturePages_->annuler();
 }
 
 std::optional<Resultat> ModeleBarre::resultatSelectionne() const

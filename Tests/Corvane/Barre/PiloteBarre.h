@@ -107,6 +107,12 @@ public:
                                       return corvane::LecturePages{pagesLues, {}};
                                   }};
     ConnecteurJoue connecteur{temps};
+    // Détruite juste après le modèle : un tour de plus laisse finir les tâches qu'il a annulées.
+    struct DernierTour
+    {
+        plateforme::TempsVirtuel &temps;
+        ~DernierTour() { temps.avancer(plateforme::Duree::zero()); }
+    } dernierTour{temps};
     corvane::ModeleBarre modele{
         corvane::Agent::talvir(),
         connecteur,
@@ -158,6 +164,12 @@ public:
         modele.textesRapides = [this] { return textes; };
         modele.collerTexteRapide = [this](const corvane::TexteRapide &t) { colles.append(t); };
         modele.quandOuverte = [this] { ++ouverturesDites; };
+    }
+
+    // Les lectures de fond lisent les listes du pilote : elles finissent avant qu'il ne disparaisse.
+    ~PiloteBarre()
+    {
+        attendre([this] { return !applis.lectureEnCours() && !pages.lectureEnCours(); });
     }
 
     // Range un catalogue comme s'il venait d'être lu.
