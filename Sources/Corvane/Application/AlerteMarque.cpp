@@ -1,0 +1,540 @@
+#include "Corvane/Application/AlerteMarque.h"
+
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+constexpr int espacementBoutons = 8;
+
+// L'image de la carte : l'icône du programme, à défaut celle d'une question.
+QPixmap imageCarte()
+{
+    QIcon icone = QApplication::windowIcon();
+    if (icone.isNull())
+        icone = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    return icone.pixmap(CarteAlerte::hauteurImage, CarteAlerte::hauteurImage);
+}
+
+} // namespace
+
+QList<BoutonCarte> boutonsCarte(const ActionAlerte &action, const std::optional<QString> &titreAnnuler)
+{
+    const QString annuler = titreAnnuler.value_or(Localisation::texte(u"Annuler"));
+    if (action.destructive) {
+        return {{BoutonCarte::Role::agir, BoutonCarte::Style::destructif, action.titre, false},
+                {BoutonCarte::Role::annuler, BoutonCarte::Style::principal, annuler, false}};
+    }
+    return {{BoutonCarte::Role::annuler, BoutonCarte::Style::standard, annuler, false},
+            {BoutonCarte::Role::agir, BoutonCarte::Style::principal, action.titre, true}};
+}
+
+// --- Boutons -----------------------------------------------------------------------------------------------------
+
+BoutonArrondi::BoutonArrondi(const QString &titre, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(titre);
+    setCursor(Qt::PointingHandCursor);
+    QFont police = font();
+    police.setPointSizeF(13);
+    police.setWeight(QFont::DemiBold);
+    setFont(police);
+}
+
+QSize BoutonArrondi::sizeHint() const
+{
+    // Le libellé sur une ligne, 14 de marge à gauche et à droite, 6 en haut et en bas.
+    const QFontMetrics mesures(font());
+    return {mesures.horizontalAdvance(text()) + 28, mesures.height() + 12};
+}
+
+void BoutonArrondi::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setOpacity(isEnabled() ? 1.0 : 0.45);
+    QPainterPath forme;
+    forme.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    peintre.fillPath(forme, fond(isDown()));
+    peintre.setPen(libelle());
+    peintre.drawText(rect(), Qt::AlignCenter, text());
+}
+
+QColor BoutonDestructif::fond(bool enfonce) const
+{
+    QColor rouge = libelle();
+    rouge.setAlphaF(enfonce ? 0.22f : 0.13f);
+    return rouge;
+}
+
+QColor BoutonDestructif::libelle() const
+{
+    return QColorConstants::Svg::red;
+}
+
+QColor BoutonPrincipal::fond(bool enfonce) const
+{
+    const QColor accent = palette().color(QPalette::Highlight);
+    return enfonce ? accent.darker(115) : accent;
+}
+
+QColor BoutonPrincipal::libelle() const
+{
+    return palette().color(QPalette::HighlightedText);
+}
+
+// --- Carte -------------------------------------------------------------------------------------------------------
+
+CarteAlerte::CarteAlerte(QString titre, QString texte, ActionAlerte action, std::function<void()> annuler,
+                         std::optional<QString> titreAnnuler, plateforme::Planificateur &planificateur, QWidget *parent)
+    : QWidget(parent)
+    , titre_(std::move(titre))
+    , texte_(std::move(texte))
+    , action_(std::move(action))
+    , annuler_(std::move(annuler))
+    , titreAnnuler_(std::move(titreAnnuler))
+    , planificateur_(planificateur)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedWidth(largeur);
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    construire();
+    // Une autre langue : tout est refait, et les boutons attendent de nouveau.
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, [this] {
+        construire();
+        if (isVisible())
+            attendreAvantBoutons();
+    });
+}
+
+CarteAlerte::~CarteAlerte()
+{
+    if (minuterie_ != 0)
+        planificateur_.annuler(minuterie_);
+}
+
+QAbstractButton *CarteAlerte::boutonAgir() const
+{
+    return boutons_.value(action_.destructive ? 0 : 1);
+}
+
+QAbstractButton *CarteAlerte::boutonAnnuler() const
+{
+    return boutons_.value(action_.destructive ? 1 : 0);
+}
+
+void CarteAlerte::construire()
+{
+    delete contenu_;
+    boutons_.clear();
+    setLocale(Localisation::partagee().locale());
+
+    contenu_ = new QWidget(this);
+    layout()->addWidget(contenu_);
+    auto *ligne = new QHBoxLayout(contenu_);
+    ligne->setContentsMargins(marge, marge, marge, marge);
+    ligne->setSpacing(14);
+
+    auto *image = new QLabel(contenu_);
+    image->setPixmap(imageCarte());
+    image->setFixedSize(hauteurImage, hauteurImage);
+    image->setScaledContents(true);
+    ligne->addWidget(image, 0, Qt::AlignTop);
+
+    auto *colonne = new QVBoxLayout;
+    colonne->setSpacing(8);
+    ligne->addLayout(colonne, 1);
+
+    auto *titre = new QLabel(titre_, contenu_);
+    titre->setObjectName(u"titre"_s);
+    QFont policeTitre = titre->font();
+    policeTitre.setPointSizeF(17);
+    policeTitre.setWeight(QFont::Bold);
+    titre->setFont(policeTitre);
+    titre->setWordWrap(true);
+    titre->setTextFormat(Qt::PlainText);
+    colonne->addWidget(titre);
+
+    auto *texte = new QLabel(texte_, contenu_);
+    texte->setObjectName(u"texte"_s);
+    QFont policeTexte = texte->font();
+    policeTexte.setPointSizeF(12.5);
+    texte->setFont(policeTexte);
+    texte->setWordWrap(true);
+    texte->setTextFormat(Qt::PlainText);
+    QPalette secondaire = texte->palette();
+    secondaire.setColor(QPalette::WindowText, secondaire.color(QPalette::PlaceholderText));
+    texte->setPalette(secondaire);
+    colonne->addWidget(texte);
+
+    for (const auto &bouton : boutonsCarte(action_, titreAnnuler_)) {
+        QAbstractButton *widget = nullptr;
+        switch (bouton.style) {
+        case BoutonCarte::Style::destructif:
+            widget = new BoutonDestructif(bouton.titre, contenu_);
+            break;
+        case BoutonCarte::Style::principal:
+            widget = new BoutonPrincipal(bouton.titre, contenu_);
+            break;
+        case BoutonCarte::Style::standard:
+            widget = new QPushButton(bouton.titre, contenu_);
+            static_cast<QPushButton *>(widget)->setAutoDefault(false);
+            break;
+        }
+        widget->setFocusPolicy(Qt::NoFocus);
+        if (bouton.role == BoutonCarte::Role::agir)
+            connect(widget, &QAbstractButton::clicked, this, [this] { action_.agir(); });
+        else
+            connect(widget, &QAbstractButton::clicked, this, [this] { annuler_(); });
+        boutons_.append(widget);
+    }
+
+    // Côte à côte au bord de fin quand ils tiennent, sinon l'un sous l'autre, toujours au bord de fin.
+    const int place = largeur - 2 * marge - hauteurImage - 14;
+    const int voulue = boutons_[0]->sizeHint().width() + espacementBoutons + boutons_[1]->sizeHint().width();
+    empiles_ = voulue > place;
+    QBoxLayout *rangee = nullptr;
+    if (empiles_) {
+        rangee = new QVBoxLayout;
+        rangee->setAlignment(Qt::AlignRight);
+    } else {
+        rangee = new QHBoxLayout;
+        rangee->addStretch(1);
+    }
+    rangee->setSpacing(espacementBoutons);
+    for (auto *bouton : boutons_)
+        rangee->addWidget(bouton, 0, empiles_ ? Qt::AlignRight : Qt::AlignVCenter);
+    colonne->addSpacing(4);
+    colonne->addLayout(rangee);
+
+    activerBoutons(false);
+    setFixedHeight(heightForWidth(largeur) > 0 ? heightForWidth(largeur) : sizeHint().height());
+}
+
+void CarteAlerte::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    attendreAvantBoutons();
+}
+
+void CarteAlerte::attendreAvantBoutons()
+{
+    activerBoutons(false);
+    if (minuterie_ != 0)
+        planificateur_.annuler(minuterie_);
+    QPointer<CarteAlerte> moi(this);
+    minuterie_ = planificateur_.apres(delaiBoutons, [moi] {
+        if (!moi)
+            return;
+        moi->minuterie_ = 0;
+        moi->activerBoutons(true);
+    });
+}
+
+void CarteAlerte::activerBoutons(bool actifs)
+{
+    boutonsActifs_ = actifs;
+    for (auto *bouton : boutons_)
+        bouton->setEnabled(actifs);
+}
+
+void CarteAlerte::keyPressEvent(QKeyEvent *evenement)
+{
+    const int touche = evenement->key();
+    const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
+    if (touche == Qt::Key_Escape || (entree && action_.destructive)) {
+        annuler_();
+        return;
+    }
+    if (entree) {
+        // Le bouton principal ne répond à Entrée qu'une fois actif, comme au clic.
+        if (boutonsActifs_)
+            action_.agir();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
+}
+
+// --- Panneau -----------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Tant que la confirmation est à l'écran, toute touche qui lui est destinée est avalée ; Entrée, Entrée du
+// pavé et Échap, hors répétition, répondent non.
+class FiltreTouches : public QObject
+{
+public:
+    FiltreTouches(QWidget *panneau, std::function<void()> refuser)
+        : panneau_(panneau)
+        , refuser_(std::move(refuser))
+    {}
+
+    bool eventFilter(QObject *cible, QEvent *evenement) override
+    {
+        const auto type = evenement->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(cible);
+        if (!widget || widget->window() != panneau_)
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            // Aucun raccourci ne part : la touche arrive en pression, ici.
+            evenement->accept();
+            return true;
+        }
+        if (type == QEvent::KeyPress) {
+            const auto *touche = static_cast<QKeyEvent *>(evenement);
+            const bool annule =
+                touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter || touche->key() == Qt::Key_Escape;
+            if (annule && !touche->isAutoRepeat())
+                refuser_();
+        }
+        return true;
+    }
+
+private:
+    QWidget *panneau_;
+    std::function<void()> refuser_;
+};
+
+} // namespace
+
+FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , carte_(carte)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(carte->titre());
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    carte->setParent(this);
+    disposition->addWidget(carte);
+    // La taille est prise une fois : la carte ne redimensionne pas le panneau ensuite.
+    setFixedSize(carte->width(), carte->height());
+}
+
+void FenetreAlerte::paintEvent(QPaintEvent *)
+{
+    // Le fond commun des panneaux flottants : un voile uni, arrondi.
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forme;
+    forme.addRoundedRect(QRectF(rect()), 12, 12);
+    QColor fond = palette().color(QPalette::Window);
+    fond.setAlphaF(0.96f);
+    peintre.fillPath(forme, fond);
+}
+
+CarteAlerte *FenetreAlerte::carte(const CommandesSysteme::Confirmation &confirmation,
+                                  std::function<void(bool)> repondre, plateforme::Planificateur &planificateur)
+{
+    return new CarteAlerte(
+        confirmation.titre, confirmation.detail,
+        ActionAlerte{confirmation.bouton, true, [repondre] { repondre(true); }}, [repondre] { repondre(false); },
+        std::nullopt, planificateur);
+}
+
+CarteAlerte *FenetreAlerte::carte(const AideRaccourciPartage &aide, std::function<void()> utiliserRepli,
+                                  std::function<void()> changer, std::function<void()> garder,
+                                  plateforme::Planificateur &planificateur)
+{
+    ActionAlerte action;
+    if (aide.repli) {
+        action = {Localisation::texte(u"Utiliser %1").arg(aide.repli->libelleAffiche()), false,
+                  std::move(utiliserRepli)};
+    } else {
+        action = {Localisation::texte(u"Changer le raccourci"), false, std::move(changer)};
+    }
+    return new CarteAlerte(aide.titre(), aide.consigne(), std::move(action), std::move(garder),
+                           Localisation::texte(u"Garder %1").arg(aide.raccourci.libelleAffiche()), planificateur);
+}
+
+bool FenetreAlerte::confirmer(const CommandesSysteme::Confirmation &confirmation,
+                              plateforme::Planificateur &planificateur)
+{
+    if (ouverte_)
+        return false;
+    ouverte_ = true;
+
+    QEventLoop boucle;
+    int code = 0;
+    const auto repondre = [&boucle, &code](bool oui) {
+        code = oui ? 1 : 0;
+        boucle.exit();
+    };
+    FenetreAlerte panneau(carte(confirmation, repondre, planificateur));
+    panneau.setWindowModality(Qt::ApplicationModal);
+    panneau.centrerSurLEcranDeLaSouris();
+    FiltreTouches filtre(&panneau, [&repondre] { repondre(false); });
+    qApp->installEventFilter(&filtre);
+
+    // Le clavier revient ensuite à la fenêtre qui l'avait.
+    const QPointer<QWidget> precedente = QApplication::activeWindow();
+    panneau.show();
+    panneau.raise();
+    panneau.activateWindow();
+    panneau.carte()->setFocus();
+    boucle.exec();
+
+    panneau.hide();
+    qApp->removeEventFilter(&filtre);
+    ouverte_ = false;
+    if (precedente)
+        precedente->activateWindow();
+    return code == 1;
+}
+
+void FenetreAlerte::centrerSurLEcranDeLaSouris()
+{
+    QList<EcranAlerte> ecrans;
+    for (const auto *ecran : QGuiApplication::screens())
+        ecrans.append({ecran->geometry(), ecran->availableGeometry()});
+    std::optional<EcranAlerte> principal;
+    if (const auto *ecran = QGuiApplication::primaryScreen())
+        principal = EcranAlerte{ecran->geometry(), ecran->availableGeometry()};
+    if (const auto origine = origineCentree(QCursor::pos(), ecrans, principal, size()))
+        move(*origine);
+}
+
+std::optional<QPoint> FenetreAlerte::origineCentree(QPoint souris, const QList<EcranAlerte> &ecrans,
+                                                    const std::optional<EcranAlerte> &principal, QSize taille)
+{
+    std::optional<EcranAlerte> choisi;
+    for (const auto &ecran : ecrans) {
+        if (ecran.cadre.contains(souris)) {
+            choisi = ecran;
+            break;
+        }
+    }
+    if (!choisi)
+        choisi = principal;
+    if (!choisi)
+        return std::nullopt;
+    // Le milieu de la partie visible, arrondi au point entier, les moitiés loin de zéro.
+    const QRectF visible(choisi->visible);
+    const double x = visible.center().x() - taille.width() / 2.0;
+    const double y = visible.center().y() - taille.height() / 2.0;
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+// --- Feuille -----------------------------------------------------------------------------------------------------
+
+FeuilleAlerte::FeuilleAlerte(QWidget *page, QString titre, QString message, ActionAlerte action,
+                             plateforme::Planificateur &planificateur)
+    : QObject(page)
+    , titre(std::move(titre))
+    , message(std::move(message))
+    , action(std::move(action))
+    , page_(page)
+    , planificateur_(planificateur)
+{}
+
+FeuilleAlerte::~FeuilleAlerte()
+{
+    if (feuille_) {
+        feuille_->disconnect(this);
+        delete feuille_;
+    }
+}
+
+CarteAlerte *FeuilleAlerte::carte() const
+{
+    return feuille_ ? feuille_->findChild<CarteAlerte *>() : nullptr;
+}
+
+void FeuilleAlerte::definirPresentee(bool presentee)
+{
+    if (presentee_ != presentee) {
+        presentee_ = presentee;
+        Q_EMIT presenteeChangee(presentee);
+    }
+    if (presentee)
+        montrer();
+    else
+        fermerFeuille();
+}
+
+void FeuilleAlerte::montrer()
+{
+    fermerFeuille();
+    montree_ = Contenu{QUuid::createUuid(), titre, message, action};
+    auto *feuille = new QDialog(page_->window(), Qt::Sheet);
+    feuille->setAttribute(Qt::WA_DeleteOnClose);
+    feuille->setWindowModality(Qt::WindowModal);
+    auto *disposition = new QVBoxLayout(feuille);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    // La carte garde les valeurs prises à la demande, pas celles que la page aura changées depuis.
+    const auto contenu = *montree_;
+    auto *carte = new CarteAlerte(
+        contenu.titre, contenu.message,
+        ActionAlerte{contenu.action.titre, contenu.action.destructive,
+                     [this, agir = contenu.action.agir] {
+                         agir();
+                         retirer();
+                     }},
+        [this] { retirer(); }, std::nullopt, planificateur_, feuille);
+    disposition->addWidget(carte);
+    feuille->setFixedSize(carte->width(), carte->height());
+    // Fermée pour toute raison : la page l'apprend.
+    connect(feuille, &QDialog::finished, this, [this] {
+        montree_.reset();
+        if (presentee_) {
+            presentee_ = false;
+            Q_EMIT presenteeChangee(false);
+        }
+    });
+    feuille_ = feuille;
+    feuille->open();
+    carte->setFocus();
+}
+
+void FeuilleAlerte::fermerFeuille()
+{
+    montree_.reset();
+    if (feuille_) {
+        // Au tour suivant : la carte qui a déclenché le retrait est encore dans sa pile d'appels.
+        QDialog *feuille = feuille_;
+        feuille_ = nullptr;
+        feuille->disconnect(this);
+        feuille->hide();
+        feuille->deleteLater();
+    }
+}
+
+void FeuilleAlerte::retirer()
+{
+    fermerFeuille();
+    if (presentee_) {
+        presentee_ = false;
+        Q_EMIT presenteeChangee(false);
+    }
+}
+
+FeuilleAlerte *confirmationMarque(QWidget *page, const QString &titre, const ActionAlerte &action,
+                                  const QString &message, plateforme::Planificateur &planificateur)
+{
+    return new FeuilleAlerte(page, titre, message, action, planificateur);
+}
+
+} // namespace corvane
