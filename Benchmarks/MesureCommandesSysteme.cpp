@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Plateforme/Simule/AlimentationSimulee.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
+#include "Plateforme/Simule/AvertisseurSimule.h"
+#include "Plateforme/Simule/CorbeilleSimulee.h"
 #include "Plateforme/Simule/DisquesSimules.h"
+#include "Plateforme/Simule/SortieAudioSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <algorithm>
@@ -31,7 +35,11 @@ struct Bureau
     plateforme::ApplisOuvertesSimulees applis;
     plateforme::DisquesSimules disques;
     plateforme::TempsVirtuel temps;
-    CommandesSysteme commandes{applis, disques, temps};
+    plateforme::AlimentationSimulee alimentation;
+    plateforme::CorbeilleSimulee corbeille;
+    plateforme::SortieAudioSimulee audio;
+    plateforme::AvertisseurSimule avertisseur;
+    CommandesSysteme commandes{applis, disques, temps, {alimentation, corbeille, audio, avertisseur, temps}};
 };
 
 // Chaque préfixe de quelques saisies, comme on les tape : des gestes, quitter une application, éjecter.

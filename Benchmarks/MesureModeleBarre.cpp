@@ -98,7 +98,9 @@ void UneFrappeDansLaBarre(benchmark::State &etat)
         ouvertes.applis.append({1000 + i, nom(hasard), u"a%1.desktop"_s.arg(i), {}, true});
     plateforme::DisquesSimules disques;
     disques.volumes = {{u"/"_s, {}, false, false, true}, {u"/media/cle"_s, u"CLE"_s, true, true, false}};
-    CommandesSysteme systemeBarre(ouvertes, disques, *systeme.horloge);
+    CommandesSysteme systemeBarre(
+        ouvertes, disques, *systeme.horloge,
+        {*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur, *systeme.planificateur});
     modele.commandes = [&] {
         QList<ElementCommande> liste;
         for (int i = 0; i < 12; ++i)

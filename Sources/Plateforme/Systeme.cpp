@@ -1,10 +1,12 @@
 #include "Plateforme/Systeme.h"
 
+#include "Plateforme/Linux/AlimentationLinux.h"
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/AvertisseurLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/Linux/CorbeilleXdg.h"
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/DisquesLinux.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
@@ -17,13 +19,16 @@
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
+#include "Plateforme/Linux/SortieAudioPulse.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/Simule/AlimentationSimulee.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/AvertisseurSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/CorbeilleSimulee.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
@@ -34,6 +39,7 @@
 #include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
 #include "Plateforme/Simule/SessionSimulee.h"
+#include "Plateforme/Simule/SortieAudioSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TransportSimule.h"
@@ -64,6 +70,15 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
     systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
     systeme.avertisseur = std::make_unique<AvertisseurLinux>();
+    const QString idSession = qEnvironmentVariable("XDG_SESSION_ID");
+    auto alimentation = std::make_unique<AlimentationLinux>(
+        QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+        idSession.isEmpty() ? std::nullopt : std::optional<QString>(idSession), QByteArray(), *systeme.planificateur);
+    // Un refus arrive après coup : le même bip qu'un échec immédiat.
+    alimentation->refusee = [avertisseur = systeme.avertisseur.get()] { avertisseur->biper(); };
+    systeme.alimentation = std::move(alimentation);
+    systeme.corbeille = std::make_unique<CorbeilleXdg>(CorbeilleXdg::racineParDefaut(), *systeme.espaceTravail);
+    systeme.audio = std::make_unique<SortieAudioPulse>();
     return systeme;
 }
 
@@ -90,6 +105,9 @@ Systeme systemeSimule()
     systeme.clavier = std::make_unique<ClavierSimule>();
     systeme.montreur = std::make_unique<MontreurFichiersSimule>();
     systeme.avertisseur = std::make_unique<AvertisseurSimule>();
+    systeme.alimentation = std::make_unique<AlimentationSimulee>();
+    systeme.corbeille = std::make_unique<CorbeilleSimulee>();
+    systeme.audio = std::make_unique<SortieAudioSimulee>();
     return systeme;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/Avertisseur.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Clavier.h"
+#include "Plateforme/Corbeille.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/Disques.h"
 #include "Plateforme/DossiersNavigateurs.h"
@@ -17,6 +19,7 @@
 #include "Plateforme/PressePapiersSysteme.h"
 #include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/Session.h"
+#include "Plateforme/SortieAudio.h"
 #include "Plateforme/SourceIcones.h"
 #include "Plateforme/TransportHttp.h"
 
@@ -53,6 +56,11 @@ struct Systeme
     // Après l'espace de travail : il y ouvre le dossier quand le gestionnaire de fichiers ne répond pas.
     std::unique_ptr<MontreurFichiers> montreur;
     std::unique_ptr<Avertisseur> avertisseur;
+    // Après le planificateur : l'extinction des écrans y attend que la touche soit relâchée.
+    std::unique_ptr<Alimentation> alimentation;
+    // Après l'espace de travail : elle s'y ouvre.
+    std::unique_ptr<Corbeille> corbeille;
+    std::unique_ptr<SortieAudio> audio;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

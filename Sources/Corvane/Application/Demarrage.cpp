@@ -120,7 +120,9 @@ int demarrer(int argc, char **argv)
     brancherTextesRapides(modele, textes);
 
     // Les commandes suivent le texte tapé : les gestes du système, les applications à quitter, les disques.
-    CommandesSysteme commandesSysteme(*systeme.applisOuvertes, *systeme.disques, *systeme.horloge);
+    CommandesSysteme commandesSysteme(
+        *systeme.applisOuvertes, *systeme.disques, *systeme.horloge,
+        {*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur, *systeme.planificateur});
     modele.commandes = [&commandesSysteme, &modele] {
         QList<ElementCommande> commandes{Raccourcis::elementNouveau(), TextesRapides::elementNouveau()};
         commandes += commandesSysteme.elements(modele.saisie());

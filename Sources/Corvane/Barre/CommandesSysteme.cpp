@@ -5,7 +5,10 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Fondations/Texte.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,37 @@ constexpr std::chrono::seconds dureeDisquesLus{5};
 
 // Le gestionnaire de fichiers qui tient le bureau : on ne le propose pas à quitter.
 const QString identifiantGestionnaireBureau = u"com.apple.finder"_s;
+
+const QString prefixeFamille = u"systeme."_s;
+
+const char *texteBooleen(bool valeur)
+{
+    return valeur ? "true" : "false";
+}
+
+// Ce que la session et l'alimentation font de chaque geste qui les concerne.
+std::optional<plateforme::Alimentation::Demande> demandeAlimentation(CommandesSysteme::Geste geste)
+{
+    using Demande = plateforme::Alimentation::Demande;
+    switch (geste) {
+    case CommandesSysteme::Geste::verrouiller:
+        return Demande::verrouiller;
+    case CommandesSysteme::Geste::veille:
+        return Demande::veille;
+    case CommandesSysteme::Geste::ecranEnVeille:
+        return Demande::ecranEnVeille;
+    case CommandesSysteme::Geste::economiseur:
+        return Demande::economiseur;
+    case CommandesSysteme::Geste::eteindre:
+        return Demande::eteindre;
+    case CommandesSysteme::Geste::redemarrer:
+        return Demande::redemarrer;
+    case CommandesSysteme::Geste::fermerSession:
+        return Demande::fermerSession;
+    default:
+        return std::nullopt;
+    }
+}
 
 // Les mots de la saisie, pliés ; le premier décide des lignes par application ou par disque.
 QStringList motsSaisie(QStringView saisie)
@@ -261,10 +295,11 @@ bool CommandesSysteme::attendUnChoix(QStringView identifiant, QStringView saisie
 }
 
 CommandesSysteme::CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
-                                   const plateforme::Horloge &horloge)
+                                   const plateforme::Horloge &horloge, const Actions &actions)
     : applis_(applis)
     , disques_(disques)
     , horloge_(horloge)
+    , actions_(actions)
 {}
 
 QList<ElementCommande> CommandesSysteme::elements(QStringView saisie)
@@ -379,5 +414,197 @@ bool CommandesSysteme::ejecter(const QString &chemin)
     }
     return disques_.ejecter(chemin);
 }
+
+// --- Exécuter ----------------------------------------------------------------------------------------------------
+
+bool CommandesSysteme::executer(const QString &identifiant, std::function<void()> siExecutee)
+{
+    if (!identifiant.startsWith(prefixeFamille))
+        return false;
+    if (identifiant.startsWith(prefixeQuitter)) {
+        executerApplication(identifiant.mid(prefixeQuitter.size()), false, std::move(siExecutee));
+        return true;
+    }
+    if (identifiant.startsWith(prefixeForcer)) {
+        executerApplication(identifiant.mid(prefixeForcer.size()), true, std::move(siExecutee));
+        return true;
+    }
+    if (identifiant.startsWith(prefixeEjecter)) {
+        siExecutee();
+        ejecterTous({identifiant.mid(prefixeEjecter.size())});
+        return true;
+    }
+    const auto leGeste = geste(QStringView(identifiant).mid(prefixeFamille.size()));
+    if (!leGeste)
+        return true;
+    const auto question = confirmation(*leGeste);
+    if (!question) {
+        lancer(*leGeste, siExecutee);
+        return true;
+    }
+    std::weak_ptr<char> vivant = vivant_;
+    confirmer(*question, [this, vivant, geste = *leGeste, siExecutee = std::move(siExecutee)](bool oui) {
+        if (vivant.expired())
+            return;
+        if (oui)
+            lancer(geste, siExecutee);
+        else
+            qCInfo(Journal::general(), "commande système annulée : %s", qUtf8Printable(brut(geste)));
+    });
+    return true;
+}
+
+void CommandesSysteme::executerApplication(const QString &suite, bool forcer, std::function<void()> siExecutee)
+{
+    bool lu = false;
+    const qint64 pid = suite.toInt(&lu);
+    // Un numéro illisible vaut 0, qui ne désigne jamais une application.
+    const auto applis = applisOuvertes();
+    const auto visee = std::find_if(applis.cbegin(), applis.cend(), [&](const plateforme::AppliOuverte &appli) {
+        return lu && pid > 0 && appli.pid == pid;
+    });
+    if (visee == applis.cend())
+        return;
+    const auto identifiantAppli = visee->identifiant.isEmpty() ? u"?"_s : visee->identifiant;
+    if (!forcer) {
+        siExecutee();
+        const bool demande = applis_.quitter(pid);
+        qCInfo(Journal::general(), "commande système : quitter (%s) : %s", qUtf8Printable(identifiantAppli),
+               texteBooleen(demande));
+        return;
+    }
+    const Confirmation question{
+        Localisation::texte(u"Forcer « %1 » à quitter ?").arg(visee->nom),
+        Localisation::texte(u"Les modifications non enregistrées dans cette application seront perdues."),
+        Localisation::texte(u"Forcer à quitter")};
+    std::weak_ptr<char> vivant = vivant_;
+    confirmer(question, [this, vivant, pid, identifiantAppli, siExecutee = std::move(siExecutee)](bool oui) {
+        if (vivant.expired())
+            return;
+        if (!oui) {
+            qCInfo(Journal::general(), "commande système annulée : forcer");
+            return;
+        }
+        // Le temps de répondre, le processus a pu finir et son numéro resservir : on relit avant de tuer.
+        if (!estArretable(pid)) {
+            qCInfo(Journal::general(), "forcer à quitter : %s n'est plus ouverte", qUtf8Printable(identifiantAppli));
+            return;
+        }
+        siExecutee();
+        const bool arretee = applis_.forcer(pid);
+        qCInfo(Journal::general(), "commande système : forcer à quitter (%s) : %s", qUtf8Printable(identifiantAppli),
+               texteBooleen(arretee));
+    });
+}
+
+void CommandesSysteme::ejecterTous(const QList<QString> &chemins)
+{
+    for (const auto &chemin : chemins) {
+        if (!ejecter(chemin)) {
+            qCCritical(Journal::general(), "éjection refusée : %s", qUtf8Printable(chemin));
+            actions_.avertisseur.biper();
+        }
+    }
+}
+
+void CommandesSysteme::lancer(Geste geste, const std::function<void()> &siExecutee)
+{
+    siExecutee();
+    const bool reussi = executer(geste);
+    qCInfo(Journal::general(), "commande système : %s : %s", qUtf8Printable(brut(geste)), texteBooleen(reussi));
+    if (!reussi)
+        actions_.avertisseur.biper();
+}
+
+bool CommandesSysteme::executer(Geste geste)
+{
+    if (const auto demande = demandeAlimentation(geste))
+        return actions_.alimentation.demander(*demande);
+    switch (geste) {
+    case Geste::viderCorbeille:
+        return actions_.corbeille.vider();
+    case Geste::afficherCorbeille:
+        return actions_.corbeille.afficher();
+    case Geste::volumePlus:
+        return Volume::changer(actions_.audio, Volume::pas);
+    case Geste::volumeMoins:
+        return Volume::changer(actions_.audio, -Volume::pas);
+    case Geste::muet:
+        return Volume::basculerMuet(actions_.audio);
+    case Geste::toutEjecter: {
+        QList<QString> chemins;
+        for (const auto &disque : lireDisques())
+            chemins.append(disque.chemin);
+        ejecterTous(chemins);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CommandesSysteme::confirmer(const Confirmation &confirmation, std::function<void(bool)> reponse)
+{
+    // Au tour suivant : la barre a fini de traiter la touche et s'est cachée quand le panneau s'ouvre.
+    std::weak_ptr<char> vivant = vivant_;
+    actions_.planificateur.apres(plateforme::Duree::zero(), [this, vivant, confirmation, reponse = std::move(reponse)] {
+        if (vivant.expired())
+            return;
+        reponse(demanderConfirmation(confirmation));
+    });
+}
+
+QCoro::Task<bool> CommandesSysteme::confirmerDepuisUneTache(Confirmation confirmation)
+{
+    auto promesse = std::make_shared<QPromise<bool>>();
+    auto avenir = promesse->future();
+    promesse->start();
+    confirmer(confirmation, [promesse](bool oui) {
+        promesse->addResult(oui);
+        promesse->finish();
+    });
+    co_return co_await avenir;
+}
+
+// --- Volume -------------------------------------------------------------------------------------------------------
+
+namespace Volume {
+
+std::optional<float> niveau(plateforme::SortieAudio &sortie)
+{
+    return sortie.volume();
+}
+
+bool regler(plateforme::SortieAudio &sortie, float niveau)
+{
+    // NaN compris : ni au-dessus de 0 ni au-dessous de 1, il vaut 0.
+    const float borne = niveau > 0.0f ? std::min(niveau, 1.0f) : 0.0f;
+    return sortie.reglerVolume(borne);
+}
+
+bool changer(plateforme::SortieAudio &sortie, float pas)
+{
+    const auto actuel = sortie.volume();
+    if (!actuel)
+        return false;
+    if (pas > 0.0f && sortie.muet() == true)
+        (void)sortie.reglerMuet(false);
+    return regler(sortie, *actuel + pas);
+}
+
+bool basculerMuet(plateforme::SortieAudio &sortie)
+{
+    const auto coupe = sortie.muet();
+    if (!coupe)
+        return false;
+    return sortie.reglerMuet(!*coupe);
+}
+
+std::optional<bool> estMuet(plateforme::SortieAudio &sortie)
+{
+    return sortie.muet();
+}
+
+} // namespace Volume
 
 } // namespace corvane

@@ -1,9 +1,16 @@
 #pragma once
 
 #include "CorvaneCore/Classement/Candidats.h"
+#include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
+#include "Plateforme/Avertisseur.h"
+#include "Plateforme/Corbeille.h"
 #include "Plateforme/Disques.h"
 #include "Plateforme/Horloge.h"
+#include "Plateforme/Planificateur.h"
+#include "Plateforme/SortieAudio.h"
+
+#include <QCoroTask>
 
 #include <QList>
 #include <QString>
@@ -11,9 +18,27 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvane {
+
+// Le volume et la coupure de la sortie son par défaut, par pas de 1/16. Jamais réglé hors de 0…1.
+namespace Volume {
+
+// Un seizième de l'échelle.
+inline constexpr float pas = 0.0625f;
+
+std::optional<float> niveau(plateforme::SortieAudio &sortie);
+// Ramené dans 0…1 avant d'être écrit.
+[[nodiscard]] bool regler(plateforme::SortieAudio &sortie, float niveau);
+// Monter le son rétablit aussi une sortie coupée ; baisser la laisse coupée.
+[[nodiscard]] bool changer(plateforme::SortieAudio &sortie, float pas);
+[[nodiscard]] bool basculerMuet(plateforme::SortieAudio &sortie);
+std::optional<bool> estMuet(plateforme::SortieAudio &sortie);
+
+} // namespace Volume
 
 // Les commandes de la barre qui agissent sur l'ordinateur : les treize gestes, et pour la saisie en
 // cours une ligne par application à quitter ou à forcer et par disque à éjecter. Fil principal.
@@ -92,8 +117,36 @@ public:
         bool operator==(const Disque &) const = default;
     };
 
+    // Ce sur quoi les gestes agissent ; doit survivre aux commandes.
+    struct Actions
+    {
+        plateforme::Alimentation &alimentation;
+        plateforme::Corbeille &corbeille;
+        plateforme::SortieAudio &audio;
+        plateforme::Avertisseur &avertisseur;
+        plateforme::Planificateur &planificateur;
+    };
+
     CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
-                     const plateforme::Horloge &horloge);
+                     const plateforme::Horloge &horloge, const Actions &actions);
+
+    // La question posée avant un geste qui se confirme : vrai seulement quand l'utilisateur a choisi le
+    // bouton qui agit. Sans réponse possible, non : rien de dangereux ne part sans qu'on l'ait demandé.
+    std::function<bool(const Confirmation &)> demanderConfirmation = [](const Confirmation &) { return false; };
+
+    // Lance un identifiant de la famille « systeme. » : vrai pour toute la famille, même quand rien n'est
+    // fait ou qu'une confirmation est encore ouverte ; faux pour tout autre identifiant, que l'appelant
+    // traite lui-même. `siExecutee` est appelée une fois, juste avant d'agir, et jamais quand la demande est
+    // refusée ou ne vise plus rien.
+    bool executer(const QString &identifiant, std::function<void()> siExecutee);
+    // Le geste tout de suite, sans confirmation ; journalisé, et un bip s'il échoue.
+    void lancer(Geste geste, const std::function<void()> &siExecutee);
+    // Le geste lui-même ; vrai quand la demande est partie.
+    bool executer(Geste geste);
+    // Pose la question après l'événement en cours et rend la réponse sur le fil principal.
+    void confirmer(const Confirmation &confirmation, std::function<void(bool)> reponse);
+    // La même, attendue depuis une tâche.
+    QCoro::Task<bool> confirmerDepuisUneTache(Confirmation confirmation);
 
     // Les lignes pour cette saisie : applications, puis disques, puis les gestes.
     QList<ElementCommande> elements(QStringView saisie);
@@ -112,6 +165,9 @@ public:
     [[nodiscard]] bool ejecter(const QString &chemin);
 
 private:
+    void executerApplication(const QString &suite, bool forcer, std::function<void()> siExecutee);
+    void ejecterTous(const QList<QString> &chemins);
+
     // L'application visée, si une lecture fraîche la montre encore qu'on peut l'arrêter.
     bool estArretable(qint64 pid) const;
 
@@ -124,7 +180,10 @@ private:
     plateforme::ApplisOuvertes &applis_;
     plateforme::Disques &disques_;
     const plateforme::Horloge &horloge_;
+    Actions actions_;
     std::optional<Lecture> disquesLus_;
+    // Ce que tiennent, faiblement, les réponses qui arrivent plus tard.
+    std::shared_ptr<char> vivant_ = std::make_shared<char>();
 };
 
 } // namespace corvane

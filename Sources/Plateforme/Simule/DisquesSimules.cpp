@@ -13,7 +13,7 @@ std::optional<QList<VolumeMonte>> DisquesSimules::lister() const
 bool DisquesSimules::ejecter(const QString &chemin)
 {
     ejections.append(chemin);
-    if (refuser)
+    if (refuser || cheminsRefuses.contains(chemin))
         return false;
     volumes.removeIf([&](const VolumeMonte &volume) { return volume.chemin == chemin; });
     return true;

@@ -13,6 +13,8 @@ public:
     // La table des montages ne se lit pas.
     bool illisible = false;
     bool refuser = false;
+    // Ces volumes-là refusent de partir.
+    QList<QString> cheminsRefuses;
 
     QList<QString> ejections;
     mutable int lectures = 0;

@@ -1,4 +1,5 @@
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "commun/ActionsSimulees.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
@@ -150,7 +151,8 @@ protected:
     plateforme::ApplisOuvertesSimulees applis;
     plateforme::DisquesSimules disques;
     plateforme::TempsVirtuel temps;
-    CommandesSysteme commandes{applis, disques, temps};
+    ActionsSimulees actions;
+    CommandesSysteme commandes{applis, disques, temps, actions.pour(temps)};
 };
 
 TEST_F(CommandesSurBureau, SansMotDeclencheurSeulsLesGestes)
@@ -276,7 +278,7 @@ TEST_F(CommandesSurBureau, SansDisqueNiLignesDeDisqueNiToutEjecter)
         plateforme::DisquesSimules aucun;
         aucun.volumes = {volume(u"/"_s, {}, true, true, true), volume(u"/mnt/interne"_s, u"Interne"_s, false)};
         aucun.illisible = illisible;
-        CommandesSysteme sansDisque(applis, aucun, temps);
+        CommandesSysteme sansDisque(applis, aucun, temps, actions.pour(temps));
         EXPECT_EQ(identifiants(sansDisque.elements(u"eject"_s)), identifiantsGestes(false));
         EXPECT_TRUE(sansDisque.lireDisques().isEmpty());
     }

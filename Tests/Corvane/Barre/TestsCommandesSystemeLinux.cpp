@@ -4,6 +4,7 @@
 #include "Plateforme/Linux/DisquesLinux.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/ActionsSimulees.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ TEST(DisquesLinux, LesDisquesDeLaBarreSontCeuxQuOnPeutEjecter)
     DisquesLinux disques(racine.chemin(), QDBusConnection(u"aucun"_s));
     ApplisOuvertesSimulees applis;
     TempsVirtuel temps;
-    corvane::CommandesSysteme commandes(applis, disques, temps);
+    ActionsSimulees actions;
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
     EXPECT_EQ(commandes.lireDisques(), (QList<corvane::CommandesSysteme::Disque>{
                                            {u"/media/bob/CLE USB"_s, u"CLE USB"_s},
                                            {u"/media/bob/image"_s, u"image"_s},
@@ -35,7 +37,8 @@ TEST_F(EjectionSurBus, LaBarreNEjecteNiLaRacineNiUnDisqueInterneNiUnCheminInconn
     DisquesLinux disques(racine.chemin(), *client);
     ApplisOuvertesSimulees applis;
     TempsVirtuel temps;
-    corvane::CommandesSysteme commandes(applis, disques, temps);
+    ActionsSimulees actions;
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
     for (const auto &chemin : {u"/"_s, u"/mnt/donnees"_s, u"/boot/efi"_s, u"/media/bob"_s, u"/media/bob/reseau"_s})
         EXPECT_FALSE(commandes.ejecter(chemin)) << chemin.toStdString();
     EXPECT_TRUE(faux.appels().isEmpty());

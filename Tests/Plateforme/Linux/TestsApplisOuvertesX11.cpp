@@ -5,6 +5,7 @@
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/ActionsSimulees.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -138,7 +139,8 @@ TEST_F(ApplisSurX, UnPanneauDOutilsNEstPasUneApplicationOrdinaire)
     // Ni entrée de bureau ni panneau ordinaire : la barre ne la propose pas.
     DisquesSimules disques;
     TempsVirtuel temps;
-    corvane::CommandesSysteme commandes(applis, disques, temps);
+    ActionsSimulees actions;
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
     for (const auto &proposee : commandes.applisOuvertes())
         EXPECT_NE(proposee.pid, outil.processId());
     EXPECT_FALSE(commandes.forcer(outil.processId()));
@@ -150,7 +152,8 @@ TEST_F(ApplisSurX, QuitterFermeSesFenetresEtLApplicationSArreteDElleMeme)
     auto &client = lancer();
     DisquesSimules disques;
     TempsVirtuel temps;
-    corvane::CommandesSysteme commandes(applis, disques, temps);
+    ActionsSimulees actions;
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
     const auto identifiant = corvane::CommandesSysteme::prefixeQuitter + QString::number(client.processId());
     const auto lignes = commandes.elements(u"quit"_s);
     ASSERT_FALSE(lignes.isEmpty());
@@ -170,7 +173,8 @@ TEST_F(ApplisSurX, ForcerTueLeProcessus)
     auto &client = lancer();
     DisquesSimules disques;
     TempsVirtuel temps;
-    corvane::CommandesSysteme commandes(applis, disques, temps);
+    ActionsSimulees actions;
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
     // Ni le groupe de processus, ni ce programme.
     EXPECT_FALSE(commandes.forcer(0));
     EXPECT_FALSE(commandes.forcer(QCoreApplication::applicationPid()));
@@ -206,7 +210,8 @@ TEST_F(ApplisSurX, UneFenetreDUneAutreMachineNeDonnePasSonProcessus)
     EXPECT_FALSE(applis.quitter(pid));
     DisquesSimules disques;
     TempsVirtuel temps;
-    corvane::CommandesSysteme commandes(applis, disques, temps);
+    ActionsSimulees actions;
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
     EXPECT_FALSE(commandes.forcer(pid));
     EXPECT_EQ(client.state(), QProcess::Running);
 }

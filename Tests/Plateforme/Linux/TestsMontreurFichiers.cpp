@@ -1,3 +1,5 @@
+#include "commun/BusPrive.h"
+
 #include "Corvane/Retenue.h"
 #include "Plateforme/Linux/MontreurFichiersLinux.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
@@ -5,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
 
 #include <memory>
@@ -31,59 +32,32 @@ public Q_SLOTS:
 };
 
 // Un bus de session à l'essai, jamais celui de l'utilisateur ; arrêté à la fin.
-class BusPrive : public testing::Test
+class BusDuMontreur : public testing::Test
 {
 protected:
-    QProcess demon;
-    QString adresse;
-
     void SetUp() override
     {
-        demon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        if (!demon.waitForStarted(5000))
+        if (!bus.demarrer())
             GTEST_SKIP() << "dbus-daemon absent";
-        ASSERT_TRUE(demon.waitForReadyRead(5000));
-        adresse = QString::fromUtf8(demon.readLine()).trimmed();
-        ASSERT_FALSE(adresse.isEmpty());
-        service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, u"montreur-service"_s));
-        ASSERT_TRUE(service->isConnected());
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, u"montreur-client"_s));
-        ASSERT_TRUE(client->isConnected());
+        client = bus.connecter(u"montreur-client"_s);
+        ASSERT_TRUE(client.isConnected());
     }
 
-    void TearDown() override
-    {
-        client.reset();
-        QDBusConnection::disconnectFromBus(u"montreur-client"_s);
-        if (service) {
-            service->unregisterObject(u"/org/freedesktop/FileManager1"_s);
-            service.reset();
-        }
-        QDBusConnection::disconnectFromBus(u"montreur-service"_s);
-        if (demon.state() != QProcess::NotRunning) {
-            demon.terminate();
-            if (!demon.waitForFinished(5000))
-                demon.kill();
-            demon.waitForFinished();
-        }
-    }
-
-    std::unique_ptr<QDBusConnection> service;
-    std::unique_ptr<QDBusConnection> client;
     FauxGestionnaire gestionnaire;
+    BusPrive bus;
+    QDBusConnection client{u"aucun"_s};
 };
 
-TEST_F(BusPrive, LeGestionnaireDesigneLElement)
+TEST_F(BusDuMontreur, LeGestionnaireDesigneLElement)
 {
-    FauxGestionnaire gestionnaire;
-    QDBusConnection service = QDBusConnection::connectToBus(adresse, u"montreur-service"_s);
+    QDBusConnection service = bus.connecter(u"montreur-service"_s);
     ASSERT_TRUE(service.isConnected());
     ASSERT_TRUE(service.registerService(u"org.freedesktop.FileManager1"_s));
     ASSERT_TRUE(
         service.registerObject(u"/org/freedesktop/FileManager1"_s, &gestionnaire, QDBusConnection::ExportAllSlots));
 
     plateforme::EspaceTravailSimule espace;
-    plateforme::MontreurFichiersLinux montreur(*client, espace);
+    plateforme::MontreurFichiersLinux montreur(client, espace);
     const Adresse fichier = Adresse::depuisChemin(u"/home/ana/Documents/rapport final.odt"_s);
     montreur.montrer(fichier);
     ASSERT_TRUE(essais::attendre([&] { return !gestionnaire.demandes.isEmpty(); }));
@@ -91,10 +65,10 @@ TEST_F(BusPrive, LeGestionnaireDesigneLElement)
     EXPECT_TRUE(espace.ouvertures.isEmpty());
 }
 
-TEST_F(BusPrive, SansGestionnaireLeDossierSOuvre)
+TEST_F(BusDuMontreur, SansGestionnaireLeDossierSOuvre)
 {
     plateforme::EspaceTravailSimule espace;
-    plateforme::MontreurFichiersLinux montreur(*client, espace);
+    plateforme::MontreurFichiersLinux montreur(client, espace);
     montreur.montrer(Adresse::depuisChemin(u"/home/ana/Documents/rapport.odt"_s));
     ASSERT_TRUE(essais::attendre([&] { return !espace.ouvertures.isEmpty(); }));
     EXPECT_EQ(espace.ouvertures,
