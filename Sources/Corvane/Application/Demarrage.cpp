@@ -2,6 +2,7 @@
 
 #include "Version.h"
 
+#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/Preferences.h"
 #include "Corvane/Application/Trousseau.h"
 #include "Corvane/Applis/SourceApplis.h"
@@ -12,6 +13,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
@@ -123,6 +125,14 @@ int demarrer(int argc, char **argv)
     CommandesSysteme commandesSysteme(
         *systeme.applisOuvertes, *systeme.disques, *systeme.horloge,
         {*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur, *systeme.planificateur});
+    commandesSysteme.demanderConfirmation =
+        [planificateur = systeme.planificateur](const CommandesSysteme::Confirmation &confirmation) {
+            return FenetreAlerte::confirmer(confirmation, *planificateur);
+        };
+    modele.executerCommande = [&commandesSysteme](const QString &identifiant, std::function<void()> siExecutee) {
+        if (!commandesSysteme.executer(identifiant, std::move(siExecutee)))
+            qCInfo(Journal::general(), "commande sans suite : %s", qUtf8Printable(identifiant));
+    };
     modele.commandes = [&commandesSysteme, &modele] {
         QList<ElementCommande> commandes{Raccourcis::elementNouveau(), TextesRapides::elementNouveau()};
         commandes += commandesSysteme.elements(modele.saisie());
