@@ -8,6 +8,7 @@
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -210,8 +211,9 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
-    reconstruire();
+    sections_ = modele_.sections();
     selection_ = modele_.selection();
+    reconstruire();
     connect(&modele_, &ModeleBarre::change, this, &VueResultats::suivreModele);
 }
 
@@ -222,36 +224,51 @@ QSize VueResultats::sizeHint() const
 
 void VueResultats::suivreModele()
 {
-    if (modele_.sections() != sections_)
+    afficher(modele_.sections(), modele_.selection());
+}
+
+void VueResultats::afficher(const QList<SectionResultats> &sections, int selection)
+{
+    const bool choixChange = selection != selection_;
+    selection_ = selection;
+    if (sections != sections_) {
+        sections_ = sections;
         reconstruire();
-    else {
-        for (LigneResultat *ligne : std::as_const(lignes_)) {
-            const auto rang = modele_.rang(ligne->resultat());
-            ligne->definirChoisie(rang && *rang == modele_.selection());
-        }
+    } else {
+        marquerChoisie();
     }
-    if (modele_.selection() != selection_) {
-        selection_ = modele_.selection();
+    if (choixChange)
         montrerChoisie();
+}
+
+void VueResultats::marquerChoisie()
+{
+    // Une ligne est choisie quand le rang de son résultat (sa première place parmi les identités de la liste)
+    // est le choix : un résultat sans rang ne l'est jamais.
+    QHash<QString, int> rangs;
+    QStringList ids;
+    for (qsizetype i = 0; i < lignes_.size(); ++i) {
+        ids.append(lignes_[i]->resultat().id());
+        if (!rangs.contains(ids.last()))
+            rangs.insert(ids.last(), int(i));
     }
+    for (qsizetype i = 0; i < lignes_.size(); ++i)
+        lignes_[i]->definirChoisie(rangs.value(ids[i]) == selection_);
 }
 
 void VueResultats::reconstruire()
 {
-    sections_ = modele_.sections();
     lignes_.clear();
     auto *contenu = new QWidget;
     contenu->setAutoFillBackground(false);
     auto *pile = new QVBoxLayout(contenu);
     pile->setContentsMargins(0, 6, 0, 6);
     pile->setSpacing(0);
-    const int choisie = modele_.selection();
     for (const SectionResultats &section : std::as_const(sections_)) {
         if (aUnTitre(section.genre))
             pile->addWidget(new EnTeteSection(section.genre));
         for (const Resultat &r : section.resultats) {
-            const auto rang = modele_.rang(r);
-            auto *ligne = new LigneResultat(r, rang && *rang == choisie, icones_, accessibilite_);
+            auto *ligne = new LigneResultat(r, false, icones_, accessibilite_);
             // Le clic lance ce résultat-là, sans déplacer le choix d'abord.
             connect(ligne, &LigneResultat::cliquee, this, [this, r] { modele_.executer(r); });
             pile->addWidget(ligne);
@@ -259,6 +276,7 @@ void VueResultats::reconstruire()
         }
     }
     pile->addStretch(1);
+    marquerChoisie();
     // L'ancien contenu part avec ses lignes ; un clic en cours sur l'une d'elles est déjà traité.
     if (QWidget *ancien = takeWidget())
         ancien->deleteLater();
@@ -268,18 +286,12 @@ void VueResultats::reconstruire()
 
 void VueResultats::montrerChoisie()
 {
-    const int index = modele_.selection();
-    if (index < 0 || index >= modele_.resultats().size())
+    // Les lignes suivent l'ordre des résultats : la ligne choisie est celle de même place.
+    if (selection_ < 0 || selection_ >= lignes_.size())
         return;
-    const QString id = modele_.resultats()[index].id();
-    for (LigneResultat *ligne : std::as_const(lignes_)) {
-        if (ligne->resultat().id() == id) {
-            if (widget() && widget()->layout())
-                widget()->layout()->activate();
-            ensureWidgetVisible(ligne, 0, 0);
-            return;
-        }
-    }
+    if (widget() && widget()->layout())
+        widget()->layout()->activate();
+    ensureWidgetVisible(lignes_[selection_], 0, 0);
 }
 
 } // namespace corvane::vues

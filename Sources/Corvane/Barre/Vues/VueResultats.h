@@ -78,6 +78,9 @@ public:
     // Le modèle et les icônes doivent survivre à la vue.
     VueResultats(ModeleBarre &modele, Icones &icones, std::function<bool()> accessibilite, QWidget *parent = nullptr);
 
+    // Montre ces sections avec ce choix : ce que la vue fait à chaque publication du modèle. Les lignes ne sont
+    // refaites que si les sections ont changé.
+    void afficher(const QList<SectionResultats> &sections, int selection);
     // Les lignes dans l'ordre de l'affichage.
     const QList<LigneResultat *> &lignes() const { return lignes_; }
     QSize sizeHint() const override;
@@ -85,6 +88,7 @@ public:
 private:
     void suivreModele();
     void reconstruire();
+    void marquerChoisie();
     void montrerChoisie();
 
     ModeleBarre &modele_;
