@@ -43,8 +43,9 @@ TEST(DureeDAttente, MinutesEtSecondesEntieres)
 
 TEST(TexteEnLigne, StylesEchappementEtLiens)
 {
-    EXPECT_EQ(vues::VueMarkdown::enLigne(u"a **b** <i>\n`c`"_s),
-              u"<span style=\"white-space: pre-wrap\">a <b>b</b> &lt;i&gt;<br/><code>c</code></span>"_s);
+    EXPECT_EQ(
+        vues::VueMarkdown::enLigne(u"a **b** <i>\n`c`"_s),
+        u"<span style=\"white-space: pre-wrap\">a <b>b</b> &lt;i&gt;<br/><code style=\"font-family: monospace\">c</code></span>"_s);
     EXPECT_TRUE(vues::VueMarkdown::enLigne(u"[site](https://exemple.fr/?a=1&b=\"2\")"_s)
                     .contains(u"<a href=\"https://exemple.fr/?a=1&amp;b=&quot;2&quot;\">site</a>"_s));
     EXPECT_FALSE(vues::VueMarkdown::enLigne(u"[site](javascript:alert(1))"_s).contains(u"<a"_s));

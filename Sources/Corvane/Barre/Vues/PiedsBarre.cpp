@@ -11,17 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace corvane::vues {
 
-namespace {
-
-void colorer(QLabel *etiquette, const QColor &couleur)
-{
-    QPalette p = etiquette->palette();
-    p.setColor(QPalette::WindowText, couleur);
-    etiquette->setPalette(p);
-}
-
-} // namespace
-
 Indication::Indication(const QString &titre, const QStringList &touches, QWidget *parent)
     : QWidget(parent)
     , valeur_{titre, touches}
@@ -32,7 +21,7 @@ Indication::Indication(const QString &titre, const QStringList &touches, QWidget
     auto *etiquette = new QLabel(titre);
     etiquette->setTextFormat(Qt::PlainText);
     etiquette->setFont(StyleBarre::police(11.5, QFont::Medium));
-    colorer(etiquette, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(etiquette, StyleBarre::secondaire(palette()));
     rangee->addWidget(etiquette, 0, Qt::AlignVCenter);
     for (const QString &touche : touches)
         rangee->addWidget(new Touche(touche), 0, Qt::AlignVCenter);
@@ -82,7 +71,7 @@ PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, Q
     // Le nom du programme, tel quel dans toutes les langues.
     texte()->setText(u"Pimlet"_s);
     texte()->setFont(StyleBarre::police(11, QFont::DemiBold));
-    colorer(texte(), StyleBarre::tertiaire(palette()));
+    StyleBarre::colorer(texte(), StyleBarre::tertiaire(palette()));
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
 }
@@ -105,7 +94,7 @@ void PiedNommer::suivreModele()
     const bool remplacer = modele_.aRemplacer().has_value();
     texte()->setText(corvane::PiedNommer::titre(modele_));
     texte()->setFont(StyleBarre::police(remplacer ? 12 : 11, QFont::DemiBold));
-    colorer(texte(), remplacer ? StyleBarre::primaire(palette()) : StyleBarre::tertiaire(palette()));
+    StyleBarre::colorer(texte(), remplacer ? StyleBarre::primaire(palette()) : StyleBarre::tertiaire(palette()));
     afficherIndications(corvane::PiedNommer::indications(modele_));
 }
 

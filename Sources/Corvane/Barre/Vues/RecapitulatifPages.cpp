@@ -23,13 +23,6 @@ namespace {
 
 constexpr int hauteurEntete = 34;
 
-void colorer(QLabel *etiquette, const QColor &couleur)
-{
-    QPalette p = etiquette->palette();
-    p.setColor(QPalette::WindowText, couleur);
-    etiquette->setPalette(p);
-}
-
 // Le chevron de l'en-tête, 12 de large, tourné selon le dépliage.
 class Chevron : public QWidget
 {
@@ -61,7 +54,7 @@ private:
 } // namespace
 
 LignePage::LignePage(PageSetup page, bool cochee, bool choisie, QWidget *parent)
-    : QWidget(parent)
+    : LigneCliquable(parent)
     , page_(std::move(page))
     , cochee_(cochee)
     , choisie_(choisie)
@@ -133,20 +126,6 @@ void LignePage::definir(bool cochee, bool choisie)
     update();
 }
 
-void LignePage::mousePressEvent(QMouseEvent *evenement)
-{
-    appuyee_ = evenement->button() == Qt::LeftButton;
-}
-
-void LignePage::mouseReleaseEvent(QMouseEvent *evenement)
-{
-    const bool clic =
-        appuyee_ && evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint());
-    appuyee_ = false;
-    if (clic)
-        Q_EMIT cliquee();
-}
-
 RecapitulatifPages::RecapitulatifPages(ModeleBarre &modele, QWidget *parent)
     : QWidget(parent)
     , modele_(modele)
@@ -168,7 +147,7 @@ RecapitulatifPages::RecapitulatifPages(ModeleBarre &modele, QWidget *parent)
     resume_->setFont(StyleBarre::police(12, QFont::Medium));
     nonLues_->setTextFormat(Qt::PlainText);
     nonLues_->setFont(StyleBarre::police(11.5));
-    colorer(nonLues_, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(nonLues_, StyleBarre::secondaire(palette()));
     rangee->addWidget(chevron_, 0, Qt::AlignVCenter);
     rangee->addWidget(resume_, 0, Qt::AlignVCenter);
     rangee->addWidget(nonLues_, 0, Qt::AlignVCenter);

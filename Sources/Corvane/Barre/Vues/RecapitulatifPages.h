@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Barre/Vues/LigneCliquable.h"
 #include "CorvaneCore/Fenetres/EditionsSetups.h"
 
 #include <QList>
@@ -13,7 +14,7 @@ namespace corvane::vues {
 
 // Une page de la liste à retenir, 30 de haut : la case, le titre, l'adresse, le navigateur. Un clic la
 // signale.
-class LignePage : public QWidget
+class LignePage : public LigneCliquable
 {
     Q_OBJECT
 
@@ -26,19 +27,13 @@ public:
     void definir(bool cochee, bool choisie);
     QSize sizeHint() const override;
 
-Q_SIGNALS:
-    void cliquee();
-
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void mousePressEvent(QMouseEvent *evenement) override;
-    void mouseReleaseEvent(QMouseEvent *evenement) override;
 
 private:
     PageSetup page_;
     bool cochee_;
     bool choisie_;
-    bool appuyee_ = false;
 };
 
 // Le récapitulatif des pages d'un espace de travail qu'on nomme : la phrase qui dit ce qui sera retenu,

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <cmath>
 
@@ -44,6 +45,14 @@ QColor secondaire(const QPalette &palette)
 QColor tertiaire(const QPalette &palette)
 {
     return primaire(palette, 0.3);
+}
+
+void colorer(QWidget *vue, const QColor &couleur)
+{
+    QPalette p = vue->palette();
+    p.setColor(QPalette::WindowText, couleur);
+    p.setColor(QPalette::Text, couleur);
+    vue->setPalette(p);
 }
 
 namespace {

@@ -22,6 +22,9 @@ QColor primaire(const QPalette &palette, double opacite = 1);
 QColor secondaire(const QPalette &palette);
 QColor tertiaire(const QPalette &palette);
 
+// Le texte de cette vue dans cette couleur.
+void colorer(QWidget *vue, const QColor &couleur);
+
 // Les couleurs nommées des tuiles et des états.
 inline const QColor indigo{0x58, 0x56, 0xD6};
 inline const QColor violet{0xAF, 0x52, 0xDE};

@@ -32,21 +32,13 @@ namespace corvane::vues {
 
 namespace {
 
-void colorer(QWidget *vue, const QColor &couleur)
-{
-    QPalette p = vue->palette();
-    p.setColor(QPalette::WindowText, couleur);
-    p.setColor(QPalette::Text, couleur);
-    vue->setPalette(p);
-}
-
 QFrame *separateur()
 {
     auto *trait = new QFrame;
     trait->setFrameShape(QFrame::HLine);
     trait->setFrameShadow(QFrame::Plain);
     trait->setFixedHeight(int(Mesures::separateur));
-    colorer(trait, StyleBarre::primaire(trait->palette(), 0.12));
+    StyleBarre::colorer(trait, StyleBarre::primaire(trait->palette(), 0.12));
     return trait;
 }
 
@@ -173,7 +165,7 @@ Etiquette::Etiquette(const Etat &etat, QWidget *parent)
     auto *mot = new QLabel(texte(etat));
     mot->setTextFormat(Qt::PlainText);
     mot->setFont(StyleBarre::police(11, QFont::Medium));
-    colorer(mot, teinte);
+    StyleBarre::colorer(mot, teinte);
     rangee->addWidget(mot, 0, Qt::AlignVCenter);
     setAccessibleName(mot->text());
 }
@@ -235,14 +227,14 @@ Attente::Attente(const QString &texte, std::optional<QDateTime> depuis, const pl
     rangee->addWidget(indicateur_, 0, Qt::AlignVCenter);
     texte_->setTextFormat(Qt::PlainText);
     texte_->setFont(StyleBarre::police(13.5));
-    colorer(texte_, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(texte_, StyleBarre::secondaire(palette()));
     rangee->addWidget(texte_, 0, Qt::AlignVCenter);
     if (depuis_) {
         ecoule_ = new QLabel(duree(*depuis_, horloge_.maintenant()));
         ecoule_->setTextFormat(Qt::PlainText);
         QFont police = StyleBarre::police(12);
         ecoule_->setFont(police);
-        colorer(ecoule_, StyleBarre::tertiaire(palette()));
+        StyleBarre::colorer(ecoule_, StyleBarre::tertiaire(palette()));
         rangee->addWidget(ecoule_, 0, Qt::AlignVCenter);
         programmerSeconde();
     }
@@ -382,7 +374,7 @@ QLabel *VueMarkdown::etiquette(const QString &texte, const QFont &police, const 
     vue->setFont(police);
     vue->setTextInteractionFlags(Qt::TextBrowserInteraction);
     vue->setOpenExternalLinks(false);
-    colorer(vue, couleur);
+    StyleBarre::colorer(vue, couleur);
     connect(vue, &QLabel::linkActivated, this, &VueMarkdown::lienActive);
     return vue;
 }
@@ -394,7 +386,7 @@ QString VueMarkdown::enLigne(const QString &texte)
         QString morceau = segment.texte.toHtmlEscaped();
         morceau.replace(u'\n', u"<br/>"_s);
         if (segment.code)
-            morceau = u"<code>"_s + morceau + u"</code>"_s;
+            morceau = u"<code style=\"font-family: monospace\">"_s + morceau + u"</code>"_s;
         if (segment.barre)
             morceau = u"<s>"_s + morceau + u"</s>"_s;
         if (segment.italique)
@@ -444,11 +436,10 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     question_->setTextFormat(Qt::PlainText);
     question_->setWordWrap(true);
     question_->setFont(StyleBarre::police(12.5));
-    colorer(question_, StyleBarre::secondaire(palette()));
-    // Deux lignes au plus.
-    question_->setMaximumHeight(2 * QFontMetrics(question_->font()).lineSpacing());
+    StyleBarre::colorer(question_, StyleBarre::secondaire(palette()));
     question_->setContentsMargins(20, 6, 20, 12);
-    question_->setMaximumHeight(question_->maximumHeight() + 18);
+    // Deux lignes au plus, marges comprises.
+    question_->setMaximumHeight(2 * QFontMetrics(question_->font()).lineSpacing() + 6 + 12);
     pile->addWidget(question_);
 
     pile->addWidget(separateur());
@@ -466,7 +457,7 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     // Le nom du programme, tel quel dans toutes les langues.
     auto *programme = new QLabel(u"Pimlet"_s);
     programme->setFont(StyleBarre::police(11, QFont::DemiBold));
-    colorer(programme, StyleBarre::tertiaire(palette()));
+    StyleBarre::colorer(programme, StyleBarre::tertiaire(palette()));
     rangee->addWidget(programme, 0, Qt::AlignVCenter);
     rangee->addStretch(1);
     copier_->setAutoRaise(true);
@@ -477,7 +468,7 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     rangee->addWidget(copier_, 0, Qt::AlignVCenter);
     auto *indice = new QLabel(Localisation::texte(u"Tapez pour chercher autre chose"));
     indice->setFont(StyleBarre::police(11.5, QFont::Medium));
-    colorer(indice, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(indice, StyleBarre::secondaire(palette()));
     rangee->addWidget(indice, 0, Qt::AlignVCenter);
     rangee->addWidget(new Indication(Localisation::texte(u"Fermer"), {u"esc"_s}), 0, Qt::AlignVCenter);
     pile->addWidget(pied);

@@ -96,7 +96,7 @@ void EnTeteSection::paintEvent(QPaintEvent *)
 
 LigneResultat::LigneResultat(Resultat resultat, bool choisie, Icones &icones,
                              const std::function<bool()> &accessibilite, QWidget *parent)
-    : QWidget(parent)
+    : LigneCliquable(parent)
     , resultat_(std::move(resultat))
     , choisie_(choisie)
     , titre_(corvane::LigneResultat::titre(resultat_))
@@ -183,20 +183,6 @@ void LigneResultat::paintEvent(QPaintEvent *)
     peintre.drawText(QRectF(gauche, haut + mesureTitre.height() + 1, largeur, mesureSousTitre.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      mesureSousTitre.elidedText(sousTitre_, Qt::ElideMiddle, largeur));
-}
-
-void LigneResultat::mousePressEvent(QMouseEvent *evenement)
-{
-    appuyee_ = evenement->button() == Qt::LeftButton;
-}
-
-void LigneResultat::mouseReleaseEvent(QMouseEvent *evenement)
-{
-    const bool clic =
-        appuyee_ && evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint());
-    appuyee_ = false;
-    if (clic)
-        Q_EMIT cliquee();
 }
 
 VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bool()> accessibilite, QWidget *parent)

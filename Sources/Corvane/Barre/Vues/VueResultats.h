@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Barre/Vues/LigneCliquable.h"
 #include "CorvaneCore/Classement/Resultats.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ private:
 
 // Une ligne de résultat, 44 de haut : l'icône, le titre et le sous-titre, et sur la ligne choisie le fond
 // discret et la touche « ↩ ». Un clic la signale ; le survol ne change rien.
-class LigneResultat : public QWidget
+class LigneResultat : public LigneCliquable
 {
     Q_OBJECT
 
@@ -48,13 +49,8 @@ public:
     const QString &sousTitre() const { return sousTitre_; }
     QSize sizeHint() const override;
 
-Q_SIGNALS:
-    void cliquee();
-
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void mousePressEvent(QMouseEvent *evenement) override;
-    void mouseReleaseEvent(QMouseEvent *evenement) override;
 
 private:
     void dessinerIcone(QPainter &peintre, const QRectF &cadre) const;
@@ -64,7 +60,6 @@ private:
     QString titre_;
     QString sousTitre_;
     QIcon image_;
-    bool appuyee_ = false;
 };
 
 // La liste des sections de la barre, sous le champ, en mode recherche. Elle suit le modèle : refaite quand
