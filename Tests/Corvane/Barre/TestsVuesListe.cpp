@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +163,15 @@ TEST_F(VuesDeLaListe, LeDefilementSuitLeChoix)
     // Un choix au-delà de la dernière ligne est ramené par le modèle ; la liste suit la dernière.
     barre.modele.deplacerSelection(1000);
     EXPECT_TRUE(visible(vue, vue.lignes().last()));
+
+    // Un choix hors de la liste ne fait pas défiler et ne marque aucune ligne.
+    const int enBas = vue.verticalScrollBar()->value();
+    for (const int horsListe : {-1, int(vue.lignes().size())}) {
+        vue.afficher(barre.modele.sections(), horsListe);
+        EXPECT_EQ(vue.verticalScrollBar()->value(), enBas);
+        EXPECT_TRUE(std::none_of(vue.lignes().begin(), vue.lignes().end(),
+                                 [](const vues::LigneResultat *l) { return l->choisie(); }));
+    }
 }
 
 TEST_F(VuesDeLaListe, UnClicLanceSaLigneSansDeplacerLeChoix)
@@ -250,6 +261,9 @@ TEST_F(VuesDuNommage, HauteurEgaleAuxMesures)
     barre.modele.basculerDepliage();
     EXPECT_EQ(recap.liste(), nullptr);
     EXPECT_NEAR(hauteurVues(), Mesures::hauteur(barre.modele), 0.5);
+    EXPECT_EQ(pied.texte()->text(), u"Nom de l'espace de travail"_s);
+    EXPECT_EQ(pied.indications(), corvane::PiedNommer::indications(barre.modele));
+    EXPECT_EQ(pied.vuesIndications().size(), pied.indications().size());
 }
 
 TEST_F(VuesDuNommage, ClicsEtDefilementDeLaListe)
