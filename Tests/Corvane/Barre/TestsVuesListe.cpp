@@ -78,12 +78,14 @@ protected:
 // La liste a la hauteur des mesures de la barre, ses en-têtes 26, ses lignes 44, le bloc de tête pas d'en-tête.
 TEST_F(VuesDeLaListe, HauteursEgalesAuxMesures)
 {
-    const QStringList saisies{u"2+2"_s, u"tiroir 1"_s, u"tiroir"_s, u"@assistant bonjour"_s};
+    // Une seule vue au fil des frappes : ses lignes resservent d'une liste à l'autre, plus ou moins longue.
+    barre.taper(u"x"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    const QStringList saisies{u"2+2"_s, u"tiroir"_s, u"tiroir 1"_s, u"@assistant bonjour"_s, u"tiroir"_s};
     for (const QString &saisie : saisies) {
         barre.effacerTout();
         barre.taper(saisie);
         ASSERT_FALSE(barre.modele.sections().isEmpty()) << saisie.toStdString();
-        vues::VueResultats vue(barre.modele, icones, accessibilite);
         montrer(vue);
         EXPECT_NEAR(vue.height(), Mesures::hauteurListe(barre.modele.sections()), 0.5) << saisie.toStdString();
 

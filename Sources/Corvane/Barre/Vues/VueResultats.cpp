@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -97,16 +98,22 @@ void EnTeteSection::paintEvent(QPaintEvent *)
 LigneResultat::LigneResultat(Resultat resultat, bool choisie, Icones &icones,
                              const std::function<bool()> &accessibilite, QWidget *parent)
     : LigneCliquable(parent)
-    , resultat_(std::move(resultat))
     , choisie_(choisie)
-    , titre_(corvane::LigneResultat::titre(resultat_))
-    , sousTitre_(corvane::LigneResultat::sousTitre(resultat_, accessibilite ? accessibilite() : false))
-    , image_(image(resultat_, icones))
 {
     setFixedHeight(hauteurLigne);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    definirResultat(std::move(resultat), icones, accessibilite);
+}
+
+void LigneResultat::definirResultat(Resultat resultat, Icones &icones, const std::function<bool()> &accessibilite)
+{
+    resultat_ = std::move(resultat);
+    titre_ = corvane::LigneResultat::titre(resultat_);
+    sousTitre_ = corvane::LigneResultat::sousTitre(resultat_, accessibilite ? accessibilite() : false);
+    image_ = image(resultat_, icones);
     setAccessibleName(titre_);
     setAccessibleDescription(sousTitre_);
+    update();
 }
 
 void LigneResultat::definirChoisie(bool choisie)
@@ -197,6 +204,12 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->setAutoFillBackground(false);
+    contenu_ = new QWidget;
+    contenu_->setAutoFillBackground(false);
+    auto *pile = new QVBoxLayout(contenu_);
+    pile->setContentsMargins(0, 6, 0, 6);
+    pile->setSpacing(0);
+    setWidget(contenu_);
     sections_ = modele_.sections();
     selection_ = modele_.selection();
     reconstruire();
@@ -244,30 +257,48 @@ void VueResultats::marquerChoisie()
 
 void VueResultats::reconstruire()
 {
+    // Les lignes déjà faites servent à nouveau, dans l'ordre ; seules celles qui manquent sont créées.
+    auto *pile = static_cast<QVBoxLayout *>(contenu_->layout());
+    while (QLayoutItem *element = pile->takeAt(0))
+        delete element;
     lignes_.clear();
-    auto *contenu = new QWidget;
-    contenu->setAutoFillBackground(false);
-    auto *pile = new QVBoxLayout(contenu);
-    pile->setContentsMargins(0, 6, 0, 6);
-    pile->setSpacing(0);
+    QSet<EnTeteSection *> enTetesMontres;
     for (const SectionResultats &section : std::as_const(sections_)) {
-        if (aUnTitre(section.genre))
-            pile->addWidget(new EnTeteSection(section.genre));
+        if (aUnTitre(section.genre)) {
+            EnTeteSection *&enTete = reserveEnTetes_[section.genre];
+            if (!enTete)
+                enTete = new EnTeteSection(section.genre, contenu_);
+            pile->addWidget(enTete);
+            enTete->show();
+            enTetesMontres.insert(enTete);
+        }
         for (const Resultat &r : section.resultats) {
-            auto *ligne = new LigneResultat(r, false, icones_, accessibilite_);
-            // Le clic lance ce résultat-là, sans déplacer le choix d'abord.
-            connect(ligne, &LigneResultat::cliquee, this, [this, r] { modele_.executer(r); });
+            LigneResultat *ligne;
+            if (lignes_.size() < reserveLignes_.size()) {
+                ligne = reserveLignes_[lignes_.size()];
+                ligne->definirResultat(r, icones_, accessibilite_);
+            } else {
+                ligne = new LigneResultat(r, false, icones_, accessibilite_, contenu_);
+                // Le clic lance le résultat que la ligne montre, sans déplacer le choix d'abord.
+                connect(ligne, &LigneResultat::cliquee, this, [this, ligne] { modele_.executer(ligne->resultat()); });
+                reserveLignes_.append(ligne);
+            }
             pile->addWidget(ligne);
+            ligne->show();
             lignes_.append(ligne);
         }
     }
     pile->addStretch(1);
+    for (qsizetype i = lignes_.size(); i < reserveLignes_.size(); ++i)
+        reserveLignes_[i]->hide();
+    for (EnTeteSection *enTete : std::as_const(reserveEnTetes_)) {
+        if (!enTetesMontres.contains(enTete))
+            enTete->hide();
+    }
     marquerChoisie();
-    // L'ancien contenu part avec ses lignes ; un clic en cours sur l'une d'elles est déjà traité.
-    if (QWidget *ancien = takeWidget())
-        ancien->deleteLater();
-    setWidget(contenu);
     setFixedHeight(int(std::lround(Mesures::hauteurListe(sections_))));
+    // Une autre liste se montre depuis son début.
+    verticalScrollBar()->setValue(0);
 }
 
 void VueResultats::montrerChoisie()
@@ -275,8 +306,7 @@ void VueResultats::montrerChoisie()
     // Les lignes suivent l'ordre des résultats : la ligne choisie est celle de même place.
     if (selection_ < 0 || selection_ >= lignes_.size())
         return;
-    if (widget() && widget()->layout())
-        widget()->layout()->activate();
+    contenu_->layout()->activate();
     ensureWidgetVisible(lignes_[selection_], 0, 0);
 }
 

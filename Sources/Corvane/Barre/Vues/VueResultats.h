@@ -5,8 +5,8 @@
 #include "Corvane/Barre/Vues/LigneCliquable.h"
 #include "CorvaneCore/Classement/Resultats.h"
 
+#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -42,6 +42,8 @@ public:
     LigneResultat(Resultat resultat, bool choisie, Icones &icones, const std::function<bool()> &accessibilite,
                   QWidget *parent = nullptr);
 
+    // La ligne montre un autre résultat : la liste réutilise ses lignes d'une frappe à l'autre.
+    void definirResultat(Resultat resultat, Icones &icones, const std::function<bool()> &accessibilite);
     const Resultat &resultat() const { return resultat_; }
     bool choisie() const { return choisie_; }
     void definirChoisie(bool choisie);
@@ -92,6 +94,9 @@ private:
     QWidget *contenu_ = nullptr;
     QList<SectionResultats> sections_;
     QList<LigneResultat *> lignes_;
+    // Les lignes et les en-têtes déjà faits, gardés pour la liste suivante.
+    QList<LigneResultat *> reserveLignes_;
+    QHash<GenreSection, EnTeteSection *> reserveEnTetes_;
     int selection_ = -1;
 };
 
