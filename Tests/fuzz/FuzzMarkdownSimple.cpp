@@ -1,4 +1,4 @@
-// Lecture des réponses de l'assistant : aucun texte ne doit planter, et les blocs restent cohérents.
+// Lecture des réponses de l'assistant : aucun texte ne doit planter, et les blocs et les segments restent cohérents.
 #include "CorvaneCore/Assistant/MarkdownSimple.h"
 
 #include <QString>
@@ -37,6 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
     }
     // Deux lectures du même texte donnent les mêmes blocs.
     if (MarkdownSimple::blocs(texte) != blocs)
+        std::abort();
+
+    // La lecture en ligne n'ajoute aucun caractère, et ne fait lien que d'une adresse qu'on peut suivre.
+    qsizetype longueur = 0;
+    for (const SegmentMarkdown &segment : MarkdownSimple::enLigne(texte)) {
+        longueur += segment.texte.size();
+        if (segment.texte.isEmpty())
+            std::abort();
+        if (segment.lien && MarkdownSimple::lienSuivable(*segment.lien) != segment.lien)
+            std::abort();
+    }
+    if (longueur > texte.size())
         std::abort();
     return 0;
 }

@@ -44,6 +44,20 @@ struct BlocMarkdown
     bool operator==(const BlocMarkdown &) const = default;
 };
 
+// Un morceau du texte d'un bloc, avec ses styles. `lien` n'est présent que pour une adresse qu'on peut suivre
+// sans danger (http, https, mailto) : tout autre lien reste du texte.
+struct SegmentMarkdown
+{
+    QString texte;
+    bool gras = false;
+    bool italique = false;
+    bool code = false;
+    bool barre = false;
+    std::optional<QString> lien;
+
+    bool operator==(const SegmentMarkdown &) const = default;
+};
+
 // Le découpage d'une réponse en blocs, ligne à ligne, en une passe, sans jamais échouer.
 namespace MarkdownSimple {
 
@@ -62,6 +76,13 @@ std::optional<std::pair<qint64, QString>> elementNumerote(QStringView ligne);
 // Le numéro à montrer devant l'élément `position` (depuis 0) d'une liste qui commence à `debut` ; rien pour une
 // liste à puces, ni quand le numéro sortirait des entiers de 64 bits : l'élément se montre alors sans numéro.
 std::optional<qint64> numeroElement(std::optional<qint64> debut, qsizetype position);
+
+// Le texte d'un bloc lu en ligne seulement : gras, italique, barré, code, liens et adresses entre chevrons ;
+// les espaces et les retours à la ligne restent tels quels. Ne fait jamais échouer : ce qui ne se lit pas
+// reste du texte. Les segments voisins de mêmes styles sont fondus.
+QList<SegmentMarkdown> enLigne(QStringView texte);
+// La destination d'un lien quand on peut la suivre : une adresse absolue http, https ou mailto.
+std::optional<QString> lienSuivable(QStringView destination);
 
 } // namespace MarkdownSimple
 } // namespace corvane

@@ -104,3 +104,91 @@ TEST(MarkdownSimple, longuesLignesDUnSeulCaractere)
     const QString chiffres = QString(100000, u'7') + u". x"_s;
     EXPECT_EQ(MarkdownSimple::blocs(chiffres), QList{B::paragraphe(chiffres)});
 }
+
+namespace {
+
+// Les segments écrits à plat : <g>, <i>, <b> (barré), <c> (code) et <a href> autour de chaque morceau.
+QString aPlat(const QList<SegmentMarkdown> &segments)
+{
+    QString sortie;
+    for (const SegmentMarkdown &s : segments) {
+        QString morceau = s.texte;
+        if (s.code)
+            morceau = u"<c>"_s + morceau + u"</c>"_s;
+        if (s.barre)
+            morceau = u"<b>"_s + morceau + u"</b>"_s;
+        if (s.italique)
+            morceau = u"<i>"_s + morceau + u"</i>"_s;
+        if (s.gras)
+            morceau = u"<g>"_s + morceau + u"</g>"_s;
+        if (s.lien)
+            morceau = u"<a "_s + *s.lien + u">"_s + morceau + u"</a>"_s;
+        sortie += morceau;
+    }
+    return sortie;
+}
+
+TEST(MarkdownSimple, texteEnLigne)
+{
+    const std::pair<QString, QString> table[] = {
+        {u"rien de spécial"_s, u"rien de spécial"_s},
+        {u"un **gras** et un *italique*"_s, u"un <g>gras</g> et un <i>italique</i>"_s},
+        {u"__gras__ _italique_ ~~barré~~ ~barré~"_s, u"<g>gras</g> <i>italique</i> <b>barré</b> <b>barré</b>"_s},
+        {u"***les deux***"_s, u"<g><i>les deux</i></g>"_s},
+        {u"*un **imbriqué** ici*"_s, u"<i>un </i><g><i>imbriqué</i></g><i> ici</i>"_s},
+        {u"snake_case_nom et 2 * 3 * 4"_s, u"snake_case_nom et 2 * 3 * 4"_s},
+        {u"**pas fermé"_s, u"**pas fermé"_s},
+        {u"~~~trois~~~"_s, u"~~~trois~~~"_s},
+        {u"le `code **brut**` reste"_s, u"le <c>code **brut**</c> reste"_s},
+        {u"`` a ` b `` et ` `` `"_s, u"<c>a ` b</c> et <c>``</c>"_s},
+        {u"`pas fermé"_s, u"`pas fermé"_s},
+        {u"\\*pas italique\\* et \\\\"_s, u"*pas italique* et \\"_s},
+        {u"deux  espaces\net une ligne"_s, u"deux  espaces\net une ligne"_s},
+        {u"[le site](https://exemple.fr/a?b=1 \"titre\")"_s, u"<a https://exemple.fr/a?b=1>le site</a>"_s},
+        {u"[**gras** lien](http://exemple.fr/(x))"_s,
+         u"<a http://exemple.fr/(x)><g>gras</g></a><a http://exemple.fr/(x)> lien</a>"_s},
+        {u"[écrire](mailto:ana@exemple.fr)"_s, u"<a mailto:ana@exemple.fr>écrire</a>"_s},
+        {u"<https://exemple.fr> et <ana@exemple.fr>"_s,
+         u"<a https://exemple.fr>https://exemple.fr</a> et <a mailto:ana@exemple.fr>ana@exemple.fr</a>"_s},
+        {u"![une image](https://exemple.fr/i.png)"_s, u"une image"_s},
+        {u"[a [b](https://b.fr) c](https://a.fr)"_s, u"[a <a https://b.fr>b</a> c](https://a.fr)"_s},
+        {u"[pas un lien] (https://x.fr)"_s, u"[pas un lien] (https://x.fr)"_s},
+        {u"[ouvert](https://x.fr"_s, u"[ouvert](https://x.fr"_s},
+        {u"a < b > c"_s, u"a < b > c"_s},
+        {u""_s, u""_s},
+    };
+    for (const auto &[texte, attendu] : table)
+        EXPECT_EQ(aPlat(MarkdownSimple::enLigne(texte)).toStdString(), attendu.toStdString());
+}
+
+// Un lien de la réponse ne s'ouvre que vers le web ou le courrier : le reste s'affiche comme du texte.
+TEST(MarkdownSimple, seulsLesLiensWebEtCourrierSeSuivent)
+{
+    const std::pair<QString, QString> table[] = {
+        {u"[clic](javascript:alert(1))"_s, u"clic"_s},
+        {u"[clic](file:///etc/passwd)"_s, u"clic"_s},
+        {u"[clic](ssh://hote)"_s, u"clic"_s},
+        {u"[clic](/relatif)"_s, u"clic"_s},
+        {u"[clic](HTTPS://exemple.fr)"_s, u"<a HTTPS://exemple.fr>clic</a>"_s},
+        {u"<file:///etc/passwd>"_s, u"file:///etc/passwd"_s},
+        {u"<x-pimlet://connexion?c=1>"_s, u"x-pimlet://connexion?c=1"_s},
+    };
+    for (const auto &[texte, attendu] : table)
+        EXPECT_EQ(aPlat(MarkdownSimple::enLigne(texte)).toStdString(), attendu.toStdString());
+    EXPECT_FALSE(MarkdownSimple::lienSuivable(u"http:sans-hote"));
+    EXPECT_TRUE(MarkdownSimple::lienSuivable(u"mailto:ana@exemple.fr"));
+}
+
+TEST(MarkdownSimple, longuesLignesEnLigne)
+{
+    for (const QChar c : {u'*', u'_', u'`', u'[', u'<', u'~'}) {
+        const QString texte(50000, c);
+        EXPECT_EQ(aPlat(MarkdownSimple::enLigne(texte)), texte) << int(c.unicode());
+    }
+    QString alterne;
+    for (int i = 0; i < 20000; ++i)
+        alterne += u"*a _b "_s;
+    EXPECT_EQ(MarkdownSimple::enLigne(alterne).size(), 1);
+}
+
+} // namespace

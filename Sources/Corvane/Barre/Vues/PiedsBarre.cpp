@@ -1,0 +1,101 @@
+#include "Corvane/Barre/Vues/PiedsBarre.h"
+
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
+#include "Corvane/Barre/Vues/Touche.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::vues {
+
+Indication::Indication(const QString &titre, const QStringList &touches, QWidget *parent)
+    : QWidget(parent)
+    , valeur_{titre, touches}
+{
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(4);
+    auto *etiquette = new QLabel(titre);
+    etiquette->setTextFormat(Qt::PlainText);
+    etiquette->setFont(StyleBarre::police(11.5, QFont::Medium));
+    StyleBarre::colorer(etiquette, StyleBarre::secondaire(palette()));
+    rangee->addWidget(etiquette, 0, Qt::AlignVCenter);
+    for (const QString &touche : touches)
+        rangee->addWidget(new Touche(touche), 0, Qt::AlignVCenter);
+    setAccessibleName(titre + u' ' + touches.join(u' '));
+}
+
+RangeeIndications::RangeeIndications(QWidget *parent)
+    : QWidget(parent)
+    , rangee_(new QHBoxLayout(this))
+    , texte_(new QLabel)
+{
+    setFixedHeight(int(Mesures::pied));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    rangee_->setContentsMargins(16, 0, 16, 0);
+    rangee_->setSpacing(14);
+    texte_->setTextFormat(Qt::PlainText);
+    rangee_->addWidget(texte_, 0, Qt::AlignVCenter);
+    rangee_->addStretch(1);
+}
+
+QSize RangeeIndications::sizeHint() const
+{
+    return {680, int(Mesures::pied)};
+}
+
+QList<Indication *> RangeeIndications::vuesIndications() const
+{
+    return findChildren<Indication *>(Qt::FindDirectChildrenOnly);
+}
+
+void RangeeIndications::afficherIndications(const QList<corvane::Indication> &indications)
+{
+    if (indications == indications_ && !vuesIndications().isEmpty())
+        return;
+    indications_ = indications;
+    for (Indication *ancienne : vuesIndications())
+        delete ancienne;
+    for (const corvane::Indication &indication : indications)
+        rangee_->addWidget(new Indication(indication, this), 0, Qt::AlignVCenter);
+}
+
+PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent)
+    : RangeeIndications(parent)
+    , modele_(modele)
+    , accessibilite_(std::move(accessibilite))
+{
+    // Le nom du programme, tel quel dans toutes les langues.
+    texte()->setText(u"Pimlet"_s);
+    texte()->setFont(StyleBarre::police(11, QFont::DemiBold));
+    StyleBarre::colorer(texte(), StyleBarre::tertiaire(palette()));
+    suivreModele();
+    connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
+}
+
+void PiedBarre::suivreModele()
+{
+    afficherIndications(corvane::PiedBarre::indications(modele_, accessibilite_ ? accessibilite_() : false));
+}
+
+PiedNommer::PiedNommer(ModeleBarre &modele, QWidget *parent)
+    : RangeeIndications(parent)
+    , modele_(modele)
+{
+    suivreModele();
+    connect(&modele_, &ModeleBarre::change, this, &PiedNommer::suivreModele);
+}
+
+void PiedNommer::suivreModele()
+{
+    const bool remplacer = modele_.aRemplacer().has_value();
+    texte()->setText(corvane::PiedNommer::titre(modele_));
+    texte()->setFont(StyleBarre::police(remplacer ? 12 : 11, QFont::DemiBold));
+    StyleBarre::colorer(texte(), remplacer ? StyleBarre::primaire(palette()) : StyleBarre::tertiaire(palette()));
+    afficherIndications(corvane::PiedNommer::indications(modele_));
+}
+
+} // namespace corvane::vues

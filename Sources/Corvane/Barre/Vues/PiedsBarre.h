@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Barre/PiedsBarre.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace corvane::vues {
+
+// Une indication des pieds : le titre, déjà traduit, puis une touche dessinée par libellé.
+class Indication : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Indication(const QString &titre, const QStringList &touches, QWidget *parent = nullptr);
+    explicit Indication(const corvane::Indication &indication, QWidget *parent = nullptr)
+        : Indication(indication.titre, indication.touches, parent)
+    {}
+
+    const corvane::Indication &valeur() const { return valeur_; }
+
+private:
+    corvane::Indication valeur_;
+};
+
+// Le pied d'une rangée de 34 : un texte à gauche, puis les indications à droite ; refait quand elles changent.
+class RangeeIndications : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RangeeIndications(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QLabel *texte() const { return texte_; }
+    const QList<corvane::Indication> &indications() const { return indications_; }
+    QList<Indication *> vuesIndications() const;
+
+protected:
+    void afficherIndications(const QList<corvane::Indication> &indications);
+
+private:
+    QHBoxLayout *rangee_;
+    QLabel *texte_;
+    QList<corvane::Indication> indications_;
+};
+
+// Le pied de la barre en recherche : le nom du programme, ce que fait Retour, ⌘S, ⌘↩ et esc.
+class PiedBarre : public RangeeIndications
+{
+    Q_OBJECT
+
+public:
+    // Le modèle doit survivre au pied. `accessibilite` : le programme peut coller, relu à chaque dessin.
+    PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent = nullptr);
+
+private:
+    void suivreModele();
+
+    ModeleBarre &modele_;
+    std::function<bool()> accessibilite_;
+};
+
+// Le pied du nom d'un espace de travail : le nom du champ ou la question du remplacement, puis ses touches.
+class PiedNommer : public RangeeIndications
+{
+    Q_OBJECT
+
+public:
+    explicit PiedNommer(ModeleBarre &modele, QWidget *parent = nullptr);
+
+private:
+    void suivreModele();
+
+    ModeleBarre &modele_;
+};
+
+} // namespace corvane::vues

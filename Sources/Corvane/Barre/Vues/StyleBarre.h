@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+// Les polices, les couleurs et les symboles dessinés des vues de la barre. Les tailles sont en points de
+// l'écran (un point, un pixel logique), comme toutes les mesures de la barre.
+namespace corvane::vues::StyleBarre {
+
+// La police du système à cette taille ; les tailles d'un demi-point s'arrondissent au pixel.
+QFont police(double taille, QFont::Weight poids = QFont::Normal);
+QFont policeChasseFixe(double taille);
+
+// Le texte principal, et ses deux degrés plus discrets.
+QColor primaire(const QPalette &palette, double opacite = 1);
+QColor secondaire(const QPalette &palette);
+QColor tertiaire(const QPalette &palette);
+
+// Le texte de cette vue dans cette couleur.
+void colorer(QWidget *vue, const QColor &couleur);
+
+// Les couleurs nommées des tuiles et des états.
+inline const QColor indigo{0x58, 0x56, 0xD6};
+inline const QColor violet{0xAF, 0x52, 0xDE};
+inline const QColor rose{0xFF, 0x2D, 0x55};
+inline const QColor orange{0xFF, 0x95, 0x00};
+inline const QColor sarcelle{0x30, 0xB0, 0xC7};
+inline const QColor bleu{0x00, 0x7A, 0xFF};
+inline const QColor vert{0x34, 0xC7, 0x59};
+inline const QColor rouge{0xFF, 0x3B, 0x30};
+inline const QColor accent{0x0A, 0x84, 0xFF};
+
+// Un symbole par son nom dans le cadre donné, dans cette couleur. Quelques-uns sont tracés ici ; les autres
+// viennent du thème d'icônes du bureau, en silhouette ; un nom inconnu ne dessine rien.
+void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur);
+// Le symbole en blanc sur une tuile arrondie (rayon 7) au dégradé de la couleur. `taille` : celle de la police
+// du symbole.
+void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole,
+                   double taille);
+
+// Le texte coupé au milieu quand il ne tient pas.
+QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);
+
+} // namespace corvane::vues::StyleBarre

@@ -1,0 +1,616 @@
+#include "Corvane/Barre/Vues/VueConversation.h"
+
+#include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/PastilleAgent.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using Etat = corvane::ModeleBarre::Conversation::Etat;
+
+namespace corvane::vues {
+
+namespace {
+
+QFrame *separateur()
+{
+    auto *trait = new QFrame;
+    trait->setFrameShape(QFrame::HLine);
+    trait->setFrameShadow(QFrame::Plain);
+    trait->setFixedHeight(int(Mesures::separateur));
+    StyleBarre::colorer(trait, StyleBarre::primaire(trait->palette(), 0.12));
+    return trait;
+}
+
+// Un symbole seul, dessiné à la taille donnée.
+class Symbole : public QWidget
+{
+public:
+    Symbole(QString nom, const QColor &couleur, int taille, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , nom_(std::move(nom))
+        , couleur_(couleur)
+    {
+        setFixedSize(taille, taille);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        StyleBarre::dessinerSymbole(peintre, QRectF(rect()), nom_, couleur_);
+    }
+
+private:
+    QString nom_;
+    QColor couleur_;
+};
+
+// Huit traits dont l'éclat tourne.
+class Indicateur : public QWidget
+{
+public:
+    explicit Indicateur(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedSize(16, 16);
+    }
+    void tourner()
+    {
+        phase_ = (phase_ + 1) % 8;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.translate(rect().center() + QPointF(0.5, 0.5));
+        for (int i = 0; i < 8; ++i) {
+            const int age = (phase_ - i + 8) % 8;
+            QColor c = StyleBarre::primaire(palette(), 0.75 - 0.08 * age);
+            peintre.setPen(QPen(c, 1.8, Qt::SolidLine, Qt::RoundCap));
+            peintre.drawLine(QPointF(0, -3.5), QPointF(0, -7));
+            peintre.rotate(45);
+        }
+    }
+
+private:
+    int phase_ = 0;
+};
+
+// Le fond arrondi du code.
+class BlocCode : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(StyleBarre::primaire(palette(), 0.06));
+        peintre.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+// Le trait de 3 à gauche d'une citation.
+class TraitCitation : public QWidget
+{
+public:
+    explicit TraitCitation(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFixedWidth(3);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        QColor c = StyleBarre::secondaire(palette());
+        c.setAlphaF(c.alphaF() * 0.45f);
+        peintre.setBrush(c);
+        peintre.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
+    }
+};
+
+QIcon iconeSymbole(const QString &nom, const QColor &couleur)
+{
+    QPixmap image(QSize(24, 24));
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    StyleBarre::dessinerSymbole(peintre, QRectF(2, 2, 20, 20), nom, couleur);
+    peintre.end();
+    return QIcon(image);
+}
+
+} // namespace
+
+Etiquette::Etiquette(const Etat &etat, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(4);
+    const QColor teinte = couleur(etat, palette());
+    if (const QString nom = symbole(etat); !nom.isEmpty())
+        rangee->addWidget(new Symbole(nom, teinte, 11), 0, Qt::AlignVCenter);
+    auto *mot = new QLabel(texte(etat));
+    mot->setTextFormat(Qt::PlainText);
+    mot->setFont(StyleBarre::police(11, QFont::Medium));
+    StyleBarre::colorer(mot, teinte);
+    rangee->addWidget(mot, 0, Qt::AlignVCenter);
+    setAccessibleName(mot->text());
+}
+
+QString Etiquette::texte(const Etat &etat)
+{
+    switch (etat.cas) {
+    case Etat::Cas::reponse:
+        return Localisation::texte(u"Réponse");
+    case Etat::Cas::erreur:
+        return Localisation::texte(u"Erreur");
+    case Etat::Cas::envoi:
+    case Etat::Cas::attente:
+        break;
+    }
+    return Localisation::texte(u"En cours");
+}
+
+QString Etiquette::symbole(const Etat &etat)
+{
+    switch (etat.cas) {
+    case Etat::Cas::reponse:
+        return u"checkmark.circle.fill"_s;
+    case Etat::Cas::erreur:
+        return u"xmark.circle.fill"_s;
+    case Etat::Cas::envoi:
+    case Etat::Cas::attente:
+        break;
+    }
+    return QString();
+}
+
+QColor Etiquette::couleur(const Etat &etat, const QPalette &palette)
+{
+    switch (etat.cas) {
+    case Etat::Cas::reponse:
+        return StyleBarre::vert;
+    case Etat::Cas::erreur:
+        return StyleBarre::rouge;
+    case Etat::Cas::envoi:
+    case Etat::Cas::attente:
+        break;
+    }
+    return StyleBarre::secondaire(palette);
+}
+
+Attente::Attente(const QString &texte, std::optional<QDateTime> depuis, const plateforme::Horloge &horloge,
+                 plateforme::Planificateur &planificateur, QWidget *parent)
+    : QWidget(parent)
+    , horloge_(horloge)
+    , planificateur_(planificateur)
+    , depuis_(std::move(depuis))
+    , indicateur_(new Indicateur)
+    , texte_(new QLabel(texte))
+{
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(20, 20, 20, 20);
+    rangee->setSpacing(10);
+    rangee->addWidget(indicateur_, 0, Qt::AlignVCenter);
+    texte_->setTextFormat(Qt::PlainText);
+    texte_->setFont(StyleBarre::police(13.5));
+    StyleBarre::colorer(texte_, StyleBarre::secondaire(palette()));
+    rangee->addWidget(texte_, 0, Qt::AlignVCenter);
+    if (depuis_) {
+        ecoule_ = new QLabel(duree(*depuis_, horloge_.maintenant()));
+        ecoule_->setTextFormat(Qt::PlainText);
+        QFont police = StyleBarre::police(12);
+        ecoule_->setFont(police);
+        StyleBarre::colorer(ecoule_, StyleBarre::tertiaire(palette()));
+        rangee->addWidget(ecoule_, 0, Qt::AlignVCenter);
+        programmerSeconde();
+    }
+    rangee->addStretch(1);
+    programmerTour();
+}
+
+Attente::~Attente()
+{
+    planificateur_.annuler(seconde_);
+    planificateur_.annuler(tour_);
+}
+
+void Attente::programmerSeconde()
+{
+    // La prochaine seconde pleine comptée depuis le début de l'attente.
+    const qint64 ecoule = depuis_->msecsTo(horloge_.maintenant());
+    const qint64 delai = ecoule < 0 ? -ecoule : 1000 - ecoule % 1000;
+    seconde_ = planificateur_.apres(std::chrono::milliseconds(delai), [this] {
+        seconde_ = 0;
+        ecoule_->setText(duree(*depuis_, horloge_.maintenant()));
+        programmerSeconde();
+    });
+}
+
+void Attente::programmerTour()
+{
+    tour_ = planificateur_.apres(std::chrono::milliseconds(125), [this] {
+        tour_ = 0;
+        static_cast<Indicateur *>(indicateur_)->tourner();
+        programmerTour();
+    });
+}
+
+QString Attente::duree(const QDateTime &depuis, const QDateTime &a)
+{
+    const qint64 millisecondes = depuis.msecsTo(a);
+    const qint64 secondes = millisecondes < 1000 ? 0 : millisecondes / 1000;
+    const qint64 minutes = secondes / 60;
+    const qint64 reste = secondes % 60;
+
+    UErrorCode erreur = U_ZERO_ERROR;
+    const icu::Locale langue(Localisation::partagee().locale().name().toUtf8().constData());
+    const icu::MeasureFormat format(langue, UMEASFMT_WIDTH_NARROW, erreur);
+    std::vector<icu::Measure> mesures;
+    if (minutes > 0)
+        mesures.emplace_back(icu::Formattable(int64_t(minutes)), icu::MeasureUnit::createMinute(erreur), erreur);
+    if (reste > 0 || minutes == 0)
+        mesures.emplace_back(icu::Formattable(int64_t(reste)), icu::MeasureUnit::createSecond(erreur), erreur);
+    icu::UnicodeString sortie;
+    icu::FieldPosition position;
+    if (U_SUCCESS(erreur))
+        format.formatMeasures(mesures.data(), int32_t(mesures.size()), sortie, position, erreur);
+    if (U_FAILURE(erreur))
+        return QString::number(secondes);
+    return QString(reinterpret_cast<const QChar *>(sortie.getBuffer()), sortie.length());
+}
+
+VueMarkdown::VueMarkdown(const QList<BlocMarkdown> &blocs, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(10);
+    const QColor principal = StyleBarre::primaire(palette());
+    const QColor discret = StyleBarre::secondaire(palette());
+    for (const BlocMarkdown &bloc : blocs) {
+        switch (bloc.genre) {
+        case BlocMarkdown::Genre::titre: {
+            const double taille = bloc.niveau == 1 ? 18 : bloc.niveau == 2 ? 16 : 14.5;
+            QLabel *titre = etiquette(enLigne(bloc.texte), StyleBarre::police(taille, QFont::DemiBold), principal);
+            titre->setContentsMargins(0, 2, 0, 0);
+            pile->addWidget(titre);
+            break;
+        }
+        case BlocMarkdown::Genre::paragraphe:
+            pile->addWidget(etiquette(enLigne(bloc.texte), StyleBarre::police(14), principal));
+            break;
+        case BlocMarkdown::Genre::liste: {
+            auto *liste = new QVBoxLayout;
+            liste->setSpacing(5);
+            for (qsizetype i = 0; i < bloc.elements.size(); ++i) {
+                auto *rangee = new QHBoxLayout;
+                rangee->setSpacing(8);
+                QString marque = u"•"_s;
+                if (bloc.debut) {
+                    // Un numéro hors des entiers : l'élément se montre sans numéro.
+                    const auto numero = MarkdownSimple::numeroElement(bloc.debut, i);
+                    marque = numero ? QString::number(*numero) + u'.' : QString();
+                }
+                QFont policeMarque = StyleBarre::police(14);
+                QLabel *etiquetteMarque = etiquette(marque.toHtmlEscaped(), policeMarque, discret);
+                etiquetteMarque->setWordWrap(false);
+                etiquetteMarque->setObjectName(u"marque"_s);
+                etiquetteMarque->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+                rangee->addWidget(etiquetteMarque, 0, Qt::AlignTop);
+                rangee->addWidget(etiquette(enLigne(bloc.elements[i]), StyleBarre::police(14), principal), 1,
+                                  Qt::AlignTop);
+                liste->addLayout(rangee);
+            }
+            pile->addLayout(liste);
+            break;
+        }
+        case BlocMarkdown::Genre::code: {
+            auto *fond = new BlocCode;
+            auto *cadre = new QVBoxLayout(fond);
+            cadre->setContentsMargins(10, 10, 10, 10);
+            QLabel *code = etiquette(bloc.texte, StyleBarre::policeChasseFixe(12.5), principal);
+            code->setTextFormat(Qt::PlainText);
+            code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            code->setWordWrap(false);
+            cadre->addWidget(code);
+            pile->addWidget(fond);
+            break;
+        }
+        case BlocMarkdown::Genre::citation: {
+            auto *rangee = new QHBoxLayout;
+            rangee->setSpacing(10);
+            rangee->addWidget(new TraitCitation);
+            rangee->addWidget(etiquette(enLigne(bloc.texte), StyleBarre::police(14), discret), 1);
+            pile->addLayout(rangee);
+            break;
+        }
+        case BlocMarkdown::Genre::separateur:
+            pile->addWidget(separateur());
+            break;
+        }
+    }
+    pile->addStretch(1);
+}
+
+QLabel *VueMarkdown::etiquette(const QString &texte, const QFont &police, const QColor &couleur)
+{
+    auto *vue = new QLabel(texte);
+    vue->setTextFormat(Qt::RichText);
+    vue->setWordWrap(true);
+    vue->setFont(police);
+    vue->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    vue->setOpenExternalLinks(false);
+    StyleBarre::colorer(vue, couleur);
+    connect(vue, &QLabel::linkActivated, this, &VueMarkdown::lienActive);
+    return vue;
+}
+
+QString VueMarkdown::enLigne(const QString &texte)
+{
+    QString html = u"<span style=\"white-space: pre-wrap\">"_s;
+    for (const SegmentMarkdown &segment : MarkdownSimple::enLigne(texte)) {
+        QString morceau = segment.texte.toHtmlEscaped();
+        morceau.replace(u'\n', u"<br/>"_s);
+        if (segment.code)
+            morceau = u"<code style=\"font-family: monospace\">"_s + morceau + u"</code>"_s;
+        if (segment.barre)
+            morceau = u"<s>"_s + morceau + u"</s>"_s;
+        if (segment.italique)
+            morceau = u"<i>"_s + morceau + u"</i>"_s;
+        if (segment.gras)
+            morceau = u"<b>"_s + morceau + u"</b>"_s;
+        if (segment.lien)
+            morceau = u"<a href=\""_s + segment.lien->toHtmlEscaped() + u"\">"_s + morceau + u"</a>"_s;
+        html += morceau;
+    }
+    return html + u"</span>"_s;
+}
+
+VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge &horloge,
+                                 plateforme::Planificateur &planificateur, plateforme::EspaceTravail &espace,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , modele_(modele)
+    , horloge_(horloge)
+    , planificateur_(planificateur)
+    , espace_(espace)
+    , nom_(new QLabel)
+    , question_(new QLabel)
+    , enteteEtat_(new QWidget)
+    , zoneContenu_(new QWidget)
+    , copier_(new QToolButton)
+{
+    setFixedHeight(sizeHint().height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(0);
+
+    auto *entete = new QHBoxLayout;
+    entete->setContentsMargins(20, 14, 20, 0);
+    entete->setSpacing(10);
+    entete->addWidget(new PastilleAgent(24), 0, Qt::AlignVCenter);
+    nom_->setTextFormat(Qt::PlainText);
+    nom_->setFont(StyleBarre::police(13, QFont::DemiBold));
+    entete->addWidget(nom_, 0, Qt::AlignVCenter);
+    entete->addStretch(1);
+    auto *etat = new QHBoxLayout(enteteEtat_);
+    etat->setContentsMargins(0, 0, 0, 0);
+    entete->addWidget(enteteEtat_, 0, Qt::AlignVCenter);
+    pile->addLayout(entete);
+
+    question_->setTextFormat(Qt::PlainText);
+    question_->setWordWrap(true);
+    question_->setFont(StyleBarre::police(12.5));
+    StyleBarre::colorer(question_, StyleBarre::secondaire(palette()));
+    question_->setContentsMargins(20, 6, 20, 12);
+    // Deux lignes au plus, marges comprises.
+    question_->setMaximumHeight(2 * QFontMetrics(question_->font()).lineSpacing() + 6 + 12);
+    pile->addWidget(question_);
+
+    pile->addWidget(separateur());
+    auto *zone = new QVBoxLayout(zoneContenu_);
+    zone->setContentsMargins(0, 0, 0, 0);
+    zone->setSpacing(0);
+    pile->addWidget(zoneContenu_, 1);
+    pile->addWidget(separateur());
+
+    auto *pied = new QWidget;
+    pied->setFixedHeight(int(Mesures::pied));
+    auto *rangee = new QHBoxLayout(pied);
+    rangee->setContentsMargins(16, 0, 16, 0);
+    rangee->setSpacing(14);
+    // Le nom du programme, tel quel dans toutes les langues.
+    auto *programme = new QLabel(u"Pimlet"_s);
+    programme->setFont(StyleBarre::police(11, QFont::DemiBold));
+    StyleBarre::colorer(programme, StyleBarre::tertiaire(palette()));
+    rangee->addWidget(programme, 0, Qt::AlignVCenter);
+    rangee->addStretch(1);
+    copier_->setAutoRaise(true);
+    copier_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    copier_->setFont(StyleBarre::police(11.5, QFont::Medium));
+    copier_->setFocusPolicy(Qt::NoFocus);
+    connect(copier_, &QToolButton::clicked, this, &VueConversation::copier);
+    rangee->addWidget(copier_, 0, Qt::AlignVCenter);
+    auto *indice = new QLabel(Localisation::texte(u"Tapez pour chercher autre chose"));
+    indice->setFont(StyleBarre::police(11.5, QFont::Medium));
+    StyleBarre::colorer(indice, StyleBarre::secondaire(palette()));
+    rangee->addWidget(indice, 0, Qt::AlignVCenter);
+    rangee->addWidget(new Indication(Localisation::texte(u"Fermer"), {u"esc"_s}), 0, Qt::AlignVCenter);
+    pile->addWidget(pied);
+
+    definirCopiee(false);
+    suivreModele();
+    connect(&modele_, &ModeleBarre::change, this, &VueConversation::suivreModele);
+    connect(&modele_, &ModeleBarre::conversationChangee, this, &VueConversation::suivreModele);
+}
+
+VueConversation::~VueConversation()
+{
+    for (const auto id : std::as_const(finsCopie_))
+        planificateur_.annuler(id);
+}
+
+QSize VueConversation::sizeHint() const
+{
+    // Le volet prend la hauteur de la barre en conversation, moins le champ et son séparateur.
+    return {680, int(Mesures::conversation - Mesures::rangeeSaisie - Mesures::separateur)};
+}
+
+QString VueConversation::nomAffiche(const Agent &agent)
+{
+    return agent.nom ? *agent.nom : Localisation::texte(u"Votre assistant");
+}
+
+void VueConversation::suivreModele()
+{
+    nom_->setText(nomAffiche(modele_.agent()));
+    const auto &conversation = modele_.conversation();
+    if (!conversation) {
+        question_->clear();
+        etatAffiche_.reset();
+        delete contenu_;
+        contenu_ = nullptr;
+        attente_ = nullptr;
+        markdown_ = nullptr;
+        reessayer_ = nullptr;
+        delete etiquette_;
+        etiquette_ = nullptr;
+        copier_->setVisible(false);
+        return;
+    }
+    question_->setText(conversation->question);
+    if (etatAffiche_ == conversation->etat)
+        return;
+    etatAffiche_ = conversation->etat;
+    delete etiquette_;
+    etiquette_ = new Etiquette(conversation->etat);
+    enteteEtat_->layout()->addWidget(etiquette_);
+    construireContenu(*conversation);
+    copier_->setVisible(conversation->etat.cas == Etat::Cas::reponse);
+}
+
+void VueConversation::construireContenu(const ModeleBarre::Conversation &conversation)
+{
+    delete contenu_;
+    attente_ = nullptr;
+    markdown_ = nullptr;
+    reessayer_ = nullptr;
+    const Etat &etat = conversation.etat;
+    switch (etat.cas) {
+    case Etat::Cas::envoi:
+        attente_ = new Attente(Localisation::texte(u"Envoi…"), std::nullopt, horloge_, planificateur_);
+        contenu_ = attente_;
+        break;
+    case Etat::Cas::attente:
+        attente_ = new Attente(TextesAssistant::reflechit(modele_.agent()), etat.depuis, horloge_, planificateur_);
+        contenu_ = attente_;
+        break;
+    case Etat::Cas::reponse: {
+        auto *defilement = new QScrollArea;
+        defilement->setFrameShape(QFrame::NoFrame);
+        defilement->setWidgetResizable(true);
+        defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        defilement->viewport()->setAutoFillBackground(false);
+        auto *marges = new QWidget;
+        auto *cadre = new QVBoxLayout(marges);
+        cadre->setContentsMargins(20, 16, 20, 16);
+        markdown_ = new VueMarkdown(MarkdownSimple::blocs(etat.texte));
+        connect(markdown_, &VueMarkdown::lienActive, this, &VueConversation::ouvrirLien);
+        cadre->addWidget(markdown_);
+        defilement->setWidget(marges);
+        contenu_ = defilement;
+        break;
+    }
+    case Etat::Cas::erreur: {
+        auto *erreur = new QWidget;
+        auto *pile = new QVBoxLayout(erreur);
+        pile->setContentsMargins(20, 20, 20, 20);
+        pile->setSpacing(14);
+        auto *ligne = new QHBoxLayout;
+        ligne->setSpacing(6);
+        ligne->addWidget(new Symbole(u"exclamationmark.triangle.fill"_s, {}, 14), 0, Qt::AlignTop);
+        auto *message = new QLabel(etat.texte);
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        message->setFont(StyleBarre::police(13.5));
+        message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        ligne->addWidget(message, 1);
+        pile->addLayout(ligne);
+        reessayer_ = new QPushButton(Localisation::texte(u"Réessayer"));
+        connect(reessayer_, &QPushButton::clicked, this, [this] { modele_.reessayer(); });
+        pile->addWidget(reessayer_, 0, Qt::AlignLeft);
+        pile->addStretch(1);
+        contenu_ = erreur;
+        break;
+    }
+    }
+    zoneContenu_->layout()->addWidget(contenu_);
+}
+
+void VueConversation::copier()
+{
+    modele_.copierReponse();
+    definirCopiee(true);
+    // Chaque clic rend son « Copié » après son propre délai ; un clic plus ancien n'est pas annulé.
+    auto id = std::make_shared<plateforme::Planificateur::IdMinuterie>(0);
+    *id = planificateur_.apres(dureeCopie, [this, id] {
+        finsCopie_.removeOne(*id);
+        definirCopiee(false);
+    });
+    finsCopie_.append(*id);
+}
+
+void VueConversation::definirCopiee(bool copiee)
+{
+    copiee_ = copiee;
+    const QColor couleur = StyleBarre::secondaire(palette());
+    copier_->setIcon(iconeSymbole(copiee ? u"checkmark"_s : u"doc.on.doc"_s, couleur));
+    copier_->setText(copiee ? Localisation::texte(u"Copié") : Localisation::texte(u"Copier"));
+}
+
+void VueConversation::ouvrirLien(const QString &adresse)
+{
+    // Seule une adresse web ou de courrier s'ouvre, quoi que dise le texte riche.
+    const auto suivable = MarkdownSimple::lienSuivable(adresse);
+    if (!suivable)
+        return;
+    if (const auto lien = Adresse::analyser(*suivable))
+        (void)espace_.ouvrir(*lien);
+}
+
+} // namespace corvane::vues

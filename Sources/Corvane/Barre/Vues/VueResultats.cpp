@@ -1,0 +1,313 @@
+#include "Corvane/Barre/Vues/VueResultats.h"
+
+#include "Corvane/Barre/LigneResultat.h"
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/PastilleAgent.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
+#include "Corvane/Barre/Vues/Touche.h"
+#include "Corvane/Raccourcis/OuvrirRaccourci.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::vues {
+
+namespace {
+
+constexpr int hauteurEnTete = int(Mesures::enTeteSection);
+constexpr int hauteurLigne = int(Mesures::ligneResultat);
+// Le fond de la ligne est en retrait de 8 de chaque côté, son contenu de 12 de plus.
+constexpr qreal retraitFond = 8;
+constexpr qreal retraitContenu = 12;
+constexpr qreal coteIcone = 28;
+constexpr qreal espacement = 12;
+const QString retour = u"↩"_s;
+
+// La tuile d'un symbole : le symbole, sa taille et la couleur de la tuile.
+struct Tuile
+{
+    QString symbole;
+    double taille;
+    QColor couleur;
+};
+
+std::optional<Tuile> tuile(const Resultat &resultat)
+{
+    switch (resultat.genre()) {
+    case Resultat::Genre::texteRapide:
+        return Tuile{u"text.cursor"_s, 14, StyleBarre::indigo};
+    case Resultat::Genre::calcul:
+        return Tuile{u"equal"_s, 15, StyleBarre::orange};
+    case Resultat::Genre::commande:
+        return Tuile{resultat.si<Resultat::CasCommande>()->commande.symbole, 14, StyleBarre::sarcelle};
+    case Resultat::Genre::web:
+        return Tuile{u"globe"_s, 15, StyleBarre::bleu};
+    default:
+        return std::nullopt;
+    }
+}
+
+QIcon image(const Resultat &resultat, Icones &icones)
+{
+    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
+        return iconeBarre(cas->raccourci, icones);
+    if (const auto *cas = resultat.si<Resultat::CasAppli>())
+        return icones.appli(cas->appli.url);
+    if (const auto *cas = resultat.si<Resultat::CasFichier>())
+        return icones.fichier(cas->fichier);
+    if (resultat.si<Resultat::CasPage>())
+        return icones.navigateurParDefaut();
+    return {};
+}
+
+} // namespace
+
+EnTeteSection::EnTeteSection(GenreSection genre, QWidget *parent)
+    : QWidget(parent)
+    , titre_(corvane::EnTeteSection::titre(genre).value_or(QString()))
+{
+    const bool titre = aUnTitre(genre);
+    setFixedHeight(titre ? hauteurEnTete : 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(titre_);
+    setVisible(titre);
+}
+
+QSize EnTeteSection::sizeHint() const
+{
+    return {0, titre_.isEmpty() ? 0 : hauteurEnTete};
+}
+
+void EnTeteSection::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setFont(StyleBarre::police(11, QFont::DemiBold));
+    peintre.setPen(StyleBarre::secondaire(palette()));
+    peintre.drawText(QRectF(rect()).adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, titre_);
+}
+
+LigneResultat::LigneResultat(Resultat resultat, bool choisie, Icones &icones,
+                             const std::function<bool()> &accessibilite, QWidget *parent)
+    : LigneCliquable(parent)
+    , choisie_(choisie)
+{
+    setFixedHeight(hauteurLigne);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    definirResultat(std::move(resultat), icones, accessibilite);
+}
+
+void LigneResultat::definirResultat(Resultat resultat, Icones &icones, const std::function<bool()> &accessibilite)
+{
+    resultat_ = std::move(resultat);
+    titre_ = corvane::LigneResultat::titre(resultat_);
+    sousTitre_ = corvane::LigneResultat::sousTitre(resultat_, accessibilite ? accessibilite() : false);
+    image_ = image(resultat_, icones);
+    setAccessibleName(titre_);
+    setAccessibleDescription(sousTitre_);
+    update();
+}
+
+void LigneResultat::definirChoisie(bool choisie)
+{
+    if (choisie == choisie_)
+        return;
+    choisie_ = choisie;
+    update();
+}
+
+QSize LigneResultat::sizeHint() const
+{
+    return {0, hauteurLigne};
+}
+
+void LigneResultat::dessinerIcone(QPainter &peintre, const QRectF &cadre) const
+{
+    if (resultat_.genre() == Resultat::Genre::agent) {
+        PastilleAgent::dessiner(peintre, cadre);
+        return;
+    }
+    if (const auto t = tuile(resultat_)) {
+        StyleBarre::dessinerTuile(peintre, cadre, t->couleur, t->symbole, t->taille);
+        return;
+    }
+    if (image_.isNull())
+        return;
+    // L'image est étirée au cadre, avec un lissage soigné.
+    const qreal echelle = devicePixelRatioF();
+    const QPixmap pixmap = image_.pixmap((cadre.size() * echelle).toSize());
+    peintre.save();
+    peintre.setRenderHint(QPainter::SmoothPixmapTransform);
+    peintre.drawPixmap(cadre, pixmap, QRectF(pixmap.rect()));
+    peintre.restore();
+}
+
+void LigneResultat::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    const QRectF fond = QRectF(rect()).adjusted(retraitFond, 0, -retraitFond, 0);
+    if (choisie_) {
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(StyleBarre::primaire(palette(), 0.1));
+        peintre.drawRoundedRect(fond, 9, 9);
+    }
+    const QRectF contenu = fond.adjusted(retraitContenu, 0, -retraitContenu, 0);
+    dessinerIcone(peintre, QRectF(contenu.left(), contenu.center().y() - coteIcone / 2, coteIcone, coteIcone));
+
+    qreal droite = contenu.right();
+    if (choisie_) {
+        const QSizeF touche = Touche::taille(retour);
+        const QRectF cadre(contenu.right() - touche.width(), contenu.center().y() - touche.height() / 2, touche.width(),
+                           touche.height());
+        Touche::dessiner(peintre, cadre, retour, palette());
+        droite = cadre.left() - espacement;
+    }
+    const qreal gauche = contenu.left() + coteIcone + espacement;
+    const qreal largeur = std::max<qreal>(0, droite - gauche);
+
+    const QFont policeTitre = StyleBarre::police(14, QFont::Medium);
+    const QFont policeSousTitre = StyleBarre::police(12);
+    const QFontMetricsF mesureTitre(policeTitre);
+    const QFontMetricsF mesureSousTitre(policeSousTitre);
+    const qreal hauteurTextes = mesureTitre.height() + 1 + mesureSousTitre.height();
+    const qreal haut = contenu.center().y() - hauteurTextes / 2;
+
+    peintre.setFont(policeTitre);
+    peintre.setPen(StyleBarre::primaire(palette()));
+    peintre.drawText(QRectF(gauche, haut, largeur, mesureTitre.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     mesureTitre.elidedText(titre_, Qt::ElideRight, largeur));
+    peintre.setFont(policeSousTitre);
+    peintre.setPen(StyleBarre::secondaire(palette()));
+    peintre.drawText(QRectF(gauche, haut + mesureTitre.height() + 1, largeur, mesureSousTitre.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     mesureSousTitre.elidedText(sousTitre_, Qt::ElideMiddle, largeur));
+}
+
+VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bool()> accessibilite, QWidget *parent)
+    : QScrollArea(parent)
+    , modele_(modele)
+    , icones_(icones)
+    , accessibilite_(std::move(accessibilite))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    contenu_ = new QWidget;
+    contenu_->setAutoFillBackground(false);
+    auto *pile = new QVBoxLayout(contenu_);
+    pile->setContentsMargins(0, 6, 0, 6);
+    pile->setSpacing(0);
+    setWidget(contenu_);
+    sections_ = modele_.sections();
+    selection_ = modele_.selection();
+    reconstruire();
+    connect(&modele_, &ModeleBarre::change, this, &VueResultats::suivreModele);
+}
+
+QSize VueResultats::sizeHint() const
+{
+    return {680, int(std::lround(Mesures::hauteurListe(sections_)))};
+}
+
+void VueResultats::suivreModele()
+{
+    afficher(modele_.sections(), modele_.selection());
+}
+
+void VueResultats::afficher(const QList<SectionResultats> &sections, int selection)
+{
+    const bool choixChange = selection != selection_;
+    selection_ = selection;
+    if (sections != sections_) {
+        sections_ = sections;
+        reconstruire();
+    } else {
+        marquerChoisie();
+    }
+    if (choixChange)
+        montrerChoisie();
+}
+
+void VueResultats::marquerChoisie()
+{
+    // Une ligne est choisie quand le rang de son résultat (sa première place parmi les identités de la liste)
+    // est le choix : un résultat sans rang ne l'est jamais.
+    QHash<QString, int> rangs;
+    QStringList ids;
+    for (qsizetype i = 0; i < lignes_.size(); ++i) {
+        ids.append(lignes_[i]->resultat().id());
+        if (!rangs.contains(ids.last()))
+            rangs.insert(ids.last(), int(i));
+    }
+    for (qsizetype i = 0; i < lignes_.size(); ++i)
+        lignes_[i]->definirChoisie(rangs.value(ids[i]) == selection_);
+}
+
+void VueResultats::reconstruire()
+{
+    // Les lignes déjà faites servent à nouveau, dans l'ordre ; seules celles qui manquent sont créées.
+    auto *pile = static_cast<QVBoxLayout *>(contenu_->layout());
+    while (QLayoutItem *element = pile->takeAt(0))
+        delete element;
+    lignes_.clear();
+    QSet<EnTeteSection *> enTetesMontres;
+    for (const SectionResultats &section : std::as_const(sections_)) {
+        if (aUnTitre(section.genre)) {
+            EnTeteSection *&enTete = reserveEnTetes_[section.genre];
+            if (!enTete)
+                enTete = new EnTeteSection(section.genre, contenu_);
+            pile->addWidget(enTete);
+            enTete->show();
+            enTetesMontres.insert(enTete);
+        }
+        for (const Resultat &r : section.resultats) {
+            LigneResultat *ligne;
+            if (lignes_.size() < reserveLignes_.size()) {
+                ligne = reserveLignes_[lignes_.size()];
+                ligne->definirResultat(r, icones_, accessibilite_);
+            } else {
+                ligne = new LigneResultat(r, false, icones_, accessibilite_, contenu_);
+                // Le clic lance le résultat que la ligne montre, sans déplacer le choix d'abord.
+                connect(ligne, &LigneResultat::cliquee, this, [this, ligne] { modele_.executer(ligne->resultat()); });
+                reserveLignes_.append(ligne);
+            }
+            pile->addWidget(ligne);
+            ligne->show();
+            lignes_.append(ligne);
+        }
+    }
+    pile->addStretch(1);
+    for (qsizetype i = lignes_.size(); i < reserveLignes_.size(); ++i)
+        reserveLignes_[i]->hide();
+    for (EnTeteSection *enTete : std::as_const(reserveEnTetes_)) {
+        if (!enTetesMontres.contains(enTete))
+            enTete->hide();
+    }
+    marquerChoisie();
+    setFixedHeight(int(std::lround(Mesures::hauteurListe(sections_))));
+    // Une autre liste se montre depuis son début.
+    verticalScrollBar()->setValue(0);
+}
+
+void VueResultats::montrerChoisie()
+{
+    // Les lignes suivent l'ordre des résultats : la ligne choisie est celle de même place.
+    if (selection_ < 0 || selection_ >= lignes_.size())
+        return;
+    contenu_->layout()->activate();
+    ensureWidgetVisible(lignes_[selection_], 0, 0);
+}
+
+} // namespace corvane::vues

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Corvane/Barre/Icones.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Barre/Vues/LigneCliquable.h"
+#include "CorvaneCore/Classement/Resultats.h"
+
+#include <QHash>
+#include <QList>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+
+namespace corvane::vues {
+
+// L'en-tête d'une section : son titre sur 26 de haut, ou rien du tout (hauteur nulle) pour le bloc de tête.
+class EnTeteSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EnTeteSection(GenreSection genre, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
+private:
+    QString titre_;
+};
+
+// Une ligne de résultat, 44 de haut : l'icône, le titre et le sous-titre, et sur la ligne choisie le fond
+// discret et la touche « ↩ ». Un clic la signale ; le survol ne change rien.
+class LigneResultat : public LigneCliquable
+{
+    Q_OBJECT
+
+public:
+    // `accessibilite` : le programme peut coller ; relue chaque fois que le sous-titre est écrit.
+    LigneResultat(Resultat resultat, bool choisie, Icones &icones, const std::function<bool()> &accessibilite,
+                  QWidget *parent = nullptr);
+
+    // La ligne montre un autre résultat : la liste réutilise ses lignes d'une frappe à l'autre.
+    void definirResultat(Resultat resultat, Icones &icones, const std::function<bool()> &accessibilite);
+    const Resultat &resultat() const { return resultat_; }
+    bool choisie() const { return choisie_; }
+    void definirChoisie(bool choisie);
+    const QString &titre() const { return titre_; }
+    const QString &sousTitre() const { return sousTitre_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
+private:
+    void dessinerIcone(QPainter &peintre, const QRectF &cadre) const;
+
+    Resultat resultat_;
+    bool choisie_;
+    QString titre_;
+    QString sousTitre_;
+    QIcon image_;
+};
+
+// La liste des sections de la barre, sous le champ, en mode recherche. Elle suit le modèle : refaite quand
+// les sections changent, et elle fait défiler juste assez pour montrer la ligne choisie quand le choix bouge.
+// Sa hauteur est celle des mesures de la barre : tout jusqu'à 404, puis elle défile.
+class VueResultats : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    // Le modèle et les icônes doivent survivre à la vue.
+    VueResultats(ModeleBarre &modele, Icones &icones, std::function<bool()> accessibilite, QWidget *parent = nullptr);
+
+    // Montre ces sections avec ce choix : ce que la vue fait à chaque publication du modèle. Les lignes ne sont
+    // refaites que si les sections ont changé.
+    void afficher(const QList<SectionResultats> &sections, int selection);
+    // Les lignes dans l'ordre de l'affichage.
+    const QList<LigneResultat *> &lignes() const { return lignes_; }
+    QSize sizeHint() const override;
+
+private:
+    void suivreModele();
+    void reconstruire();
+    void marquerChoisie();
+    void montrerChoisie();
+
+    ModeleBarre &modele_;
+    Icones &icones_;
+    std::function<bool()> accessibilite_;
+    QWidget *contenu_ = nullptr;
+    QList<SectionResultats> sections_;
+    QList<LigneResultat *> lignes_;
+    // Les lignes et les en-têtes déjà faits, gardés pour la liste suivante.
+    QList<LigneResultat *> reserveLignes_;
+    QHash<GenreSection, EnTeteSection *> reserveEnTetes_;
+    int selection_ = -1;
+};
+
+} // namespace corvane::vues

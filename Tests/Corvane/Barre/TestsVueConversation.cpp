@@ -1,0 +1,170 @@
+#include "Corvane/Barre/PiloteBarre.h"
+
+#include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/VueConversation.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace corvane;
+using essais::PiloteBarre;
+using Etat = ModeleBarre::Conversation::Etat;
+
+namespace {
+
+TEST(DureeDAttente, MinutesEtSecondesEntieres)
+{
+    const QDateTime debut = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    const auto apres = [&](qint64 ms) { return debut.addMSecs(ms); };
+    struct Cas
+    {
+        LangueInterface langue;
+        qint64 ms;
+        QString attendu;
+    };
+    const Cas table[] = {
+        {LangueInterface::en, 59'900, u"59s"_s},       {LangueInterface::en, 60'000, u"1m"_s},
+        {LangueInterface::en, 400, u"0s"_s},           {LangueInterface::en, -5'000, u"0s"_s},
+        {LangueInterface::en, 3'725'000, u"62m 5s"_s}, {LangueInterface::fr, 3'725'000, u"62min 5s"_s},
+    };
+    for (const Cas &c : table) {
+        RemplacementLocalisation langue{c.langue};
+        EXPECT_EQ(vues::Attente::duree(debut, apres(c.ms)).toStdString(), c.attendu.toStdString()) << c.ms;
+    }
+}
+
+TEST(TexteEnLigne, StylesEchappementEtLiens)
+{
+    EXPECT_EQ(
+        vues::VueMarkdown::enLigne(u"a **b** <i>\n`c`"_s),
+        u"<span style=\"white-space: pre-wrap\">a <b>b</b> &lt;i&gt;<br/><code style=\"font-family: monospace\">c</code></span>"_s);
+    EXPECT_TRUE(vues::VueMarkdown::enLigne(u"[site](https://exemple.fr/?a=1&b=\"2\")"_s)
+                    .contains(u"<a href=\"https://exemple.fr/?a=1&amp;b=&quot;2&quot;\">site</a>"_s));
+    EXPECT_FALSE(vues::VueMarkdown::enLigne(u"[site](javascript:alert(1))"_s).contains(u"<a"_s));
+}
+
+class VoletDeConversation : public testing::Test
+{
+protected:
+    QString texteDe(QLabel *etiquette) { return etiquette ? etiquette->text() : QString(); }
+
+    RemplacementLocalisation francais{LangueInterface::fr};
+    PiloteBarre barre;
+};
+
+TEST_F(VoletDeConversation, DeLEnvoiALaReponse)
+{
+    vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+    volet.resize(680, volet.sizeHint().height());
+    volet.show();
+    EXPECT_NEAR(volet.height() + Mesures::rangeeSaisie + Mesures::separateur, Mesures::conversation, 0.5);
+
+    barre.connecteur.etats[u"d-1"_s] = {EtatDemande::enAttente(), EtatDemande::enAttente(),
+                                        EtatDemande::repondu(u"## Titre\n3. un\n4. deux\n5. trois\n\n- a\n- b"_s)};
+    barre.modele.demander(u"Quelle heure est-il ?"_s);
+    ASSERT_NE(volet.attente(), nullptr);
+    EXPECT_EQ(volet.attente()->texte()->text(), u"Envoi…"_s);
+    EXPECT_EQ(volet.attente()->ecoule(), nullptr);
+    EXPECT_EQ(volet.question()->text(), u"Quelle heure est-il ?"_s);
+    EXPECT_EQ(vues::Etiquette::texte(barre.modele.conversation()->etat), u"En cours"_s);
+    EXPECT_FALSE(volet.boutonCopier()->isVisible());
+    EXPECT_EQ(volet.boutonReessayer(), nullptr);
+
+    // L'attente compte depuis la date de son état, pas depuis l'ouverture du volet.
+    barre.temps.avancer(100ms);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Etat::Cas::attente);
+    ASSERT_NE(volet.attente(), nullptr);
+    EXPECT_EQ(volet.attente()->texte()->text(), TextesAssistant::reflechit(barre.modele.agent()));
+    ASSERT_NE(volet.attente()->ecoule(), nullptr);
+    EXPECT_EQ(volet.attente()->ecoule()->text(), u"0s"_s);
+    barre.temps.avancer(1s);
+    ASSERT_NE(volet.attente(), nullptr);
+    EXPECT_EQ(volet.attente()->ecoule()->text(), u"1s"_s);
+
+    barre.temps.avancer(10s);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Etat::Cas::reponse);
+    EXPECT_EQ(volet.attente(), nullptr);
+    ASSERT_NE(volet.reponse(), nullptr);
+    EXPECT_TRUE(volet.boutonCopier()->isVisible());
+    EXPECT_EQ(volet.boutonReessayer(), nullptr);
+    EXPECT_EQ(vues::Etiquette::texte(barre.modele.conversation()->etat), u"Réponse"_s);
+
+    QStringList marques;
+    for (const QLabel *marque : volet.reponse()->findChildren<QLabel *>(u"marque"_s))
+        marques.append(marque->text());
+    EXPECT_EQ(marques, (QStringList{u"3."_s, u"4."_s, u"5."_s, u"•"_s, u"•"_s}));
+}
+
+TEST_F(VoletDeConversation, LeCopieRevientApresSonPropreDelai)
+{
+    barre.connecteur.etats[u"d-1"_s] = {EtatDemande::repondu(u"La réponse"_s)};
+    barre.modele.demander(u"question"_s);
+    barre.temps.avancer(5s);
+    vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Etat::Cas::reponse);
+    EXPECT_EQ(volet.boutonCopier()->text(), u"Copier"_s);
+    volet.boutonCopier()->click();
+    EXPECT_EQ(barre.pressePapiers.donnees(0, plateforme::PressePapiersSysteme::typeTexte.toString()),
+              u"La réponse"_s.toUtf8());
+    EXPECT_EQ(volet.boutonCopier()->text(), u"Copié"_s);
+    barre.temps.avancer(1s);
+    volet.boutonCopier()->click();
+    barre.temps.avancer(499ms);
+    EXPECT_TRUE(volet.copiee());
+    barre.temps.avancer(1ms);
+    EXPECT_FALSE(volet.copiee());
+    EXPECT_EQ(volet.boutonCopier()->text(), u"Copier"_s);
+}
+
+TEST_F(VoletDeConversation, ErreurEtNouvelEssai)
+{
+    barre.connecteur.echecsEnvoi.push_back(std::make_exception_ptr(std::runtime_error("réseau")));
+    barre.modele.demander(u"question"_s);
+    barre.temps.avancer(1s);
+    vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Etat::Cas::erreur);
+    EXPECT_EQ(vues::Etiquette::texte(barre.modele.conversation()->etat), u"Erreur"_s);
+    ASSERT_NE(volet.boutonReessayer(), nullptr);
+    EXPECT_FALSE(volet.boutonCopier()->isVisibleTo(&volet));
+    EXPECT_EQ(barre.connecteur.questions.size(), 1);
+    volet.boutonReessayer()->click();
+    EXPECT_EQ(barre.connecteur.questions.size(), 2);
+    EXPECT_EQ(volet.boutonReessayer(), nullptr);
+    ASSERT_NE(volet.attente(), nullptr);
+}
+
+TEST_F(VoletDeConversation, SeulsLesLiensWebOuDeCourrierSOuvrent)
+{
+    barre.connecteur.etats[u"d-1"_s] = {
+        EtatDemande::repondu(u"[site](https://exemple.fr/) et [local](file:///etc/passwd)"_s)};
+    barre.modele.demander(u"question"_s);
+    barre.temps.avancer(5s);
+    vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+    ASSERT_NE(volet.reponse(), nullptr);
+    Q_EMIT volet.reponse()->lienActive(u"https://exemple.fr/"_s);
+    Q_EMIT volet.reponse()->lienActive(u"file:///etc/passwd"_s);
+    ASSERT_EQ(barre.espace.ouvertures.size(), 1);
+    EXPECT_EQ(barre.espace.ouvertures[0].texte(), u"https://exemple.fr/"_s);
+    // Le lien local reste du texte dans la réponse.
+    bool lienLocal = false;
+    for (const QLabel *etiquette : volet.reponse()->findChildren<QLabel *>())
+        lienLocal = lienLocal || etiquette->text().contains(u"file:"_s);
+    EXPECT_FALSE(lienLocal);
+}
+
+TEST(NomDeLAssistant, SonNomTelQuelSinonVotreAssistant)
+{
+    RemplacementLocalisation anglais{LangueInterface::en};
+    EXPECT_EQ(vues::VueConversation::nomAffiche(Agent(u"a"_s)), u"Your assistant"_s);
+    EXPECT_EQ(vues::VueConversation::nomAffiche(Agent(u"a"_s, u"Votre assistant"_s)), u"Votre assistant"_s);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "Corvane/Barre/PiloteBarre.h"
+
+#include "Corvane/Barre/Icones.h"
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
+#include "Corvane/Barre/Vues/RecapitulatifPages.h"
+#include "Corvane/Barre/Vues/Touche.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/SourceIconesSimulee.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace corvane;
+using essais::PiloteBarre;
+
+namespace {
+
+// Un clic gauche au milieu du widget, comme la souris le ferait.
+void cliquer(QWidget *cible)
+{
+    const QPointF milieu = QRectF(cible->rect()).center();
+    QMouseEvent appui(QEvent::MouseButtonPress, milieu, cible->mapToGlobal(milieu), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent relache(QEvent::MouseButtonRelease, milieu, cible->mapToGlobal(milieu), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(cible, &appui);
+    QApplication::sendEvent(cible, &relache);
+}
+
+// Montrée hors écran à la largeur de la barre, mise en page faite.
+void montrer(QWidget &vue)
+{
+    vue.resize(680, vue.sizeHint().height());
+    vue.show();
+    QApplication::processEvents();
+}
+
+// Ce qui est visible de la ligne dans la zone qui défile.
+bool visible(const QScrollArea &zone, const QWidget *ligne)
+{
+    const QRect dansLaZone(ligne->mapTo(zone.viewport(), QPoint(0, 0)), ligne->size());
+    return zone.viewport()->rect().contains(dansLaZone);
+}
+
+class VuesDeLaListe : public testing::Test
+{
+protected:
+    VuesDeLaListe()
+    {
+        for (int i = 0; i < 30; ++i) {
+            barre.commandes.append(
+                {u"essai.%1"_s.arg(i), u"Ranger le tiroir %1"_s.arg(i), u"Tiroir"_s, u"square"_s, {u"tiroir"_s}});
+        }
+    }
+
+    RemplacementLocalisation francais{LangueInterface::fr};
+    PiloteBarre barre;
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    int questionsAccessibilite = 0;
+    std::function<bool()> accessibilite = [this] {
+        ++questionsAccessibilite;
+        return true;
+    };
+};
+
+// La liste a la hauteur des mesures de la barre, ses en-têtes 26, ses lignes 44, le bloc de tête pas d'en-tête.
+TEST_F(VuesDeLaListe, HauteursEgalesAuxMesures)
+{
+    // Une seule vue au fil des frappes : ses lignes resservent d'une liste à l'autre, plus ou moins longue.
+    barre.taper(u"x"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    const QStringList saisies{u"2+2"_s, u"tiroir"_s, u"tiroir 1"_s, u"@assistant bonjour"_s, u"tiroir"_s};
+    for (const QString &saisie : saisies) {
+        barre.effacerTout();
+        barre.taper(saisie);
+        ASSERT_FALSE(barre.modele.sections().isEmpty()) << saisie.toStdString();
+        montrer(vue);
+        EXPECT_NEAR(vue.height(), Mesures::hauteurListe(barre.modele.sections()), 0.5) << saisie.toStdString();
+
+        // Les lignes se suivent à 6 du haut, un en-tête de 26 devant chaque section titrée.
+        double y = 6;
+        qsizetype rang = 0;
+        for (const SectionResultats &section : barre.modele.sections()) {
+            if (aUnTitre(section.genre))
+                y += 26;
+            for (qsizetype i = 0; i < section.resultats.size(); ++i, ++rang) {
+                const vues::LigneResultat *ligne = vue.lignes()[rang];
+                EXPECT_EQ(ligne->resultat(), section.resultats[i]);
+                EXPECT_NEAR(ligne->geometry().top(), y, 0.5) << saisie.toStdString() << " ligne " << rang;
+                EXPECT_EQ(ligne->height(), 44);
+                y += 44;
+            }
+        }
+        EXPECT_EQ(rang, barre.modele.resultats().size());
+        EXPECT_NEAR(vue.widget()->minimumSizeHint().height(), y + 6, 0.5);
+    }
+}
+
+TEST_F(VuesDeLaListe, SeuleLaLigneChoisieEstMarquee)
+{
+    barre.taper(u"tiroir"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    const auto choisies = [&] {
+        QList<int> liste;
+        for (int i = 0; i < vue.lignes().size(); ++i) {
+            if (vue.lignes()[i]->choisie())
+                liste.append(i);
+        }
+        return liste;
+    };
+    EXPECT_EQ(choisies(), QList<int>{barre.modele.selection()});
+    barre.modele.deplacerSelection(1);
+    EXPECT_EQ(choisies(), QList<int>{barre.modele.selection()});
+    EXPECT_EQ(questionsAccessibilite, vue.lignes().size()) << "le choix qui bouge ne refait pas les lignes";
+
+    // Sur l'image, le fond et la touche « ↩ » ne sont que sur la ligne choisie.
+    const QImage choisie = vue.lignes()[1]->grab().toImage();
+    const QImage autre = vue.lignes()[2]->grab().toImage();
+    EXPECT_NE(choisie.pixel(10, 22), autre.pixel(10, 22));
+    EXPECT_NE(choisie.copy(choisie.width() - 50, 0, 50, 44), autre.copy(autre.width() - 50, 0, 50, 44));
+}
+
+// Le choix qui sort de la partie visible fait défiler juste assez ; dedans, rien ne bouge.
+TEST_F(VuesDeLaListe, LeDefilementSuitLeChoix)
+{
+    QList<ElementAppli> applis;
+    QList<ElementPage> pages;
+    for (int i = 0; i < 20; ++i) {
+        const QString titre = u"Tiroir %1"_s.arg(i);
+        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
+        pages.append(ElementPage(*Adresse::analyser(u"https://tiroir%1.fr/"_s.arg(i)), titre, 3, 1, {}, false));
+    }
+    barre.chargerApplis(applis);
+    barre.chargerPages(pages);
+    barre.taper(u"tiroir"_s);
+    ASSERT_GT(barre.modele.resultats().size(), 12);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    EXPECT_EQ(vue.height(), 404);
+    EXPECT_EQ(vue.verticalScrollBar()->value(), 0);
+    barre.modele.deplacerSelection(3);
+    EXPECT_EQ(vue.verticalScrollBar()->value(), 0);
+    barre.modele.deplacerSelection(9);
+    const int defile = vue.verticalScrollBar()->value();
+    EXPECT_GT(defile, 0);
+    const vues::LigneResultat *choisie = vue.lignes()[barre.modele.selection()];
+    EXPECT_TRUE(visible(vue, choisie));
+    // Juste assez : la ligne touche le bas de la zone.
+    EXPECT_NEAR(choisie->mapTo(vue.viewport(), QPoint(0, 0)).y() + 44, vue.viewport()->height(), 0.5);
+    barre.modele.deplacerSelection(-2);
+    EXPECT_EQ(vue.verticalScrollBar()->value(), defile);
+    // Un choix au-delà de la dernière ligne est ramené par le modèle ; la liste suit la dernière.
+    barre.modele.deplacerSelection(1000);
+    EXPECT_TRUE(visible(vue, vue.lignes().last()));
+
+    // Un choix hors de la liste ne fait pas défiler et ne marque aucune ligne.
+    const int enBas = vue.verticalScrollBar()->value();
+    for (const int horsListe : {-1, int(vue.lignes().size())}) {
+        vue.afficher(barre.modele.sections(), horsListe);
+        EXPECT_EQ(vue.verticalScrollBar()->value(), enBas);
+        EXPECT_TRUE(std::none_of(vue.lignes().begin(), vue.lignes().end(),
+                                 [](const vues::LigneResultat *l) { return l->choisie(); }));
+    }
+}
+
+TEST_F(VuesDeLaListe, UnClicLanceSaLigneSansDeplacerLeChoix)
+{
+    barre.taper(u"tiroir"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    const int avant = barre.modele.selection();
+    vues::LigneResultat *ligne = vue.lignes()[avant + 2];
+    const auto *commande = ligne->resultat().si<Resultat::CasCommande>();
+    ASSERT_NE(commande, nullptr);
+    cliquer(ligne);
+    EXPECT_EQ(barre.commandesLancees, QStringList{commande->commande.identifiant});
+    EXPECT_EQ(barre.modele.selection(), avant);
+}
+
+TEST_F(VuesDeLaListe, PiedDeLaBarre)
+{
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
+    barre.taper(u"notes"_s);
+    vues::PiedBarre pied(barre.modele, accessibilite);
+    montrer(pied);
+    EXPECT_EQ(pied.height(), 34);
+    EXPECT_EQ(pied.texte()->text(), u"Pimlet"_s);
+    const auto affichees = [&] {
+        QList<corvane::Indication> liste;
+        for (const vues::Indication *vue : pied.vuesIndications()) {
+            liste.append(vue->valeur());
+            QStringList touches;
+            for (const vues::Touche *touche : vue->findChildren<vues::Touche *>())
+                touches.append(touche->symbole());
+            EXPECT_EQ(touches, vue->valeur().touches);
+        }
+        return liste;
+    };
+    EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
+    EXPECT_EQ(affichees().first().titre, u"Ouvrir"_s);
+    barre.modele.definirOptionEnfoncee(true);
+    EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
+    EXPECT_EQ(affichees().first().touches, (QStringList{u"⌥"_s, u"↩"_s}));
+}
+
+class VuesDuNommage : public VuesDeLaListe
+{
+protected:
+    void nommer(int pages)
+    {
+        lecture.pages.clear();
+        for (int i = 0; i < pages; ++i)
+            lecture.pages.append({*Adresse::analyser(u"https://p%1.fr/"_s.arg(i)), u"Page %1"_s.arg(i),
+                                  i % 2 ? u"com.apple.Safari"_s : u"com.google.Chrome"_s});
+        barre.modele.demanderNom(
+            u"Nom"_s, [](const QString &) { return std::nullopt; },
+            [this]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
+                co_await barre.temps.attendre(10ms);
+                co_return OngletsNavigateurs::Lecture(lecture);
+            },
+            [](const QString &, const QList<PageSetup> &, const QStringList &) {});
+    }
+
+    OngletsNavigateurs::Lecture lecture;
+};
+
+// Le récapitulatif, deux séparateurs, le champ et le pied font la hauteur de la barre en nommage.
+TEST_F(VuesDuNommage, HauteurEgaleAuxMesures)
+{
+    nommer(10);
+    vues::RecapitulatifPages recap(barre.modele);
+    vues::PiedNommer pied(barre.modele);
+    const auto hauteurVues = [&] {
+        QApplication::processEvents();
+        return recap.height() + pied.height() + Mesures::rangeeSaisie + 2 * Mesures::separateur;
+    };
+    montrer(recap);
+    EXPECT_EQ(recap.resume()->text(), u"Lecture des onglets ouverts…"_s);
+    EXPECT_FALSE(recap.chevronVisible());
+    EXPECT_NEAR(hauteurVues(), Mesures::hauteur(barre.modele), 0.5);
+    barre.temps.avancer(10ms);
+    EXPECT_TRUE(recap.chevronVisible());
+    EXPECT_NEAR(hauteurVues(), Mesures::hauteur(barre.modele), 0.5);
+    barre.modele.basculerDepliage();
+    ASSERT_NE(recap.liste(), nullptr);
+    EXPECT_EQ(recap.liste()->height(), 192);
+    EXPECT_EQ(recap.lignes().size(), 10);
+    EXPECT_EQ(recap.lignes()[0]->height(), 30);
+    EXPECT_NEAR(hauteurVues(), Mesures::hauteur(barre.modele), 0.5);
+    barre.modele.basculerDepliage();
+    EXPECT_EQ(recap.liste(), nullptr);
+    EXPECT_NEAR(hauteurVues(), Mesures::hauteur(barre.modele), 0.5);
+    EXPECT_EQ(pied.texte()->text(), u"Nom de l'espace de travail"_s);
+    EXPECT_EQ(pied.indications(), corvane::PiedNommer::indications(barre.modele));
+    EXPECT_EQ(pied.vuesIndications().size(), pied.indications().size());
+}
+
+TEST_F(VuesDuNommage, ClicsEtDefilementDeLaListe)
+{
+    nommer(10);
+    barre.temps.avancer(10ms);
+    vues::RecapitulatifPages recap(barre.modele);
+    montrer(recap);
+    // Un clic sur le texte de l'en-tête déplie ; la liste paraît sans défiler.
+    cliquer(recap.resume());
+    ASSERT_TRUE(barre.modele.pagesDepliees());
+    ASSERT_NE(recap.liste(), nullptr);
+    montrer(recap);
+    EXPECT_EQ(recap.liste()->verticalScrollBar()->value(), 0);
+
+    // Un clic sur une page la décoche dans la liste du modèle.
+    cliquer(recap.lignes()[2]);
+    EXPECT_FALSE(barre.modele.choixPages()->estCochee(lecture.pages[2]));
+    EXPECT_FALSE(recap.lignes()[2]->cochee());
+    EXPECT_EQ(recap.resume()->text(), u"Pages retenues : 9 sur 10"_s);
+
+    // Le choix au clavier sur la neuvième page la fait venir dans la partie visible.
+    while (barre.modele.pageChoisie().value_or(-1) < 8)
+        barre.modele.deplacerDansLesPages(1);
+    EXPECT_TRUE(recap.lignes()[8]->choisie());
+    EXPECT_GT(recap.liste()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(visible(*recap.liste(), recap.lignes()[8]));
+}
+
+TEST_F(VuesDuNommage, NavigateurRefuse)
+{
+    lecture.refuses = {u"com.apple.Safari"_s};
+    nommer(0);
+    barre.temps.avancer(10ms);
+    vues::RecapitulatifPages recap(barre.modele);
+    montrer(recap);
+    EXPECT_EQ(recap.resume()->text(), u"Aucune page retenue"_s);
+    EXPECT_TRUE(recap.nonLues()->isVisible());
+    EXPECT_EQ(recap.nonLues()->text(), u"Non lues : Safari"_s);
+    EXPECT_FALSE(recap.chevronVisible());
+}
+
+} // namespace
