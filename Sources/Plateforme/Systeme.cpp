@@ -1,5 +1,6 @@
 #include "Plateforme/Systeme.h"
 
+#include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/AvertisseurLinux.h"
@@ -19,6 +20,7 @@
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/AvertisseurSimule.h"
@@ -64,6 +66,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
     systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
     systeme.avertisseur = std::make_unique<AvertisseurLinux>();
+    systeme.activation = std::make_unique<ActivationX11>();
     return systeme;
 }
 
@@ -90,6 +93,7 @@ Systeme systemeSimule()
     systeme.clavier = std::make_unique<ClavierSimule>();
     systeme.montreur = std::make_unique<MontreurFichiersSimule>();
     systeme.avertisseur = std::make_unique<AvertisseurSimule>();
+    systeme.activation = std::make_unique<ActivationSimulee>();
     return systeme;
 }
 

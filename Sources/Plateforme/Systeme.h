@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Plateforme/Activation.h"
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/Avertisseur.h"
@@ -53,6 +54,7 @@ struct Systeme
     // Après l'espace de travail : il y ouvre le dossier quand le gestionnaire de fichiers ne répond pas.
     std::unique_ptr<MontreurFichiers> montreur;
     std::unique_ptr<Avertisseur> avertisseur;
+    std::unique_ptr<Activation> activation;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
