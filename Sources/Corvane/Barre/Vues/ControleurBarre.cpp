@@ -30,25 +30,53 @@ public:
     }
 
 protected:
+    // Le verre ou le flou du bureau manquent : un aplat translucide en tient lieu, bordé d'un trait fin. Seuls
+    // les coins demandent l'anticrénelage : ils sont dessinés une fois, le reste n'est que rectangles pleins, ce
+    // qui garde bon marché le dessin de chaque frappe.
     void paintEvent(QPaintEvent *) override
     {
-        QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        // Le verre ou le flou du bureau manquent : un aplat translucide en tient lieu.
         QColor couleur = palette().color(QPalette::Window);
         couleur.setAlphaF(0.94f);
         QColor bord = palette().color(QPalette::WindowText);
         bord.setAlphaF(0.12f);
-        peintre.setPen(QPen(bord, 1));
-        peintre.setBrush(couleur);
-        peintre.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ControleurBarre::rayonFond,
-                                ControleurBarre::rayonFond);
+        const int r = int(ControleurBarre::rayonFond);
+        if (coins_.isNull() || couleur != couleur_ || bord != bord_) {
+            couleur_ = couleur;
+            bord_ = bord;
+            coins_ = QImage(2 * r, 2 * r, QImage::Format_ARGB32_Premultiplied);
+            coins_.fill(Qt::transparent);
+            QPainter peintre(&coins_);
+            peintre.setRenderHint(QPainter::Antialiasing);
+            peintre.setPen(QPen(bord, 1));
+            peintre.setBrush(couleur);
+            peintre.drawRoundedRect(QRectF(0.5, 0.5, 2 * r - 1, 2 * r - 1), r, r);
+        }
+        const int l = width(), h = height();
+        if (l < 2 * r || h < 2 * r)
+            return;
+        QPainter peintre(this);
+        // Le fond est la couche du dessous d'une fenêtre transparente : il s'écrit sans se mélanger.
+        peintre.setCompositionMode(QPainter::CompositionMode_Source);
+        peintre.drawImage(QPoint(0, 0), coins_, QRect(0, 0, r, r));
+        peintre.drawImage(QPoint(l - r, 0), coins_, QRect(r, 0, r, r));
+        peintre.drawImage(QPoint(0, h - r), coins_, QRect(0, r, r, r));
+        peintre.drawImage(QPoint(l - r, h - r), coins_, QRect(r, r, r, r));
+        peintre.fillRect(QRect(r, 0, l - 2 * r, h), couleur);
+        peintre.fillRect(QRect(0, r, r, h - 2 * r), couleur);
+        peintre.fillRect(QRect(l - r, r, r, h - 2 * r), couleur);
+        peintre.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const QRect &trait : {QRect(r, 0, l - 2 * r, 1), QRect(r, h - 1, l - 2 * r, 1), QRect(0, r, 1, h - 2 * r),
+                                   QRect(l - 1, r, 1, h - 2 * r)})
+            peintre.fillRect(trait, bord);
     }
 
     void resizeEvent(QResizeEvent *) override { contenant_->setGeometry(rect()); }
 
 private:
     QWidget *contenant_;
+    QImage coins_;
+    QColor couleur_;
+    QColor bord_;
 };
 
 Qt::KeyboardModifier modificateurDeLaTouche(int touche)
