@@ -63,7 +63,11 @@ protected:
         return issue.sortie.trimmed();
     }
 
-    quint64 fenetreActive() const { return xdotool({u"getactivewindow"_s}).toULongLong(); }
+    // 0 quand aucune fenêtre n'est active (un instant, pendant qu'une fenêtre se ferme).
+    quint64 fenetreActive() const
+    {
+        return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
+    }
 
     // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout de 10 s.
     static bool attendreQue(const std::function<bool()> &condition)
