@@ -1,5 +1,6 @@
 #include "Plateforme/Systeme.h"
 
+#include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/AlimentationLinux.h"
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
@@ -22,6 +23,7 @@
 #include "Plateforme/Linux/SortieAudioPulse.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/AlimentationSimulee.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
@@ -79,6 +81,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.alimentation = std::move(alimentation);
     systeme.corbeille = std::make_unique<CorbeilleXdg>(CorbeilleXdg::racineParDefaut(), *systeme.espaceTravail);
     systeme.audio = std::make_unique<SortieAudioPulse>();
+    systeme.activation = std::make_unique<ActivationX11>();
     return systeme;
 }
 
@@ -108,6 +111,7 @@ Systeme systemeSimule()
     systeme.alimentation = std::make_unique<AlimentationSimulee>();
     systeme.corbeille = std::make_unique<CorbeilleSimulee>();
     systeme.audio = std::make_unique<SortieAudioSimulee>();
+    systeme.activation = std::make_unique<ActivationSimulee>();
     return systeme;
 }
 

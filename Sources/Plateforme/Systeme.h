@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Plateforme/Activation.h"
 #include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
@@ -61,6 +62,7 @@ struct Systeme
     // Après l'espace de travail : elle s'y ouvre.
     std::unique_ptr<Corbeille> corbeille;
     std::unique_ptr<SortieAudio> audio;
+    std::unique_ptr<Activation> activation;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -128,6 +128,8 @@ std::unique_ptr<ServeurX> ServeurX::demarrer()
 
 ServeurX::~ServeurX()
 {
+    if (gestionnaire_ > 0)
+        ::kill(pid_t(gestionnaire_), SIGTERM);
     xcb_disconnect(connexion_);
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
@@ -146,6 +148,27 @@ QByteArray ServeurX::lirePressePapiers(const QString &cible) const
     const Issue issue = executer(u"xclip"_s, arguments);
     EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
     return issue.sortie;
+}
+
+bool ServeurX::demarrerGestionnaire() const
+{
+    if (gestionnaire_ == 0) {
+        QProcess openbox;
+        openbox.setProgram(u"openbox"_s);
+        openbox.setArguments({u"--sm-disable"_s});
+        openbox.setStandardOutputFile(QProcess::nullDevice());
+        openbox.setStandardErrorFile(QProcess::nullDevice());
+        if (!openbox.startDetached(&gestionnaire_))
+            return false;
+    }
+    // Un autre processus : on l'interroge jusqu'à ce qu'il ait pris la racine.
+    const QDeadlineTimer limite(10000);
+    while (!executer(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).sortie.contains("window id")) {
+        if (limite.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 QByteArray SurServeurX::imagePng()

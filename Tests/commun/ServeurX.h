@@ -75,6 +75,11 @@ public:
     // l'essai échoue si la lecture échoue.
     QByteArray lirePressePapiers(const QString &cible = {}) const;
 
+    // Un gestionnaire de fenêtres (openbox) sur ce serveur, démarré au premier appel et gardé jusqu'à la fin
+    // du serveur : relancé, il laisserait croire à l'ancien qu'il est prêt. Revient quand il tient la racine
+    // (_NET_SUPPORTING_WM_CHECK) ; faux s'il ne démarre pas.
+    bool demarrerGestionnaire() const;
+
     // Laisse Qt traiter tout ce que le serveur lui a déjà envoyé (annonces de sélection comprises), comme
     // la boucle d'événements le fait entre deux gestes de l'utilisateur.
     static void rattraper();
@@ -87,6 +92,7 @@ private:
     // Une connexion à nous, indépendante de celle de Qt, pour interroger le serveur.
     xcb_connection_t *connexion_;
     quint32 atomPresse_;
+    mutable qint64 gestionnaire_ = 0;
 };
 
 // Les essais qui ont besoin d'un bureau X : sautés seulement quand Xvfb n'est pas installé.

@@ -203,6 +203,28 @@ public:
 
     void effacerTout() { modele.modifierSaisie(QString()); }
 
+    // Nomme un espace de travail ; la lecture des onglets rend `nombre` pages de Chrome au bout de 10 ms de
+    // temps virtuel. Rien n'est enregistré.
+    void nommerAvecPages(int nombre, const QString &propose = QStringLiteral("Nom"))
+    {
+        corvane::OngletsNavigateurs::Lecture lecture;
+        for (int i = 0; i < nombre; ++i)
+            lecture.pages.append({*corvane::Adresse::analyser(QStringLiteral("https://p%1.fr/").arg(i)),
+                                  {},
+                                  QStringLiteral("com.google.Chrome")});
+        modele.demanderNom(
+            propose, [](const QString &) { return std::nullopt; },
+            [this, lecture] { return lireApres(temps, 10ms, lecture); },
+            [](const QString &, const QList<corvane::PageSetup> &, const QStringList &) {});
+    }
+
+    static QCoro::Task<corvane::OngletsNavigateurs::Lecture>
+    lireApres(plateforme::TempsVirtuel &temps, plateforme::Duree delai, corvane::OngletsNavigateurs::Lecture lecture)
+    {
+        co_await temps.attendre(delai);
+        co_return lecture;
+    }
+
     // Une touche du panneau, avec ses modificateurs.
     bool touche(corvane::ToucheSpeciale code, bool commande = false, bool option = false, bool majuscule = false)
     {

@@ -46,16 +46,7 @@ TEST(MesuresDeLaBarre, HauteurSelonLeMode)
     barre.modele.demander(u"question"_s);
     EXPECT_EQ(Mesures::hauteur(barre.modele), 453);
 
-    OngletsNavigateurs::Lecture lecture;
-    for (int i = 0; i < 9; ++i)
-        lecture.pages.append({*Adresse::analyser(u"https://p%1.fr/"_s.arg(i)), {}, u"com.google.Chrome"_s});
-    barre.modele.demanderNom(
-        u"Nom"_s, [](const QString &) { return std::nullopt; },
-        [&]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
-            co_await barre.temps.attendre(10ms);
-            co_return OngletsNavigateurs::Lecture(lecture);
-        },
-        [](const QString &, const QList<PageSetup> &, const QStringList &) {});
+    barre.nommerAvecPages(9);
     EXPECT_EQ(Mesures::hauteur(barre.modele), 130);
     barre.modele.definirPagesDepliees(true);
     EXPECT_EQ(Mesures::hauteur(barre.modele), 142);

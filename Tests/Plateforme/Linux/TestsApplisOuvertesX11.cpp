@@ -62,31 +62,7 @@ protected:
                      "Icon=essai-icone\nExec=essai\nStartupWMClass=FenetreX11\n");
         entree.close();
 
-        // Un seul gestionnaire pour toute la suite : relancé, il laisserait croire à l'ancien qu'il est prêt.
-        if (!gestionnaire) {
-            gestionnaire = new QProcess;
-            gestionnaire->setProgram(u"openbox"_s);
-            gestionnaire->setArguments({u"--sm-disable"_s});
-            gestionnaire->start();
-            ASSERT_TRUE(gestionnaire->waitForStarted());
-        }
-        ASSERT_TRUE(attendreQue([&] {
-            return serveur()
-                .executer(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s})
-                .sortie.contains("window id");
-        })) << "openbox ne démarre pas";
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (!gestionnaire)
-            return;
-        gestionnaire->terminate();
-        if (!gestionnaire->waitForFinished(5000))
-            gestionnaire->kill();
-        gestionnaire->waitForFinished();
-        delete gestionnaire;
-        gestionnaire = nullptr;
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
     }
 
     void TearDown() override
@@ -113,7 +89,6 @@ protected:
     corvane::RemplacementLocalisation enFrancais{corvane::LangueInterface::fr};
     QTemporaryDir donnees;
     ApplisOuvertesX11 applis{{donnees.path()}};
-    static inline QProcess *gestionnaire = nullptr;
     std::vector<std::unique_ptr<QProcess>> clients;
 };
 

@@ -1,0 +1,105 @@
+#include <benchmark/benchmark.h>
+
+#include "BarreMesuree.h"
+
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+// Une frappe dans le champ de la barre jusqu'à la barre redessinée : le modèle recompose, la vue se
+// reprend, le panneau change de hauteur s'il le faut, la mise en page se fait et le tout se peint dans une
+// image. Rendu hors écran ; la liste est encore une place vide. Le 99e centile est rendu en microsecondes.
+void UneFrappeJusquALaBarreRedessinee(benchmark::State &etat)
+{
+    mesures::BarreMesuree barre;
+    plateforme::ActivationSimulee activation;
+    ControleurBarre controleur(
+        barre.modele, [](std::optional<OngletReglages>) {}, activation);
+    controleur.afficher();
+    mesures::attendreQue([&] { return controleur.vue().saisie().champ().hasFocus(); });
+    ChampTexte &champ = controleur.vue().saisie().champ();
+    // La plus haute barre de recherche : une seule image pour toutes les frappes.
+    QImage image(680, 500, QImage::Format_ARGB32_Premultiplied);
+
+    std::vector<double> durees;
+    // Les parts moyennes : frappe (modèle et vue), tour de boucle, dessin dans l'image.
+    double frappe = 0, boucle = 0, rendu = 0;
+    qsizetype i = 0;
+    for (auto _ : etat) {
+        barre.temps().avancer(std::chrono::milliseconds(20));
+        const QString voulu = barre.frappes[i++ % barre.frappes.size()];
+        const QString avant = champ.text();
+        // Une seule touche : la lettre ajoutée ou l'effacement arrière au bout du texte, sinon le texte voulu
+        // tapé sur tout le texte sélectionné.
+        int cle = Qt::Key_Backspace;
+        QString texte;
+        champ.end(false);
+        if (voulu.size() == avant.size() + 1 && voulu.startsWith(avant))
+            texte = voulu.right(1);
+        else if (voulu.size() + 1 != avant.size() || !avant.startsWith(voulu)) {
+            champ.selectAll();
+            texte = voulu;
+        }
+        if (!texte.isEmpty())
+            cle = texte.at(0).toUpper().unicode();
+
+        using Horloge = std::chrono::steady_clock;
+        const auto debut = Horloge::now();
+        QKeyEvent pression(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+        QApplication::sendEvent(&champ, &pression);
+        const auto frappee = Horloge::now();
+        // La hauteur reprise au tour suivant, la mise en page et le dessin du panneau.
+        QCoreApplication::processEvents();
+        const auto servie = Horloge::now();
+        image.fill(Qt::transparent);
+        {
+            QPainter peintre(&image);
+            controleur.panneau().render(&peintre);
+        }
+        const auto fin = Horloge::now();
+        const auto us = [](auto duree) { return std::chrono::duration<double, std::micro>(duree).count(); };
+        durees.push_back(us(fin - debut));
+        frappe += us(frappee - debut);
+        boucle += us(servie - frappee);
+        rendu += us(fin - servie);
+        benchmark::DoNotOptimize(image.constBits());
+        if (barre.modele.saisie() != voulu)
+            etat.SkipWithError("la frappe n'a pas donné le texte voulu");
+    }
+    std::sort(durees.begin(), durees.end());
+    if (!durees.empty()) {
+        etat.counters["p50_us"] = durees[durees.size() / 2];
+        etat.counters["p99_us"] = durees[std::min(durees.size() - 1, durees.size() * 99 / 100)];
+    }
+    const double n = double(std::max<size_t>(durees.size(), 1));
+    etat.counters["frappe_us"] = frappe / n;
+    etat.counters["boucle_us"] = boucle / n;
+    etat.counters["rendu_us"] = rendu / n;
+    etat.counters["redimensionnements"] = controleur.redimensionnements();
+}
+BENCHMARK(UneFrappeJusquALaBarreRedessinee)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "Corvane/Barre/Vues/VueBarre.h"
+
+#include "Corvane/Barre/Mesures.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+int entier(double hauteur)
+{
+    return int(std::lround(hauteur));
+}
+
+} // namespace
+
+VueBarre::Contenu VueBarre::contenu(const ModeleBarre &modele)
+{
+    if (modele.mode() == ModeleBarre::Mode::conversation && modele.conversation())
+        return Contenu::conversation;
+    if (modele.mode() == ModeleBarre::Mode::nommer)
+        return Contenu::nommer;
+    if (!modele.sections().isEmpty())
+        return Contenu::resultats;
+    return Contenu::aucun;
+}
+
+double VueBarre::hauteur(Emplacement emplacement, const ModeleBarre &modele)
+{
+    constexpr double sousLaSaisie = Mesures::rangeeSaisie + Mesures::separateur;
+    switch (emplacement) {
+    case Emplacement::resultats:
+        return Mesures::hauteurListe(modele.sections());
+    case Emplacement::piedBarre:
+    case Emplacement::piedNommer:
+        return Mesures::pied;
+    case Emplacement::conversation:
+        return Mesures::hauteur(modele) - sousLaSaisie;
+    case Emplacement::recapitulatif:
+        // Son en-tête, et la liste des pages quand elle est dépliée.
+        return Mesures::hauteur(modele) - sousLaSaisie - Mesures::separateur - Mesures::pied;
+    }
+    return 0;
+}
+
+VueBarre::VueBarre(ModeleBarre &modele, QWidget *parent)
+    : QWidget(parent)
+    , modele_(modele)
+    , saisie_(new ChampSaisie(modele, this))
+{
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    colonne->setSizeConstraint(QLayout::SetNoConstraint);
+    sousLaSaisie_ = separateur();
+    sousLesResultats_ = separateur();
+    sousLeRecapitulatif_ = separateur();
+    colonne->addWidget(saisie_);
+    colonne->addWidget(sousLaSaisie_);
+    for (const Emplacement e : {Emplacement::resultats, Emplacement::conversation, Emplacement::recapitulatif}) {
+        places_.insert(e, new QWidget(this));
+        colonne->addWidget(places_[e]);
+    }
+    colonne->addWidget(sousLesResultats_);
+    colonne->addWidget(sousLeRecapitulatif_);
+    for (const Emplacement e : {Emplacement::piedBarre, Emplacement::piedNommer}) {
+        places_.insert(e, new QWidget(this));
+        colonne->addWidget(places_[e]);
+    }
+    // Cadrée en haut : ce qui reste de la hauteur est vide.
+    colonne->addStretch(1);
+
+    connect(&modele, &ModeleBarre::change, this, &VueBarre::actualiser);
+    connect(&modele, &ModeleBarre::conversationChangee, this, &VueBarre::actualiser);
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &VueBarre::actualiser);
+    actualiser();
+}
+
+QFrame *VueBarre::separateur()
+{
+    auto *trait = new QFrame(this);
+    trait->setFrameShape(QFrame::HLine);
+    trait->setFrameShadow(QFrame::Plain);
+    trait->setFixedHeight(int(Mesures::separateur));
+    trait->setForegroundRole(QPalette::Mid);
+    return trait;
+}
+
+void VueBarre::occuper(Emplacement emplacement, QWidget *vue)
+{
+    QWidget *avant = places_.value(emplacement);
+    auto *colonne = static_cast<QVBoxLayout *>(layout());
+    vue->setParent(this);
+    colonne->replaceWidget(avant, vue);
+    places_.insert(emplacement, vue);
+    delete avant;
+    actualiser();
+}
+
+void VueBarre::actualiser()
+{
+    const Contenu c = contenu(modele_);
+    setFixedSize(largeur, entier(Mesures::hauteur(modele_)));
+    saisie_->actualiser();
+
+    const auto montrer = [&](Emplacement e, bool visible) {
+        QWidget *place = places_.value(e);
+        if (visible)
+            place->setFixedHeight(entier(hauteur(e, modele_)));
+        place->setVisible(visible);
+    };
+    sousLaSaisie_->setVisible(c != Contenu::aucun);
+    montrer(Emplacement::resultats, c == Contenu::resultats);
+    sousLesResultats_->setVisible(c == Contenu::resultats);
+    montrer(Emplacement::piedBarre, c == Contenu::resultats);
+    montrer(Emplacement::conversation, c == Contenu::conversation);
+    montrer(Emplacement::recapitulatif, c == Contenu::nommer);
+    sousLeRecapitulatif_->setVisible(c == Contenu::nommer);
+    montrer(Emplacement::piedNommer, c == Contenu::nommer);
+}
+
+} // namespace corvane

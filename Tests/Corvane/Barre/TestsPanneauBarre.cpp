@@ -1,0 +1,369 @@
+#include "Corvane/Barre/PiloteBarre.h"
+
+#include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace corvane;
+using essais::attendre;
+using essais::PiloteBarre;
+using Mode = ModeleBarre::Mode;
+
+namespace {
+
+// Le vrai panneau et sa vue, rendus hors écran, sur le modèle du pilote. Une autre fenêtre (4242) avait le
+// clavier avant l'ouverture.
+class PanneauDeLaBarre : public testing::Test
+{
+protected:
+    RemplacementLocalisation francais{LangueInterface::fr};
+    PiloteBarre barre;
+    plateforme::ActivationSimulee activation;
+    QList<std::optional<OngletReglages>> reglages;
+    ControleurBarre controleur{barre.modele, [this](std::optional<OngletReglages> onglet) { reglages.append(onglet); },
+                               activation};
+
+    void SetUp() override { activation.active = 4242; }
+
+    PanneauBarre &panneau() { return controleur.panneau(); }
+    ChampTexte &champ() { return controleur.vue().saisie().champ(); }
+
+    void ouvrir()
+    {
+        controleur.afficher();
+        ASSERT_TRUE(attendre([&] { return panneau().isActiveWindow() && champ().hasFocus(); }));
+    }
+
+    // Le tour suivant de la boucle : la hauteur se reprend après le changement.
+    static void tour() { QCoreApplication::processEvents(); }
+
+    // Une pression et son relâchement, adressés comme le fait Qt : au contrôle qui a le clavier.
+    void appuyer(int cle, Qt::KeyboardModifiers modificateurs = {}, const QString &texte = {}, bool repetee = false)
+    {
+        QWidget *cible = panneau().focusWidget() ? panneau().focusWidget() : &panneau();
+        QKeyEvent pression(QEvent::KeyPress, cle, modificateurs, texte, repetee);
+        QApplication::sendEvent(cible, &pression);
+        QKeyEvent relache(QEvent::KeyRelease, cle, modificateurs, texte, repetee);
+        QApplication::sendEvent(cible, &relache);
+        tour();
+    }
+
+    // La hauteur du panneau, celle de la vue et celle de l'image rendue suivent `Mesures`.
+    void verifierHauteur(const char *etape)
+    {
+        tour();
+        const double voulue = Mesures::hauteur(barre.modele);
+        EXPECT_LE(std::abs(panneau().height() - voulue), 0.5) << etape;
+        EXPECT_LE(std::abs(controleur.vue().height() - voulue), 0.5) << etape;
+        EXPECT_LE(std::abs(panneau().grab().deviceIndependentSize().height() - voulue), 0.5) << etape;
+        EXPECT_EQ(panneau().width(), 680) << etape;
+    }
+};
+
+TEST_F(PanneauDeLaBarre, LaHauteurSuitLeModeleDansChaqueMode)
+{
+    ouvrir();
+    const int haut = panneau().y();
+    verifierHauteur("recherche vide");
+    EXPECT_EQ(panneau().height(), 60);
+    EXPECT_EQ(VueBarre::contenu(barre.modele), VueBarre::Contenu::aucun);
+
+    barre.taper(u"2+2"_s);
+    verifierHauteur("résultats");
+    EXPECT_EQ(VueBarre::contenu(barre.modele), VueBarre::Contenu::resultats);
+    EXPECT_EQ(controleur.vue().emplacement(VueBarre::Emplacement::resultats)->height(),
+              Mesures::hauteurListe(barre.modele.sections()));
+    EXPECT_TRUE(controleur.vue().emplacement(VueBarre::Emplacement::piedBarre)->isVisible());
+    EXPECT_FALSE(controleur.vue().emplacement(VueBarre::Emplacement::conversation)->isVisible());
+
+    barre.modele.demander(u"Quelle heure est-il ?"_s);
+    verifierHauteur("conversation");
+    EXPECT_EQ(panneau().height(), 453);
+    EXPECT_EQ(controleur.vue().emplacement(VueBarre::Emplacement::conversation)->height(), 392);
+
+    barre.nommerAvecPages(9);
+    verifierHauteur("nommer");
+    EXPECT_EQ(panneau().height(), 130);
+    barre.modele.definirPagesDepliees(true);
+    barre.temps.avancer(10ms);
+    verifierHauteur("nommer, pages dépliées");
+    EXPECT_EQ(panneau().height(), 322);
+    EXPECT_EQ(controleur.vue().emplacement(VueBarre::Emplacement::recapitulatif)->height(), 322 - 96);
+    // Le haut n'a jamais bougé : la barre grandit et rétrécit vers le bas.
+    EXPECT_EQ(panneau().y(), haut);
+}
+
+TEST_F(PanneauDeLaBarre, LePanneauNeChangeDeTailleQuePourUnVraiChangement)
+{
+    ouvrir();
+    const QRect avant = panneau().geometry();
+    const int redimensionnements = controleur.redimensionnements();
+    // Des changements publiés sans changement de hauteur : option, survol, sélection.
+    barre.modele.definirOptionEnfoncee(true);
+    barre.modele.definirMajordomeSurvole(true);
+    barre.modele.definirMajordomeSurvole(false);
+    tour();
+    EXPECT_EQ(controleur.redimensionnements(), redimensionnements);
+
+    barre.taper(u"2+2"_s);
+    tour();
+    const double apres = Mesures::hauteur(barre.modele);
+    EXPECT_EQ(controleur.redimensionnements(), redimensionnements + 1);
+    EXPECT_EQ(panneau().geometry(), QRect(avant.x(), avant.y(), 680, int(apres)));
+    barre.taper(u"+1"_s);
+    tour();
+    EXPECT_EQ(controleur.redimensionnements(), redimensionnements + 1) << "même liste, même hauteur";
+}
+
+TEST_F(PanneauDeLaBarre, SePlaceSousLaSourisA24PourCentDuHaut)
+{
+    QScreen *ecran = QGuiApplication::primaryScreen();
+    ASSERT_NE(ecran, nullptr);
+    const QRect v = ecran->availableGeometry();
+    QCursor::setPos(v.center());
+    ouvrir();
+    // Centrée, son haut à 24 % de la hauteur visible.
+    EXPECT_NEAR(panneau().x() + 340, v.x() + v.width() / 2.0, 0.5);
+    EXPECT_NEAR(panneau().y(), v.y() + 0.24 * v.height(), 0.5);
+    EXPECT_EQ(panneau().size(), QSize(680, 60));
+}
+
+TEST_F(PanneauDeLaBarre, EchapFermeEtRendLeClavierALaFenetreDAvant)
+{
+    ouvrir();
+    EXPECT_TRUE(controleur.estAffichee());
+    EXPECT_TRUE(barre.modele.estAffichee());
+    appuyer(Qt::Key_Escape);
+    EXPECT_FALSE(controleur.estAffichee());
+    EXPECT_FALSE(barre.modele.estAffichee());
+    EXPECT_EQ(activation.activations, QList<quint64>{4242});
+}
+
+TEST_F(PanneauDeLaBarre, UnClicAilleursFermeSansReprendreLeClavier)
+{
+    ouvrir();
+    QWidget ailleurs;
+    ailleurs.show();
+    ailleurs.activateWindow();
+    ASSERT_TRUE(attendre([&] { return ailleurs.isActiveWindow(); }));
+    EXPECT_FALSE(controleur.estAffichee());
+    EXPECT_TRUE(activation.activations.isEmpty());
+}
+
+TEST_F(PanneauDeLaBarre, LesTouchesVontAuModele)
+{
+    ouvrir();
+    barre.taper(u"2+2"_s);
+    tour();
+    // Entrée tenue : les répétitions ne valident pas.
+    appuyer(Qt::Key_Return, {}, u"\r"_s, true);
+    EXPECT_TRUE(controleur.estAffichee());
+    EXPECT_EQ(barre.pressePapiers.compteChangements(), 0) << "rien de copié";
+
+    appuyer(Qt::Key_Down);
+    EXPECT_EQ(barre.modele.selection(), std::min<int>(1, int(barre.modele.resultats().size()) - 1));
+    appuyer(Qt::Key_Up);
+    EXPECT_EQ(barre.modele.selection(), 0);
+
+    // Ctrl tient lieu de Commande : la question part à l'assistant, Maj en plus n'y change rien.
+    appuyer(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, u"\r"_s);
+    EXPECT_EQ(barre.connecteur.questions, QStringList{u"2+2"_s});
+    EXPECT_EQ(barre.modele.mode(), Mode::conversation);
+    // En conversation, les flèches vont au champ.
+    appuyer(Qt::Key_Down);
+    EXPECT_TRUE(controleur.estAffichee());
+
+    // Ctrl-virgule ferme avant d'ouvrir les réglages.
+    appuyer(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_FALSE(controleur.estAffichee());
+    EXPECT_EQ(reglages, (QList<std::optional<OngletReglages>>{std::nullopt}));
+}
+
+TEST_F(PanneauDeLaBarre, OptionSeuleSeSuit)
+{
+    ouvrir();
+    QKeyEvent pression(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(&champ(), &pression);
+    EXPECT_TRUE(barre.modele.optionEnfoncee());
+    QKeyEvent maj(QEvent::KeyPress, Qt::Key_Shift, Qt::AltModifier);
+    QApplication::sendEvent(&champ(), &maj);
+    EXPECT_FALSE(barre.modele.optionEnfoncee()) << "Option avec Maj n'est plus Option seule";
+    QKeyEvent relacheMaj(QEvent::KeyRelease, Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&champ(), &relacheMaj);
+    EXPECT_TRUE(barre.modele.optionEnfoncee());
+    QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(&champ(), &relache);
+    EXPECT_FALSE(barre.modele.optionEnfoncee());
+}
+
+TEST_F(PanneauDeLaBarre, UnTexteEnCompositionGardeSesTouches)
+{
+    ouvrir();
+    QInputMethodEvent compose(u"ni"_s, {});
+    QApplication::sendEvent(&champ(), &compose);
+    ASSERT_TRUE(champ().compose());
+    appuyer(Qt::Key_Escape);
+    EXPECT_TRUE(controleur.estAffichee()) << "Échap va à la méthode de saisie";
+    appuyer(Qt::Key_Return, Qt::ControlModifier, u"\r"_s);
+    EXPECT_TRUE(barre.connecteur.questions.isEmpty());
+
+    QInputMethodEvent valide;
+    valide.setCommitString(u"你"_s);
+    QApplication::sendEvent(&champ(), &valide);
+    EXPECT_FALSE(champ().compose());
+    EXPECT_EQ(barre.modele.saisie(), u"你"_s);
+    appuyer(Qt::Key_Escape);
+    EXPECT_FALSE(controleur.estAffichee());
+}
+
+TEST_F(PanneauDeLaBarre, UnCaractereTapeAilleursVaAuChamp)
+{
+    ouvrir();
+    champ().clearFocus();
+    ASSERT_FALSE(champ().hasFocus());
+    appuyer(Qt::Key_X, {}, u"x"_s);
+    EXPECT_TRUE(champ().hasFocus());
+    EXPECT_EQ(barre.modele.saisie(), u"x"_s);
+    // Déjà au champ, la touche n'est pas dérangée.
+    appuyer(Qt::Key_Y, {}, u"y"_s);
+    EXPECT_EQ(barre.modele.saisie(), u"xy"_s);
+}
+
+TEST_F(PanneauDeLaBarre, UneToucheDUneAutreFenetreNEstPasCelleDeLaBarre)
+{
+    ouvrir();
+    QLineEdit autre;
+    autre.setAttribute(Qt::WA_ShowWithoutActivating);
+    autre.show();
+    QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&autre, &echap);
+    EXPECT_TRUE(controleur.estAffichee());
+}
+
+TEST_F(PanneauDeLaBarre, ChaqueOuvertureSelectionneLeTexteDAvant)
+{
+    ouvrir();
+    appuyer(Qt::Key_A, {}, u"a"_s);
+    appuyer(Qt::Key_B, {}, u"b"_s);
+    EXPECT_EQ(barre.modele.saisie(), u"ab"_s);
+    EXPECT_FALSE(champ().hasSelectedText());
+    // Rouvrir sans fermer : l'ouverture est rejouée, le texte resélectionné.
+    controleur.afficher();
+    ASSERT_TRUE(attendre([&] { return champ().selectedText() == u"ab"_s; }));
+    EXPECT_EQ(barre.ouverturesDites, 2);
+    appuyer(Qt::Key_C, {}, u"c"_s);
+    EXPECT_EQ(barre.modele.saisie(), u"c"_s);
+
+    // Un texte posé par le modèle s'affiche ; un texte égal n'est pas réécrit (le curseur reste).
+    barre.modele.modifierSaisie(u"posé"_s);
+    EXPECT_EQ(champ().text(), u"posé"_s);
+    champ().setCursorPosition(1);
+    barre.modele.definirOptionEnfoncee(true);
+    EXPECT_EQ(champ().cursorPosition(), 1);
+}
+
+TEST_F(PanneauDeLaBarre, LeChampEtSonIcone)
+{
+    EXPECT_EQ(ChampSaisie::indication(barre.modele), TextesAssistant::indicationBarre(barre.modele.agent()));
+    EXPECT_EQ(champ().placeholderText(), ChampSaisie::indication(barre.modele));
+    EXPECT_FALSE(ChampSaisie::versLAgent(barre.modele));
+    barre.taper(u"@assistant bonjour"_s);
+    EXPECT_TRUE(ChampSaisie::versLAgent(barre.modele));
+    EXPECT_TRUE(controleur.vue().saisie().bouton().icone().versLAgent());
+    barre.effacerTout();
+    barre.modele.demander(u"Bonjour"_s);
+    EXPECT_TRUE(ChampSaisie::versLAgent(barre.modele));
+
+    barre.nommerAvecPages(0, u"@assistant"_s);
+    EXPECT_FALSE(ChampSaisie::versLAgent(barre.modele)) << "jamais en nommant un espace";
+    EXPECT_EQ(champ().placeholderText(), u"Nom de l'espace de travail"_s);
+    EXPECT_EQ(champ().text(), u"@assistant"_s);
+}
+
+// L'icône dessinée : les étoiles à la couleur d'accent, sinon l'image du majordome ou, sans elle, la loupe.
+TEST_F(PanneauDeLaBarre, LIconeDessineCeQueDitLeModele)
+{
+    IconeChamp icone;
+    QPalette palette = icone.palette();
+    palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 255));
+    icone.setPalette(palette);
+    const auto compter = [&](QColor couleur) {
+        const QImage pixels = icone.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                n += QColor(pixels.pixel(x, y)) == couleur;
+        return n;
+    };
+    // L'image du majordome n'est pas livrée : la loupe la remplace.
+    EXPECT_GT(compter(QColor(0, 0, 255)), 10);
+    EXPECT_EQ(compter(QColor(255, 0, 0)), 0);
+    icone.definirVersLAgent(true);
+    EXPECT_GT(compter(QColor(255, 0, 0)), 10);
+    icone.definirVersLAgent(false);
+    QImage majordome(28, 28, QImage::Format_ARGB32);
+    majordome.fill(QColor(0, 255, 0));
+    icone.definirLoupe(majordome);
+    EXPECT_EQ(compter(QColor(0, 255, 0)), 28 * 28);
+}
+
+TEST_F(PanneauDeLaBarre, LeBoutonDuMajordome)
+{
+    EXPECT_EQ(BoutonMajordome::opacites(false, true), (BoutonMajordome::Opacites{0, 0}));
+    EXPECT_EQ(BoutonMajordome::opacites(true, true), (BoutonMajordome::Opacites{0.32, 0.7}));
+    EXPECT_EQ(BoutonMajordome::opacites(true, false), (BoutonMajordome::Opacites{0.18, 0.45}));
+
+    ouvrir();
+    BoutonMajordome &bouton = controleur.vue().saisie().bouton();
+    EXPECT_EQ(bouton.zone().toolTip(), u"Réglages"_s);
+    EXPECT_EQ(bouton.accessibleName(), u"Réglages"_s);
+    // L'icône à 20 du bord, le champ à 14 de l'icône.
+    EXPECT_EQ(bouton.icone().mapTo(&controleur.vue(), QPoint(0, 0)).x(), 20);
+    EXPECT_EQ(champ().mapTo(&controleur.vue(), QPoint(0, 0)).x(), 20 + 28 + 14);
+
+    QEnterEvent entree(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&bouton.zone(), &entree);
+    EXPECT_TRUE(barre.modele.majordomeSurvole());
+    QEvent sortie(QEvent::Leave);
+    QApplication::sendEvent(&bouton.zone(), &sortie);
+    EXPECT_FALSE(barre.modele.majordomeSurvole());
+    QApplication::sendEvent(&bouton.zone(), &entree);
+    const auto cliquer = [&](QPointF relache) {
+        QMouseEvent appui(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                          {});
+        QApplication::sendEvent(&bouton.zone(), &appui);
+        QMouseEvent fin(QEvent::MouseButtonRelease, relache, relache, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(&bouton.zone(), &fin);
+    };
+    cliquer(QPointF(80, 10));
+    EXPECT_TRUE(reglages.isEmpty()) << "relâché hors de la zone";
+    EXPECT_TRUE(controleur.estAffichee());
+    cliquer(QPointF(12, 12));
+    EXPECT_EQ(reglages, (QList<std::optional<OngletReglages>>{std::nullopt}));
+    EXPECT_FALSE(controleur.estAffichee());
+    EXPECT_FALSE(barre.modele.majordomeSurvole()) << "fermer la barre éteint le survol";
+}
+
+TEST_F(PanneauDeLaBarre, LeFondArrondiEtTranslucide)
+{
+    ouvrir();
+    const QImage image = panneau().grab().toImage();
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "coin arrondi";
+    EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 200);
+    EXPECT_LT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "commun/ServeurX.h"
+
+#include "Corvane/Barre/PiloteBarre.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/ActivationX11.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QWindow>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// La vraie barre sur un vrai bureau X avec un gestionnaire de fenêtres : une autre application a le
+// clavier, la barre s'ouvre sous la souris, prend les touches que tape xdotool et rend le clavier en se
+// fermant.
+class BarreSurX : public SurServeurX
+{
+protected:
+    void SetUp() override
+    {
+        SurServeurX::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+            GTEST_SKIP() << "xdotool n'est pas installé";
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
+
+        fenetreAutre = lancer(autre);
+        ASSERT_NE(fenetreAutre, 0u);
+        xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(fenetreAutre)});
+        ASSERT_EQ(fenetreActive(), fenetreAutre);
+    }
+
+    // Une autre application à fenêtre ; rend sa fenêtre une fois visible.
+    quint64 lancer(QProcess &processus)
+    {
+        processus.start(QStringLiteral(PIMLET_FENETRE_X11), {});
+        EXPECT_TRUE(processus.waitForReadyRead(10000)) << "la fenêtre d'essai ne démarre pas";
+        const auto trouvee =
+            xdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(processus.processId())});
+        return trouvee.split('\n').value(0).toULongLong();
+    }
+
+    void TearDown() override
+    {
+        controleur.reset();
+        for (QProcess *p : {&autre, &troisieme}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        ServeurX::rattraper();
+    }
+
+    QByteArray xdotool(const QStringList &arguments) const
+    {
+        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
+        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
+        return issue.sortie.trimmed();
+    }
+
+    // 0 quand aucune fenêtre n'est active (un instant, pendant qu'une fenêtre se ferme).
+    quint64 fenetreActive() const
+    {
+        return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
+    }
+
+    // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout de 10 s.
+    static bool attendreQue(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer limite(10000);
+        while (!condition()) {
+            if (limite.hasExpired())
+                return false;
+            ServeurX::rattraper();
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    // Le coin haut gauche de la fenêtre selon le serveur.
+    QPoint coinSelonLeServeur(quint64 fenetre) const
+    {
+        const ServeurX::Issue issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre)});
+        const QString texte = QString::fromUtf8(issue.sortie);
+        const auto x = QRegularExpression(u"Absolute upper-left X:\\s+(-?\\d+)"_s).match(texte);
+        const auto y = QRegularExpression(u"Absolute upper-left Y:\\s+(-?\\d+)"_s).match(texte);
+        return {x.captured(1).toInt(), y.captured(1).toInt()};
+    }
+
+    RemplacementLocalisation francais{LangueInterface::fr};
+    essais::PiloteBarre barre;
+    plateforme::ActivationX11 activation;
+    QList<std::optional<OngletReglages>> reglages;
+    std::unique_ptr<ControleurBarre> controleur = std::make_unique<ControleurBarre>(
+        barre.modele, [this](std::optional<OngletReglages> onglet) { reglages.append(onglet); }, activation);
+    QProcess autre;
+    QProcess troisieme;
+    quint64 fenetreAutre = 0;
+};
+
+TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
+{
+    xdotool({u"mousemove"_s, u"--sync"_s, u"900"_s, u"500"_s});
+    EXPECT_EQ(activation.fenetreActive(), fenetreAutre);
+
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    const quint64 fenetreBarre = panneau.winId();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }))
+        << "la barre n'a pas pris le clavier";
+
+    // Un seul écran de 1280 × 800 sans barre du bureau : centrée, son haut à 24 % de 800.
+    EXPECT_TRUE(attendreQue([&] { return coinSelonLeServeur(fenetreBarre) == QPoint(640 - 340, 192); }))
+        << coinSelonLeServeur(fenetreBarre).x() << ", " << coinSelonLeServeur(fenetreBarre).y();
+    EXPECT_EQ(panneau.size(), QSize(680, 60));
+
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"2+2"_s});
+    ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"2+2"_s; })) << barre.modele.saisie().toStdString();
+    // La liste s'ouvre vers le bas, le haut reste en place.
+    EXPECT_TRUE(attendreQue([&] { return panneau.height() > 60; }));
+    EXPECT_EQ(coinSelonLeServeur(fenetreBarre), QPoint(300, 192));
+
+    xdotool({u"key"_s, u"Escape"_s});
+    ASSERT_TRUE(attendreQue([&] { return !controleur->estAffichee(); })) << "Échap n'a pas fermé la barre";
+    EXPECT_TRUE(attendreQue([&] { return fenetreActive() == fenetreAutre; }))
+        << "le clavier n'est pas revenu à la fenêtre d'avant";
+}
+
+TEST_F(BarreSurX, UnClicDansUneAutreFenetreFermeLaBarre)
+{
+    controleur->afficher();
+    const quint64 fenetreBarre = controleur->panneau().winId();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre; }));
+    xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(fenetreAutre)});
+    EXPECT_TRUE(attendreQue([&] { return !controleur->estAffichee(); }));
+    EXPECT_EQ(fenetreActive(), fenetreAutre);
+}
+
+// Le gestionnaire rendrait peut-être de lui-même le clavier à la dernière fenêtre active : l'activation est
+// donc vérifiée seule, vers une fenêtre qui n'est pas la dernière.
+TEST_F(BarreSurX, LActivationDonneLeClavierAUneAutreFenetre)
+{
+    const quint64 fenetreTroisieme = lancer(troisieme);
+    ASSERT_NE(fenetreTroisieme, 0u);
+    xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(fenetreTroisieme)});
+    ASSERT_EQ(activation.fenetreActive(), fenetreTroisieme);
+    ASSERT_TRUE(activation.activer(fenetreAutre));
+    EXPECT_TRUE(attendreQue([&] { return fenetreActive() == fenetreAutre; }));
+    EXPECT_EQ(activation.fenetreActive(), fenetreAutre);
+    EXPECT_FALSE(activation.activer(0));
+}
+
+} // namespace
