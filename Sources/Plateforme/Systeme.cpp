@@ -10,6 +10,7 @@
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
+#include "Plateforme/Linux/IdentiteMachineLinux.h"
 #include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Linux/MontreurFichiersLinux.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
@@ -28,6 +29,7 @@
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/IdentiteMachineSimulee.h"
 #include "Plateforme/Simule/MontreurFichiersSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
@@ -64,6 +66,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
     systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
     systeme.avertisseur = std::make_unique<AvertisseurLinux>();
+    systeme.machine = std::make_unique<IdentiteMachineLinux>();
     return systeme;
 }
 
@@ -90,6 +93,7 @@ Systeme systemeSimule()
     systeme.clavier = std::make_unique<ClavierSimule>();
     systeme.montreur = std::make_unique<MontreurFichiersSimule>();
     systeme.avertisseur = std::make_unique<AvertisseurSimule>();
+    systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     return systeme;
 }
 

@@ -10,6 +10,7 @@
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
+#include "Plateforme/IdentiteMachine.h"
 #include "Plateforme/MontreurFichiers.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
@@ -53,6 +54,7 @@ struct Systeme
     // Après l'espace de travail : il y ouvre le dossier quand le gestionnaire de fichiers ne répond pas.
     std::unique_ptr<MontreurFichiers> montreur;
     std::unique_ptr<Avertisseur> avertisseur;
+    std::unique_ptr<IdentiteMachine> machine;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
