@@ -27,6 +27,28 @@ MoteurSynchro::Issue refusDe(const std::exception_ptr &echec)
     return MoteurSynchro::Issue::refus(ErreurCompte(ErreurCompte::Cas::horsLigne));
 }
 
+// Un appel au serveur mené jusqu'au bout : rien quand il a réussi (son résultat dans `resultat`), sinon le refus.
+template <typename T>
+QCoro::Task<std::optional<MoteurSynchro::Issue>> appeler(QCoro::Task<T> appel, T &resultat)
+{
+    try {
+        resultat = co_await std::move(appel);
+    } catch (...) {
+        co_return refusDe(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<MoteurSynchro::Issue>> appeler(QCoro::Task<> appel)
+{
+    try {
+        co_await std::move(appel);
+    } catch (...) {
+        co_return refusDe(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
 // Écart en millisecondes de `depuis` à `jusqua` ; négatif quand l'horloge a reculé.
 qint64 ecart(const QDateTime &depuis, const QDateTime &jusqua)
 {
@@ -108,14 +130,8 @@ QCoro::Task<MoteurSynchro::Issue> MoteurSynchro::passage()
 
     // Téléchargement.
     Reception reception;
-    std::exception_ptr echec;
-    try {
-        reception = co_await client_->recevoir(jeton_, depuis);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (echec)
-        co_return refusDe(echec);
+    if (std::optional<Issue> refus = co_await appeler(client_->recevoir(jeton_, depuis), reception))
+        co_return *refus;
     if (arrete_)
         co_return Issue::arretee();
 
@@ -180,13 +196,8 @@ QCoro::Task<MoteurSynchro::Issue> MoteurSynchro::passage()
     const bool inutile = etat_.empreinteDepot == empreinteCarnet && etat_.depotLe &&
                          ecart(*etat_.depotLe, maintenant) < qint64(depotMinimal * 1000);
     if (!inutile) {
-        try {
-            co_await client_->deposer(jeton_, branchements_.nomMac, std::move(partage));
-        } catch (...) {
-            echec = std::current_exception();
-        }
-        if (echec)
-            co_return refusDe(echec);
+        if (std::optional<Issue> refus = co_await appeler(client_->deposer(jeton_, branchements_.nomMac, partage)))
+            co_return *refus;
         if (arrete_)
             co_return Issue::arretee();
         etat_.empreinteDepot = empreinteCarnet;
@@ -196,13 +207,8 @@ QCoro::Task<MoteurSynchro::Issue> MoteurSynchro::passage()
 
     // Les Macs du compte.
     QList<AppareilSynchronise> appareils;
-    try {
-        appareils = co_await client_->appareils(jeton_);
-    } catch (...) {
-        echec = std::current_exception();
-    }
-    if (echec)
-        co_return refusDe(echec);
+    if (std::optional<Issue> refus = co_await appeler(client_->appareils(jeton_), appareils))
+        co_return *refus;
     if (arrete_)
         co_return Issue::arretee();
 
