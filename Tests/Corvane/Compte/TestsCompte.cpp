@@ -401,6 +401,8 @@ TEST(Compte, LaMinuterieDemandeSaPremierePasseApresSoixanteSecondes)
     EXPECT_EQ(banc.passes(), apresReprise);
     banc.temps.avancer(100ms);
     EXPECT_EQ(banc.passes(), apresReprise + 1);
+    // La passe se finit avant la fin de l'essai : rien ne reste en attente.
+    banc.temps.avancer(1s);
 }
 
 TEST(Compte, TroisModificationsRapprocheesDonnentUneSeulePasseDeuxSecondesApresLaDerniere)
@@ -610,6 +612,7 @@ TEST(Compte, RetirerUnPoste)
     EXPECT_TRUE(banc.compte().appareils()[0].ceMac);
     EXPECT_EQ(banc.passes(), passes + 1);
     EXPECT_FALSE(banc.serveur.appareils.contains(u"poste-b"_s));
+    banc.temps.avancer(1s);
 }
 
 TEST(Compte, TexteDesErreurs)
