@@ -32,6 +32,8 @@ public:
     virtual QList<Application> lister(const QString &codeLangue) const = 0;
     // L'identifiant de l'application déclarée à ce chemin, ou rien quand le chemin n'en déclare pas.
     virtual std::optional<QString> identifiant(const QString &chemin) const = 0;
+    // Le fichier de l'application que le bureau déclare sous cet identifiant, ou rien.
+    virtual std::optional<QString> chemin(const QString &identifiant) const = 0;
 };
 
 } // namespace plateforme

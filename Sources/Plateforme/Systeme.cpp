@@ -13,6 +13,7 @@
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
+#include "Plateforme/Linux/IdentiteMachineLinux.h"
 #include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Linux/MontreurFichiersLinux.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
@@ -35,6 +36,7 @@
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/IdentiteMachineSimulee.h"
 #include "Plateforme/Simule/MontreurFichiersSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
@@ -82,6 +84,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.corbeille = std::make_unique<CorbeilleXdg>(CorbeilleXdg::racineParDefaut(), *systeme.espaceTravail);
     systeme.audio = std::make_unique<SortieAudioPulse>();
     systeme.activation = std::make_unique<ActivationX11>();
+    systeme.machine = std::make_unique<IdentiteMachineLinux>();
     return systeme;
 }
 
@@ -112,6 +115,7 @@ Systeme systemeSimule()
     systeme.corbeille = std::make_unique<CorbeilleSimulee>();
     systeme.audio = std::make_unique<SortieAudioSimulee>();
     systeme.activation = std::make_unique<ActivationSimulee>();
+    systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     return systeme;
 }
 

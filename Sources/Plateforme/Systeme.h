@@ -13,6 +13,7 @@
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
+#include "Plateforme/IdentiteMachine.h"
 #include "Plateforme/MontreurFichiers.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
@@ -63,6 +64,7 @@ struct Systeme
     std::unique_ptr<Corbeille> corbeille;
     std::unique_ptr<SortieAudio> audio;
     std::unique_ptr<Activation> activation;
+    std::unique_ptr<IdentiteMachine> machine;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -9,10 +9,13 @@
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Compte/ClientCompte.h"
+#include "Corvane/Compte/Compte.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Compte/ComptePimlet.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -63,6 +67,30 @@ void brancherTextesRapides(ModeleBarre &modele, TextesRapides &textes)
     };
     QObject::connect(&textes, &TextesRapides::carnetChange, &modele, &ModeleBarre::sourceChangee);
     modele.sourceChangee();
+}
+
+// Chaque ouverture de la barre demande une passe de synchro, après ce que l'ouverture faisait déjà.
+void brancherCompte(ModeleBarre &modele, Compte &compte)
+{
+    QPointer<Compte> tenu(&compte);
+    modele.quandOuverte = [avant = modele.quandOuverte, tenu] {
+        avant();
+        if (tenu)
+            tenu->synchroniser(false);
+    };
+}
+
+// Les liens de connexion reçus au lancement (l'entrée de bureau passe l'adresse en argument) sont lus en
+// dernier, une fois tout le reste en place.
+void recevoirLiensDuLancement(Compte &compte, const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        const QUrl lien(argument, QUrl::StrictMode);
+        if (!ClientCompte::jetonDuLien(lien))
+            continue;
+        qCInfo(Journal::general, "lien de connexion reçu");
+        compte.recevoirLien(lien);
+    }
 }
 
 } // namespace
@@ -114,6 +142,14 @@ int demarrer(int argc, char **argv)
                           *systeme.horloge);
     brancherRaccourcis(modele, raccourcis);
 
+    // Le compte, après les raccourcis qu'il synchronise ; la session d'un lancement précédent reprend.
+    ClientCompte client(ServeurPimlet::adresse(), *systeme.transport);
+    Compte compte(
+        raccourcis, client, Trousseau::service(), Compte::identifiantDeCeMac(*systeme.machine, *systeme.session),
+        {*systeme.horloge, *systeme.planificateur, *systeme.motsDePasse, *systeme.catalogue, *systeme.machine});
+    compte.reprendre();
+    brancherCompte(modele, compte);
+
     // Les textes rapides : proposés dans la barre, développés dans toutes les applications.
     auto colleur = std::make_shared<ColleurTexte>(*systeme.clavier, *systeme.pressePapiers, *systeme.planificateur,
                                                   *systeme.horloge);
@@ -140,6 +176,7 @@ int demarrer(int argc, char **argv)
     };
     applis.rafraichirSiBesoin(localisation.langue());
     pagesWeb.rafraichirSiBesoin();
+    recevoirLiensDuLancement(compte, QCoreApplication::arguments());
     return application.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/Compte/ErreurCompte.h"
+#include "CorvaneCore/Compte/MoteurSynchro.h"
 #include "CorvaneCore/Compte/ReponsesCompte.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/Fondations/Langues.h"
@@ -22,7 +23,7 @@ namespace corvane {
 // rejouée ; rien n'est gardé d'un appel à l'autre, rien n'est journalisé ici (le jeton est un secret).
 // Les échecs sont des ErreurCompte ; un refus du transport avant tout envoi (adresse qui n'est pas https,
 // en-tête douteux) remonte tel quel en plateforme::ErreurHttp, comme une erreur d'encodage du corps.
-class ClientCompte
+class ClientCompte final : public ServeurSynchro
 {
 public:
     // Ce qu'une requête attend au plus, sans nouvelle du serveur.
@@ -52,12 +53,12 @@ public:
     QCoro::Task<SessionOuverte> connecter(QString email, QString appareil, QString lien, QString verificateur) const;
     QCoro::Task<> etat(QString jeton) const;
     QCoro::Task<> deconnecter(QString jeton) const;
-    QCoro::Task<QList<AppareilSynchronise>> appareils(QString jeton) const;
+    QCoro::Task<QList<AppareilSynchronise>> appareils(QString jeton) const override;
     QCoro::Task<> retirerAppareil(QString jeton, QString appareil) const;
-    QCoro::Task<> deposer(QString jeton, QString nom, CarnetPartage carnet) const;
+    QCoro::Task<> deposer(QString jeton, QString nom, CarnetPartage carnet) const override;
     // Page après page tant que le serveur en annonce une autre et que le repère avance, 50 au plus. Une page
     // en échec fait échouer le tout : rien des pages déjà lues n'est rendu.
-    QCoro::Task<Reception> recevoir(QString jeton, qint64 depuis) const;
+    QCoro::Task<Reception> recevoir(QString jeton, qint64 depuis) const override;
 
     // Le jeton d'un lien de connexion « pimlet://connexion?t=… », préfixe compris ; rien pour toute autre
     // adresse ou un jeton mal formé.

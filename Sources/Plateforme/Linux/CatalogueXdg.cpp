@@ -237,4 +237,25 @@ std::optional<QString> CatalogueXdg::identifiant(const QString &chemin) const
     return std::nullopt;
 }
 
+std::optional<QString> CatalogueXdg::chemin(const QString &identifiant) const
+{
+    // La première entrée de cet identifiant masque les suivantes, comme dans la liste ; une entrée
+    // retirée (Hidden) ou qui n'est pas une application ne désigne rien.
+    for (const QString &dossier : dossiers_) {
+        QList<Trouvee> trouvees;
+        DossiersVus vus;
+        parcourir(dossier + u"/applications"_s, QString(), 0, trouvees, vus);
+        for (const Trouvee &trouvee : std::as_const(trouvees)) {
+            if (trouvee.identifiant != identifiant)
+                continue;
+            const auto lue = lireFichierEntree(trouvee.chemin);
+            const auto *cles = std::get_if<QHash<QString, QString>>(&lue);
+            if (!cles || cles->value(u"Type"_s).trimmed() != u"Application"_s || vrai(*cles, u"Hidden"_s))
+                return std::nullopt;
+            return trouvee.chemin;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace plateforme

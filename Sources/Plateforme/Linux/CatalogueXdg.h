@@ -25,6 +25,7 @@ public:
 
     QList<Application> lister(const QString &codeLangue) const override;
     std::optional<QString> identifiant(const QString &chemin) const override;
+    std::optional<QString> chemin(const QString &identifiant) const override;
 
     // Les clés du groupe « Desktop Entry » d'une entrée, valeurs déséchappées ; rien quand le contenu n'est
     // pas une entrée de bureau.

@@ -48,4 +48,14 @@ std::optional<QString> CatalogueApplicationsSimule::identifiant(const QString &c
     return std::nullopt;
 }
 
+std::optional<QString> CatalogueApplicationsSimule::chemin(const QString &identifiant) const
+{
+    const std::lock_guard garde(verrou_);
+    for (const Appli &appli : applis_) {
+        if (appli.identifiant == identifiant)
+            return appli.chemin;
+    }
+    return std::nullopt;
+}
+
 } // namespace plateforme

@@ -30,6 +30,7 @@ public:
 
     QList<Application> lister(const QString &codeLangue) const override;
     std::optional<QString> identifiant(const QString &chemin) const override;
+    std::optional<QString> chemin(const QString &identifiant) const override;
 
 private:
     mutable std::mutex verrou_;

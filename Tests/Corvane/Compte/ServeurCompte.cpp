@@ -35,14 +35,17 @@ bool textes(const QJsonObject &objet, std::initializer_list<const char16_t *> cl
 } // namespace
 
 ServeurCompte::ServeurCompte()
-    : serveur([this](const Recue &recue) {
-        if (incident) {
-            if (std::optional<Reponse> imposee = incident(recue))
-                return *imposee;
-        }
-        return jouer(recue);
-    })
+    : serveur([this](const Recue &recue) { return repondre(recue); })
 {}
+
+ServeurCompte::Reponse ServeurCompte::repondre(const Recue &recue)
+{
+    if (incident) {
+        if (std::optional<Reponse> imposee = incident(recue))
+            return *imposee;
+    }
+    return jouer(recue);
+}
 
 std::optional<QString> ServeurCompte::appareilDuJeton(const Recue &recue) const
 {

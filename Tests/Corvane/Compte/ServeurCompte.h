@@ -41,6 +41,10 @@ public:
 
     ServeurCompte();
 
+    // La réponse à une requête, incident compris, comme le serveur l'écrirait : les essais en temps virtuel
+    // jouent ainsi le même compte sans passer par le réseau.
+    Reponse repondre(const Recue &recue);
+
     // L'adresse de base, sous un chemin pour vérifier que le client l'y garde.
     QUrl adresse() const { return serveur.adresse(QStringLiteral("/compte/")); }
 

@@ -89,6 +89,25 @@ TEST_F(Xdg, LIdentifiantDUneEntreeEstSonCheminDansApplicationsJointParDesTirets)
     EXPECT_EQ(catalogue.identifiant(u"/ailleurs/a.desktop"_s), std::nullopt);
 }
 
+TEST_F(Xdg, LeCheminDUnIdentifiantEstLaPremiereEntreeQuiLeDeclare)
+{
+    entree(maison, u"org.mozilla.firefox.desktop"_s, application("Name=Firefox"));
+    entree(systeme, u"org.mozilla.firefox.desktop"_s, application("Name=Firefox système"));
+    entree(systeme, u"kde/kate.desktop"_s, application("Name=Kate"));
+    entree(systeme, u"invisible.desktop"_s, application("Name=Invisible\nNoDisplay=true"));
+    entree(maison, u"retiree.desktop"_s, application("Name=Retirée\nHidden=true"));
+    entree(systeme, u"retiree.desktop"_s, application("Name=Retirée"));
+    entree(systeme, u"lien.desktop"_s, "[Desktop Entry]\nType=Link\nName=Lien\nURL=https://exemple.fr\n");
+    const CatalogueXdg catalogue({maison, systeme});
+
+    EXPECT_EQ(catalogue.chemin(u"org.mozilla.firefox.desktop"_s),
+              maison + u"/applications/org.mozilla.firefox.desktop"_s);
+    EXPECT_EQ(catalogue.chemin(u"kde-kate.desktop"_s), systeme + u"/applications/kde/kate.desktop"_s);
+    EXPECT_EQ(catalogue.chemin(u"invisible.desktop"_s), systeme + u"/applications/invisible.desktop"_s);
+    for (const QString &absent : {u"retiree.desktop"_s, u"lien.desktop"_s, u"inconnue.desktop"_s, QString()})
+        EXPECT_EQ(catalogue.chemin(absent), std::nullopt) << absent.toStdString();
+}
+
 // Des liens qui ramènent à un dossier déjà vu ne multiplient pas le catalogue ; un lien vers un dossier
 // d'ailleurs se parcourt une fois.
 TEST_F(Xdg, ChaqueDossierReelNEstVisiteQuUneFois)

@@ -1,0 +1,677 @@
+#include "Corvane/Compte/Compte.h"
+
+#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Raccourcis/Raccourcis.h"
+#include "CorvaneCore/Compte/ComptePimlet.h"
+#include "CorvaneCore/Fondations/DatesRelatives.h"
+#include "CorvaneCore/Fondations/Fichiers.h"
+#include "CorvaneCore/Fondations/JSONEncoder.h"
+#include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// Le 1er janvier 2001 UTC, origine des dates de la demande de code.
+constexpr double origine2001 = 978'307'200.0;
+// Une demande de code tient en quelques dizaines d'octets.
+constexpr qint64 tailleMaxDemande = 64 * 1024;
+
+double secondesDepuis2001(const QDateTime &date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0 - origine2001;
+}
+
+// Les postes de la liste autres que celui-ci.
+qint64 autresPostes(const QList<AppareilSynchronise> &appareils)
+{
+    return std::count_if(appareils.cbegin(), appareils.cend(), [](const AppareilSynchronise &a) { return !a.ceMac; });
+}
+
+} // namespace
+
+Compte::Compte(Raccourcis &raccourcis, ClientCompte client, QString serviceTrousseau, QString appareil,
+               Services services, QObject *parent)
+    : QObject(parent)
+    , client_(std::move(client))
+    , raccourcis_(&raccourcis)
+    , dossier_(raccourcis.dossier())
+    , serviceTrousseau_(std::move(serviceTrousseau))
+    , appareil_(std::move(appareil))
+    , services_(services)
+{
+    connect(&raccourcis, &Raccourcis::modifieLocalement, this, &Compte::apresModificationLocale);
+}
+
+Compte::~Compte()
+{
+    // Le planificateur survit au compte : ses minuteries ne doivent pas le rappeler.
+    if (minuterie_)
+        services_.planificateur.annuler(*minuterie_);
+    if (attenteModification_)
+        services_.planificateur.annuler(*attenteModification_);
+    if (moteur_)
+        moteur_->arreter();
+}
+
+std::unique_ptr<Compte> Compte::essai(const Etape &etape, const QDateTime &maintenant,
+                                      plateforme::TransportHttp &transport, Services services,
+                                      std::optional<QString> dossier)
+{
+    std::unique_ptr<Raccourcis> raccourcis =
+        Raccourcis::essai(std::move(dossier), Localisation::partagee().langue(), services.horloge);
+    auto compte = std::make_unique<Compte>(*raccourcis, ClientCompte(ServeurPimlet::adresse(), transport),
+                                           Trousseau::serviceEssai(), u"essai-ce-mac"_s, services);
+    // Le magasin part avec le compte.
+    raccourcis.release()->setParent(compte.get());
+    compte->definirEtape(etape);
+    if (etape.cas == Etape::Cas::connecte) {
+        compte->raccourcis_->definirSynchronise(compte->synchroActive());
+        compte->definirAppareils({
+            {u"essai-0"_s, u"Mac mini"_s, maintenant.addSecs(-60), true},
+            {u"essai-1"_s, u"iMac du bureau"_s, maintenant.addSecs(-40), false},
+            {u"essai-2"_s, u"MacBook Air"_s, maintenant.addSecs(-10'800), false},
+        });
+        compte->definirDerniereSynchro(maintenant.addSecs(-60));
+    }
+    return compte;
+}
+
+QString Compte::identifiantDeCeMac(const plateforme::IdentiteMachine &machine, const plateforme::Session &session)
+{
+    const QString materiel = machine.materiel().value_or(machine.nom().value_or(QString()));
+    return IdentifiantAppareil::calculer(materiel, session.nomUtilisateur());
+}
+
+QString Compte::nomDeCeMac(const plateforme::IdentiteMachine &machine)
+{
+    return NomAppareil::nettoyer(machine.nom().value_or(NomAppareil::parDefaut.toString()));
+}
+
+ContexteMac Compte::contexteDeCeMac(const plateforme::CatalogueApplications &catalogue)
+{
+    ContexteMac contexte;
+    contexte.dossierPersonnel = QDir::homePath();
+    contexte.langue = Localisation::partagee().langue();
+    contexte.existe = [](const QString &chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); };
+    // Une application se désigne ici par l'identifiant de son entrée de bureau.
+    contexte.appliPourPaquet = [&catalogue](const QString &paquet) { return catalogue.chemin(paquet); };
+    contexte.paquetDeLAppli = [&catalogue](const QString &chemin) { return catalogue.identifiant(chemin); };
+    return contexte;
+}
+
+// ---- État publié
+
+void Compte::definirAdresseSaisie(const QString &adresse)
+{
+    if (adresse == adresseSaisie_)
+        return;
+    adresseSaisie_ = adresse;
+    Q_EMIT adresseSaisieChangee();
+}
+
+void Compte::definirCodeSaisi(const QString &code)
+{
+    if (code == codeSaisi_)
+        return;
+    codeSaisi_ = code;
+    Q_EMIT codeSaisiChange();
+}
+
+void Compte::definirEtape(Etape etape)
+{
+    if (etape == etape_)
+        return;
+    etape_ = std::move(etape);
+    Q_EMIT etapeChangee();
+}
+
+void Compte::definirAppareils(QList<AppareilSynchronise> appareils)
+{
+    if (appareils == appareils_)
+        return;
+    appareils_ = std::move(appareils);
+    Q_EMIT appareilsChanges();
+}
+
+void Compte::definirOccupe(bool occupe)
+{
+    if (occupe == occupe_)
+        return;
+    occupe_ = occupe;
+    Q_EMIT occupeChange();
+}
+
+void Compte::definirMessage(std::optional<QString> message)
+{
+    if (message == message_)
+        return;
+    message_ = std::move(message);
+    Q_EMIT messageChange();
+}
+
+void Compte::definirDerniereIssue(std::optional<MoteurSynchro::Issue> issue)
+{
+    if (issue == derniereIssue_)
+        return;
+    derniereIssue_ = std::move(issue);
+    Q_EMIT derniereIssueChangee();
+}
+
+void Compte::definirDerniereSynchro(std::optional<QDateTime> date)
+{
+    if (date == derniereSynchro_)
+        return;
+    derniereSynchro_ = std::move(date);
+    Q_EMIT derniereSynchroChangee();
+}
+
+// ---- Fichiers et trousseau
+
+QString Compte::chemin(QStringView nom) const
+{
+    return QDir(dossier_).filePath(nom.toString());
+}
+
+std::optional<QString> Compte::jetonGarde() const
+{
+    try {
+        return Trousseau(services_.motsDePasse).lire(serviceTrousseau_, Trousseau::compteSession.toString());
+    } catch (const Trousseau::Erreur &) {
+        return std::nullopt;
+    }
+}
+
+void Compte::noterDemande(const QString &email)
+{
+    JSONEncoder encodeur;
+    encodeur.indente = false;
+    try {
+        const QByteArray octets = encodeur.encoder(
+            QJsonObject{{u"email"_s, email}, {u"le"_s, secondesDepuis2001(services_.horloge.maintenant())}});
+        Fichiers::ecrireAtomique(chemin(nomDemande), octets);
+    } catch (const std::exception &) {
+        // La demande sert seulement à expliquer un lien ouvert plus tard : son absence n'empêche rien.
+    }
+}
+
+void Compte::oublierDemande()
+{
+    QFile::remove(chemin(nomDemande));
+}
+
+std::optional<Compte::Demande> Compte::lireDemande() const
+{
+    QFile fichier(chemin(nomDemande));
+    if (!fichier.open(QIODevice::ReadOnly) || fichier.size() > tailleMaxDemande)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(fichier.read(tailleMaxDemande));
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonValue email = document.object().value(u"email");
+    const QJsonValue le = document.object().value(u"le");
+    if (!email.isString() || !le.isDouble() || !std::isfinite(le.toDouble()))
+        return std::nullopt;
+    return Demande{email.toString(), le.toDouble()};
+}
+
+// ---- Connexion
+
+void Compte::reprendre()
+{
+    const std::optional<QString> jeton = jetonGarde();
+    if (!jeton)
+        return;
+    std::optional<EtatSynchro> etat;
+    try {
+        etat = EtatSynchro::lire(chemin(nomEtat));
+    } catch (const std::exception &) {
+        // Sans état lisible, la session n'est pas reprise ; le jeton attend la prochaine connexion.
+        return;
+    }
+    switch (etat->reprise(appareil_)) {
+    case EtatSynchro::Reprise::reprendre:
+        ouvrir(*jeton, *etat);
+        passeDueApresReprise_ = true;
+        reprendreMinuterie();
+        actualiser();
+        break;
+    case EtatSynchro::Reprise::macRecopie:
+        oublierLaSession();
+        definirMessage(Localisation::texte(
+            u"Ce Mac a été recopié depuis un autre. Reconnectez-vous pour synchroniser ses raccourcis."));
+        break;
+    case EtatSynchro::Reprise::appareilInconnu:
+        oublierLaSession();
+        break;
+    }
+}
+
+void Compte::demanderCode()
+{
+    if (occupe_)
+        return;
+    const QString email = adresseSaisie_.trimmed().toLower();
+    const QString verificateur = PKCE::verificateur();
+    agir([this, email, verificateur] { return operationCode(QPointer<Compte>(this), client_, email, verificateur); });
+}
+
+QCoro::Task<> Compte::operationCode(QPointer<Compte> compte, ClientCompte client, QString email, QString verificateur)
+{
+    co_await client.demanderCode(email, Localisation::partagee().langue(), PKCE::defi(verificateur));
+    if (!compte)
+        co_return;
+    compte->verificateur_ = verificateur;
+    compte->noterDemande(email);
+    compte->definirCodeSaisi(QString());
+    compte->definirEtape(Etape::codeEnvoye(email));
+}
+
+void Compte::seConnecterParCode()
+{
+    if (etape_.cas != Etape::Cas::codeEnvoye || occupe_)
+        return;
+    QString code;
+    for (const char32_t point : codeSaisi_.toUcs4()) {
+        if (QChar::isNumber(point))
+            code += QString::fromUcs4(&point, 1);
+    }
+    agir([this, email = etape_.email, code] {
+        return operationConnexion(QPointer<Compte>(this), client_, email, appareil_, code, std::nullopt);
+    });
+}
+
+QCoro::Task<> Compte::operationConnexion(QPointer<Compte> compte, ClientCompte client, QString email, QString appareil,
+                                         QString code, std::optional<QString> verificateur)
+{
+    // `code` est le jeton du lien quand un vérificateur l'accompagne.
+    SessionOuverte session;
+    if (verificateur)
+        session = co_await client.connecter(email, appareil, code, *verificateur);
+    else
+        session = co_await client.connecter(email, appareil, code);
+    if (!compte) {
+        // Plus personne pour garder la session : elle est fermée sur le serveur plutôt que laissée ouverte.
+        tacheDeconnexion(client, session.jeton);
+        co_return;
+    }
+    compte->connecte(email, session);
+}
+
+void Compte::recevoirLien(const QUrl &lien)
+{
+    const std::optional<QString> jeton = ClientCompte::jetonDuLien(lien);
+    if (!jeton || occupe_ || etape_.cas == Etape::Cas::connecte)
+        return;
+    if (etape_.cas == Etape::Cas::codeEnvoye && verificateur_) {
+        agir([this, email = etape_.email, jeton = *jeton, verificateur = *verificateur_] {
+            return operationConnexion(QPointer<Compte>(this), client_, email, appareil_, jeton, verificateur);
+        });
+        return;
+    }
+    // Le vérificateur de la demande n'est pas ici (demande faite ailleurs, ou avant un redémarrage) :
+    // seul le code reçu par mail peut encore servir.
+    const std::optional<Demande> demande = lireDemande();
+    if (demande && secondesDepuis2001(services_.horloge.maintenant()) - demande->le < ageMaxDemande) {
+        definirEtape(Etape::codeEnvoye(demande->email));
+        definirMessage(
+            Localisation::texte(u"Ce lien vient d'une demande faite ailleurs. Tapez plutôt le code reçu par mail."));
+    } else {
+        definirMessage(Localisation::texte(u"Ce lien ne peut plus servir sur ce Mac. Demandez un nouveau code."));
+    }
+}
+
+void Compte::changerDAdresse()
+{
+    oublierDemande();
+    verificateur_.reset();
+    definirCodeSaisi(QString());
+    definirMessage(std::nullopt);
+    definirEtape(Etape::deconnecte());
+}
+
+void Compte::connecte(const QString &email, const SessionOuverte &session)
+{
+    try {
+        Trousseau(services_.motsDePasse)
+            .ecrire(session.jeton, serviceTrousseau_, Trousseau::compteSession.toString(),
+                    Trousseau::libelleSession.toString());
+    } catch (const Trousseau::Erreur &erreur) {
+        qCCritical(Journal::general, "session non gardée dans le trousseau : %s", qUtf8Printable(erreur.description()));
+        // Une session que personne ne garde ne doit pas rester ouverte sur le serveur.
+        tacheDeconnexion(client_, session.jeton);
+        definirMessage(Localisation::texte(u"macOS n'a pas pu garder votre session dans le trousseau. Réessayez."));
+        return;
+    }
+
+    // L'état gardé ne resert qu'au même compte sur ce même ordinateur ; sinon tout repart d'une première synchro.
+    std::optional<EtatSynchro> etat;
+    try {
+        etat = EtatSynchro::lire(chemin(nomEtat));
+    } catch (const std::exception &) {
+    }
+    if (!etat || etat->compte != email || etat->reprise(appareil_) != EtatSynchro::Reprise::reprendre)
+        etat = EtatSynchro(email, appareil_);
+    try {
+        etat->ecrire(chemin(nomEtat));
+    } catch (const std::exception &) {
+        // Le moteur le réécrira après sa prochaine passe.
+    }
+
+    oublierDemande();
+    verificateur_.reset();
+    definirCodeSaisi(QString());
+    definirMessage(std::nullopt);
+    passeDueApresReprise_ = false;
+    ouvrir(session.jeton, *etat);
+    if (!minuterie_)
+        reprendreMinuterie();
+    actualiser();
+    synchroniser(false);
+}
+
+void Compte::seDeconnecter()
+{
+    if (const std::optional<QString> jeton = jetonGarde())
+        tacheDeconnexion(client_, *jeton);
+    oublierLaSession();
+}
+
+QCoro::Task<> Compte::tacheDeconnexion(ClientCompte client, QString jeton)
+{
+    try {
+        co_await client.deconnecter(std::move(jeton));
+    } catch (...) {
+        // Hors ligne ou refusée : la session locale est déjà oubliée, rien à dire.
+    }
+}
+
+void Compte::oublierLaSession()
+{
+    static_cast<void>(
+        services_.motsDePasse.supprimer(Trousseau::base(serviceTrousseau_, Trousseau::compteSession.toString())));
+    QFile::remove(chemin(nomEtat));
+    if (moteur_)
+        moteur_->arreter();
+    ++generation_;
+    const bool etaitActive = moteur_ != nullptr;
+    moteur_.reset();
+    if (raccourcis_)
+        raccourcis_->definirSynchronise(false);
+    if (etaitActive)
+        Q_EMIT synchroActiveChangee();
+    if (minuterie_) {
+        services_.planificateur.annuler(*minuterie_);
+        minuterie_.reset();
+    }
+    passeDueApresReprise_ = false;
+    definirAppareils({});
+    definirDerniereIssue(std::nullopt);
+    definirDerniereSynchro(std::nullopt);
+    verificateur_.reset();
+    definirEtape(Etape::deconnecte());
+}
+
+void Compte::agir(std::function<QCoro::Task<>()> operation)
+{
+    definirOccupe(true);
+    definirMessage(std::nullopt);
+    suivreAction(QPointer<Compte>(this), operation());
+}
+
+QCoro::Task<> Compte::suivreAction(QPointer<Compte> compte, QCoro::Task<> operation)
+{
+    std::optional<QString> echec;
+    try {
+        co_await std::move(operation);
+    } catch (const ErreurCompte &erreur) {
+        echec = texte(erreur);
+    } catch (...) {
+        echec = texte(ErreurCompte(ErreurCompte::Cas::horsLigne));
+    }
+    if (!compte)
+        co_return;
+    if (echec)
+        compte->definirMessage(echec);
+    compte->definirOccupe(false);
+}
+
+QString Compte::texte(const ErreurCompte &erreur)
+{
+    using Cas = ErreurCompte::Cas;
+    switch (erreur.cas) {
+    case Cas::adresseInvalide:
+        return Localisation::texte(u"Cette adresse mail n'est pas valide.");
+    case Cas::tropDeDemandes:
+        return Localisation::texte(u"Vous avez fait trop de demandes. Réessayez dans un moment.");
+    case Cas::envoiIndisponible:
+        return Localisation::texte(u"Pimlet ne peut pas envoyer de mail pour le moment. Réessayez plus tard.");
+    case Cas::codeFaux:
+        return Localisation::texte(u"Ce code n'est pas le bon. Vérifiez le dernier mail reçu.");
+    case Cas::codeExpire:
+        return Localisation::texte(u"Ce code n'est plus valable. Demandez-en un nouveau.");
+    case Cas::tropDEssais:
+        return Localisation::texte(u"Vous avez fait trop d'essais avec ce code. Demandez-en un nouveau.");
+    case Cas::lienInvalide:
+        return Localisation::texte(
+            u"Ce lien n'est plus valable. Tapez le code reçu par mail ou demandez-en un nouveau.");
+    case Cas::sessionInvalide:
+        return Localisation::texte(u"Votre session a pris fin. Reconnectez-vous pour synchroniser vos raccourcis.");
+    case Cas::carnetTropGrand:
+        return Localisation::texte(u"Vos raccourcis dépassent la taille permise pour la synchro.");
+    case Cas::tropDAppareils:
+        return Localisation::texte(u"Votre compte a déjà le nombre maximal de Macs. Retirez-en un ci-dessous.");
+    case Cas::horsLigne:
+        return Localisation::texte(u"Pimlet n'arrive pas à joindre son serveur. La synchro reprendra toute seule.");
+    case Cas::requeteInvalide:
+    case Cas::serviceIndisponible:
+    case Cas::reponseInattendue:
+        break;
+    }
+    return Localisation::texte(u"Le serveur de Pimlet ne répond pas pour le moment. Réessayez dans un moment.");
+}
+
+// ---- Synchronisation
+
+void Compte::ouvrir(const QString &jeton, const EtatSynchro &etat)
+{
+    ++generation_;
+    if (moteur_)
+        moteur_->arreter();
+    definirEtape(Etape::connecte(etat.compte));
+    definirDerniereSynchro(etat.derniereSynchro);
+
+    // Le magasin est tenu faiblement : parti, il ne donne plus rien et refuse tout.
+    const QPointer<Raccourcis> magasin = raccourcis_;
+    const QString cheminEtat = chemin(nomEtat);
+    const plateforme::Horloge *horloge = &services_.horloge;
+    MoteurSynchro::Branchements branchements(
+        [magasin] { return magasin ? magasin->carnetPourSynchro() : std::nullopt; },
+        [magasin](const CarnetRaccourcis &carnet) { return magasin && magasin->remplacerParSynchro(carnet); },
+        [magasin] { return magasin && magasin->copieAvantSynchro(); },
+        [cheminEtat](const EtatSynchro &aGarder) {
+            try {
+                aGarder.ecrire(cheminEtat);
+            } catch (const std::exception &) {
+                // Le moteur garde son état en mémoire et le réécrit après la passe suivante.
+            }
+        },
+        contexteDeCeMac(services_.catalogue), nomDeCeMac(services_.machine),
+        [horloge] { return horloge->maintenant(); });
+    moteur_ =
+        std::make_shared<MoteurSynchro>(std::make_shared<ClientCompte>(client_), jeton, etat, std::move(branchements));
+    if (raccourcis_)
+        raccourcis_->definirSynchronise(true);
+    Q_EMIT synchroActiveChangee();
+}
+
+void Compte::reprendreMinuterie()
+{
+    if (minuterie_)
+        services_.planificateur.annuler(*minuterie_);
+    minuterie_ = services_.planificateur.repeter(intervalleSynchro, [compte = QPointer<Compte>(this)] {
+        if (compte)
+            compte->synchroniser(false);
+    });
+}
+
+void Compte::apresModificationLocale()
+{
+    // Une rafale de modifications ne demande qu'une passe, le délai passé après la dernière.
+    if (attenteModification_)
+        services_.planificateur.annuler(*attenteModification_);
+    attenteModification_ = services_.planificateur.apres(delaiApresModification, [compte = QPointer<Compte>(this)] {
+        if (!compte)
+            return;
+        compte->attenteModification_.reset();
+        compte->synchroniser(true);
+    });
+}
+
+void Compte::synchroniser(bool apresUnGeste)
+{
+    if (!moteur_)
+        return;
+    tacheSynchro(QPointer<Compte>(this), moteur_, apresUnGeste, generation_);
+}
+
+QCoro::Task<> Compte::tacheSynchro(QPointer<Compte> compte, std::shared_ptr<MoteurSynchro> moteur, bool apresUnGeste,
+                                   qint64 generation)
+{
+    const MoteurSynchro::Issue issue = co_await moteur->synchroniser(apresUnGeste);
+    if (!compte || compte->generation_ != generation)
+        co_return;
+    if (issue.cas == MoteurSynchro::Issue::Cas::dejaEnCours || issue.cas == MoteurSynchro::Issue::Cas::arretee)
+        co_return;
+    compte->noter(issue);
+}
+
+void Compte::noter(const MoteurSynchro::Issue &issue)
+{
+    definirDerniereIssue(issue);
+    if (issue.cas == MoteurSynchro::Issue::Cas::faite) {
+        definirDerniereSynchro(issue.bilan->le);
+        // La liste rattrape les machines que la passe a vues.
+        if (autresPostes(appareils_) != issue.bilan->autresMacs)
+            actualiser();
+    } else if (issue.cas == MoteurSynchro::Issue::Cas::refus &&
+               issue.erreur->cas == ErreurCompte::Cas::sessionInvalide) {
+        finirSessionParLeServeur();
+    }
+}
+
+void Compte::finirSessionParLeServeur()
+{
+    oublierLaSession();
+    definirMessage(
+        Localisation::texte(u"Votre session a pris fin. Reconnectez-vous pour synchroniser vos raccourcis."));
+}
+
+void Compte::actualiser()
+{
+    if (!moteur_)
+        return;
+    const std::optional<QString> jeton = jetonGarde();
+    if (!jeton)
+        return;
+    tacheActualiser(QPointer<Compte>(this), client_, *jeton, generation_);
+}
+
+QCoro::Task<> Compte::tacheActualiser(QPointer<Compte> compte, ClientCompte client, QString jeton, qint64 generation)
+{
+    const auto perimee = [&] { return !compte || compte->generation_ != generation; };
+    bool sessionFinie = false;
+    try {
+        co_await client.etat(jeton);
+        if (perimee())
+            co_return;
+        QList<AppareilSynchronise> appareils = co_await client.appareils(jeton);
+        if (perimee())
+            co_return;
+        compte->definirAppareils(std::move(appareils));
+        if (compte->passeDueApresReprise_) {
+            compte->passeDueApresReprise_ = false;
+            compte->synchroniser(false);
+        }
+    } catch (const ErreurCompte &erreur) {
+        sessionFinie = erreur.cas == ErreurCompte::Cas::sessionInvalide;
+    } catch (...) {
+        // Hors ligne ou réponse inattendue : la liste garde sa dernière valeur, sans message.
+    }
+    if (sessionFinie && !perimee())
+        compte->finirSessionParLeServeur();
+}
+
+void Compte::retirer(const AppareilSynchronise &appareil)
+{
+    const std::optional<QString> jeton = jetonGarde();
+    if (!jeton)
+        return;
+    agir([this, jeton = *jeton, id = appareil.id] {
+        return operationRetrait(QPointer<Compte>(this), client_, jeton, id);
+    });
+}
+
+QCoro::Task<> Compte::operationRetrait(QPointer<Compte> compte, ClientCompte client, QString jeton, QString appareil)
+{
+    co_await client.retirerAppareil(jeton, appareil);
+    if (!compte)
+        co_return;
+    QList<AppareilSynchronise> restants = compte->appareils_;
+    restants.removeIf([&](const AppareilSynchronise &a) { return a.id == appareil; });
+    compte->definirAppareils(std::move(restants));
+    compte->synchroniser(true);
+}
+
+std::optional<QString> Compte::ligneSynchro() const
+{
+    if (etape_.cas != Etape::Cas::connecte)
+        return std::nullopt;
+    if (derniereIssue_) {
+        switch (derniereIssue_->cas) {
+        case MoteurSynchro::Issue::Cas::refus:
+            if (derniereIssue_->erreur->cas == ErreurCompte::Cas::requeteInvalide)
+                return Localisation::texte(
+                    u"Le serveur de Pimlet refuse la synchro de ce Mac. Elle sera réessayée dans une heure.");
+            return texte(*derniereIssue_->erreur);
+        case MoteurSynchro::Issue::Cas::carnetEnLectureSeule:
+            return Localisation::texte(u"Vos raccourcis ne peuvent pas être modifiés sur ce Mac : la synchro attend.");
+        case MoteurSynchro::Issue::Cas::ecritureImpossible:
+            return Localisation::texte(u"macOS n'a pas pu enregistrer vos raccourcis : la synchro attend.");
+        case MoteurSynchro::Issue::Cas::faite:
+        case MoteurSynchro::Issue::Cas::dejaEnCours:
+        case MoteurSynchro::Issue::Cas::arretee:
+            break;
+        }
+    }
+    if (!derniereSynchro_)
+        return Localisation::texte(u"La première synchro de vos raccourcis est en cours.");
+    const qint64 autres = autresPostes(appareils_);
+    if (autres == 0)
+        return Localisation::texte(
+            u"Vos raccourcis sont gardés sur votre compte. Aucun autre Mac n'y est encore relié.");
+    if (autres == 1)
+        return Localisation::texte(u"Vos raccourcis sont synchronisés avec 1 autre Mac.");
+    return Localisation::texte(u"Vos raccourcis sont synchronisés avec %1 autres Macs.").arg(autres);
+}
+
+QString Compte::depuis(const QDateTime &date, const QDateTime &maintenant)
+{
+    // Moins d'une minute, ou plus tard que maintenant : « il y a 1 min ».
+    const QDateTime reference = std::min(date, maintenant.addSecs(-60));
+    return DatesRelatives::format(reference, maintenant, Localisation::partagee().locale());
+}
+
+} // namespace corvane

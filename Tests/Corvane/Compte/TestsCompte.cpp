@@ -1,0 +1,710 @@
+// Le compte en temps virtuel : le serveur des comptes joué en mémoire derrière le transport simulé, chaque
+// appel durant 100 ms sauf réglage.
+#include "CorvaneCore/Compte/ComptePimlet.h"
+#include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "MachineEssai.h"
+#include "Plateforme/Simule/TransportSimule.h"
+#include "ServeurCompte.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace corvane;
+using Cas = ErreurCompte::Cas;
+using Etape = Compte::Etape;
+using Issue = MoteurSynchro::Issue;
+using plateforme::TransportSimule;
+
+namespace {
+
+const QDateTime depart = QDateTime::fromString(u"2024-05-01T10:00:00Z"_s, Qt::ISODate);
+const QString lea = u"lea@exemple.fr"_s;
+
+// Les textes tels que l'utilisateur les lit ici, en français de ce système.
+const QString texteSessionFinie = u"Votre session a pris fin. Reconnectez-vous pour synchroniser vos raccourcis."_s;
+const QString texteAucunAutre =
+    u"Vos raccourcis sont gardés sur votre compte. Aucun autre ordinateur n'y est encore relié."_s;
+
+struct Banc
+{
+    Banc()
+        : langue(LangueInterface::fr)
+        , temps(depart)
+        , transport(temps)
+        , machine(serveur.adresse(), transport, temps, u"0123456789abcdef0123456789abcdef"_s, u"Poste de Léa"_s)
+    {
+        transport.scripter([this](const plateforme::RequeteHttp &requete) {
+            const plateforme::Duree duree = dureeDe ? dureeDe(requete) : plateforme::Duree(100ms);
+            if (horsLigne)
+                return TransportSimule::Issue::echec(plateforme::ErreurHttp::Code::connexionRefusee, duree);
+            ServeurCompte::Recue recue;
+            recue.methode = requete.methode;
+            recue.chemin = requete.adresse.path();
+            recue.requete = requete.adresse.query(QUrl::FullyEncoded);
+            recue.entetes = requete.entetes;
+            recue.corps = requete.corps;
+            const ServeurCompte::Reponse reponse = serveur.repondre(recue);
+            return TransportSimule::Issue::reponse(reponse.statut, reponse.corps, reponse.entetes, duree);
+        });
+    }
+
+    Compte &compte() { return *machine.compte; }
+
+    // Les requêtes parties vers ce chemin (« carnets » …), avec cette méthode.
+    qsizetype requetes(const QByteArray &methode, QStringView fin) const
+    {
+        return std::count_if(transport.requetes().cbegin(), transport.requetes().cend(),
+                             [&](const auto &r) { return r.methode == methode && r.adresse.path().endsWith(fin); });
+    }
+    qsizetype passes() const { return requetes("GET", u"/carnets"); }
+
+    void demanderCode(const QString &adresse = lea)
+    {
+        compte().definirAdresseSaisie(adresse);
+        compte().demanderCode();
+        temps.avancer(1s);
+    }
+    // Connecté par le code, la première passe et la première actualisation finies.
+    void connecter()
+    {
+        demanderCode();
+        compte().definirCodeSaisi(serveur.codeEnvoye);
+        compte().seConnecterParCode();
+        temps.avancer(1s);
+        ASSERT_EQ(compte().etape(), Etape::connecte(lea));
+    }
+    QUrl lien() const { return QUrl(u"pimlet://connexion?t="_s + serveur.lienEnvoye); }
+
+    RemplacementLocalisation langue;
+    plateforme::TempsVirtuel temps;
+    ServeurCompte serveur;
+    TransportSimule transport;
+    bool horsLigne = false;
+    std::function<plateforme::Duree(const plateforme::RequeteHttp &)> dureeDe;
+    MachineEssai machine;
+};
+
+QJsonObject demandeEcrite(const MachineEssai &machine)
+{
+    QFile fichier(machine.fichier(Compte::nomDemande));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(fichier.readAll()).object();
+}
+
+void ecrireDemande(const MachineEssai &machine, const QString &email, double le)
+{
+    QFile fichier(machine.fichier(Compte::nomDemande));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(QJsonDocument(QJsonObject{{u"email"_s, email}, {u"le"_s, le}}).toJson(QJsonDocument::Compact));
+}
+
+double secondes2001(const QDateTime &date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0 - 978'307'200.0;
+}
+
+RaccourciPerso raccourci(const QString &mot)
+{
+    return RaccourciPerso{QUuid::createUuid(),
+                          mot,
+                          u"Titre "_s + mot,
+                          RaccourciPerso::Genre::adresse,
+                          u"https://"_s + mot + u".fr"_s,
+                          true,
+                          std::nullopt,
+                          std::nullopt};
+}
+
+} // namespace
+
+TEST(Compte, ConnexionParCodeAvecUneAdresseEtUnCodeTapesLibrement)
+{
+    Banc banc;
+    Compte &compte = banc.compte();
+    const QString tapee = u"  Lea@Exemple.FR\n"_s;
+    banc.demanderCode(tapee);
+
+    EXPECT_EQ(banc.serveur.email, lea);
+    EXPECT_EQ(compte.adresseSaisie(), tapee);
+    EXPECT_EQ(compte.etape(), Etape::codeEnvoye(lea));
+    EXPECT_FALSE(compte.occupe());
+    const QJsonObject demande = demandeEcrite(banc.machine);
+    EXPECT_EQ(demande.value(u"email").toString(), lea);
+    EXPECT_DOUBLE_EQ(demande.value(u"le").toDouble(), secondes2001(depart.addMSecs(100)));
+    EXPECT_EQ(demande.size(), 2);
+
+    compte.definirCodeSaisi(u"123 456"_s);
+    compte.seConnecterParCode();
+    EXPECT_TRUE(compte.occupe());
+    banc.temps.avancer(1s);
+
+    EXPECT_EQ(compte.etape(), Etape::connecte(lea));
+    EXPECT_FALSE(compte.occupe());
+    EXPECT_EQ(compte.message(), std::nullopt);
+    EXPECT_EQ(compte.codeSaisi(), QString());
+    EXPECT_TRUE(compte.synchroActive());
+    EXPECT_TRUE(banc.machine.raccourcis->synchronise());
+    EXPECT_FALSE(QFile::exists(banc.machine.fichier(Compte::nomDemande)));
+    // Le jeton au trousseau, sous son libellé ; l'état de la synchro à côté des raccourcis.
+    const auto element = banc.machine.trousseau.element({MachineEssai::service, u"session-pimlet"_s});
+    ASSERT_TRUE(element);
+    EXPECT_TRUE(banc.serveur.sessions.contains(QString::fromUtf8(element->donnees)));
+    EXPECT_EQ(element->libelle, u"Pimlet : session du compte"_s);
+    const EtatSynchro etat = EtatSynchro::lire(banc.machine.fichier(Compte::nomEtat));
+    EXPECT_EQ(etat.compte, lea);
+    EXPECT_EQ(etat.appareil, banc.machine.appareil);
+    // La connexion a demandé sa passe, qui a déposé le carnet de ce poste sous son nom.
+    EXPECT_EQ(banc.passes(), 1);
+    ASSERT_EQ(banc.serveur.depots.size(), 1);
+    EXPECT_EQ(banc.serveur.depots[0].nom, u"Poste de Léa"_s);
+    EXPECT_EQ(compte.derniereIssue()->cas, Issue::Cas::faite);
+    EXPECT_EQ(compte.ligneSynchro(), texteAucunAutre);
+    EXPECT_EQ(compte.appareils().size(), 1);
+}
+
+TEST(Compte, UnCodeSansChiffrePartVideEtLeServeurJuge)
+{
+    Banc banc;
+    Compte &compte = banc.compte();
+    // Déconnecté : rien ne part, aucun message.
+    compte.definirCodeSaisi(u"123456"_s);
+    compte.seConnecterParCode();
+    EXPECT_FALSE(compte.occupe());
+    EXPECT_TRUE(banc.transport.requetes().isEmpty());
+
+    banc.demanderCode();
+    compte.definirCodeSaisi(u"abc-"_s);
+    compte.seConnecterParCode();
+    // Occupé : une seconde connexion ne part pas.
+    compte.seConnecterParCode();
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("POST", u"/connexion"), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(banc.transport.requetes().last().corps).object().value(u"code"), u""_s);
+    EXPECT_EQ(compte.message(), u"Ce code n'est pas le bon. Vérifiez le dernier mail reçu."_s);
+    EXPECT_EQ(compte.etape(), Etape::codeEnvoye(lea));
+    EXPECT_FALSE(compte.occupe());
+}
+
+TEST(Compte, UnLienSertAvecLeVerificateurDeLaDerniereDemande)
+{
+    Banc banc;
+    Compte &compte = banc.compte();
+    banc.demanderCode(u"autre@exemple.fr"_s);
+    banc.demanderCode(lea);
+    EXPECT_EQ(compte.etape(), Etape::codeEnvoye(lea));
+
+    // Ce qui n'est pas un lien de connexion n'est pas lu.
+    compte.recevoirLien(QUrl(u"pimlet://ailleurs?t="_s + banc.serveur.lienEnvoye));
+    compte.recevoirLien(QUrl(u"https://exemple.fr"_s));
+    EXPECT_FALSE(compte.occupe());
+
+    compte.recevoirLien(banc.lien());
+    // Occupé : le second lien est laissé.
+    compte.recevoirLien(banc.lien());
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("POST", u"/connexion"), 1);
+    EXPECT_EQ(compte.etape(), Etape::connecte(lea));
+
+    // Connecté, un lien ne fait rien du tout.
+    compte.recevoirLien(banc.lien());
+    EXPECT_FALSE(compte.occupe());
+    banc.temps.avancer(1s);
+    EXPECT_EQ(compte.message(), std::nullopt);
+    EXPECT_EQ(banc.requetes("POST", u"/connexion"), 1);
+}
+
+TEST(Compte, UnLienRefuseMontreLeTexteDuServeur)
+{
+    Banc banc;
+    banc.demanderCode();
+    banc.compte().recevoirLien(QUrl(u"pimlet://connexion?t=pml_"_s + QString(43, u'Z')));
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().message(),
+              u"Ce lien n'est plus valable. Tapez le code reçu par mail ou demandez-en un nouveau."_s);
+    EXPECT_EQ(banc.compte().etape(), Etape::codeEnvoye(lea));
+}
+
+TEST(Compte, UnLienSansSonVerificateurSeJugeALAgeDeLaDemande)
+{
+    const QString ailleurs = u"Ce lien vient d'une demande faite ailleurs. Tapez plutôt le code reçu par mail."_s;
+    const QString perime = u"Ce lien ne peut plus servir sur cet ordinateur. Demandez un nouveau code."_s;
+    struct Ligne
+    {
+        const char *nom;
+        std::optional<double> ilYA;
+        bool recente;
+    } const cas[] = {
+        {"599 s", 599, true},
+        {"600 s", 600, false},
+        {"dans le futur", -3600, true},
+        {"sans demande", std::nullopt, false},
+    };
+    for (const Ligne &c : cas) {
+        Banc banc;
+        // Un redémarrage après la demande : le vérificateur est perdu.
+        banc.demanderCode(u"autre@exemple.fr"_s);
+        banc.machine.demarrer();
+        QFile::remove(banc.machine.fichier(Compte::nomDemande));
+        if (c.ilYA)
+            ecrireDemande(banc.machine, lea, secondes2001(banc.temps.maintenant()) - *c.ilYA);
+        banc.compte().recevoirLien(banc.lien());
+        EXPECT_EQ(banc.compte().message(), c.recente ? ailleurs : perime) << c.nom;
+        EXPECT_EQ(banc.compte().etape(), c.recente ? Etape::codeEnvoye(lea) : Etape::deconnecte()) << c.nom;
+        EXPECT_EQ(QFile::exists(banc.machine.fichier(Compte::nomDemande)), c.ilYA.has_value()) << c.nom;
+        EXPECT_EQ(banc.requetes("POST", u"/connexion"), 0) << c.nom;
+    }
+}
+
+TEST(Compte, ChangerDAdresseRevientAuFormulaireSansOublierLAdresse)
+{
+    Banc banc;
+    banc.demanderCode();
+    banc.compte().definirCodeSaisi(u"12"_s);
+    banc.compte().changerDAdresse();
+    EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+    EXPECT_EQ(banc.compte().codeSaisi(), QString());
+    EXPECT_EQ(banc.compte().adresseSaisie(), lea);
+    EXPECT_FALSE(QFile::exists(banc.machine.fichier(Compte::nomDemande)));
+    // Le vérificateur est oublié aussi : un lien ne se sert plus de lui.
+    banc.compte().recevoirLien(banc.lien());
+    EXPECT_EQ(banc.requetes("POST", u"/connexion"), 0);
+}
+
+// Le trousseau refuse le jeton : la session du serveur est fermée au lieu de rester ouverte sans personne.
+TEST(Compte, UnTrousseauQuiRefuseLeJetonFermeLaSessionDuServeur)
+{
+    Banc banc;
+    banc.machine.trousseau.imposer({.ajout = plateforme::MotsDePasse::accesRefuse});
+    banc.demanderCode();
+    Journal::Capture journal;
+    banc.compte().definirCodeSaisi(u"123456"_s);
+    banc.compte().seConnecterParCode();
+    banc.temps.avancer(1s);
+
+    EXPECT_EQ(banc.compte().message(), u"Le système n'a pas pu garder votre session dans le trousseau. Réessayez."_s);
+    EXPECT_EQ(banc.compte().etape(), Etape::codeEnvoye(lea));
+    EXPECT_FALSE(banc.compte().occupe());
+    EXPECT_FALSE(banc.compte().synchroActive());
+    EXPECT_FALSE(QFile::exists(banc.machine.fichier(Compte::nomEtat)));
+    EXPECT_TRUE(QFile::exists(banc.machine.fichier(Compte::nomDemande)));
+    EXPECT_EQ(banc.requetes("DELETE", u"/session"), 1);
+    EXPECT_TRUE(banc.serveur.sessions.isEmpty());
+    const auto lignes = journal.lignes(u"general");
+    const auto ligne = std::find_if(lignes.cbegin(), lignes.cend(), [](const Journal::Ligne &l) {
+        return l.message.startsWith(u"session non gardée dans le trousseau : "_s);
+    });
+    ASSERT_NE(ligne, lignes.cend());
+    EXPECT_EQ(ligne->niveau, QtCriticalMsg);
+    // Le jeton ne paraît nulle part au journal.
+    for (const Journal::Ligne &l : journal.lignes())
+        EXPECT_FALSE(l.message.contains(u"session-1"_s)) << l.message.toStdString();
+}
+
+TEST(Compte, ReprendreAuDemarrage)
+{
+    enum class Fichier
+    {
+        aucun,
+        ici,
+        ailleurs,
+        sansAppareil,
+    };
+    struct Ligne
+    {
+        const char *nom;
+        bool jeton;
+        Fichier etat;
+        bool reprise;
+        bool oubliee;
+        std::optional<QString> message;
+    };
+    const QString recopie =
+        u"Cet ordinateur a été recopié depuis un autre. Reconnectez-vous pour synchroniser ses raccourcis."_s;
+    const Ligne cas[] = {
+        {"sans jeton", false, Fichier::ici, false, false, std::nullopt},
+        {"sans état", true, Fichier::aucun, false, false, std::nullopt},
+        {"recopié", true, Fichier::ailleurs, false, true, recopie},
+        {"sans appareil", true, Fichier::sansAppareil, false, true, std::nullopt},
+        {"même poste", true, Fichier::ici, true, false, std::nullopt},
+    };
+    for (const Ligne &c : cas) {
+        Banc banc;
+        banc.connecter();
+        const QString jeton = *banc.machine.jeton();
+        banc.machine.compte.reset();
+        if (!c.jeton)
+            static_cast<void>(banc.machine.trousseau.supprimer({MachineEssai::service, u"session-pimlet"_s}));
+        QFile::remove(banc.machine.fichier(Compte::nomEtat));
+        const bool fichier = c.etat != Fichier::aucun;
+        if (fichier) {
+            const std::optional<QString> appareil = c.etat == Fichier::ici        ? std::optional(banc.machine.appareil)
+                                                    : c.etat == Fichier::ailleurs ? std::optional(u"ailleurs"_s)
+                                                                                  : std::nullopt;
+            EtatSynchro(lea, appareil).ecrire(banc.machine.fichier(Compte::nomEtat));
+        }
+        banc.machine.demarrer();
+        const qsizetype passes = banc.passes();
+        banc.compte().reprendre();
+
+        EXPECT_EQ(banc.compte().etape(), c.reprise ? Etape::connecte(lea) : Etape::deconnecte()) << c.nom;
+        EXPECT_EQ(banc.compte().message(), c.message) << c.nom;
+        EXPECT_EQ(banc.machine.jeton().has_value(), c.jeton && !c.oubliee) << c.nom;
+        EXPECT_EQ(QFile::exists(banc.machine.fichier(Compte::nomEtat)), fichier && !c.oubliee) << c.nom;
+        // Pas de passe tout de suite : l'actualisation la demande une fois la liste des postes reçue.
+        EXPECT_EQ(banc.passes(), passes) << c.nom;
+        banc.temps.avancer(150ms);
+        EXPECT_EQ(banc.passes(), passes) << c.nom;
+        banc.temps.avancer(100ms);
+        EXPECT_EQ(banc.passes(), passes + (c.reprise ? 1 : 0)) << c.nom;
+        if (c.reprise) {
+            EXPECT_EQ(banc.compte().appareils().size(), 1);
+            EXPECT_EQ(
+                QString::fromUtf8(banc.transport.requetes().last().entete("Authorization").value_or(QByteArray())),
+                u"Bearer "_s + jeton);
+            // Les actualisations suivantes ne demandent plus de passe.
+            banc.temps.avancer(1s);
+            banc.compte().actualiser();
+            banc.temps.avancer(1s);
+            EXPECT_EQ(banc.passes(), passes + 1);
+        }
+    }
+}
+
+TEST(Compte, LaMinuterieDemandeSaPremierePasseApresSoixanteSecondes)
+{
+    Banc banc;
+    banc.connecter(); // 2 s après le départ, la connexion à 1,1 s
+    const qsizetype apresConnexion = banc.passes();
+    EXPECT_EQ(apresConnexion, 1);
+    banc.temps.avancer(59s); // 61 s : la minuterie partie à 1,1 s ne s'est pas encore déclenchée
+    EXPECT_EQ(banc.passes(), 1);
+    banc.temps.avancer(100ms);
+    EXPECT_EQ(banc.passes(), 2);
+    banc.temps.avancer(60s);
+    EXPECT_EQ(banc.passes(), 3);
+
+    // Reprise au démarrage : même rythme, depuis la reprise.
+    banc.machine.demarrer();
+    banc.compte().reprendre();
+    banc.temps.avancer(1s);
+    const qsizetype apresReprise = banc.passes();
+    banc.temps.avancer(58900ms);
+    EXPECT_EQ(banc.passes(), apresReprise);
+    banc.temps.avancer(100ms);
+    EXPECT_EQ(banc.passes(), apresReprise + 1);
+    // La passe se finit avant la fin de l'essai : rien ne reste en attente.
+    banc.temps.avancer(1s);
+}
+
+TEST(Compte, TroisModificationsRapprocheesDonnentUneSeulePasseDeuxSecondesApresLaDerniere)
+{
+    Banc banc;
+    banc.connecter();
+    EXPECT_EQ(banc.passes(), 1);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            banc.temps.avancer(500ms);
+        ASSERT_FALSE(banc.machine.raccourcis->enregistrer(raccourci(u"mot"_s + QString::number(i))));
+    }
+    banc.temps.avancer(1999ms);
+    EXPECT_EQ(banc.passes(), 1);
+    banc.temps.avancer(1ms);
+    EXPECT_EQ(banc.passes(), 2);
+    banc.temps.avancer(5s);
+    EXPECT_EQ(banc.passes(), 2);
+    // La passe a emporté les trois raccourcis.
+    ASSERT_FALSE(banc.serveur.depots.isEmpty());
+    EXPECT_EQ(banc.serveur.depots.last().carnet.value(u"raccourcis").toArray().size(),
+              banc.machine.raccourcis->carnet().raccourcis.size());
+
+    // Déconnecté, une modification ne demande rien.
+    banc.compte().seDeconnecter();
+    ASSERT_FALSE(banc.machine.raccourcis->enregistrer(raccourci(u"hors"_s)));
+    banc.temps.avancer(5s);
+    EXPECT_EQ(banc.passes(), 2);
+}
+
+TEST(Compte, SeDeconnecterHorsLigneEstImmediat)
+{
+    Banc banc;
+    banc.connecter();
+    banc.horsLigne = true;
+    banc.compte().seDeconnecter();
+    EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+    EXPECT_FALSE(banc.compte().synchroActive());
+    EXPECT_FALSE(banc.machine.raccourcis->synchronise());
+    EXPECT_FALSE(banc.machine.jeton());
+    EXPECT_FALSE(QFile::exists(banc.machine.fichier(Compte::nomEtat)));
+    EXPECT_TRUE(banc.compte().appareils().isEmpty());
+    EXPECT_EQ(banc.compte().derniereSynchro(), std::nullopt);
+    EXPECT_EQ(banc.compte().ligneSynchro(), std::nullopt);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("DELETE", u"/session"), 1);
+    EXPECT_EQ(banc.compte().message(), std::nullopt);
+    EXPECT_FALSE(banc.compte().occupe());
+}
+
+TEST(Compte, UneReponseTardiveDUneAncienneSessionNeChangeRien)
+{
+    Banc banc;
+    banc.connecter();
+    const QString ancien = *banc.machine.jeton();
+    // Les appels de l'ancienne session traînent 10 s et se disent refusés.
+    banc.dureeDe = [&](const plateforme::RequeteHttp &requete) -> plateforme::Duree {
+        return requete.entete("Authorization") == "Bearer " + ancien.toUtf8() ? 10s : 100ms;
+    };
+    banc.serveur.incident = [&](const ServeurCompte::Recue &recue) -> std::optional<ServeurCompte::Reponse> {
+        if (recue.entete("Authorization") == "Bearer " + ancien.toUtf8() && recue.methode == "GET")
+            return ServeurCompte::Reponse(401, R"({"erreur":"session_invalide"})");
+        return std::nullopt;
+    };
+    banc.compte().synchroniser(false);
+    banc.compte().actualiser();
+    banc.compte().seDeconnecter();
+    banc.connecter();
+    const QString nouveau = *banc.machine.jeton();
+    ASSERT_NE(nouveau, ancien);
+    const auto issue = banc.compte().derniereIssue();
+    const auto appareils = banc.compte().appareils();
+
+    banc.temps.avancer(20s);
+    EXPECT_EQ(banc.compte().etape(), Etape::connecte(lea));
+    EXPECT_EQ(banc.machine.jeton(), nouveau);
+    EXPECT_EQ(banc.compte().message(), std::nullopt);
+    EXPECT_EQ(banc.compte().derniereIssue(), issue);
+    EXPECT_EQ(banc.compte().appareils(), appareils);
+}
+
+TEST(Compte, UnePasseRefuseeParSessionFinieDeconnecte)
+{
+    Banc banc;
+    banc.connecter();
+    banc.serveur.sessions.clear();
+    banc.compte().synchroniser(false);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+    EXPECT_EQ(banc.compte().derniereIssue(), std::nullopt);
+    EXPECT_TRUE(banc.compte().appareils().isEmpty());
+    EXPECT_EQ(banc.compte().message(), texteSessionFinie);
+    EXPECT_FALSE(banc.machine.jeton());
+}
+
+TEST(Compte, UnePasseQuiVoitDAutresPostesQueLaListeLaRafraichit)
+{
+    Banc banc;
+    banc.serveur.appareils.insert(u"poste-b"_s, {u"Poste B"_s, std::nullopt});
+    banc.connecter();
+    ASSERT_EQ(banc.compte().appareils().size(), 2);
+    const qsizetype actualisations = banc.requetes("GET", u"/session");
+
+    // Même nombre d'autres postes : pas d'actualisation.
+    banc.compte().synchroniser(false);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("GET", u"/session"), actualisations);
+
+    banc.serveur.appareils.insert(u"poste-c"_s, {u"Poste C"_s, std::nullopt});
+    banc.compte().synchroniser(false);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("GET", u"/session"), actualisations + 1);
+    EXPECT_EQ(banc.compte().appareils().size(), 3);
+    EXPECT_EQ(banc.compte().ligneSynchro(), u"Vos raccourcis sont synchronisés avec 2 autres ordinateurs."_s);
+}
+
+TEST(Compte, LigneDeSynchro)
+{
+    Banc banc;
+    EXPECT_EQ(banc.compte().ligneSynchro(), std::nullopt);
+    banc.demanderCode();
+    EXPECT_EQ(banc.compte().ligneSynchro(), std::nullopt);
+    // Connecté, avant la première passe finie.
+    banc.dureeDe = [](const plateforme::RequeteHttp &) -> plateforme::Duree { return 5s; };
+    banc.compte().definirCodeSaisi(u"123456"_s);
+    banc.compte().seConnecterParCode();
+    banc.temps.avancer(6s);
+    EXPECT_EQ(banc.compte().ligneSynchro(), u"La première synchro de vos raccourcis est en cours."_s);
+    banc.temps.avancer(20s);
+    EXPECT_EQ(banc.compte().ligneSynchro(), texteAucunAutre);
+    banc.dureeDe = {};
+
+    banc.serveur.appareils.insert(u"poste-b"_s, {u"Poste B"_s, std::nullopt});
+    banc.compte().actualiser();
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().ligneSynchro(), u"Vos raccourcis sont synchronisés avec 1 autre ordinateur."_s);
+
+    struct Ligne
+    {
+        const char *code;
+        QString texte;
+    } const refus[] = {
+        {"requete_invalide",
+         u"Le serveur de Pimlet refuse la synchro de cet ordinateur. Elle sera réessayée dans une heure."_s},
+        {"carnet_trop_grand", u"Vos raccourcis dépassent la taille permise pour la synchro."_s},
+        {"trop_d_appareils", u"Votre compte a déjà le nombre maximal d'ordinateurs. Retirez-en un ci-dessous."_s},
+    };
+    for (const Ligne &c : refus) {
+        banc.serveur.incident = [&](const ServeurCompte::Recue &recue) -> std::optional<ServeurCompte::Reponse> {
+            if (recue.methode == "GET" && recue.chemin.endsWith(u"/carnets"))
+                return ServeurCompte::Reponse(400, QByteArray(R"({"erreur":")") + c.code + "\"}");
+            return std::nullopt;
+        };
+        banc.compte().synchroniser(true);
+        banc.temps.avancer(1s);
+        EXPECT_EQ(banc.compte().ligneSynchro(), c.texte) << c.code;
+    }
+    banc.serveur.incident = {};
+    banc.horsLigne = true;
+    banc.compte().synchroniser(true);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().ligneSynchro(),
+              u"Pimlet n'arrive pas à joindre son serveur. La synchro reprendra toute seule."_s);
+}
+
+TEST(Compte, UnCarnetEnLectureSeuleFaitAttendreLaSynchro)
+{
+    Banc banc;
+    // Un carnet d'une version plus récente : le magasin le lit sans jamais le réécrire.
+    QFile fichier(banc.machine.fichier(u"raccourcis.json"));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(R"({"version": 9, "raccourcis": [], "pretsProposes": [], "supprimes": []})");
+    fichier.close();
+    banc.machine.demarrer();
+    ASSERT_TRUE(banc.machine.raccourcis->lectureSeule());
+    banc.connecter();
+    EXPECT_EQ(banc.compte().derniereIssue(), Issue::carnetEnLectureSeule());
+    EXPECT_EQ(banc.compte().ligneSynchro(),
+              u"Vos raccourcis ne peuvent pas être modifiés sur cet ordinateur : la synchro attend."_s);
+}
+
+TEST(Compte, RetirerUnPoste)
+{
+    Banc banc;
+    banc.serveur.appareils.insert(u"poste-b"_s, {u"Poste B"_s, std::nullopt});
+    banc.connecter();
+    ASSERT_EQ(banc.compte().appareils().size(), 2);
+    AppareilSynchronise poste =
+        banc.compte().appareils()[0].ceMac ? banc.compte().appareils()[1] : banc.compte().appareils()[0];
+
+    // Refusé : le texte de l'erreur, la ligne reste, aucune passe.
+    const qsizetype passes = banc.passes();
+    AppareilSynchronise inconnu = poste;
+    inconnu.id = u"inconnu"_s;
+    banc.compte().retirer(inconnu);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().message(),
+              u"Le serveur de Pimlet ne répond pas pour le moment. Réessayez dans un moment."_s);
+    EXPECT_EQ(banc.compte().appareils().size(), 2);
+    EXPECT_EQ(banc.passes(), passes);
+
+    // Accepté : la ligne part avant la liste suivante du serveur, et une passe est demandée.
+    banc.compte().retirer(poste);
+    EXPECT_EQ(banc.compte().message(), std::nullopt);
+    banc.temps.avancer(100ms);
+    ASSERT_EQ(banc.compte().appareils().size(), 1);
+    EXPECT_TRUE(banc.compte().appareils()[0].ceMac);
+    EXPECT_EQ(banc.passes(), passes + 1);
+    EXPECT_FALSE(banc.serveur.appareils.contains(u"poste-b"_s));
+    banc.temps.avancer(1s);
+}
+
+TEST(Compte, TexteDesErreurs)
+{
+    const RemplacementLocalisation langue(LangueInterface::fr);
+    const QString service = Compte::texte(ErreurCompte(Cas::serviceIndisponible));
+    EXPECT_EQ(service, u"Le serveur de Pimlet ne répond pas pour le moment. Réessayez dans un moment."_s);
+    EXPECT_EQ(Compte::texte(ErreurCompte::reponseInattendue(500)), service);
+    EXPECT_EQ(Compte::texte(ErreurCompte(Cas::requeteInvalide)), service);
+    EXPECT_EQ(Compte::texte(ErreurCompte(Cas::codeExpire)), u"Ce code n'est plus valable. Demandez-en un nouveau."_s);
+
+    const RemplacementLocalisation anglais(LangueInterface::en);
+    EXPECT_EQ(Compte::texte(ErreurCompte(Cas::tropDeDemandes)),
+              u"You've made too many requests. Try again in a moment."_s);
+}
+
+TEST(Compte, DepuisCompteAuMoinsUneMinute)
+{
+    const RemplacementLocalisation langue(LangueInterface::en);
+    const QDateTime maintenant = depart;
+    const QString uneMinute = Compte::depuis(maintenant.addSecs(-60), maintenant);
+    EXPECT_EQ(uneMinute, u"1 min. ago"_s);
+    EXPECT_EQ(Compte::depuis(maintenant.addSecs(-10), maintenant), uneMinute);
+    EXPECT_EQ(Compte::depuis(maintenant.addSecs(10), maintenant), uneMinute);
+    EXPECT_EQ(Compte::depuis(maintenant.addSecs(-3 * 3600), maintenant), u"3 hr. ago"_s);
+    EXPECT_EQ(Compte::depuis(maintenant.addDays(-2), maintenant), u"2 days ago"_s);
+
+    const RemplacementLocalisation francais(LangueInterface::fr);
+    EXPECT_EQ(Compte::depuis(maintenant.addSecs(-3 * 3600), maintenant), u"il y a 3\u00a0h"_s);
+}
+
+TEST(Compte, IdentiteDeCePoste)
+{
+    plateforme::IdentiteMachineSimulee machine;
+    plateforme::SessionSimulee session;
+    session.utilisateur = u"lea"_s;
+    machine.identifiant = u"0123456789abcdef0123456789abcdef"_s;
+    EXPECT_EQ(Compte::identifiantDeCeMac(machine, session),
+              IdentifiantAppareil::calculer(u"0123456789abcdef0123456789abcdef", u"lea"));
+    machine.identifiant.reset();
+    EXPECT_EQ(Compte::identifiantDeCeMac(machine, session), IdentifiantAppareil::calculer(u"poste-de-lea", u"lea"));
+    machine.nomMachine.reset();
+    EXPECT_EQ(Compte::identifiantDeCeMac(machine, session), IdentifiantAppareil::calculer(u"", u"lea"));
+    EXPECT_EQ(Compte::nomDeCeMac(machine), u"Mac"_s);
+    machine.nomMachine = u"  Poste\tde Léa  "_s;
+    EXPECT_EQ(Compte::nomDeCeMac(machine), u"Postede Léa"_s);
+}
+
+TEST(Compte, LeContexteDeCePosteTrouveLesApplicationsParLeCatalogue)
+{
+    plateforme::CatalogueApplicationsSimule catalogue;
+    catalogue.definir({{u"/usr/share/applications/org.gnome.Calculator.desktop"_s,
+                        u"org.gnome.Calculator.desktop"_s,
+                        u"Calculatrice"_s,
+                        {}}});
+    const RemplacementLocalisation langue(LangueInterface::de);
+    const ContexteMac contexte = Compte::contexteDeCeMac(catalogue);
+    EXPECT_EQ(contexte.dossierPersonnel, QDir::homePath());
+    EXPECT_EQ(contexte.langue, LangueInterface::de);
+    EXPECT_EQ(contexte.appliPourPaquet(u"org.gnome.Calculator.desktop"_s),
+              u"/usr/share/applications/org.gnome.Calculator.desktop"_s);
+    EXPECT_EQ(contexte.appliPourPaquet(u"inconnue.desktop"_s), std::nullopt);
+    EXPECT_EQ(contexte.paquetDeLAppli(u"/usr/share/applications/org.gnome.Calculator.desktop"_s),
+              u"org.gnome.Calculator.desktop"_s);
+    EXPECT_TRUE(contexte.existe(QDir::homePath()));
+    EXPECT_FALSE(contexte.existe(QDir::homePath() + u"/pas-la-du-tout-0f3a"_s));
+}
+
+TEST(Compte, LeCompteDEssai)
+{
+    const RemplacementLocalisation langue(LangueInterface::fr);
+    plateforme::TempsVirtuel temps(depart);
+    TransportSimule transport(temps);
+    plateforme::MotsDePasseMemoire trousseau;
+    plateforme::CatalogueApplicationsSimule catalogue;
+    plateforme::IdentiteMachineSimulee machine;
+    QTemporaryDir dossier;
+    const Compte::Services services{temps, temps, trousseau, catalogue, machine};
+
+    const auto connecte = Compte::essai(Etape::connecte(lea), depart, transport, services, dossier.path());
+    ASSERT_EQ(connecte->appareils().size(), 3);
+    EXPECT_EQ(connecte->appareils()[0].nom, u"Mac mini"_s);
+    EXPECT_TRUE(connecte->appareils()[0].ceMac);
+    EXPECT_EQ(connecte->appareils()[2].synchroLe, depart.addSecs(-10'800));
+    EXPECT_EQ(connecte->derniereSynchro(), depart.addSecs(-60));
+    EXPECT_FALSE(connecte->synchroActive());
+    EXPECT_EQ(connecte->ligneSynchro(), u"Vos raccourcis sont synchronisés avec 2 autres ordinateurs."_s);
+
+    const auto deconnecte = Compte::essai(Etape::deconnecte(), depart, transport, services, dossier.path());
+    EXPECT_TRUE(deconnecte->appareils().isEmpty());
+    EXPECT_EQ(deconnecte->ligneSynchro(), std::nullopt);
+    // Rien n'est parti ni n'a touché au trousseau.
+    EXPECT_TRUE(transport.requetes().isEmpty());
+    EXPECT_FALSE(trousseau.element({u"fr.pimlet.Pimlet.essai"_s, u"session-pimlet"_s}));
+}
