@@ -55,7 +55,10 @@ QString ElementPage::titreAffiche() const
     return titre;
 }
 
-QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
+namespace {
+
+// Les indices des pages proposables, groupés par clé dans l'ordre où chaque clé apparaît.
+std::vector<std::vector<qsizetype>> grouper(const QList<ElementPage> &pages)
 {
     QHash<QString, qsizetype> rangs;
     std::vector<std::vector<qsizetype>> groupes;
@@ -71,7 +74,19 @@ QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
         }
         groupes[static_cast<size_t>(*position)].push_back(i);
     }
+    return groupes;
+}
 
+} // namespace
+
+qsizetype ElementPage::compterDistinctes(const QList<ElementPage> &pages)
+{
+    return static_cast<qsizetype>(grouper(pages).size());
+}
+
+QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
+{
+    const std::vector<std::vector<qsizetype>> groupes = grouper(pages);
     QList<ElementPage> resultat;
     resultat.reserve(static_cast<qsizetype>(groupes.size()));
     for (const std::vector<qsizetype> &groupe : groupes) {
@@ -101,7 +116,18 @@ QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
         }
         if (!representant->titre.isEmpty())
             titre = representant->titre;
-        resultat.append(ElementPage(representant->url, titre, visites, saisies, derniere, favori));
+        // Les noms ne dépendent que de l'adresse et du titre : ceux du représentant servent tels
+        // quels quand le titre est le sien, sans les préparer une seconde fois.
+        if (titre != representant->titre) {
+            resultat.append(ElementPage(representant->url, titre, visites, saisies, derniere, favori));
+            continue;
+        }
+        ElementPage fusionnee = *representant;
+        fusionnee.visites = visites;
+        fusionnee.saisies = saisies;
+        fusionnee.derniereVisite = std::move(derniere);
+        fusionnee.favori = favori;
+        resultat.append(std::move(fusionnee));
     }
     return resultat;
 }

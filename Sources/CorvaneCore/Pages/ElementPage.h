@@ -37,6 +37,8 @@ struct ElementPage
     // dans plusieurs navigateurs, ou en favori et dans l'historique. Les adresses qu'on ne peut pas
     // proposer sont écartées.
     static QList<ElementPage> fusionner(const QList<ElementPage> &pages);
+    // Le nombre de pages que rendrait `fusionner`, sans les fusionner.
+    static qsizetype compterDistinctes(const QList<ElementPage> &pages);
 
     bool operator==(const ElementPage &autre) const = default;
 };

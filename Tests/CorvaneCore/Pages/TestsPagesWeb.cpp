@@ -228,6 +228,23 @@ TEST(ElementPage, FusionneUnFavoriEtSesCopies)
     EXPECT_EQ(p, page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 12, 3, date(300), true));
 }
 
+// Compter les pages distinctes donne ce que la fusion rendrait, adresses écartées comprises.
+TEST(ElementPage, CompteLesDistinctesSansFusionner)
+{
+    const QList<ElementPage> lues = {
+        page(u"http://velo.fr/atelier"_s, u"Atelier"_s, 5, 2, date(100)),
+        page(u"https://www.velo.fr/atelier/"_s, u""_s, 0, 0, std::nullopt, true),
+        page(u"https://velo.fr/boutique"_s, u"Boutique"_s, 1, 0, date(200)),
+        page(u"ftp://velo.fr/fichiers"_s, u"Fichiers"_s, 1, 0, date(200)),
+    };
+    EXPECT_EQ(ElementPage::compterDistinctes(lues), 2);
+    EXPECT_EQ(ElementPage::compterDistinctes(lues), ElementPage::fusionner(lues).size());
+    EXPECT_EQ(ElementPage::compterDistinctes({}), 0);
+    // Le favori sans titre représente la page : le titre vient de l'autre, et les noms avec lui.
+    EXPECT_EQ(ElementPage::fusionner(lues).front(),
+              page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 5, 2, date(100), true));
+}
+
 TEST(ElementPage, FusionChoisitLeRepresentant)
 {
     // À égalité de visites, le premier rencontré ; sinon le plus visité ; sans titre, le premier titre du groupe.
