@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace corvane::Correspondance {
@@ -105,9 +106,16 @@ qsizetype taille(const Grappes &texte)
     return static_cast<qsizetype>(texte.size());
 }
 
+// Comparaisons d'unités faites sur place : la frappe en fait des dizaines de milliers, et les
+// fonctions générales de Qt, hors ligne, coûtent plus que la comparaison elle-même.
+bool memesUnites(const char16_t *a, const char16_t *b, qsizetype nombre)
+{
+    return std::memcmp(a, b, static_cast<std::size_t>(nombre) * sizeof(char16_t)) == 0;
+}
+
 bool commencePar(QStringView nom, QStringView debut)
 {
-    return nom.startsWith(debut);
+    return nom.size() >= debut.size() && memesUnites(nom.utf16(), debut.utf16(), debut.size());
 }
 bool commencePar(const Grappes &nom, const Grappes &debut)
 {
@@ -116,7 +124,17 @@ bool commencePar(const Grappes &nom, const Grappes &debut)
 
 bool contient(QStringView nom, QStringView morceau)
 {
-    return nom.contains(morceau);
+    if (morceau.isEmpty())
+        return true;
+    const char16_t premier = morceau.front().unicode();
+    const char16_t *unites = nom.utf16();
+    const char16_t *suite = morceau.utf16() + 1;
+    const qsizetype reste = morceau.size() - 1;
+    for (qsizetype i = 0; i + morceau.size() <= nom.size(); ++i) {
+        if (unites[i] == premier && memesUnites(unites + i + 1, suite, reste))
+            return true;
+    }
+    return false;
 }
 bool contient(const Grappes &nom, const Grappes &morceau)
 {

@@ -226,6 +226,11 @@ TEST(NomsContigus, MemesScoresQueLesNomsPrepares)
     }
     contigus.ajuster();
     ASSERT_EQ(contigus.taille(), noms.size());
+    // Les octets comptent au moins le texte des noms pliés.
+    qsizetype unites = 0;
+    for (const Correspondance::NomPrepare &nom : prepares)
+        unites += nom.normalise.size();
+    EXPECT_GE(contigus.octets(), unites * qsizetype(sizeof(QChar)));
     for (qsizetype i = 0; i < noms.size(); ++i) {
         const Correspondance::NomPrepare &nom = prepares[static_cast<std::size_t>(i)];
         EXPECT_EQ(contigus.normalise(i), nom.normalise);
