@@ -213,10 +213,11 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
     filtres.reserve(nombre);
     for (const qsizetype i : ordre) {
         Fiche &fiche = fiches[static_cast<std::size_t>(i)];
+        const QList<Correspondance::NomPrepare> nomsPage = pages_[i].nomsPrepares();
         fiche.premierNom = static_cast<quint32>(noms.taille());
-        fiche.nombreNoms = static_cast<quint32>(pages_[i].noms.size());
+        fiche.nombreNoms = static_cast<quint32>(nomsPage.size());
         Filtre filtre;
-        for (const Correspondance::NomPrepare &nom : pages_[i].noms) {
+        for (const Correspondance::NomPrepare &nom : nomsPage) {
             filtre.caracteres |= JeuCaracteres::de(nom);
             filtre.bigrammes |= Bigrammes::de(nom);
             noms.ajouter(nom);
@@ -305,7 +306,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
                 base = std::max(base, preparees.noms.score(requetePreparee, k));
         } else {
-            for (const Correspondance::NomPrepare &nom : pages[i].noms)
+            for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
                 base = std::max(base, Correspondance::score(requete, nom));
         }
         retenir(i, base);

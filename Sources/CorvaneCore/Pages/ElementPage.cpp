@@ -35,12 +35,17 @@ ElementPage::ElementPage(Adresse url_, const QString &titre_, qint64 visites_, q
     , saisies(std::max<qint64>(saisies_, 0))
     , derniereVisite(std::move(derniereVisite_))
     , favori(favori_)
+{}
+
+QList<Correspondance::NomPrepare> ElementPage::nomsPrepares() const
 {
+    QList<Correspondance::NomPrepare> noms;
     if (!titre.isEmpty())
         noms.append(Correspondance::NomPrepare(titre));
     const QString site = PagesWeb::site(url);
     if (!site.isEmpty())
         noms.append(Correspondance::NomPrepare(site));
+    return noms;
 }
 
 QString ElementPage::titreAffiche() const
@@ -116,13 +121,9 @@ QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
         }
         if (!representant->titre.isEmpty())
             titre = representant->titre;
-        // Les noms ne dépendent que de l'adresse et du titre : ceux du représentant servent tels
-        // quels quand le titre est le sien, sans les préparer une seconde fois.
-        if (titre != representant->titre) {
-            resultat.append(ElementPage(representant->url, titre, visites, saisies, derniere, favori));
-            continue;
-        }
+        // Les titres lus sont déjà rognés par le constructeur.
         ElementPage fusionnee = *representant;
+        fusionnee.titre = std::move(titre);
         fusionnee.visites = visites;
         fusionnee.saisies = saisies;
         fusionnee.derniereVisite = std::move(derniere);
@@ -134,11 +135,9 @@ QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
 
 size_t qHash(const ElementPage &page, size_t graine)
 {
-    size_t h = qHashMulti(graine, page.url, page.titre, page.visites, page.saisies, page.favori,
-                          page.derniereVisite.has_value());
-    if (page.derniereVisite)
-        h = qHashMulti(h, *page.derniereVisite);
-    return qHashRange(page.noms.begin(), page.noms.end(), h);
+    const size_t h = qHashMulti(graine, page.url, page.titre, page.visites, page.saisies, page.favori,
+                                page.derniereVisite.has_value());
+    return page.derniereVisite ? qHashMulti(h, *page.derniereVisite) : h;
 }
 
 } // namespace corvane

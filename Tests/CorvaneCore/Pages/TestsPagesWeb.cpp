@@ -180,13 +180,14 @@ TEST(ElementPage, ConstruitTitreCompteursEtNoms)
     EXPECT_EQ(p.titre, u"Vélos"_s);
     EXPECT_EQ(p.visites, 0);
     EXPECT_EQ(p.saisies, 0);
-    ASSERT_EQ(p.noms.size(), 2);
-    EXPECT_EQ(p.noms[0], Correspondance::NomPrepare(u"Vélos"_s));
-    EXPECT_EQ(p.noms[1], Correspondance::NomPrepare(u"velo.fr"_s));
+    const QList<Correspondance::NomPrepare> noms = p.nomsPrepares();
+    ASSERT_EQ(noms.size(), 2);
+    EXPECT_EQ(noms[0], Correspondance::NomPrepare(u"Vélos"_s));
+    EXPECT_EQ(noms[1], Correspondance::NomPrepare(u"velo.fr"_s));
 
-    EXPECT_EQ(page(u"https://velo.fr"_s).noms,
+    EXPECT_EQ(page(u"https://velo.fr"_s).nomsPrepares(),
               QList<Correspondance::NomPrepare>{Correspondance::NomPrepare(u"velo.fr"_s)});
-    EXPECT_TRUE(page(u"file:///x"_s, u" \t"_s).noms.isEmpty());
+    EXPECT_TRUE(page(u"file:///x"_s, u" \t"_s).nomsPrepares().isEmpty());
 }
 
 TEST(ElementPage, TitreAffiche)
@@ -240,7 +241,7 @@ TEST(ElementPage, CompteLesDistinctesSansFusionner)
     EXPECT_EQ(ElementPage::compterDistinctes(lues), 2);
     EXPECT_EQ(ElementPage::compterDistinctes(lues), ElementPage::fusionner(lues).size());
     EXPECT_EQ(ElementPage::compterDistinctes({}), 0);
-    // Le favori sans titre représente la page : le titre vient de l'autre, et les noms avec lui.
+    // Le favori sans titre représente la page : le titre vient de l'autre.
     EXPECT_EQ(ElementPage::fusionner(lues).front(),
               page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 5, 2, date(100), true));
 }
