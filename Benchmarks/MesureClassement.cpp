@@ -4,7 +4,11 @@
 
 #include <QTimeZone>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -30,14 +34,14 @@ struct Monde
 {
     Agent agent = Agent::talvir();
     QList<Classement::RaccourciPrepare> raccourcis;
-    QList<TexteRapide> textes;
+    TrouveTextesRapides::Prepares textes;
     QList<Classement::CommandePreparee> commandes;
     QList<Classement::AppliPreparee> applis;
     QList<Classement::FichierPrepare> fichiers;
     Classement::PagesPreparees pages;
     Apprentissage apprentissage;
 
-    Monde()
+    explicit Monde(int nombrePages = 10000)
     {
         std::mt19937 hasard(42);
         const auto mot = [&] { return mots[static_cast<qsizetype>(hasard() % mots.size())]; };
@@ -61,7 +65,7 @@ struct Monde
 
         // 10 000 pages, plafond des navigateurs.
         QList<ElementPage> listePages;
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < nombrePages; ++i) {
             const QString hote = u"www."_s + QString::number(hasard() % 500) + u'.' + domaines[hasard() % 8];
             const Adresse url = *Adresse::analyser(u"https://"_s + hote + u"/page/"_s + QString::number(i));
             listePages.append(ElementPage(url, phrase(2, 7), hasard() % 50, hasard() % 5,
@@ -100,9 +104,11 @@ struct Monde
                  maintenant.addSecs(-static_cast<qint64>(hasard() % 5'000'000))}));
         }
 
+        QList<TexteRapide> carnetTextes;
         for (int i = 0; i < 50; ++i)
-            textes.append(
+            carnetTextes.append(
                 {QUuid::createUuidV5(QUuid(), QString::number(i)), u"/"_s + mot().toLower(), phrase(3, 8), true});
+        textes = TrouveTextesRapides::Prepares(carnetTextes);
 
         // 500 saisies apprises, quelques choix chacune.
         for (int i = 0; i < 500; ++i) {
@@ -137,6 +143,13 @@ struct Monde
 const Monde &monde()
 {
     static const Monde m;
+    return m;
+}
+
+// Dix fois plus de pages que les navigateurs n'en livrent : la frappe doit tenir quand même.
+const Monde &grandMonde()
+{
+    static const Monde m(100000);
     return m;
 }
 
@@ -197,6 +210,45 @@ void composerChaqueQuatre(benchmark::State &etat)
         benchmark::DoNotOptimize(m.composer(saisie));
 }
 
+// Par longueur de 1 à 12, des débuts de noms et des lettres éparses dans l'ordre (« dcmnttn »), qui
+// obligent à examiner toutes les pages : médiane et 99e centile par composition.
+QStringList saisiesDeLongueur(qsizetype longueur)
+{
+    static const QStringList sources{u"documentation"_s, u"calendrier réunion"_s, u"électricité facture"_s,
+                                     u"wikipédia paris"_s, u"paramètres compte"_s};
+    QStringList saisies;
+    for (const QString &source : sources) {
+        saisies.append(source.left(longueur));
+        QString compacte = source;
+        compacte.remove(u' ');
+        QString eparse;
+        for (qsizetype i = 0; i < longueur && i < compacte.size(); ++i)
+            eparse.append(compacte[i * compacte.size() / longueur]);
+        saisies.append(eparse);
+    }
+    return saisies;
+}
+
+void composerCentileParLongueur(benchmark::State &etat, const Monde &(*leMonde)())
+{
+    const Monde &m = leMonde();
+    static std::map<std::int64_t, qsizetype> suivantes;
+    const QStringList saisies = saisiesDeLongueur(etat.range(0));
+    const QString saisie = saisies[suivantes[etat.range(0)]++ % saisies.size()];
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
+// Les saisies de quatre caractères sur 100 000 pages.
+void composerQuatreCaracteresCentMille(benchmark::State &etat)
+{
+    static qsizetype suivante = 0;
+    const Monde &m = grandMonde();
+    const QString saisie = saisiesDeQuatre[suivante++ % saisiesDeQuatre.size()];
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
 // Hors de la frappe : une fois par catalogue reçu.
 void preparerCatalogue(benchmark::State &etat)
 {
@@ -215,12 +267,69 @@ void preparerPages(benchmark::State &etat)
         benchmark::DoNotOptimize(Classement::PagesPreparees(pages, maintenant));
 }
 
+// La mémoire tenue par les pages, hors adresse et titre : les pages elles-mêmes, puis ce que la
+// préparation y ajoute. Mesurée par l'allocateur, une fois.
+qint64 octetsAlloues()
+{
+    return static_cast<qint64>(mallinfo2().uordblks);
+}
+
+void memoirePages(benchmark::State &etat)
+{
+    const QList<ElementPage> &modeles = monde().pages.pages();
+    double parPage = 0, prepareesParPage = 0;
+    for (auto _ : etat) {
+        const qint64 depart = octetsAlloues();
+        auto brutes = std::make_unique<QList<std::pair<Adresse, QString>>>();
+        for (const ElementPage &page : modeles) {
+            // Des copies profondes, comme une lecture qui les refait.
+            brutes->append({*Adresse::analyser(QString(page.url.texte().data(), page.url.texte().size())),
+                            QString(page.titre.data(), page.titre.size())});
+        }
+        const qint64 adressesEtTitres = octetsAlloues() - depart;
+        QList<ElementPage> pages;
+        for (const auto &[url, titre] : std::as_const(*brutes))
+            pages.append(ElementPage(url, titre, 3, 1, maintenant, false));
+        brutes.reset();
+        const qint64 avecPages = octetsAlloues() - depart;
+        parPage = static_cast<double>(avecPages - adressesEtTitres) / static_cast<double>(modeles.size());
+        const Classement::PagesPreparees preparees(pages, maintenant);
+        prepareesParPage =
+            static_cast<double>(octetsAlloues() - depart - avecPages) / static_cast<double>(modeles.size());
+    }
+    etat.counters["octetsParPage"] = parPage;
+    etat.counters["octetsPreparesParPage"] = prepareesParPage;
+}
+
 } // namespace
 
 BENCHMARK(composerParLongueur)->DenseRange(1, 12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(composerQuatreCaracteres)
     ->Iterations(1)
     ->Repetitions(4000)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(composerCentileParLongueur, pages10000, monde)
+    ->DenseRange(1, 12)
+    ->Iterations(1)
+    ->Repetitions(1000)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(composerCentileParLongueur, pages100000, grandMonde)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(12)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(composerQuatreCaracteresCentMille)
+    ->Iterations(1)
+    ->Repetitions(1000)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99)
     ->Unit(benchmark::kMicrosecond);
@@ -231,5 +340,6 @@ BENCHMARK_CAPTURE(composerSaisie, question, u"comment ça marche ?"_s)->Unit(ben
 BENCHMARK_CAPTURE(composerSaisie, adresseTapee, u"docs.dev/page"_s)->Unit(benchmark::kMicrosecond);
 BENCHMARK(preparerCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(preparerPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(memoirePages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

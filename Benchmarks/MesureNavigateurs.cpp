@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "CorvaneCore/Classement/ClassementPages.h"
+#include "CorvaneCore/Pages/LecteurChrome.h"
 #include "CorvaneCore/Pages/LecteurNavigateurs.h"
+#include "CorvaneCore/Pages/LecteurSafari.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,8 +240,45 @@ void lireFusionnerEtClasser(benchmark::State &etat)
     }
 }
 
+// Chaque étape à part, pour savoir où va le temps : les favoris d'un profil (JSON), son historique
+// (copie de la base puis requête), l'historique de Safari.
+void lireFavorisProfil(benchmark::State &etat)
+{
+    const QString fichier = donnees().chrome + u"/Default/Bookmarks"_s;
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(LecteurNavigateurs::Chrome::lireFavoris(fichier));
+}
+
+void lireHistoriqueProfil(benchmark::State &etat)
+{
+    const QString base = donnees().chrome + u"/Default/History"_s;
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(LecteurNavigateurs::Chrome::lireHistorique(base));
+}
+
+void lireHistoriqueSafari(benchmark::State &etat)
+{
+    const QString base = donnees().safari + u"/History.db"_s;
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(LecteurNavigateurs::Safari::lireHistorique(base));
+}
+
+// Les pages lues des trois sources, fusionnées une fois.
+void fusionner(benchmark::State &etat)
+{
+    const Donnees &d = donnees();
+    QList<ElementPage> pages = LecteurNavigateurs::Chrome::lire(d.chrome, true, true).pages;
+    pages.append(LecteurNavigateurs::Safari::lire(d.safari, true, true).pages);
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(ElementPage::fusionner(pages));
+}
+
 } // namespace
 
+BENCHMARK(lireFavorisProfil)->Unit(benchmark::kMillisecond);
+BENCHMARK(lireHistoriqueProfil)->Unit(benchmark::kMillisecond);
+BENCHMARK(lireHistoriqueSafari)->Unit(benchmark::kMillisecond);
+BENCHMARK(fusionner)->Unit(benchmark::kMillisecond);
 BENCHMARK(lireEtFusionner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(lireFusionnerEtClasser)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

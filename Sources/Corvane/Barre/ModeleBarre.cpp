@@ -219,6 +219,10 @@ void ModeleBarre::recomposer()
         commandesPreparees_ = Classement::preparer(commandesLues_);
     }
     const QList<TexteRapide> textes = textesRapides();
+    if (!memeListe(textes, textesLus_)) {
+        textesLus_ = textes;
+        textesPrepares_ = TrouveTextesRapides::Prepares(textesLus_);
+    }
 
     const bool pagesCoupees = services_.defauts.booleen(Preferences::Cles::pagesWebCoupees).value_or(false);
     static const Classement::PagesPreparees aucunePage;
@@ -229,7 +233,7 @@ void ModeleBarre::recomposer()
         .saisie = saisie_,
         .agent = agent_,
         .raccourcis = raccourcisPrepares_,
-        .textesRapides = textes,
+        .textesRapides = textesPrepares_,
         .commandes = commandesPreparees_,
         .applis = applisPreparees_,
         .fichiers = fichiersTrouves_,

@@ -249,6 +249,8 @@ private:
     QList<Classement::RaccourciPrepare> raccourcisPrepares_;
     QList<ElementCommande> commandesLues_;
     QList<Classement::CommandePreparee> commandesPreparees_;
+    QList<TexteRapide> textesLus_;
+    TrouveTextesRapides::Prepares textesPrepares_;
     QList<Classement::AppliPreparee> applisPreparees_;
     Classement::PagesPreparees pagesPreparees_;
     QList<Classement::FichierPrepare> fichiersTrouves_;

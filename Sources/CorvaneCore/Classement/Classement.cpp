@@ -125,8 +125,7 @@ Candidats trouver(const Frappe &frappe, const EntreeComposition &entree)
             candidats.prises.push_back(&appli);
     }
 
-    TrouveRaccourcis::Trouvailles trouvailles =
-        TrouveRaccourcis::chercher(frappe.texte, raccourcisPossibles(entree.raccourcis, frappe.texte));
+    TrouveRaccourcis::Trouvailles trouvailles = TrouveRaccourcis::chercher(frappe.texte, entree.raccourcis);
     if (frappe.compacte == 2)
         trouvailles.autres.removeIf([](const auto &approche) { return approche.correspondance < seuilMots; });
     candidats.approches = std::move(trouvailles.autres);
@@ -330,22 +329,6 @@ QList<SectionResultats> assembler(const Frappe &frappe, const Candidats &candida
 }
 
 } // namespace
-
-RaccourciPrepare::RaccourciPrepare(RaccourciPerso raccourci_)
-    : raccourci(std::move(raccourci_))
-    , motNormalise(raccourci.motNormalise())
-    , mot(raccourci.mot)
-    , titre(raccourci.titreAffiche(u""))
-{}
-
-QList<RaccourciPrepare> preparer(const QList<RaccourciPerso> &raccourcis)
-{
-    QList<RaccourciPrepare> resultat;
-    resultat.reserve(raccourcis.size());
-    for (const RaccourciPerso &raccourci : raccourcis)
-        resultat.append(RaccourciPrepare(raccourci));
-    return resultat;
-}
 
 QList<RaccourciPerso> raccourcisPossibles(const QList<RaccourciPrepare> &raccourcis, QStringView texte)
 {

@@ -8,7 +8,9 @@
 #include "CorvaneCore/Classement/OrdreSections.h"
 #include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
+#include "CorvaneCore/Raccourcis/TrouveRaccourcis.h"
 #include "CorvaneCore/TextesRapides/TexteRapide.h"
+#include "CorvaneCore/TextesRapides/TrouveTextesRapides.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,21 +20,9 @@
 // rencontrent. Une fonction pure, qui n'attend aucune source et ne lit que son entrée.
 namespace corvane::Classement {
 
-// Un raccourci et ses noms préparés quand le carnet change : la frappe n'examine en entier que
-// ceux dont un nom peut correspondre.
-struct RaccourciPrepare
-{
-    explicit RaccourciPrepare(RaccourciPerso raccourci);
-
-    RaccourciPerso raccourci;
-    QString motNormalise;
-    Correspondance::NomPrepare mot;
-    Correspondance::NomPrepare titre;
-
-    bool operator==(const RaccourciPrepare &autre) const { return raccourci == autre.raccourci; }
-};
-
-QList<RaccourciPrepare> preparer(const QList<RaccourciPerso> &raccourcis);
+// Un raccourci et ses noms préparés quand le carnet change.
+using RaccourciPrepare = TrouveRaccourcis::Prepare;
+using TrouveRaccourcis::preparer;
 
 // Les raccourcis actifs qui peuvent donner une trouvaille pour ce texte : le mot exact, une
 // recherche suivie de sa requête, ou un score sur le mot ou le titre. La recherche des raccourcis
@@ -48,7 +38,7 @@ struct EntreeComposition
     // Tout le carnet, inactifs compris.
     const QList<RaccourciPrepare> &raccourcis;
     // Les textes actifs.
-    const QList<TexteRapide> &textesRapides;
+    const TrouveTextesRapides::Prepares &textesRapides;
     const QList<CommandePreparee> &commandes;
     const QList<AppliPreparee> &applis;
     // Ce que la recherche de fichiers a rendu jusqu'ici.

@@ -179,38 +179,52 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
 {
     const auto nombre = static_cast<std::size_t>(pages_.size());
     fiches.reserve(nombre);
+    QHash<QString, quint32> indicesSites;
     for (qsizetype i = 0; i < pages_.size(); ++i) {
         const ElementPage &page = pages_[i];
-        Fiche fiche{millisecondes(page.derniereVisite),
-                    usageDe(page),
-                    {},
-                    {},
-                    PagesWeb::cle(page.url),
-                    PagesWeb::site(page.url)};
-        for (const Correspondance::NomPrepare &nom : page.noms) {
-            fiche.caracteres |= JeuCaracteres::de(nom);
-            fiche.bigrammes |= Bigrammes::de(nom);
+        const QString site = PagesWeb::site(page.url);
+        auto indiceSite = indicesSites.constFind(site);
+        if (indiceSite == indicesSites.constEnd()) {
+            indiceSite = indicesSites.insert(site, static_cast<quint32>(sites.size()));
+            sites.push_back(site);
         }
+        Fiche fiche{millisecondes(page.derniereVisite), usageDe(page), PagesWeb::cle(page.url), *indiceSite, 0, 0};
         // La première page d'une clé est celle qu'une adresse tapée retrouve.
         if (!fiche.cle.isEmpty() && !premiereParCle.contains(fiche.cle))
             premiereParCle.insert(fiche.cle, i);
         fiches.push_back(std::move(fiche));
     }
-    if (!prepareLe)
-        return;
-    std::vector<double> frecences;
-    frecences.reserve(nombre);
-    for (const Fiche &fiche : fiches)
-        frecences.push_back(frecenceA(fiche.derniereVisite, fiche.usage, prepareLe));
+    sites.shrink_to_fit();
     ordre.resize(nombre);
     for (std::size_t i = 0; i < nombre; ++i)
         ordre[i] = static_cast<qsizetype>(i);
-    std::stable_sort(ordre.begin(), ordre.end(), [&frecences](qsizetype a, qsizetype b) {
-        return frecences[static_cast<std::size_t>(a)] > frecences[static_cast<std::size_t>(b)];
-    });
-    bornes.reserve(nombre);
-    for (const qsizetype i : ordre)
-        bornes.push_back(frecences[static_cast<std::size_t>(i)]);
+    if (prepareLe) {
+        std::vector<double> frecences;
+        frecences.reserve(nombre);
+        for (const Fiche &fiche : fiches)
+            frecences.push_back(frecenceA(fiche.derniereVisite, fiche.usage, prepareLe));
+        std::stable_sort(ordre.begin(), ordre.end(), [&frecences](qsizetype a, qsizetype b) {
+            return frecences[static_cast<std::size_t>(a)] > frecences[static_cast<std::size_t>(b)];
+        });
+        bornes.reserve(nombre);
+        for (const qsizetype i : ordre)
+            bornes.push_back(frecences[static_cast<std::size_t>(i)]);
+    }
+    filtres.reserve(nombre);
+    for (const qsizetype i : ordre) {
+        Fiche &fiche = fiches[static_cast<std::size_t>(i)];
+        const QList<Correspondance::NomPrepare> nomsPage = pages_[i].nomsPrepares();
+        fiche.premierNom = static_cast<quint32>(noms.taille());
+        fiche.nombreNoms = static_cast<quint32>(nomsPage.size());
+        Filtre filtre;
+        for (const Correspondance::NomPrepare &nom : nomsPage) {
+            filtre.caracteres |= JeuCaracteres::de(nom);
+            filtre.bigrammes |= Bigrammes::de(nom);
+            noms.ajouter(nom);
+        }
+        filtres.push_back(filtre);
+    }
+    noms.ajuster();
 }
 
 double frecence(const ElementPage &page, const QDateTime &maintenant)
@@ -270,30 +284,52 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             const QString cle = avecFiches ? fiche(notee->indice).cle : PagesWeb::cle(page.url);
             if (!cleTapee.isEmpty() && cle == cleTapee)
                 continue;
-            garder(page, avecFiches ? fiche(notee->indice).site : PagesWeb::site(page.url), notee->base);
+            if (avecFiches)
+                garder(page, preparees.sites[fiche(notee->indice).site], notee->base);
+            else
+                garder(page, PagesWeb::site(page.url), notee->base);
         }
         return resultat;
     };
 
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    const Correspondance::RequetePreparee requetePreparee(requete);
     std::vector<PageNotee> notees;
-    const auto noter = [&](qsizetype i) {
-        std::optional<qint64> base;
-        for (const Correspondance::NomPrepare &nom : pages[i].noms) {
-            const auto score = Correspondance::score(requete, nom);
-            if (score && (!base || *score > *base))
-                base = score;
-        }
+    const auto retenir = [&](qsizetype i, std::optional<qint64> base) {
         if (base)
             notees.push_back({i, *base, niveauDe(*base), frecenceDe(i)});
+    };
+    const auto noter = [&](qsizetype i) {
+        std::optional<qint64> base;
+        if (avecFiches) {
+            const PagesPreparees::Fiche &f = fiche(i);
+            for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
+                base = std::max(base, preparees.noms.score(requetePreparee, k));
+        } else {
+            for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
+                base = std::max(base, Correspondance::score(requete, nom));
+        }
+        retenir(i, base);
+    };
+    // Une page dont les noms ne peuvent correspondre que par lettres dans l'ordre.
+    const auto noterLettres = [&](qsizetype i) {
+        std::optional<qint64> base;
+        const PagesPreparees::Fiche &f = fiche(i);
+        for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
+            base = std::max(base, preparees.noms.scoreLettres(requetePreparee, k));
+        retenir(i, base);
     };
 
     const bool range = avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
                        preparees.ordre.size() == static_cast<std::size_t>(pages.size());
-    if (!range) {
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            if (!avecFiches || fiche(i).caracteres.contient(caracteresRequete))
-                noter(i);
+    if (!range && !avecFiches) {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            noter(i);
+    } else if (!range) {
+        // L'ordre d'examen ne change rien : le classement final est un ordre total.
+        for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
+            if (preparees.filtres[rang].caracteres.contient(caracteresRequete))
+                noter(preparees.ordre[rang]);
         }
     } else {
         // Dans l'ordre des fréquences préparées, une page notée a sa place acquise quand aucune page
@@ -327,10 +363,11 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                     return debut;
                 prochainControle = espacer(notees.size());
             }
-            const qsizetype i = preparees.ordre[rang];
-            if (!fiche(i).caracteres.contient(caracteresRequete))
+            const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
+            if (!filtre.caracteres.contient(caracteresRequete))
                 continue;
-            if (!fiche(i).bigrammes.contient(bigrammesRequete))
+            const qsizetype i = preparees.ordre[rang];
+            if (!filtre.bigrammes.contient(bigrammesRequete))
                 differees.push_back(rang);
             else
                 noter(i);
@@ -345,7 +382,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                     return debut;
                 prochainControle = espacer(notees.size());
             }
-            noter(preparees.ordre[rang]);
+            noterLettres(preparees.ordre[rang]);
         }
     }
 

@@ -75,20 +75,35 @@ private:
         }
     };
 
+    // Ce que la frappe examine de chaque page, rangé dans l'ordre où elle les parcourt : les
+    // pages écartées ne coûtent qu'une lecture suivie de la mémoire.
+    struct Filtre
+    {
+        JeuCaracteres caracteres;
+        Bigrammes bigrammes;
+    };
+
     struct Fiche
     {
         std::optional<qint64> derniereVisite;
         double usage = 0;
-        JeuCaracteres caracteres;
-        Bigrammes bigrammes;
         QString cle;
-        QString site;
+        // Dans `sites`, que beaucoup de pages partagent.
+        quint32 site = 0;
+        // Ses noms dans `noms`, à partir de `premierNom`.
+        quint32 premierNom = 0;
+        quint32 nombreNoms = 0;
     };
 
     QList<ElementPage> pages_;
     // Vides pour des pages brutes.
     std::vector<Fiche> fiches;
+    std::vector<QString> sites;
+    // Les pages dans l'ordre des fréquences préparées (dans l'ordre donné sans heure de
+    // préparation) ; leurs filtres et leurs noms sont rangés dans ce même ordre.
     std::vector<qsizetype> ordre;
+    std::vector<Filtre> filtres;
+    Correspondance::NomsContigus noms;
     std::vector<double> bornes;
     QHash<QString, qsizetype> premiereParCle;
     std::optional<qint64> prepareLe;

@@ -5,6 +5,8 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace corvane::Correspondance {
@@ -18,12 +20,9 @@ bool estAscii(QStringView texte)
     return std::all_of(texte.begin(), texte.end(), [](QChar u) { return u.unicode() < 0x80; });
 }
 
-// Pliage d'un texte sans blancs à traiter : largeur, diacritiques, casse, puis forme composée
-// pour que l'égalité des unités vaille équivalence canonique.
-QString plier(QStringView texte)
+// Le pliage complet, pour tout texte.
+QString plierLentement(QStringView texte)
 {
-    if (estAscii(texte))
-        return texte.toString().toLower();
     const QString decompose = texte.toString().normalized(QString::NormalizationForm_D);
     QString sansMarques;
     sansMarques.reserve(decompose.size());
@@ -50,6 +49,51 @@ QString plier(QStringView texte)
     return sansMarques.toCaseFolded().normalized(QString::NormalizationForm_C);
 }
 
+// Le pliage de chaque unité sous U+0300 (hors CR), calculé une fois par le chemin complet. Ces
+// unités ne se combinent ni entre elles ni avec leurs voisines : un texte qui n'en contient pas
+// d'autres se plie unité par unité. Une unité dont le pliage pourrait se combiner avec sa voisine
+// est marquée nulle et renvoie tout le texte au chemin complet.
+struct PliageSimple
+{
+    QString plie;
+    bool isole = false;
+};
+
+const std::array<PliageSimple, 0x300> &pliagesSimples()
+{
+    static const std::array<PliageSimple, 0x300> pliages = [] {
+        std::array<PliageSimple, 0x300> table;
+        for (char16_t u = 0; u < 0x300; ++u) {
+            if (u == u'\r')
+                continue;
+            table[u].plie = plierLentement(QStringView(&u, 1));
+            table[u].isole = std::all_of(table[u].plie.begin(), table[u].plie.end(), [](QChar c) {
+                return !c.isSurrogate() && c.combiningClass() == 0 && !c.isMark();
+            });
+        }
+        return table;
+    }();
+    return pliages;
+}
+
+// Pliage d'un texte sans blancs à traiter : largeur, diacritiques, casse, puis forme composée
+// pour que l'égalité des unités vaille équivalence canonique.
+QString plier(QStringView texte)
+{
+    if (estAscii(texte))
+        return texte.toString().toLower();
+    const auto &pliages = pliagesSimples();
+    QString resultat;
+    resultat.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u >= 0x300 || !pliages[u].isole)
+            return plierLentement(texte);
+        resultat.append(pliages[u].plie);
+    }
+    return resultat;
+}
+
 // Une séquence de caractères perçus : unités UTF-16 quand le texte est simple, grappes sinon.
 using Grappes = std::vector<QStringView>;
 
@@ -62,9 +106,16 @@ qsizetype taille(const Grappes &texte)
     return static_cast<qsizetype>(texte.size());
 }
 
+// Comparaisons d'unités faites sur place : la frappe en fait des dizaines de milliers, et les
+// fonctions générales de Qt, hors ligne, coûtent plus que la comparaison elle-même.
+bool memesUnites(const char16_t *a, const char16_t *b, qsizetype nombre)
+{
+    return std::memcmp(a, b, static_cast<std::size_t>(nombre) * sizeof(char16_t)) == 0;
+}
+
 bool commencePar(QStringView nom, QStringView debut)
 {
-    return nom.startsWith(debut);
+    return nom.size() >= debut.size() && memesUnites(nom.utf16(), debut.utf16(), debut.size());
 }
 bool commencePar(const Grappes &nom, const Grappes &debut)
 {
@@ -73,7 +124,17 @@ bool commencePar(const Grappes &nom, const Grappes &debut)
 
 bool contient(QStringView nom, QStringView morceau)
 {
-    return nom.contains(morceau);
+    if (morceau.isEmpty())
+        return true;
+    const char16_t premier = morceau.front().unicode();
+    const char16_t *unites = nom.utf16();
+    const char16_t *suite = morceau.utf16() + 1;
+    const qsizetype reste = morceau.size() - 1;
+    for (qsizetype i = 0; i + morceau.size() <= nom.size(); ++i) {
+        if (unites[i] == premier && memesUnites(unites + i + 1, suite, reste))
+            return true;
+    }
+    return false;
 }
 bool contient(const Grappes &nom, const Grappes &morceau)
 {
@@ -169,6 +230,27 @@ quint64 empreinteDe(QStringView texte)
     return empreinte;
 }
 
+// Le score d'un nom, où qu'il soit rangé : `mots` se parcourt en vues ou en chaînes.
+template <typename Mots>
+std::optional<qint64> scoreDe(const RequetePreparee &requete, QStringView normalise, const Mots &mots,
+                              QStringView initiales, qsizetype longueurNom, quint64 empreinteNom, bool nomSimple)
+{
+    if (requete.texte.isEmpty() || normalise.isEmpty())
+        return std::nullopt;
+    // Tout caractère de la requête doit se trouver dans le nom, quel que soit le genre de
+    // correspondance : l'empreinte écarte d'un coup la plupart des noms.
+    if ((requete.empreinte & ~empreinteNom) != 0)
+        return std::nullopt;
+    const qint64 ecart = std::clamp<qint64>(longueurNom - requete.longueur, 0, ecartMaximal);
+    if (requete.simple && nomSimple)
+        return scoreSur<QStringView>(requete.texte, normalise, mots, initiales, ecart);
+    std::vector<Grappes> motsNom;
+    for (const auto &mot : mots)
+        motsNom.push_back(Texte::caracteres(mot));
+    return scoreSur<Grappes>(Texte::caracteres(requete.texte), Texte::caracteres(normalise), motsNom,
+                             Texte::caracteres(initiales), ecart);
+}
+
 } // namespace
 
 QString normaliser(QStringView texte)
@@ -178,6 +260,17 @@ QString normaliser(QStringView texte)
 
 QString resserrer(QStringView texte)
 {
+    // Le plus souvent, des mots séparés d'une seule espace : rien à changer.
+    bool deja = !texte.isEmpty() && texte.front() != u' ' && texte.back() != u' ';
+    for (qsizetype i = 0; deja && i < texte.size(); ++i) {
+        const char16_t u = texte[i].unicode();
+        if (u == u' ')
+            deja = texte[i - 1] != u' ';
+        else
+            deja = u > 0x20 && u < 0x7f;
+    }
+    if (deja)
+        return texte.toString();
     return Texte::decouperBlancs(texte).join(u' ');
 }
 
@@ -237,24 +330,137 @@ std::optional<qint64> lettresSautees(QStringView requete, QStringView dans)
 
 std::optional<qint64> score(QStringView requete, const NomPrepare &nom)
 {
-    if (requete.isEmpty() || nom.normalise.isEmpty())
-        return std::nullopt;
-    // Tout caractère de la requête doit se trouver dans le nom, quel que soit le genre de
-    // correspondance : l'empreinte écarte d'un coup la plupart des noms.
-    if ((empreinteDe(requete) & ~nom.empreinte) != 0)
-        return std::nullopt;
-    const bool requeteSimple = Texte::estSimple(requete);
-    const qsizetype longueurRequete = requeteSimple ? requete.size() : Texte::longueur(requete);
-    const qint64 ecart = std::clamp<qint64>(nom.longueur - longueurRequete, 0, ecartMaximal);
-    if (requeteSimple && nom.simple) {
-        return scoreSur<QStringView>(requete, nom.normalise, nom.mots, nom.initiales, ecart);
+    return scoreDe(RequetePreparee(requete), nom.normalise, nom.mots, nom.initiales, nom.longueur, nom.empreinte,
+                   nom.simple);
+}
+
+RequetePreparee::RequetePreparee(QStringView requete)
+    : texte(requete)
+    , empreinte(empreinteDe(requete))
+    , simple(Texte::estSimple(requete))
+    , longueur(simple ? requete.size() : Texte::longueur(requete))
+{}
+
+// Les mots d'un nom rangé bout à bout, lus comme des vues sans rien copier.
+class NomsContigus::Mots
+{
+public:
+    class Iterateur
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QStringView;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const QStringView *;
+        using reference = QStringView;
+
+        Iterateur() = default;
+        Iterateur(const NomsContigus *noms, const Troncon *troncon)
+            : noms(noms)
+            , troncon(troncon)
+        {}
+        QStringView operator*() const { return noms->vue(*troncon); }
+        Iterateur &operator++()
+        {
+            ++troncon;
+            return *this;
+        }
+        Iterateur operator++(int)
+        {
+            Iterateur avant = *this;
+            ++troncon;
+            return avant;
+        }
+        bool operator==(const Iterateur &autre) const { return troncon == autre.troncon; }
+
+    private:
+        const NomsContigus *noms = nullptr;
+        const Troncon *troncon = nullptr;
+    };
+
+    Mots(const NomsContigus &noms, const Entete &entete)
+        : debut_(&noms, noms.troncons.data() + entete.premier + 2)
+        , fin_(&noms, noms.troncons.data() + entete.premier + 2 + entete.mots)
+    {}
+    Iterateur begin() const { return debut_; }
+    Iterateur end() const { return fin_; }
+
+private:
+    Iterateur debut_;
+    Iterateur fin_;
+};
+
+qsizetype NomsContigus::ajouter(const NomPrepare &nom)
+{
+    const auto ranger = [this](QStringView morceau) {
+        troncons.push_back({static_cast<quint32>(texte.size()), static_cast<quint32>(morceau.size())});
+        texte.append(morceau);
+    };
+    Entete entete{nom.empreinte, static_cast<quint32>(troncons.size()), static_cast<quint32>(nom.mots.size()),
+                  static_cast<quint32>(nom.longueur), nom.simple};
+    ranger(nom.normalise);
+    const auto debutNom = static_cast<qsizetype>(troncons.back().debut);
+    ranger(nom.initiales);
+    // Les mots se lisent le plus souvent tels quels dans le nom plié, dans l'ordre : on les y
+    // désigne plutôt que de les ranger une seconde fois.
+    qsizetype depuis = 0;
+    for (const QString &mot : nom.mots) {
+        const qsizetype trouve = mot.isEmpty() ? -1 : QStringView(nom.normalise).indexOf(mot, depuis);
+        if (trouve < 0) {
+            ranger(mot);
+            continue;
+        }
+        troncons.push_back({static_cast<quint32>(debutNom + trouve), static_cast<quint32>(mot.size())});
+        depuis = trouve + mot.size();
     }
-    std::vector<Grappes> motsNom;
-    motsNom.reserve(nom.mots.size());
-    for (const QString &mot : nom.mots)
-        motsNom.push_back(Texte::caracteres(mot));
-    return scoreSur<Grappes>(Texte::caracteres(requete), Texte::caracteres(nom.normalise), motsNom,
-                             Texte::caracteres(nom.initiales), ecart);
+    noms.push_back(entete);
+    return static_cast<qsizetype>(noms.size()) - 1;
+}
+
+std::optional<qint64> NomsContigus::score(const RequetePreparee &requete, qsizetype indice) const
+{
+    const Entete &entete = noms[static_cast<std::size_t>(indice)];
+    return scoreDe(requete, vue(troncons[entete.premier]), Mots(*this, entete), vue(troncons[entete.premier + 1]),
+                   entete.longueur, entete.empreinte, entete.simple);
+}
+
+std::optional<qint64> NomsContigus::scoreLettres(const RequetePreparee &requete, qsizetype indice) const
+{
+    const Entete &entete = noms[static_cast<std::size_t>(indice)];
+    const QStringView nom = vue(troncons[entete.premier]);
+    if (requete.texte.isEmpty() || nom.isEmpty() || (requete.empreinte & ~entete.empreinte) != 0 ||
+        requete.longueur < 3)
+        return std::nullopt;
+    const auto compte = requete.simple && entete.simple
+                            ? sautees(requete.texte, nom)
+                            : sautees(Texte::caracteres(requete.texte), Texte::caracteres(nom));
+    if (!compte)
+        return std::nullopt;
+    return 300 - std::min(*compte, ecartMaximal);
+}
+
+QStringView NomsContigus::normalise(qsizetype indice) const
+{
+    return vue(troncons[noms[static_cast<std::size_t>(indice)].premier]);
+}
+
+std::vector<QStringView> NomsContigus::mots(qsizetype indice) const
+{
+    const Mots liste(*this, noms[static_cast<std::size_t>(indice)]);
+    return {liste.begin(), liste.end()};
+}
+
+qsizetype NomsContigus::octets() const
+{
+    return static_cast<qsizetype>(sizeof(*this)) + texte.capacity() * qsizetype(sizeof(QChar)) +
+           static_cast<qsizetype>(troncons.capacity() * sizeof(Troncon) + noms.capacity() * sizeof(Entete));
+}
+
+void NomsContigus::ajuster()
+{
+    texte.squeeze();
+    troncons.shrink_to_fit();
+    noms.shrink_to_fit();
 }
 
 std::optional<qint64> score(QStringView saisie, QStringView nomBrut)

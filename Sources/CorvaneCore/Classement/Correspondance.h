@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 // Pliage des textes et score de correspondance : une seule échelle entière pour toutes les sources.
 namespace corvane::Correspondance {
@@ -29,6 +30,7 @@ struct NomPrepare
 
 private:
     friend std::optional<qint64> score(QStringView requete, const NomPrepare &nom);
+    friend class NomsContigus;
 
     // Dérivés des deux champs, gardés pour que le score ne refasse rien à chaque frappe.
     QString initiales;
@@ -45,6 +47,63 @@ std::optional<qint64> lettresSautees(QStringView requete, QStringView dans);
 
 // Score d'une requête déjà pliée par `normaliser` contre un nom préparé : de 1000 à 201, ou rien.
 std::optional<qint64> score(QStringView requete, const NomPrepare &nom);
+// Une requête pliée et ce que le score en tire, calculés une fois pour tous les noms comparés.
+struct RequetePreparee
+{
+    explicit RequetePreparee(QStringView requete);
+
+    QStringView texte;
+    quint64 empreinte = 0;
+    bool simple = true;
+    // En caractères perçus.
+    qsizetype longueur = 0;
+};
+
+// Des noms préparés rangés bout à bout dans un seul texte, pour qu'un passage sur des milliers de
+// noms lise la mémoire d'un trait au lieu de sauter d'une petite chaîne à l'autre. Un nom y donne
+// exactement le score qu'il donne préparé seul.
+class NomsContigus
+{
+public:
+    // L'indice du nom ajouté, à partir de 0.
+    qsizetype ajouter(const NomPrepare &nom);
+    qsizetype taille() const { return static_cast<qsizetype>(noms.size()); }
+    // Ce que ferait `score(requete.texte, nom)`.
+    std::optional<qint64> score(const RequetePreparee &requete, qsizetype indice) const;
+    // Le même score pour un nom dont on sait qu'il ne peut correspondre que par lettres dans
+    // l'ordre : seul ce dernier test est fait.
+    std::optional<qint64> scoreLettres(const RequetePreparee &requete, qsizetype indice) const;
+    // Les unités pliées du nom et de ses mots.
+    QStringView normalise(qsizetype indice) const;
+    std::vector<QStringView> mots(qsizetype indice) const;
+    // Octets occupés, tableaux compris.
+    qsizetype octets() const;
+    void ajuster();
+
+private:
+    struct Troncon
+    {
+        quint32 debut = 0;
+        quint32 taille = 0;
+    };
+    // Le nom plié, ses initiales puis ses mots, dans `troncons` à partir de `premier`.
+    struct Entete
+    {
+        quint64 empreinte = 0;
+        quint32 premier = 0;
+        quint32 mots = 0;
+        quint32 longueur = 0;
+        bool simple = true;
+    };
+    class Mots;
+
+    QStringView vue(Troncon troncon) const { return QStringView(texte).sliced(troncon.debut, troncon.taille); }
+
+    QString texte;
+    std::vector<Troncon> troncons;
+    std::vector<Entete> noms;
+};
+
 // Score d'une saisie brute contre un nom brut.
 std::optional<qint64> score(QStringView saisie, QStringView nomBrut);
 // Le meilleur score d'une saisie brute sur plusieurs noms bruts, ou rien.

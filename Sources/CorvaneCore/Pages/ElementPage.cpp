@@ -35,12 +35,17 @@ ElementPage::ElementPage(Adresse url_, const QString &titre_, qint64 visites_, q
     , saisies(std::max<qint64>(saisies_, 0))
     , derniereVisite(std::move(derniereVisite_))
     , favori(favori_)
+{}
+
+QList<Correspondance::NomPrepare> ElementPage::nomsPrepares() const
 {
+    QList<Correspondance::NomPrepare> noms;
     if (!titre.isEmpty())
         noms.append(Correspondance::NomPrepare(titre));
     const QString site = PagesWeb::site(url);
     if (!site.isEmpty())
         noms.append(Correspondance::NomPrepare(site));
+    return noms;
 }
 
 QString ElementPage::titreAffiche() const
@@ -55,7 +60,10 @@ QString ElementPage::titreAffiche() const
     return titre;
 }
 
-QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
+namespace {
+
+// Les indices des pages proposables, groupés par clé dans l'ordre où chaque clé apparaît.
+std::vector<std::vector<qsizetype>> grouper(const QList<ElementPage> &pages)
 {
     QHash<QString, qsizetype> rangs;
     std::vector<std::vector<qsizetype>> groupes;
@@ -71,7 +79,19 @@ QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
         }
         groupes[static_cast<size_t>(*position)].push_back(i);
     }
+    return groupes;
+}
 
+} // namespace
+
+qsizetype ElementPage::compterDistinctes(const QList<ElementPage> &pages)
+{
+    return static_cast<qsizetype>(grouper(pages).size());
+}
+
+QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
+{
+    const std::vector<std::vector<qsizetype>> groupes = grouper(pages);
     QList<ElementPage> resultat;
     resultat.reserve(static_cast<qsizetype>(groupes.size()));
     for (const std::vector<qsizetype> &groupe : groupes) {
@@ -101,18 +121,23 @@ QList<ElementPage> ElementPage::fusionner(const QList<ElementPage> &pages)
         }
         if (!representant->titre.isEmpty())
             titre = representant->titre;
-        resultat.append(ElementPage(representant->url, titre, visites, saisies, derniere, favori));
+        // Les titres lus sont déjà rognés par le constructeur.
+        ElementPage fusionnee = *representant;
+        fusionnee.titre = std::move(titre);
+        fusionnee.visites = visites;
+        fusionnee.saisies = saisies;
+        fusionnee.derniereVisite = std::move(derniere);
+        fusionnee.favori = favori;
+        resultat.append(std::move(fusionnee));
     }
     return resultat;
 }
 
 size_t qHash(const ElementPage &page, size_t graine)
 {
-    size_t h = qHashMulti(graine, page.url, page.titre, page.visites, page.saisies, page.favori,
-                          page.derniereVisite.has_value());
-    if (page.derniereVisite)
-        h = qHashMulti(h, *page.derniereVisite);
-    return qHashRange(page.noms.begin(), page.noms.end(), h);
+    const size_t h = qHashMulti(graine, page.url, page.titre, page.visites, page.saisies, page.favori,
+                                page.derniereVisite.has_value());
+    return page.derniereVisite ? qHashMulti(h, *page.derniereVisite) : h;
 }
 
 } // namespace corvane

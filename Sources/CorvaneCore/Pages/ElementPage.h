@@ -12,7 +12,8 @@
 namespace corvane {
 
 // Une page web connue : lue dans les favoris ou l'historique d'un navigateur, ou tapée dans la
-// barre. Toujours construite par son constructeur, qui prépare ses noms une fois pour toutes.
+// barre. Toujours construite par son constructeur. Ses noms préparés ne sont pas gardés ici : des
+// dizaines de milliers de pages les tiennent bout à bout dans `Classement::PagesPreparees`.
 struct ElementPage
 {
     ElementPage(Adresse url, const QString &titre, qint64 visites, qint64 saisies,
@@ -26,8 +27,9 @@ struct ElementPage
     qint64 saisies = 0;
     std::optional<QDateTime> derniereVisite;
     bool favori = false;
+
     // Le titre puis le site, préparés pour la correspondance, chacun seulement s'il n'est pas vide.
-    QList<Correspondance::NomPrepare> noms;
+    QList<Correspondance::NomPrepare> nomsPrepares() const;
 
     // Le titre montré : l'adresse courte sans titre, l'hôte et le chemin pour un titre qui est
     // lui-même une adresse.
@@ -37,6 +39,8 @@ struct ElementPage
     // dans plusieurs navigateurs, ou en favori et dans l'historique. Les adresses qu'on ne peut pas
     // proposer sont écartées.
     static QList<ElementPage> fusionner(const QList<ElementPage> &pages);
+    // Le nombre de pages que rendrait `fusionner`, sans les fusionner.
+    static qsizetype compterDistinctes(const QList<ElementPage> &pages);
 
     bool operator==(const ElementPage &autre) const = default;
 };

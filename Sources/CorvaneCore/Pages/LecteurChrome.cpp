@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +26,9 @@ constexpr const char *requeteChrome =
     "SELECT url, title, visit_count, typed_count, last_visit_time FROM urls\n"
     "WHERE id IN (SELECT id FROM urls WHERE hidden = 0 ORDER BY last_visit_time DESC LIMIT ?1)\n"
     "   OR id IN (SELECT id FROM urls WHERE hidden = 0 ORDER BY visit_count + typed_count DESC LIMIT ?1)";
+
+// Un fil à part ; sans fil disponible, la lecture se fait à la demande plutôt que d'échouer.
+constexpr auto enParallele = std::launch::async | std::launch::deferred;
 
 // Chrome compte en microsecondes depuis le 1er janvier 1601 (UTC).
 std::optional<QDateTime> dateChrome(qint64 valeur)
@@ -160,23 +166,60 @@ PagesNavigateur lire(const QString &dossier, bool favoris, bool historique)
     const QStringList chemins = profils(dossier);
     if (chemins.isEmpty())
         return {{}, EtatNavigateur::de(EtatNavigateur::Cas::absent)};
+    struct LectureProfil
+    {
+        std::optional<Lecture<QList<ElementPage>>> favoris;
+        std::optional<Lecture<QList<ElementPage>>> historique;
+    };
+    const auto lireProfil = [favoris, historique](const QString &profil) {
+        LectureProfil lecture;
+        if (favoris)
+            lecture.favoris = lireFavoris(joindre(profil, fichierFavoris));
+        if (historique)
+            lecture.historique = lireHistorique(joindre(profil, fichierHistorique));
+        return lecture;
+    };
+    // Les profils se lisent chacun sur son fil, par lots : l'essentiel du temps passe à préparer
+    // les noms des pages, indépendants d'un profil à l'autre. Les lectures sont reprises dans
+    // l'ordre des profils.
+    const auto parLot = static_cast<qsizetype>(std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<LectureProfil> lectures;
+    lectures.reserve(static_cast<std::size_t>(chemins.size()));
+    for (qsizetype debut = 0; debut < chemins.size(); debut += parLot) {
+        std::vector<std::future<LectureProfil>> enCours;
+        for (qsizetype i = debut + 1; i < std::min(chemins.size(), debut + parLot); ++i)
+            enCours.push_back(std::async(enParallele, lireProfil, chemins[i]));
+        lectures.push_back(lireProfil(chemins[debut]));
+        for (std::future<LectureProfil> &lecture : enCours)
+            lectures.push_back(lecture.get());
+    }
+
     QList<ElementPage> pages;
+    // Réservées d'un coup : chaque page, lourde à déplacer, ne l'est qu'une fois.
+    qsizetype total = 0;
+    for (const LectureProfil &profil : lectures) {
+        for (const auto *lecture : {&profil.favoris, &profil.historique}) {
+            if (*lecture && std::holds_alternative<QList<ElementPage>>(**lecture))
+                total += std::get<QList<ElementPage>>(**lecture).size();
+        }
+    }
+    pages.reserve(total);
     qint64 profilsLus = 0;
     bool refus = false;
-    for (const QString &profil : chemins) {
+    for (LectureProfil &profil : lectures) {
         bool lu = false;
-        const auto prendre = [&](Lecture<QList<ElementPage>> lecture) {
-            if (auto *trouvees = std::get_if<QList<ElementPage>>(&lecture)) {
+        const auto prendre = [&](std::optional<Lecture<QList<ElementPage>>> &lecture) {
+            if (!lecture)
+                return;
+            if (auto *trouvees = std::get_if<QList<ElementPage>>(&*lecture)) {
                 pages.append(std::move(*trouvees));
                 lu = true;
-            } else if (std::get<ErreurLecture>(lecture) == ErreurLecture::accesRefuse) {
+            } else if (std::get<ErreurLecture>(*lecture) == ErreurLecture::accesRefuse) {
                 refus = true;
             }
         };
-        if (favoris)
-            prendre(lireFavoris(joindre(profil, fichierFavoris)));
-        if (historique)
-            prendre(lireHistorique(joindre(profil, fichierHistorique)));
+        prendre(profil.favoris);
+        prendre(profil.historique);
         if (lu)
             ++profilsLus;
     }

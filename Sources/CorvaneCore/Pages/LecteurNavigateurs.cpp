@@ -6,9 +6,18 @@
 #include "CorvaneCore/Pages/PagesWeb.h"
 
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace corvane::LecteurNavigateurs {
+
+namespace {
+
+// Un fil à part ; sans fil disponible, la lecture se fait à la demande plutôt que d'échouer.
+constexpr auto enParallele = std::launch::async | std::launch::deferred;
+
+} // namespace
 
 LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
                   const QDateTime &maintenant)
@@ -16,26 +25,39 @@ LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome
     LecturePages lecture;
     QList<ElementPage> pages;
     const auto lireNavigateur = [&](Navigateur navigateur, SourcePages favoris, SourcePages historique, auto lecteur,
-                                    const QString &dossier) {
+                                    const QString &dossier) -> std::optional<std::future<PagesNavigateur>> {
         const bool avecFavoris = sources.contains(favoris), avecHistorique = sources.contains(historique);
         if (!avecFavoris && !avecHistorique) {
             lecture.etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::coupe);
-            return;
+            return std::nullopt;
         }
         // Un système sans dossier pour ce navigateur n'en a aucune donnée ; un chemin vide se lirait
         // comme le dossier courant.
         if (dossier.isEmpty()) {
             lecture.etats[navigateur] = EtatNavigateur::de(EtatNavigateur::Cas::absent);
-            return;
+            return std::nullopt;
         }
-        PagesNavigateur lu = lecteur(dossier, avecFavoris, avecHistorique);
-        pages.append(std::move(lu.pages));
-        lecture.etats[navigateur] = lu.etat;
+        return std::async(enParallele, lecteur, dossier, avecFavoris, avecHistorique);
     };
-    lireNavigateur(Navigateur::chrome, SourcePages::favorisChrome, SourcePages::historiqueChrome, Chrome::lire,
-                   dossierChrome);
-    lireNavigateur(Navigateur::safari, SourcePages::favorisSafari, SourcePages::historiqueSafari, Safari::lire,
-                   dossierSafari);
+    const auto prendre = [&](Navigateur navigateur, std::optional<PagesNavigateur> &lu) {
+        if (!lu)
+            return;
+        pages.append(std::move(lu->pages));
+        lecture.etats[navigateur] = lu->etat;
+    };
+    // Les deux navigateurs se lisent en même temps ; leurs pages se rangent toujours dans le même ordre.
+    std::optional<std::future<PagesNavigateur>> chrome = lireNavigateur(
+        Navigateur::chrome, SourcePages::favorisChrome, SourcePages::historiqueChrome, Chrome::lire, dossierChrome);
+    std::optional<std::future<PagesNavigateur>> safari = lireNavigateur(
+        Navigateur::safari, SourcePages::favorisSafari, SourcePages::historiqueSafari, Safari::lire, dossierSafari);
+    std::optional<PagesNavigateur> luChrome, luSafari;
+    if (chrome)
+        luChrome = chrome->get();
+    if (safari)
+        luSafari = safari->get();
+    pages.reserve((luChrome ? luChrome->pages.size() : 0) + (luSafari ? luSafari->pages.size() : 0));
+    prendre(Navigateur::chrome, luChrome);
+    prendre(Navigateur::safari, luSafari);
 
     const QList<ElementPage> fusionnees = ElementPage::fusionner(pages);
     struct Rang

@@ -56,7 +56,7 @@ Navigateur de(SourcePages source)
 
 PagesNavigateur PagesNavigateur::lues(QList<ElementPage> pages, qint64 profils)
 {
-    const qint64 distinctes = ElementPage::fusionner(pages).size();
+    const qint64 distinctes = ElementPage::compterDistinctes(pages);
     return {std::move(pages), EtatNavigateur::lu(distinctes, profils)};
 }
 

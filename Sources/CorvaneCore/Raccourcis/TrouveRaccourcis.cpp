@@ -57,7 +57,30 @@ size_t qHash(const Trouve &trouve, size_t graine)
     return qHashMulti(graine, trouve.raccourci, trouve.requete);
 }
 
+Prepare::Prepare(RaccourciPerso raccourci_)
+    : raccourci(std::move(raccourci_))
+    , motNormalise(raccourci.motNormalise())
+    , mot(raccourci.mot)
+    , titre(raccourci.titreAffiche(u""))
+    , longueurMot(Texte::longueur(motNormalise))
+    , motsDuMot(motNormalise.count(u' ') + 1)
+{}
+
+QList<Prepare> preparer(const QList<RaccourciPerso> &raccourcis)
+{
+    QList<Prepare> resultat;
+    resultat.reserve(raccourcis.size());
+    for (const RaccourciPerso &raccourci : raccourcis)
+        resultat.append(Prepare(raccourci));
+    return resultat;
+}
+
 Trouvailles chercher(QStringView saisie, const QList<RaccourciPerso> &raccourcis)
+{
+    return chercher(saisie, preparer(raccourcis));
+}
+
+Trouvailles chercher(QStringView saisie, const QList<Prepare> &raccourcis)
 {
     const QString texte = Correspondance::resserrer(saisie);
     const QString plie = Correspondance::normaliser(texte);
@@ -69,27 +92,28 @@ Trouvailles chercher(QStringView saisie, const QList<RaccourciPerso> &raccourcis
     QList<Trouve> exacts;
     std::vector<AvecRequete> avecRequete;
     std::vector<Approchee> approchees;
-    for (const RaccourciPerso &raccourci : raccourcis) {
+    for (const Prepare &prepare : raccourcis) {
+        const RaccourciPerso &raccourci = prepare.raccourci;
         if (!raccourci.actif)
             continue;
-        const QString mot = raccourci.motNormalise();
+        const QString &mot = prepare.motNormalise;
         if (mot == plie) {
             exacts.append({raccourci, QString()});
             continue;
         }
-        if (raccourci.estRecherche() && plie.startsWith(mot + u' ')) {
-            const qsizetype motsDuMot = mot.split(u' ').size();
-            const QString requete = motsSaisis.mid(motsDuMot).join(u' ');
-            avecRequete.push_back({{raccourci, requete}, Texte::longueur(mot)});
+        if (raccourci.estRecherche() && plie.size() > mot.size() && plie.startsWith(mot) && plie[mot.size()] == u' ') {
+            const QString requete = motsSaisis.mid(prepare.motsDuMot).join(u' ');
+            avecRequete.push_back({{raccourci, requete}, prepare.longueurMot});
             continue;
         }
-        const auto score = Correspondance::meilleurScore(texte, {raccourci.mot, raccourci.titreAffiche(u"")});
+        const auto score =
+            std::max(Correspondance::score(plie, prepare.mot), Correspondance::score(plie, prepare.titre));
         if (!score)
             continue;
         bool auDebut = false;
         if (longueurSaisie >= longueurMinDebut) {
             auDebut = commencePar(mot, plie);
-            for (const QString &motDuMot : Correspondance::mots(raccourci.mot)) {
+            for (const QString &motDuMot : prepare.mot.mots) {
                 if (auDebut)
                     break;
                 auDebut = commencePar(motDuMot, plie);
@@ -97,7 +121,7 @@ Trouvailles chercher(QStringView saisie, const QList<RaccourciPerso> &raccourcis
         }
         approchees.push_back({{{raccourci, QString()}, *score},
                               auDebut,
-                              Texte::longueur(mot),
+                              prepare.longueurMot,
                               static_cast<qsizetype>(approchees.size())});
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Classement/Correspondance.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
 #include <QList>
@@ -47,7 +48,27 @@ struct Trouvailles
     friend bool operator==(const Trouvailles &, const Trouvailles &) = default;
 };
 
+// Un raccourci et ce que la recherche compare à la saisie, préparés quand le carnet change : la
+// frappe ne replie ni ne redécoupe aucun mot ni aucun titre.
+struct Prepare
+{
+    explicit Prepare(RaccourciPerso raccourci);
+
+    RaccourciPerso raccourci;
+    QString motNormalise;
+    Correspondance::NomPrepare mot;
+    Correspondance::NomPrepare titre;
+    // En caractères perçus, et en mots séparés par une espace.
+    qsizetype longueurMot = 0;
+    qsizetype motsDuMot = 0;
+
+    bool operator==(const Prepare &autre) const { return raccourci == autre.raccourci; }
+};
+
+QList<Prepare> preparer(const QList<RaccourciPerso> &raccourcis);
+
 // `raccourcis` dans l'ordre du carnet, inactifs compris (ils sont écartés ici).
+Trouvailles chercher(QStringView saisie, const QList<Prepare> &raccourcis);
 Trouvailles chercher(QStringView saisie, const QList<RaccourciPerso> &raccourcis);
 
 } // namespace corvane::TrouveRaccourcis

@@ -3,66 +3,71 @@
 #include "CorvaneCore/Fondations/Texte.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace corvane::TrouveTextesRapides {
 
 namespace {
 
-// Clé de tri d'un texte qui commence par la saisie : mot le plus court d'abord, puis les points
-// de code de la forme canonique composée.
-struct CleTri
+// Mot le plus court d'abord, puis les points de code de la forme canonique composée.
+bool avant(const Prepare *a, const Prepare *b)
 {
-    qsizetype longueur = 0;
-    QList<uint> points;
-
-    bool operator<(const CleTri &autre) const
-    {
-        if (longueur != autre.longueur)
-            return longueur < autre.longueur;
-        return std::lexicographical_compare(points.begin(), points.end(), autre.points.begin(), autre.points.end());
-    }
-};
+    if (a->longueurCle != b->longueurCle)
+        return a->longueurCle < b->longueurCle;
+    return std::lexicographical_compare(a->points.begin(), a->points.end(), b->points.begin(), b->points.end());
+}
 
 } // namespace
 
+Prepare::Prepare(TexteRapide texte_)
+    : texte(std::move(texte_))
+    , cle(texte.cle())
+    , cleSansPrefixe(texte.cleSansPrefixe())
+    , longueurCle(Texte::longueur(cle))
+    , points(cle.normalized(QString::NormalizationForm_C).toUcs4())
+{}
+
+Prepares::Prepares(const QList<TexteRapide> &textes)
+{
+    liste.reserve(textes.size());
+    for (const TexteRapide &t : textes)
+        liste.append(Prepare(t));
+}
+
 QList<TexteRapide> chercher(QStringView saisie, const QList<TexteRapide> &textes)
+{
+    return chercher(saisie, Prepares(textes));
+}
+
+QList<TexteRapide> chercher(QStringView saisie, const Prepares &textes)
 {
     const QString requete = TexteRapide::cle(Texte::rogner(saisie));
     if (requete.isEmpty())
         return {};
 
     QList<TexteRapide> exacts;
-    for (const TexteRapide &t : textes) {
-        if (!t.actif)
+    for (const Prepare &p : textes.liste) {
+        if (!p.texte.actif)
             continue;
-        const QString sansPrefixe = t.cleSansPrefixe();
-        if (TexteRapide::memesCles(t.cle(), requete) ||
-            (!sansPrefixe.isEmpty() && TexteRapide::memesCles(sansPrefixe, requete)))
-            exacts.append(t);
+        if (TexteRapide::memesCles(p.cle, requete) ||
+            (!p.cleSansPrefixe.isEmpty() && TexteRapide::memesCles(p.cleSansPrefixe, requete)))
+            exacts.append(p.texte);
     }
     if (Texte::estLettreOuNombre(Texte::premierPoint(requete)))
         return exacts;
 
-    QList<TexteRapide> autres;
-    std::vector<CleTri> cles;
-    for (const TexteRapide &t : textes) {
-        if (!t.actif || exacts.contains(t))
+    std::vector<const Prepare *> autres;
+    for (const Prepare &p : textes.liste) {
+        if (!p.texte.actif || exacts.contains(p.texte))
             continue;
-        const QString cle = t.cle();
-        if (!TexteRapide::cleCommencePar(cle, requete))
-            continue;
-        autres.append(t);
-        cles.push_back({Texte::longueur(cle), cle.normalized(QString::NormalizationForm_C).toUcs4()});
+        if (TexteRapide::cleCommencePar(p.cle, requete))
+            autres.push_back(&p);
     }
-    std::vector<std::size_t> ordre(cles.size());
-    std::iota(ordre.begin(), ordre.end(), std::size_t{0});
-    std::stable_sort(ordre.begin(), ordre.end(), [&](std::size_t a, std::size_t b) { return cles[a] < cles[b]; });
+    std::stable_sort(autres.begin(), autres.end(), avant);
 
     QList<TexteRapide> resultat = exacts;
-    for (std::size_t i = 0; i < ordre.size() && i < static_cast<std::size_t>(autresMax); ++i)
-        resultat.append(autres.at(static_cast<qsizetype>(ordre[i])));
+    for (std::size_t i = 0; i < autres.size() && i < static_cast<std::size_t>(autresMax); ++i)
+        resultat.append(autres[i]->texte);
     return resultat;
 }
 

@@ -58,19 +58,20 @@ QFuture<Resultat> enArrierePlan(Travail travail)
 
 // --- Index figé ---
 
-std::shared_ptr<const IndexMaison::Instantane>
-IndexMaison::Instantane::construire(const QString &maison, qsizetype entreesMax, const std::atomic_bool *arret)
+std::shared_ptr<const IndexMaison::Instantane> IndexMaison::Instantane::construire(const QString &maison,
+                                                                                   qsizetype entreesMax,
+                                                                                   const std::atomic_bool *arret,
+                                                                                   Prevision prevue)
 {
     auto index = std::make_shared<Instantane>();
-
-    struct Brute
-    {
-        qint64 dernierUsage;
-        qint32 dossier;
-        QString nom;
-        bool estDossier;
-    };
-    std::vector<Brute> brutes;
+    // Les entrées se rangent au fil du parcours, leurs noms bout à bout dans l'ordre où on les lit :
+    // aucune liste intermédiaire ne double l'index pendant qu'il se construit, alors que l'ancien
+    // sert encore les requêtes.
+    std::vector<Entree> &entrees = index->entrees_;
+    // Un peu plus que la dernière fois, pour quelques fichiers nouveaux sans réallouer.
+    const auto marge = [](qsizetype n) { return n + n / 32; };
+    entrees.reserve(static_cast<std::size_t>(std::min(marge(prevue.entrees), entreesMax)));
+    index->noms_.reserve(marge(prevue.caracteres));
 
     QString racine = QDir::cleanPath(maison);
     index->dossiers_.push_back(racine);
@@ -98,7 +99,7 @@ IndexMaison::Instantane::construire(const QString &maison, qsizetype entreesMax,
         while (const dirent *entree = ::readdir(flux)) {
             if (entree->d_name[0] == '.')
                 continue;
-            if (static_cast<qsizetype>(brutes.size()) >= entreesMax) {
+            if (static_cast<qsizetype>(entrees.size()) >= entreesMax) {
                 index->tronque_ = true;
                 break;
             }
@@ -117,8 +118,15 @@ IndexMaison::Instantane::construire(const QString &maison, qsizetype entreesMax,
                 if (::faccessat(descripteur, marque.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
                     continue;
             }
-            brutes.push_back(
-                {std::max(millisecondes(etat.st_atim), millisecondes(etat.st_ctim)), dossier, nom, estDossier});
+            Entree rangee;
+            rangee.dernierUsage = std::max(millisecondes(etat.st_atim), millisecondes(etat.st_ctim));
+            rangee.dossier = dossier;
+            rangee.estDossier = estDossier;
+            rangee.application = estDossier ? nom.endsWith(u".app"_s) : nom.endsWith(u".desktop"_s);
+            rangee.debutNom = static_cast<qint32>(index->noms_.size());
+            rangee.longueurNom = static_cast<quint16>(nom.size());
+            index->noms_.append(nom);
+            entrees.push_back(rangee);
             if (estDossier) {
                 index->dossiers_.push_back(prefixe + nom);
                 aParcourir.push_back(static_cast<qint32>(index->dossiers_.size() - 1));
@@ -129,26 +137,22 @@ IndexMaison::Instantane::construire(const QString &maison, qsizetype entreesMax,
             break;
     }
 
-    std::stable_sort(brutes.begin(), brutes.end(),
-                     [](const Brute &a, const Brute &b) { return a.dernierUsage > b.dernierUsage; });
-    index->entrees_.reserve(brutes.size());
-    for (Brute &brute : brutes) {
-        Entree entree;
-        entree.dernierUsage = brute.dernierUsage;
-        entree.dossier = brute.dossier;
-        entree.estDossier = brute.estDossier;
-        entree.application = brute.estDossier ? brute.nom.endsWith(u".app"_s) : brute.nom.endsWith(u".desktop"_s);
-        entree.debutNom = static_cast<qint32>(index->noms_.size());
-        entree.longueurNom = static_cast<quint16>(brute.nom.size());
-        index->noms_.append(brute.nom);
-        const QString plie = corvane::Correspondance::normaliser(brute.nom);
+    index->noms_.squeeze();
+    index->dossiers_.shrink_to_fit();
+    entrees.shrink_to_fit();
+    // Les noms pliés suivent l'ordre des entrées, que la recherche parcourt d'un trait.
+    std::stable_sort(entrees.begin(), entrees.end(),
+                     [](const Entree &a, const Entree &b) { return a.dernierUsage > b.dernierUsage; });
+    index->plies_.reserve(index->noms_.size() + static_cast<qsizetype>(entrees.size()));
+    for (Entree &entree : entrees) {
+        const QString plie =
+            corvane::Correspondance::normaliser(QStringView(index->noms_).mid(entree.debutNom, entree.longueurNom));
         entree.debutPlie = static_cast<qint32>(index->plies_.size());
         entree.longueurPlie = static_cast<qint32>(plie.size());
         index->plies_.append(plie);
         index->plies_.append(u'/');
-        index->entrees_.push_back(entree);
-        brute.nom = QString();
     }
+    index->plies_.squeeze();
     return index;
 }
 
@@ -342,8 +346,9 @@ void IndexMaison::parcourir()
     prochain_ = 0;
     arret_ = std::make_shared<std::atomic_bool>(false);
     parcours_.setFuture(enArrierePlan<std::shared_ptr<const Instantane>>(
-        [maison = reglages_.maison, entreesMax = reglages_.entreesMax, arret = arret_] {
-            return Instantane::construire(maison, entreesMax, arret.get());
+        [maison = reglages_.maison, entreesMax = reglages_.entreesMax, arret = arret_,
+         prevue = instantane_ ? instantane_->prevision() : Instantane::Prevision{0, 0}] {
+            return Instantane::construire(maison, entreesMax, arret.get(), prevue);
         }));
 }
 

@@ -43,9 +43,18 @@ public:
     class Instantane
     {
     public:
+        // Les tailles d'un index, pour réserver d'emblée celles du parcours précédent : l'ancien index sert
+        // encore pendant le parcours, et des tableaux qui doublent en grandissant en tiendraient deux fois plus.
+        struct Prevision
+        {
+            qsizetype entrees;
+            qsizetype caracteres;
+        };
+
         // Parcourt `maison` ; `arret` levé, le parcours s'interrompt au plus vite.
         static std::shared_ptr<const Instantane> construire(const QString &maison, qsizetype entreesMax,
-                                                            const std::atomic_bool *arret = nullptr);
+                                                            const std::atomic_bool *arret = nullptr,
+                                                            Prevision prevue = {0, 0});
 
         // Les indices des entrées dont le nom plié contient chacun des mots pliés, applications exclues,
         // dans l'ordre de l'index.
@@ -58,6 +67,7 @@ public:
         bool lisible() const { return lisible_; }
         // Vrai quand la borne a arrêté le parcours avant la fin.
         bool tronque() const { return tronque_; }
+        Prevision prevision() const { return {taille(), noms_.size()}; }
 
     private:
         struct Entree

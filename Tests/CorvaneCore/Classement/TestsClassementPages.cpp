@@ -191,9 +191,8 @@ TEST(ClasserPages, PageTapeeInconnueSansTitreNiVisites)
     EXPECT_EQ(tapee.saisies, 0);
     EXPECT_FALSE(tapee.derniereVisite.has_value());
     EXPECT_FALSE(tapee.favori);
-    // Ses noms sont préparés comme ceux de toute page : le site.
-    EXPECT_EQ(tapee.noms, ElementPage(tapee.url, QString(), 0, 0, std::nullopt, false).noms);
-    EXPECT_FALSE(tapee.noms.isEmpty());
+    // Ses noms sont ceux de toute page sans titre : le site.
+    EXPECT_EQ(tapee.nomsPrepares(), QList{Correspondance::NomPrepare(u"inconnu.fr"_s)});
 }
 
 // Beaucoup de pages du même site en tête : le tri par tranches doit aller chercher plus loin.

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <random>
+
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
@@ -174,4 +176,74 @@ TEST(Correspondance, MeilleurScoreParmiLesNoms)
     EXPECT_EQ(Correspondance::meilleurScore(u"cod"_s, {u"Xcode"_s, u"Visual Studio Code"_s}), 735);
     EXPECT_EQ(Correspondance::meilleurScore(u"zzz"_s, {u"Xcode"_s}), std::nullopt);
     EXPECT_EQ(Correspondance::meilleurScore(u"code"_s, {}), std::nullopt);
+}
+
+// Les unités sous U+0300 se plient une à une ; un diacritique combinant ajouté en fin, retiré au
+// pliage, renvoie le même texte par le chemin complet : les deux doivent s'accorder.
+TEST(Correspondance, PliageUniteParUniteCommeLeCheminComplet)
+{
+    const QString marque(QChar(0x0301));
+    for (char16_t u = 0; u < 0x300; ++u) {
+        const QString texte = u"Xa"_s + QChar(u) + u"b"_s;
+        EXPECT_EQ(Correspondance::normaliser(texte), Correspondance::normaliser(texte + marque)) << int(u);
+    }
+    std::mt19937 hasard(11);
+    for (int i = 0; i < 2000; ++i) {
+        QString texte;
+        for (int j = 0; j < 8; ++j) {
+            // Surtout des lettres latines et des blancs, quelques unités de tout le bloc.
+            const unsigned tirage = hasard() % 4;
+            texte.append(QChar(static_cast<char16_t>(tirage == 0   ? hasard() % 0x300
+                                                     : tirage == 1 ? u" \t\u00a0"[hasard() % 3]
+                                                                   : 0xc0 + hasard() % 0xc0)));
+        }
+        EXPECT_EQ(Correspondance::normaliser(texte), Correspondance::normaliser(texte + marque));
+    }
+}
+
+// Rangés bout à bout, les noms donnent les scores qu'ils donnent préparés un à un ; le score par
+// lettres seules égale le score complet quand celui-ci n'est pas au-dessus des lettres dans l'ordre.
+TEST(NomsContigus, MemesScoresQueLesNomsPrepares)
+{
+    const QStringList noms{u"Visual Studio Code"_s,
+                           u"iTunes"_s,
+                           u"Wi-Fi"_s,
+                           u""_s,
+                           u"--//--"_s,
+                           u"Safari"_s,
+                           u"🇫🇷 Paris"_s,
+                           u"e\u20dd"_s,
+                           u"Café Crème"_s,
+                           u"ab"_s + QString(150, u'q') + u"z"_s};
+    const QStringList requetes{u"v"_s,     u"vis"_s,  u"code"_s, u"vsc"_s, u"stu vis"_s, u"udio"_s, u"vsd"_s,
+                               u"tunes"_s, u"wifi"_s, u"//"_s,   u"-/-"_s, u"safari"_s,  u"sf"_s,   u"🇫🇷"_s,
+                               u"paris"_s, u"e"_s,    u"cc"_s,   u"crm"_s, u"abz"_s,     u"zzz"_s,  u"a q"_s};
+    Correspondance::NomsContigus contigus;
+    std::vector<Correspondance::NomPrepare> prepares;
+    for (const QString &nom : noms) {
+        prepares.emplace_back(nom);
+        EXPECT_EQ(contigus.ajouter(prepares.back()), static_cast<qsizetype>(prepares.size()) - 1);
+    }
+    contigus.ajuster();
+    ASSERT_EQ(contigus.taille(), noms.size());
+    // Les octets comptent au moins le texte des noms pliés.
+    qsizetype unites = 0;
+    for (const Correspondance::NomPrepare &nom : prepares)
+        unites += nom.normalise.size();
+    EXPECT_GE(contigus.octets(), unites * qsizetype(sizeof(QChar)));
+    for (qsizetype i = 0; i < noms.size(); ++i) {
+        const Correspondance::NomPrepare &nom = prepares[static_cast<std::size_t>(i)];
+        EXPECT_EQ(contigus.normalise(i), nom.normalise);
+        EXPECT_EQ(contigus.mots(i), std::vector<QStringView>(nom.mots.begin(), nom.mots.end()));
+        for (const QString &saisie : requetes) {
+            const QString requete = Correspondance::normaliser(saisie);
+            const Correspondance::RequetePreparee preparee(requete);
+            const std::optional<qint64> attendu = Correspondance::score(requete, nom);
+            EXPECT_EQ(contigus.score(preparee, i), attendu) << noms[i].toStdString() << " / " << saisie.toStdString();
+            if (attendu.value_or(0) <= 300) {
+                EXPECT_EQ(contigus.scoreLettres(preparee, i), attendu)
+                    << noms[i].toStdString() << " / " << saisie.toStdString();
+            }
+        }
+    }
 }

@@ -180,13 +180,14 @@ TEST(ElementPage, ConstruitTitreCompteursEtNoms)
     EXPECT_EQ(p.titre, u"Vélos"_s);
     EXPECT_EQ(p.visites, 0);
     EXPECT_EQ(p.saisies, 0);
-    ASSERT_EQ(p.noms.size(), 2);
-    EXPECT_EQ(p.noms[0], Correspondance::NomPrepare(u"Vélos"_s));
-    EXPECT_EQ(p.noms[1], Correspondance::NomPrepare(u"velo.fr"_s));
+    const QList<Correspondance::NomPrepare> noms = p.nomsPrepares();
+    ASSERT_EQ(noms.size(), 2);
+    EXPECT_EQ(noms[0], Correspondance::NomPrepare(u"Vélos"_s));
+    EXPECT_EQ(noms[1], Correspondance::NomPrepare(u"velo.fr"_s));
 
-    EXPECT_EQ(page(u"https://velo.fr"_s).noms,
+    EXPECT_EQ(page(u"https://velo.fr"_s).nomsPrepares(),
               QList<Correspondance::NomPrepare>{Correspondance::NomPrepare(u"velo.fr"_s)});
-    EXPECT_TRUE(page(u"file:///x"_s, u" \t"_s).noms.isEmpty());
+    EXPECT_TRUE(page(u"file:///x"_s, u" \t"_s).nomsPrepares().isEmpty());
 }
 
 TEST(ElementPage, TitreAffiche)
@@ -226,6 +227,23 @@ TEST(ElementPage, FusionneUnFavoriEtSesCopies)
     EXPECT_EQ(p.derniereVisite, date(300));
     EXPECT_TRUE(p.favori);
     EXPECT_EQ(p, page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 12, 3, date(300), true));
+}
+
+// Compter les pages distinctes donne ce que la fusion rendrait, adresses écartées comprises.
+TEST(ElementPage, CompteLesDistinctesSansFusionner)
+{
+    const QList<ElementPage> lues = {
+        page(u"http://velo.fr/atelier"_s, u"Atelier"_s, 5, 2, date(100)),
+        page(u"https://www.velo.fr/atelier/"_s, u""_s, 0, 0, std::nullopt, true),
+        page(u"https://velo.fr/boutique"_s, u"Boutique"_s, 1, 0, date(200)),
+        page(u"ftp://velo.fr/fichiers"_s, u"Fichiers"_s, 1, 0, date(200)),
+    };
+    EXPECT_EQ(ElementPage::compterDistinctes(lues), 2);
+    EXPECT_EQ(ElementPage::compterDistinctes(lues), ElementPage::fusionner(lues).size());
+    EXPECT_EQ(ElementPage::compterDistinctes({}), 0);
+    // Le favori sans titre représente la page : le titre vient de l'autre.
+    EXPECT_EQ(ElementPage::fusionner(lues).front(),
+              page(u"https://www.velo.fr/atelier/"_s, u"Atelier"_s, 5, 2, date(100), true));
 }
 
 TEST(ElementPage, FusionChoisitLeRepresentant)
