@@ -20,13 +20,16 @@ namespace {
 
 // Une frappe dans le champ de la barre jusqu'à la barre redessinée : le modèle recompose, la vue se
 // reprend, le panneau change de hauteur s'il le faut, la mise en page se fait et le tout se peint dans une
-// image. Rendu hors écran ; la liste est encore une place vide. Le 99e centile est rendu en microsecondes.
+// image, la liste des résultats comprise. Rendu hors écran. Le 99e centile est rendu en microsecondes.
 void UneFrappeJusquALaBarreRedessinee(benchmark::State &etat)
 {
     mesures::BarreMesuree barre;
     plateforme::ActivationSimulee activation;
     ControleurBarre controleur(
         barre.modele, [](std::optional<OngletReglages>) {}, activation);
+    Icones icones(*barre.systeme.icones);
+    controleur.vue().garnir({icones, [] { return true; }, *barre.systeme.horloge, *barre.systeme.planificateur,
+                             *barre.systeme.espaceTravail});
     controleur.afficher();
     mesures::attendreQue([&] { return controleur.vue().saisie().champ().hasFocus(); });
     ChampTexte &champ = controleur.vue().saisie().champ();

@@ -3,8 +3,10 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
+#include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -60,6 +62,8 @@ protected:
         tour();
     }
 
+    void verifierChaqueMode();
+
     // La hauteur du panneau, celle de la vue et celle de l'image rendue suivent `Mesures`.
     void verifierHauteur(const char *etape)
     {
@@ -72,7 +76,8 @@ protected:
     }
 };
 
-TEST_F(PanneauDeLaBarre, LaHauteurSuitLeModeleDansChaqueMode)
+// Avec les places vides comme avec les vues qui les occupent.
+void PanneauDeLaBarre::verifierChaqueMode()
 {
     ouvrir();
     const int haut = panneau().y();
@@ -103,6 +108,32 @@ TEST_F(PanneauDeLaBarre, LaHauteurSuitLeModeleDansChaqueMode)
     EXPECT_EQ(controleur.vue().emplacement(VueBarre::Emplacement::recapitulatif)->height(), 322 - 96);
     // Le haut n'a jamais bougé : la barre grandit et rétrécit vers le bas.
     EXPECT_EQ(panneau().y(), haut);
+}
+
+TEST_F(PanneauDeLaBarre, LaHauteurSuitLeModeleDansChaqueMode)
+{
+    verifierChaqueMode();
+}
+
+TEST_F(PanneauDeLaBarre, GarnieDeSesVuesLaHauteurSuitEncoreLeModele)
+{
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    EXPECT_NE(dynamic_cast<vues::VueResultats *>(controleur.vue().emplacement(VueBarre::Emplacement::resultats)),
+              nullptr);
+    verifierChaqueMode();
+    // La liste montre les lignes du modèle : la dernière étape en est à nommer, revenir aux résultats.
+    barre.modele.quitterNommage();
+    barre.taper(u"2+2"_s);
+    tour();
+    auto *liste = static_cast<vues::VueResultats *>(controleur.vue().emplacement(VueBarre::Emplacement::resultats));
+    EXPECT_TRUE(liste->isVisible());
+    qsizetype lignes = 0;
+    for (const SectionResultats &section : barre.modele.sections())
+        lignes += section.resultats.size();
+    EXPECT_GT(lignes, 0);
+    EXPECT_EQ(liste->lignes().size(), lignes);
 }
 
 TEST_F(PanneauDeLaBarre, LePanneauNeChangeDeTailleQuePourUnVraiChangement)

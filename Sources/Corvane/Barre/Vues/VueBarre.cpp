@@ -1,6 +1,10 @@
 #include "Corvane/Barre/Vues/VueBarre.h"
 
 #include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
+#include "Corvane/Barre/Vues/RecapitulatifPages.h"
+#include "Corvane/Barre/Vues/VueConversation.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QVBoxLayout>
@@ -99,6 +103,16 @@ void VueBarre::occuper(Emplacement emplacement, QWidget *vue)
     places_.insert(emplacement, vue);
     delete avant;
     actualiser();
+}
+
+void VueBarre::garnir(const Garniture &garniture)
+{
+    occuper(Emplacement::resultats, new vues::VueResultats(modele_, garniture.icones, garniture.accessibilite));
+    occuper(Emplacement::piedBarre, new vues::PiedBarre(modele_, garniture.accessibilite));
+    occuper(Emplacement::conversation,
+            new vues::VueConversation(modele_, garniture.horloge, garniture.planificateur, garniture.espace));
+    occuper(Emplacement::recapitulatif, new vues::RecapitulatifPages(modele_));
+    occuper(Emplacement::piedNommer, new vues::PiedNommer(modele_));
 }
 
 void VueBarre::actualiser()

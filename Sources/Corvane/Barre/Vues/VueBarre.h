@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/ChampSaisie.h"
+#include "Plateforme/EspaceTravail.h"
+#include "Plateforme/Horloge.h"
+#include "Plateforme/Planificateur.h"
 
 #include <QFrame>
 #include <QHash>
 #include <QWidget>
+
+#include <functional>
 
 namespace corvane {
 
@@ -49,6 +55,20 @@ public:
     // place reste celle que `Mesures` donne.
     void occuper(Emplacement emplacement, QWidget *vue);
     QWidget *emplacement(Emplacement emplacement) const { return places_.value(emplacement); }
+
+    // Ce dont les vues des places ont besoin ; tout doit survivre à la vue.
+    struct Garniture
+    {
+        Icones &icones;
+        // Le programme peut-il coller dans les autres applications ?
+        std::function<bool()> accessibilite;
+        const plateforme::Horloge &horloge;
+        plateforme::Planificateur &planificateur;
+        // Les liens des réponses s'y ouvrent.
+        plateforme::EspaceTravail &espace;
+    };
+    // Occupe chaque place par sa vue : liste des résultats, pieds, conversation, récapitulatif des pages.
+    void garnir(const Garniture &garniture);
     ChampSaisie &saisie() { return *saisie_; }
 
     // Relit le modèle ; appelée à chaque changement publié et à chaque changement de langue.
