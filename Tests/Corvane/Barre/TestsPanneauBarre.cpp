@@ -321,6 +321,8 @@ TEST_F(PanneauDeLaBarre, LeChampEtSonIcone)
     EXPECT_FALSE(ChampSaisie::versLAgent(barre.modele)) << "jamais en nommant un espace";
     EXPECT_EQ(champ().placeholderText(), u"Nom de l'espace de travail"_s);
     EXPECT_EQ(champ().text(), u"@assistant"_s);
+    // La lecture des onglets se finit avant la fin de l'essai.
+    barre.temps.avancer(10ms);
 }
 
 // L'icône dessinée : les étoiles à la couleur d'accent, sinon l'image du majordome ou, sans elle, la loupe.

@@ -99,7 +99,8 @@ void VueBarre::occuper(Emplacement emplacement, QWidget *vue)
     QWidget *avant = places_.value(emplacement);
     auto *colonne = static_cast<QVBoxLayout *>(layout());
     vue->setParent(this);
-    colonne->replaceWidget(avant, vue);
+    // L'élément de mise en page de l'ancienne vue nous revient.
+    delete colonne->replaceWidget(avant, vue);
     places_.insert(emplacement, vue);
     delete avant;
     actualiser();
