@@ -190,7 +190,7 @@ void ModeleBarre::preparerApplis()
 
 void ModeleBarre::preparerPages()
 {
-    pagesPreparees_ = Classement::PagesPreparees(pagesWeb_.pages(), services_.horloge.maintenant());
+    pagesPreparees_ = pagesWeb_.pagesPreparees();
 }
 
 void ModeleBarre::sourceChangee()
@@ -237,7 +237,7 @@ void ModeleBarre::recomposer()
         .commandes = commandesPreparees_,
         .applis = applisPreparees_,
         .fichiers = fichiersTrouves_,
-        .pages = pagesCoupees ? aucunePage : pagesPreparees_,
+        .pages = pagesCoupees ? aucunePage : *pagesPreparees_,
         .adressesTapees = adressesTapees,
         .apprentissage = apprentissage(),
         .separateurDecimal = separateur,

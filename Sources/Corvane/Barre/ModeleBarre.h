@@ -252,7 +252,7 @@ private:
     QList<TexteRapide> textesLus_;
     TrouveTextesRapides::Prepares textesPrepares_;
     QList<Classement::AppliPreparee> applisPreparees_;
-    Classement::PagesPreparees pagesPreparees_;
+    std::shared_ptr<const Classement::PagesPreparees> pagesPreparees_;
     QList<Classement::FichierPrepare> fichiersTrouves_;
 
     bool selectionChoisie_ = false;

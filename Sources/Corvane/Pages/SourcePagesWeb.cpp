@@ -21,6 +21,12 @@ std::map<Navigateur, EtatNavigateur> etatsSansLecture(const QSet<SourcePages> &s
     return etats;
 }
 
+// Une lecture qui échoue finit quand même : sinon le détenteur lirait pour toujours.
+LecturePages illisibles(const QSet<SourcePages> &sources)
+{
+    return LecturePages{{}, etatsSansLecture(sources, EtatNavigateur::Cas::illisible)};
+}
+
 } // namespace
 
 SourcePagesWeb::SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge, Lecture lecture,
@@ -62,45 +68,51 @@ void SourcePagesWeb::rafraichirSiBesoin(bool forcer)
         return;
 
     if (voulues.isEmpty()) {
-        recevoir(LecturePages{{}, etatsSansLecture({}, EtatNavigateur::Cas::coupe)}, {});
+        recevoir({LecturePages{{}, etatsSansLecture({}, EtatNavigateur::Cas::coupe)},
+                  std::make_shared<Classement::PagesPreparees>()},
+                 {});
         return;
     }
 
     lectureEnCours_ = true;
     sourcesEnLecture_ = voulues;
-    auto *suivi = new QFutureWatcher<LecturePages>(this);
+    auto *suivi = new QFutureWatcher<Recue>(this);
     connect(suivi, &QFutureWatcherBase::finished, this, [this, suivi, voulues] {
         suivi->deleteLater();
         recevoir(suivi->result(), voulues);
     });
     suivi->setFuture(QtConcurrent::task([lecture = lecture_, voulues, maintenant = horloge_.maintenant()] {
+                         Recue recue;
                          try {
-                             return lecture(voulues, maintenant);
+                             recue.lecture = lecture(voulues, maintenant);
                          } catch (const std::exception &erreur) {
                              qCCritical(Journal::barre, "pages web illisibles : %s", erreur.what());
+                             recue.lecture = illisibles(voulues);
                          } catch (...) {
                              qCCritical(Journal::barre, "pages web illisibles");
+                             recue.lecture = illisibles(voulues);
                          }
-                         // Une lecture qui échoue finit quand même : sinon le détenteur lirait pour toujours.
-                         return LecturePages{{}, etatsSansLecture(voulues, EtatNavigateur::Cas::illisible)};
+                         recue.preparees =
+                             std::make_shared<Classement::PagesPreparees>(recue.lecture.pages, maintenant);
+                         return recue;
                      })
                          .withPriority(0)
                          .spawn());
 }
 
-void SourcePagesWeb::recevoir(LecturePages lecture, QSet<SourcePages> sources)
+void SourcePagesWeb::recevoir(Recue recue, QSet<SourcePages> sources)
 {
     lectureEnCours_ = false;
     // Figé pendant la lecture : les états posés par le mode de vérification restent.
     if (figee_)
         return;
-    pages_ = std::move(lecture.pages);
-    etats_ = std::move(lecture.etats);
+    preparees_ = std::move(recue.preparees);
+    etats_ = std::move(recue.lecture.etats);
     derniereLecture_ = horloge_.maintenant();
     instantLecture_ = horloge_.depuisDemarrageAvecVeille();
     sourcesLues_ = std::move(sources);
     Q_EMIT etatsChanges();
-    qCInfo(Journal::barre, "pages web : %lld en mémoire", qlonglong(pages_.size()));
+    qCInfo(Journal::barre, "pages web : %lld en mémoire", qlonglong(preparees_->pages().size()));
     Q_EMIT lectureRangee();
     if (relireEnsuite_) {
         relireEnsuite_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Application/Preferences.h"
+#include "CorvaneCore/Classement/ClassementPages.h"
 #include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/Navigateurs.h"
 #include "CorvaneCore/Pages/SourcePages.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -39,7 +41,10 @@ public:
     // longtemps que le programme.
     static Lecture lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers);
 
-    const QList<ElementPage> &pages() const { return pages_; }
+    const QList<ElementPage> &pages() const { return preparees_->pages(); }
+    // Les mêmes pages, préparées pour le classement dans la tâche de lecture : rien de ce travail ne
+    // tombe sur le fil principal.
+    std::shared_ptr<const Classement::PagesPreparees> pagesPreparees() const { return preparees_; }
     const std::map<Navigateur, EtatNavigateur> &etats() const { return etats_; }
     std::optional<QDateTime> derniereLecture() const { return derniereLecture_; }
     std::optional<QSet<SourcePages>> sourcesLues() const { return sourcesLues_; }
@@ -63,12 +68,17 @@ Q_SIGNALS:
 
 private:
     QSet<SourcePages> sourcesVoulues() const;
-    void recevoir(LecturePages lecture, QSet<SourcePages> sources);
+    struct Recue
+    {
+        LecturePages lecture;
+        std::shared_ptr<const Classement::PagesPreparees> preparees;
+    };
+    void recevoir(Recue recue, QSet<SourcePages> sources);
 
     const Preferences &preferences_;
     const plateforme::Horloge &horloge_;
     Lecture lecture_;
-    QList<ElementPage> pages_;
+    std::shared_ptr<const Classement::PagesPreparees> preparees_ = std::make_shared<Classement::PagesPreparees>();
     std::map<Navigateur, EtatNavigateur> etats_;
     std::optional<QDateTime> derniereLecture_;
     // L'âge des pages se compte sur l'horloge qui ne recule pas, veille comprise.
