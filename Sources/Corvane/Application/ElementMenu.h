@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+namespace corvane {
+
+// Une entrée de menu décrite sans widget : le menu d'état se compose en liste, que les essais lisent, puis se
+// pose dans un QMenu juste avant de s'ouvrir.
+struct ElementMenu
+{
+    enum class Sorte
+    {
+        action,
+        separateur,
+    };
+
+    Sorte sorte = Sorte::action;
+    QString titre;
+    bool actif = true;
+    QKeySequence touches;
+    bool coche = false;
+    // Nom d'une image de symbole ; vide sans image.
+    QString symbole;
+    std::function<void()> action;
+    // Non vide : l'entrée ouvre ce sous-menu.
+    QList<ElementMenu> sousMenu;
+
+    static ElementMenu separateur() { return {Sorte::separateur, {}, true, {}, false, {}, {}, {}}; }
+    bool estSeparateur() const { return sorte == Sorte::separateur; }
+};
+
+// Vide le menu puis y pose les entrées, dans l'ordre.
+void garnir(QMenu &menu, const QList<ElementMenu> &elements);
+
+} // namespace corvane

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Corvane/Application/ElementMenu.h"
+#include "Corvane/Pages/OngletsNavigateurs.h"
+#include "CorvaneCore/Fenetres/PlaceIcones.h"
+#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
+#include "CorvaneCore/Fenetres/Setups.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+// Ce que le délégué demande au rangeur de fenêtres : ses réglages publiés, les écrans, ses travaux. Le
+// rangeur lui-même se branche derrière ; en attendant, `RangeurProvisoire` tient sa place. Fil principal.
+class PortRangeur : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    static constexpr QStringView nomFichier = u"fenetres.json";
+
+    virtual const ReglagesFenetres &reglages() const = 0;
+    virtual QList<EcranDecrit> ecrans() const = 0;
+    virtual bool enCours() const = 0;
+    virtual void definirEnCours(bool enCours) = 0;
+    virtual int tachesEnCours() const = 0;
+    virtual bool accessibiliteManquante() const = 0;
+    virtual void definirAccessibiliteManquante(bool manquante) = 0;
+    // Le nom offert pour enregistrer un espace : celui en cours, sinon un nom libre tiré de « Mon bureau ».
+    virtual QString nomPropose() const = 0;
+
+    // Lance un travail sur le fil principal, compté dans `tachesEnCours` tant qu'il tourne ; rend la main
+    // aussitôt.
+    virtual void enTache(std::function<QCoro::Task<>()> travail) = 0;
+
+    // Les travaux.
+    virtual QCoro::Task<> rangerSansVerrou(std::optional<Setup> setup, bool auDemarrage, bool rouvrirApplis,
+                                           QStringList problemes) = 0;
+    virtual QCoro::Task<> enregistrerIcones() = 0;
+    virtual QCoro::Task<> remettreIconesSeules() = 0;
+    virtual QCoro::Task<> rangerBureau(TriBureau tri) = 0;
+    virtual QCoro::Task<> lancer(Setup setup) = 0;
+    virtual QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) = 0;
+    virtual QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() = 0;
+    // Au lancement, quand les réglages le demandent ; rend la main aussitôt.
+    virtual void rangerAuDemarrageSiBesoin(bool rouvrirApplis) = 0;
+
+    // Les entrées des fenêtres en tête du menu d'état ; `executer` lance une commande par son identifiant.
+    virtual QList<ElementMenu> mesFenetres(std::function<void(const QString &)> executer) const = 0;
+
+    // Remplis par le délégué : montrer la page des espaces, demander qu'on enregistre un espace.
+    std::function<void()> montrer = [] {};
+    std::function<void()> demanderEnregistrement = [] {};
+
+Q_SIGNALS:
+    void reglagesChange();
+    void accessibiliteManquanteChange(bool manquante);
+    void enCoursChange();
+};
+
+// Tient la place du rangeur tant qu'il n'est pas construit : réglages vides, aucun écran décrit, et des
+// travaux qui ne font que le dire au journal.
+class RangeurProvisoire final : public PortRangeur
+{
+    Q_OBJECT
+
+public:
+    using PortRangeur::PortRangeur;
+
+    const ReglagesFenetres &reglages() const override { return reglages_; }
+    QList<EcranDecrit> ecrans() const override { return {}; }
+    bool enCours() const override { return enCours_; }
+    void definirEnCours(bool enCours) override;
+    int tachesEnCours() const override { return taches_; }
+    bool accessibiliteManquante() const override { return accessibiliteManquante_; }
+    void definirAccessibiliteManquante(bool manquante) override;
+    QString nomPropose() const override;
+    void enTache(std::function<QCoro::Task<>()> travail) override;
+    QCoro::Task<> rangerSansVerrou(std::optional<Setup> setup, bool auDemarrage, bool rouvrirApplis,
+                                   QStringList problemes) override;
+    QCoro::Task<> enregistrerIcones() override;
+    QCoro::Task<> remettreIconesSeules() override;
+    QCoro::Task<> rangerBureau(TriBureau tri) override;
+    QCoro::Task<> lancer(Setup setup) override;
+    QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) override;
+    QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override;
+    void rangerAuDemarrageSiBesoin(bool rouvrirApplis) override;
+    QList<ElementMenu> mesFenetres(std::function<void(const QString &)> executer) const override;
+
+private:
+    ReglagesFenetres reglages_;
+    bool enCours_ = false;
+    bool accessibiliteManquante_ = false;
+    int taches_ = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Corvane/Application/ElementMenu.h"
+#include "CorvaneCore/Classement/Candidats.h"
+#include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
+#include "Plateforme/Horloge.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace corvane {
+
+class Preferences;
+
+// Ce que le délégué demande au gestionnaire des mises à jour. Le gestionnaire se branche derrière ; en
+// attendant, `MisesAJourProvisoires` tient sa place. Fil principal.
+class PortMisesAJour : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    static inline const QString identifiantRechercher = QStringLiteral("majs.rechercher");
+
+    // La ligne de commande de la barre : rechercher, ou installer la version prête.
+    virtual ElementCommande element() const = 0;
+    // L'entrée du menu d'état ; `action` la fait.
+    virtual ElementMenu elementMenu(std::function<void()> action) const = 0;
+    virtual std::optional<QString> versionEnAttente() const = 0;
+    // L'utilisateur demande une recherche.
+    virtual void rechercher() = 0;
+    virtual void demarrer() = 0;
+    // Lit et efface l'enregistrement laissé avant une relance ; rien quand il ne vaut plus.
+    virtual std::optional<InstallationAutomatique::Relance> reprendreApresRelance() = 0;
+    virtual void surveillerSiBesoin() = 0;
+    // Une fenêtre comptée a changé : l'attente avant une installation automatique repart.
+    virtual void fenetreChangee() = 0;
+    virtual bool questionVisible() const = 0;
+
+    // Remplis par le délégué : ce que fait l'utilisateur, l'onglet des réglages à rouvrir après une relance.
+    std::function<InstallationAutomatique::Utilisation()> utilisation = [] { return utilisationOccupee(); };
+    std::function<std::optional<InstallationAutomatique::ReglagesOuverts>()> reglagesOuverts =
+        []() -> std::optional<InstallationAutomatique::ReglagesOuverts> { return std::nullopt; };
+
+    // Ce qu'on répond sans délégué : occupé, pour qu'aucune relance ne le surprenne.
+    static InstallationAutomatique::Utilisation utilisationOccupee()
+    {
+        InstallationAutomatique::Utilisation utilisation;
+        utilisation.barreOuverte = true;
+        utilisation.depuisInteraction = std::numeric_limits<double>::infinity();
+        utilisation.depuisFrappe = std::numeric_limits<double>::infinity();
+        return utilisation;
+    }
+
+Q_SIGNALS:
+    void versionEnAttenteChange();
+};
+
+// Tient la place du gestionnaire tant qu'il n'est pas construit : rien à installer, une recherche qui ne fait
+// que le dire au journal ; l'enregistrement de relance se lit et s'efface comme le gestionnaire le ferait.
+class MisesAJourProvisoires final : public PortMisesAJour
+{
+    Q_OBJECT
+
+public:
+    // Les préférences et l'horloge doivent lui survivre.
+    MisesAJourProvisoires(Preferences &preferences, const plateforme::Horloge &horloge, QObject *parent = nullptr);
+
+    ElementCommande element() const override;
+    ElementMenu elementMenu(std::function<void()> action) const override;
+    std::optional<QString> versionEnAttente() const override { return std::nullopt; }
+    void rechercher() override;
+    void demarrer() override {}
+    std::optional<InstallationAutomatique::Relance> reprendreApresRelance() override;
+    void surveillerSiBesoin() override {}
+    void fenetreChangee() override {}
+    bool questionVisible() const override { return false; }
+
+    int recherches() const { return recherches_; }
+
+private:
+    Preferences &preferences_;
+    const plateforme::Horloge &horloge_;
+    int recherches_ = 0;
+};
+
+} // namespace corvane
