@@ -1,6 +1,57 @@
-#include "Corvane/Application/Demarrage.h"
+#include "Version.h"
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/Preferences.h"
+#include "CorvaneCore/Fondations/Langues.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/Affichage.h"
+#include "Plateforme/Systeme.h"
+
+#include <QApplication>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace corvane;
 
 int main(int argc, char **argv)
 {
-    return corvane::demarrer(argc, argv);
+    // Lu avant toute application Qt : la version se donne même sans affichage.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %s (%d)\n", version::nom, version::numero, version::build);
+            return 0;
+        }
+    }
+    if (const auto raison = plateforme::raisonSansAffichage()) {
+        std::fprintf(stderr, "pimlet : %s\n", raison->toLocal8Bit().constData());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    // Le dossier des données porte l'identifiant de l'application.
+    QCoreApplication::setApplicationName(QString::fromLatin1(version::identifiant));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
+    // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto systeme = plateforme::systemeLinux(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
+                                QLocale::system().uiLanguages());
+    Preferences preferences(*systeme.defauts);
+
+    Delegue delegue(systeme, preferences);
+    // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) arrivent avant la fin du
+    // démarrage : le délégué les garde et les traite en dernier.
+    QList<QUrl> liens;
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        const QUrl lien(argument, QUrl::StrictMode);
+        if (lien.isValid() && !lien.scheme().isEmpty())
+            liens.append(lien);
+    }
+    delegue.ouvrirLiens(liens);
+    delegue.lancer();
+    return application.exec();
 }

@@ -1,0 +1,839 @@
+#include "Corvane/Application/Delegue.h"
+
+#include "Corvane/Application/AlerteMarque.h"
+#include "Corvane/Application/DemarrageSession.h"
+#include "Corvane/Application/FenetreSimple.h"
+#include "Corvane/Application/Preferences.h"
+#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Assistant/RelaisConnector.h"
+#include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Compte/ClientCompte.h"
+#include "Corvane/Compte/Compte.h"
+#include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/Pages/OngletsNavigateurs.h"
+#include "Corvane/Pages/SourcePagesWeb.h"
+#include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/TextesRapides/ColleurTexte.h"
+#include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Compte/ComptePimlet.h"
+#include "CorvaneCore/Fenetres/ChoixSetup.h"
+#include "CorvaneCore/Fenetres/EditionsSetups.h"
+#include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Systeme.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QUuid>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+QString texteUuid(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Les travaux confiés au rangeur : des fonctions libres qui tiennent le rangeur faiblement et ne gardent rien
+// d'autre que leurs arguments.
+QCoro::Task<> ranger(QPointer<PortRangeur> rangeur)
+{
+    // Jamais deux rangements à la fois.
+    if (!rangeur || rangeur->enCours())
+        co_return;
+    rangeur->definirEnCours(true);
+    co_await rangeur->rangerSansVerrou(std::nullopt, false, false, {});
+    if (rangeur)
+        rangeur->definirEnCours(false);
+}
+
+QCoro::Task<> enregistrerIcones(QPointer<PortRangeur> rangeur)
+{
+    if (rangeur)
+        co_await rangeur->enregistrerIcones();
+}
+
+QCoro::Task<> remettreIcones(QPointer<PortRangeur> rangeur)
+{
+    if (rangeur)
+        co_await rangeur->remettreIconesSeules();
+}
+
+QCoro::Task<> rangerBureau(QPointer<PortRangeur> rangeur, TriBureau tri)
+{
+    if (rangeur)
+        co_await rangeur->rangerBureau(tri);
+}
+
+QCoro::Task<> lancerEspace(QPointer<PortRangeur> rangeur, Setup setup)
+{
+    if (rangeur)
+        co_await rangeur->lancer(std::move(setup));
+}
+
+QCoro::Task<> enregistrerEspace(QPointer<PortRangeur> rangeur, QString nom, QList<PageSetup> pages, QStringList refuses)
+{
+    if (rangeur)
+        co_await rangeur->enregistrer(std::move(nom), std::move(pages), std::move(refuses));
+}
+
+QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets(QPointer<PortRangeur> rangeur)
+{
+    if (!rangeur)
+        co_return OngletsNavigateurs::Lecture{};
+    co_return co_await rangeur->lireOnglets();
+}
+
+QCoro::Task<> demanderAutorisation(QPointer<OngletsNavigateurs> onglets)
+{
+    if (onglets)
+        co_await onglets->demanderAutorisation();
+}
+
+// La fin de `demanderNomDEspace` : l'autorisation de piloter les navigateurs, puis la barre en mode nom.
+QCoro::Task<> nommerEspace(QPointer<Delegue> delegue, std::function<QCoro::Task<>()> autoriser,
+                           QPointer<PortRangeur> rangeur, std::function<void()> pret)
+{
+    co_await autoriser();
+    if (!delegue)
+        co_return;
+    pret();
+    ControleurBarre *controleur = delegue->controleur();
+    if (!controleur || !rangeur)
+        co_return;
+    controleur->afficher();
+    delegue->modele()->demanderNom(
+        rangeur->nomPropose(),
+        [rangeur](const QString &nom) -> std::optional<QString> {
+            if (!rangeur)
+                return std::nullopt;
+            const std::optional<Setup> existant = ChoixSetup::nomme(nom, rangeur->reglages().setups);
+            return existant ? std::optional<QString>(existant->nom) : std::nullopt;
+        },
+        [rangeur] { return lireOnglets(rangeur); },
+        [rangeur](const QString &nom, const QList<PageSetup> &pages, const QStringList &refuses) {
+            if (rangeur)
+                rangeur->enTache(
+                    [rangeur, nom, pages, refuses] { return enregistrerEspace(rangeur, nom, pages, refuses); });
+        });
+}
+
+} // namespace
+
+Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::unique_ptr<PortMisesAJour> misesAJour,
+                 QObject *parent)
+    : QObject(parent)
+    , systeme_(systeme)
+    , preferences_(preferences)
+    , agent_(Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant)))
+    , applis_(std::make_unique<SourceApplis>(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue)))
+    , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
+                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs)))
+    , misesAJour_(misesAJour ? std::move(misesAJour)
+                             : std::make_unique<MisesAJourProvisoires>(preferences, *systeme.horloge))
+    , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
+{
+    fabriqueRangeur = [](const QString &) { return std::make_unique<RangeurProvisoire>(); };
+    autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
+        return demanderAutorisation(onglets);
+    };
+}
+
+Delegue::~Delegue()
+{
+    // La barre se ferme avant que son modèle et ses magasins ne partent.
+    controleur_.reset();
+}
+
+bool Delegue::estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge)
+{
+    const DemarrageSession demarrage(session, horloge);
+    const std::optional<double> depuis = demarrage.depuisOuvertureDeSession();
+    return demarrage.lanceCommeElementDeSession() || (depuis && *depuis >= 0 && *depuis < 180);
+}
+
+void Delegue::lancer()
+{
+    // Un lancement à l'ouverture de session rouvre les applications qui manquent à l'espace du démarrage.
+    rouvrirApplis_ = estLancementDeSession(*systeme_.session, *systeme_.horloge);
+    demarrer({false, Trousseau::service(), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt});
+}
+
+void Delegue::demarrer(const Parametres &parametres)
+{
+    if (demarre_)
+        return;
+    demarre_ = true;
+    enEssai_ = parametres.essai;
+    const QString dossierProgramme = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString dossier =
+        parametres.dossierRaccourcis.value_or(enEssai_ ? Raccourcis::dossierEssaiParDefaut() : dossierProgramme);
+
+    // Le relais, la barre et les magasins dont elle compose ses résultats.
+    brancherModele(parametres.serviceCle);
+    raccourcis_ = std::make_unique<Raccourcis>(dossier, Localisation::partagee().langue(), *systeme_.horloge);
+    {
+        QPointer<Raccourcis> magasin(raccourcis_.get());
+        QPointer<Delegue> delegue(this);
+        modele_->raccourcisPerso = [magasin] {
+            return magasin ? magasin->carnet().raccourcis : QList<RaccourciPerso>();
+        };
+        modele_->apprentissage = [magasin]() -> const Apprentissage * {
+            return magasin ? &magasin->apprentissage() : nullptr;
+        };
+        modele_->retenirChoix = [magasin](const QString &saisie, const QString &resultat) {
+            if (magasin)
+                magasin->retenir(saisie, resultat);
+        };
+        modele_->creerRaccourci = [magasin, delegue](const std::optional<Resultat> &resultat) {
+            if (!magasin || !delegue)
+                return;
+            magasin->nouveauPour(resultat);
+            delegue->afficherReglages(OngletReglages::raccourcis, true);
+        };
+        // Le carnet ou les choix appris changent : les listes préparées se refont, hors de la frappe.
+        connect(raccourcis_.get(), &Raccourcis::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
+        connect(raccourcis_.get(), &Raccourcis::apprentissageChange, modele_.get(), &ModeleBarre::sourceChangee);
+    }
+
+    colleur_ = std::make_shared<ColleurTexte>(*systeme_.clavier, *systeme_.pressePapiers, *systeme_.planificateur,
+                                              *systeme_.horloge);
+    textesRapides_ =
+        std::make_unique<TextesRapides>(dossier, enEssai_ ? parametres.ecouterFrappe : true, *systeme_.clavier,
+                                        colleur_, *systeme_.planificateur, *systeme_.horloge);
+    {
+        QPointer<TextesRapides> magasin(textesRapides_.get());
+        modele_->textesRapides = [magasin] { return magasin ? magasin->carnet().actifs() : QList<TexteRapide>(); };
+        modele_->collerTexteRapide = [magasin](const TexteRapide &texte) {
+            if (magasin)
+                magasin->collerDepuisLaBarre(texte);
+        };
+        connect(textesRapides_.get(), &TextesRapides::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
+    }
+    modele_->sourceChangee();
+
+    creerCompte(parametres);
+
+    {
+        QPointer<TextesRapides> textes(textesRapides_.get());
+        QPointer<Compte> compte(compte_.get());
+        modele_->quandOuverte = [textes, compte] {
+            if (textes) {
+                textes->surveillance().oublier();
+                textes->mettreAJourEcoute();
+            }
+            if (compte)
+                compte->synchroniser(false);
+        };
+    }
+
+    // Le rangeur de fenêtres, sur son fichier dans le dossier du programme (jamais celui des raccourcis).
+    rangeur_ = fabriqueRangeur(
+        parametres.fichierFenetres.value_or(dossierProgramme + u'/' + PortRangeur::nomFichier.toString()));
+    {
+        QPointer<Delegue> delegue(this);
+        rangeur_->montrer = [delegue] {
+            if (delegue)
+                delegue->afficherReglages(OngletReglages::espaces, true);
+        };
+        rangeur_->demanderEnregistrement = [delegue] {
+            if (delegue)
+                delegue->executer(u"fenetres.enregistrer"_s);
+        };
+    }
+
+    // Les commandes : celles des fenêtres, la mise à jour, les nouveautés, puis les gestes du système.
+    commandesSysteme_ = std::make_unique<CommandesSysteme>(
+        *systeme_.applisOuvertes, *systeme_.disques, *systeme_.horloge,
+        CommandesSysteme::Actions{*systeme_.alimentation, *systeme_.corbeille, *systeme_.audio, *systeme_.avertisseur,
+                                  *systeme_.planificateur});
+    commandesSysteme_->demanderConfirmation =
+        [planificateur = systeme_.planificateur](const CommandesSysteme::Confirmation &confirmation) {
+            return FenetreAlerte::confirmer(confirmation, *planificateur);
+        };
+    {
+        QPointer<Delegue> delegue(this);
+        modele_->commandes = [delegue] { return delegue ? delegue->commandesDeLaBarre() : QList<ElementCommande>(); };
+        modele_->executerCommande = [delegue](const QString &identifiant, std::function<void()> siExecutee) {
+            if (delegue)
+                delegue->executer(identifiant, std::move(siExecutee));
+        };
+        controleur_ = std::make_unique<ControleurBarre>(
+            *modele_,
+            [delegue](std::optional<OngletReglages> onglet) {
+                if (delegue)
+                    delegue->afficherReglages(onglet, true);
+            },
+            *systeme_.activation);
+    }
+
+    installerElementBarre();
+
+    abonner();
+
+    if (!enEssai_) {
+        QPointer<Delegue> delegue(this);
+        misesAJour_->utilisation = [delegue] {
+            return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee();
+        };
+        misesAJour_->reglagesOuverts = [delegue]() -> std::optional<InstallationAutomatique::ReglagesOuverts> {
+            return delegue ? delegue->reglagesOuverts() : std::nullopt;
+        };
+    }
+    const std::optional<InstallationAutomatique::Relance> relance =
+        enEssai_ ? std::nullopt : misesAJour_->reprendreApresRelance();
+    if (!enEssai_)
+        misesAJour_->demarrer();
+
+    const Adresse relais = preferences_.adresseRelais();
+    qCInfo(Journal::general, "Pimlet %s démarré, relais %s, accessibilité %d", qUtf8Printable(MisesAJour::version()),
+           qUtf8Printable(relais.hote().value_or(u"?"_s)), int(systeme_.clavier->estDeConfiance()));
+
+    if (!enEssai_) {
+        if (!systeme_.defauts->booleen(Preferences::Cles::accueilVu).value_or(false))
+            afficherAccueil();
+        // Après une relance de mise à jour, rien ne se range.
+        if (!relance)
+            rangeur_->rangerAuDemarrageSiBesoin(rouvrirApplis_);
+    }
+
+    if (relance && relance->reglages) {
+        if (const std::optional<OngletReglages> onglet = OngletsReglages::depuisBrut(relance->reglages->onglet))
+            afficherReglages(onglet, relance->reglages->auClavier);
+    }
+
+    if (!enEssai_ && !liensEnAttente_.isEmpty()) {
+        const QList<QUrl> liens = std::exchange(liensEnAttente_, {});
+        ouvrirLiens(liens);
+    }
+    // Les pages des navigateurs se lisent en fond dès maintenant : la première ouverture les trouve prêtes.
+    pagesWeb_->rafraichirSiBesoin();
+}
+
+void Delegue::brancherModele(const QString &serviceCle)
+{
+    plateforme::MotsDePasse &motsDePasse = *systeme_.motsDePasse;
+    relais_ = std::make_unique<RelaisConnector>(
+        agent_, preferences_.adresseRelais(), *systeme_.transport, [&motsDePasse, serviceCle] {
+            return Trousseau(motsDePasse).lire(serviceCle, Trousseau::compteRelais.toString());
+        });
+    modele_ = std::make_unique<ModeleBarre>(
+        agent_, *relais_, *applis_, *pagesWeb_,
+        ModeleBarre::Services{*systeme_.horloge, *systeme_.planificateur, *systeme_.defauts, *systeme_.recherche,
+                              *systeme_.espaceTravail, *systeme_.pressePapiers, *systeme_.catalogue, *systeme_.montreur,
+                              *systeme_.avertisseur});
+}
+
+void Delegue::creerCompte(const Parametres &parametres)
+{
+    // En essai, un appareil et un service du trousseau à part, sans reprendre de session.
+    QString appareil = Compte::identifiantDeCeMac(*systeme_.machine, *systeme_.session);
+    QString service = Trousseau::service();
+    if (parametres.essai) {
+        const QString materiel = systeme_.machine->materiel().value_or(systeme_.machine->nom().value_or(QString()));
+        appareil = IdentifiantAppareil::calculer(u"essai\n"_s + materiel, systeme_.session->nomUtilisateur());
+        service = Trousseau::service() + u".essai"_s;
+    }
+    compte_ = std::make_unique<Compte>(*raccourcis_, ClientCompte(ServeurPimlet::adresse(), *systeme_.transport),
+                                       service, appareil,
+                                       Compte::Services{*systeme_.horloge, *systeme_.planificateur,
+                                                        *systeme_.motsDePasse, *systeme_.catalogue, *systeme_.machine});
+    if (!parametres.essai)
+        compte_->reprendre();
+}
+
+void Delegue::abonner()
+{
+    applis_->rafraichirSiBesoin(Localisation::partagee().langue());
+    // La langue change : le catalogue se relit dans la nouvelle langue et le menu se refait.
+    connect(
+        &Localisation::partagee(), &Localisation::langueChangee, this,
+        [this](LangueInterface langue) {
+            applis_->rafraichirSiBesoin(langue);
+            mettreAJourMenu();
+        },
+        Qt::QueuedConnection);
+    // L'icône suit la conversation de la barre, la valeur du moment d'abord.
+    connect(
+        modele_.get(), &ModeleBarre::conversationChangee, this, [this] { mettreAJourIcone(modele_->conversation()); },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { mettreAJourIcone(modele_->conversation()); }, Qt::QueuedConnection);
+    // L'accès qui manque au rangeur : l'icône et le menu, une fois par changement.
+    accessibiliteVue_ = rangeur_->accessibiliteManquante();
+    connect(
+        rangeur_.get(), &PortRangeur::accessibiliteManquanteChange, this,
+        [this](bool manquante) {
+            if (accessibiliteVue_ == manquante)
+                return;
+            accessibiliteVue_ = manquante;
+            mettreAJourIcone(controleur_ ? modele_->conversation() : std::nullopt);
+            mettreAJourMenu();
+        },
+        Qt::QueuedConnection);
+    connect(misesAJour_.get(), &PortMisesAJour::versionEnAttenteChange, this, &Delegue::mettreAJourMenu,
+            Qt::QueuedConnection);
+}
+
+// --- Commandes ---
+
+void Delegue::executer(const QString &commande)
+{
+    executer(commande, [] {});
+}
+
+void Delegue::executer(const QString &commande, std::function<void()> siExecutee)
+{
+    if (!siExecutee)
+        siExecutee = [] {};
+    // Les commandes du système d'abord : elles disent elles-mêmes quand elles sont faites.
+    if (commandesSysteme_ && commandesSysteme_->executer(commande, siExecutee))
+        return;
+    siExecutee();
+
+    if (commande == u"raccourcis.nouveau") {
+        if (raccourcis_)
+            raccourcis_->nouveauPour(std::nullopt);
+        afficherReglages(OngletReglages::raccourcis, true);
+        return;
+    }
+    if (commande == u"textes-rapides.nouveau") {
+        // Un magasin en lecture seule n'a pas de brouillon ; son onglet dit pourquoi.
+        if (textesRapides_ && !textesRapides_->lectureSeule())
+            textesRapides_->montrer(TexteRapide{QUuid::createUuid(), {}, {}, true});
+        afficherReglages(OngletReglages::textes, true);
+        return;
+    }
+    if (!rangeur_)
+        return;
+    QPointer<PortRangeur> rangeur(rangeur_.get());
+    if (commande == PortMisesAJour::identifiantRechercher) {
+        misesAJour_->rechercher();
+    } else if (commande == u"fenetres.enregistrer") {
+        demanderNomDEspace(*rangeur_);
+    } else if (commande == u"fenetres.ranger") {
+        rangeur_->enTache([rangeur] { return ranger(rangeur); });
+    } else if (commande == u"bureau.enregistrer") {
+        rangeur_->enTache([rangeur] { return enregistrerIcones(rangeur); });
+    } else if (commande == u"bureau.remettre") {
+        rangeur_->enTache([rangeur] { return remettreIcones(rangeur); });
+    } else if (commande.startsWith(u"bureau.ranger.")) {
+        if (const std::optional<TriBureau> tri = TrisBureau::depuis(QStringView(commande).mid(14)))
+            rangeur_->enTache([rangeur, tri = *tri] { return rangerBureau(rangeur, tri); });
+    } else if (commande.startsWith(u"espaces.lancer.")) {
+        const QStringView id = QStringView(commande).mid(15);
+        for (const Setup &setup : rangeur_->reglages().setups) {
+            if (texteUuid(setup.id) == id) {
+                rangeur_->enTache([rangeur, setup] { return lancerEspace(rangeur, setup); });
+                break;
+            }
+        }
+    }
+}
+
+QString Delegue::titreRangerBureau(TriBureau tri)
+{
+    switch (tri) {
+    case TriBureau::nom:
+        return Localisation::texte(u"Ranger mon bureau par nom");
+    case TriBureau::type:
+        return Localisation::texte(u"Ranger mon bureau par type");
+    case TriBureau::date:
+        return Localisation::texte(u"Ranger mon bureau par date");
+    }
+    return {};
+}
+
+QString Delegue::libelle(TriBureau tri)
+{
+    switch (tri) {
+    case TriBureau::nom:
+        return Localisation::texte(u"Par nom");
+    case TriBureau::type:
+        return Localisation::texte(u"Par type");
+    case TriBureau::date:
+        return Localisation::texte(u"Par date de modification");
+    }
+    return {};
+}
+
+QList<ElementCommande> Delegue::commandes(const PortRangeur &rangeur)
+{
+    const ReglagesFenetres &reglages = rangeur.reglages();
+    const QList<EcranDecrit> ecrans = rangeur.ecrans();
+    QList<ElementCommande> lignes;
+
+    for (const Setup &setup : reglages.setups) {
+        const QString titre = Localisation::texte(u"Passer à « %1 »").arg(setup.nom);
+        lignes.append({u"espaces.lancer."_s + texteUuid(setup.id), titre,
+                       Localisation::texte(u"Espace de travail, applis : %1, pages : %2")
+                           .arg(QString::number(setup.applis.size()), QString::number(setup.pages.size())),
+                       u"square.on.square"_s, CommandesSetups::noms(setup, titre)});
+    }
+
+    const QString titreRanger = Localisation::texte(u"Ranger mes fenêtres");
+    const std::optional<Setup> enCours = ChoixSetup::enCours(reglages, ecrans);
+    lignes.append({u"fenetres.ranger"_s,
+                   titreRanger,
+                   enCours ? Localisation::texte(u"Selon « %1 »").arg(enCours->nom)
+                           : Localisation::texte(u"Selon vos règles, ou enregistrez d'abord un espace de travail"),
+                   u"rectangle.3.group"_s,
+                   {titreRanger, u"Ranger mes fenêtres"_s, u"Arrange my windows"_s}});
+
+    const QString titreEnregistrer = Localisation::texte(u"Enregistrer cet espace de travail…");
+    lignes.append({u"fenetres.enregistrer"_s,
+                   titreEnregistrer,
+                   Localisation::texte(u"Retenir les applis, les pages et la place de chaque fenêtre"),
+                   u"macwindow.badge.plus"_s,
+                   {titreEnregistrer, u"Enregistrer cet espace de travail"_s, u"Save this workspace"_s,
+                    Localisation::texte(u"Enregistrer mes fenêtres…"), u"Enregistrer mes fenêtres"_s,
+                    u"Save my windows"_s, u"Enregistrer ma disposition"_s, u"Save my window layout"_s}});
+
+    // Le tri choisi dans les réglages d'abord, puis les deux autres dans leur ordre.
+    QList<TriBureau> tris{reglages.triBureau};
+    for (const TriBureau tri : TrisBureau::tous) {
+        if (tri != reglages.triBureau)
+            tris.append(tri);
+    }
+    for (qsizetype i = 0; i < tris.size(); ++i) {
+        const TriBureau tri = tris[i];
+        const QString titre = i == 0 ? Localisation::texte(u"Ranger mon bureau") : titreRangerBureau(tri);
+        QStringList noms{titre, titreRangerBureau(tri)};
+        switch (tri) {
+        case TriBureau::nom:
+            noms << u"Ranger mon bureau par nom"_s << u"Tidy my desktop by name"_s;
+            break;
+        case TriBureau::type:
+            noms << u"Ranger mon bureau par type"_s << u"Tidy my desktop by kind"_s;
+            break;
+        case TriBureau::date:
+            noms << u"Ranger mon bureau par date"_s << u"Tidy my desktop by date"_s;
+            break;
+        }
+        if (i == 0)
+            noms << u"Ranger mon bureau"_s << u"Tidy my desktop"_s;
+        lignes.append(
+            {u"bureau.ranger."_s + TrisBureau::valeurBrute(tri), titre,
+             i == 0 ? libelle(tri) : Localisation::texte(u"Aligner les icônes en grille sur l'écran principal"),
+             u"square.grid.3x3"_s, noms});
+    }
+
+    const QString titreIcones = Localisation::texte(u"Enregistrer la place de mes icônes");
+    lignes.append({u"bureau.enregistrer"_s,
+                   titreIcones,
+                   Localisation::texte(u"Les icônes du bureau, pour ces écrans"),
+                   u"square.and.arrow.down"_s,
+                   {titreIcones, u"Enregistrer la place de mes icônes"_s, u"Save my icon positions"_s}});
+
+    if (PlaceIcones::choisir(reglages.iconesSeules, ecrans)) {
+        const QString titreRemettre = Localisation::texte(u"Remettre mes icônes en place");
+        lignes.append({u"bureau.remettre"_s,
+                       titreRemettre,
+                       Localisation::texte(u"Telles que vous les avez enregistrées"),
+                       u"arrow.uturn.backward"_s,
+                       {titreRemettre, u"Remettre mes icônes en place"_s, u"Restore my icon positions"_s}});
+    }
+    return lignes;
+}
+
+QList<ElementCommande> Delegue::commandesDeLaBarre() const
+{
+    QList<ElementCommande> liste;
+    if (rangeur_)
+        liste += commandes(*rangeur_);
+    liste.append(misesAJour_->element());
+    liste.append(Raccourcis::elementNouveau());
+    liste.append(TextesRapides::elementNouveau());
+    // Refaites à chaque appel : quitter, forcer et éjecter suivent le texte tapé.
+    if (commandesSysteme_)
+        liste += commandesSysteme_->elements(modele_ ? modele_->saisie() : QString());
+    return liste;
+}
+
+void Delegue::demanderNomDEspace(PortRangeur &rangeur)
+{
+    if (!controleur_ || nomEnPreparation_)
+        return;
+    nomEnPreparation_ = true;
+    QPointer<Delegue> delegue(this);
+    nommerEspace(delegue, autoriserNavigateurs, &rangeur, [delegue] {
+        if (delegue)
+            delegue->nomEnPreparation_ = false;
+    });
+}
+
+// --- Icône et menu ---
+
+void Delegue::installerElementBarre()
+{
+    elementBarre_ = std::make_unique<QSystemTrayIcon>();
+    elementBarre_->setToolTip(IconeBarre::description());
+    mettreAJourIcone(std::nullopt);
+    mettreAJourMenu();
+    // Un clic sur l'icône ouvre le menu, comme le clic droit.
+    connect(elementBarre_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason raison) {
+        if (raison == QSystemTrayIcon::Trigger && menuEtat_)
+            menuEtat_->popup(QCursor::pos());
+    });
+    elementBarre_->show();
+    qCInfo(Journal::general, "icône de la barre des menus posée (image : %d)", int(!elementBarre_->icon().isNull()));
+}
+
+void Delegue::mettreAJourMenu()
+{
+    if (!menuEtat_) {
+        menuEtat_ = std::make_unique<QMenu>();
+        // Refait juste avant de s'ouvrir : les entrées suivent l'état du moment.
+        connect(menuEtat_.get(), &QMenu::aboutToShow, this, [this] { remplir(*menuEtat_); });
+    }
+    remplir(*menuEtat_);
+    if (elementBarre_ && elementBarre_->contextMenu() != menuEtat_.get())
+        elementBarre_->setContextMenu(menuEtat_.get());
+}
+
+QKeySequence Delegue::touchesOuvrirBarre(const Raccourci &raccourci)
+{
+    if (raccourci.codeTouche != quint16(ToucheSpeciale::espace))
+        return {};
+    Qt::KeyboardModifiers modificateurs;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::controle))
+        modificateurs |= Qt::ControlModifier;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::option))
+        modificateurs |= Qt::AltModifier;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::majuscule))
+        modificateurs |= Qt::ShiftModifier;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::commande))
+        modificateurs |= Qt::MetaModifier;
+    return QKeySequence(QKeyCombination(modificateurs, Qt::Key_Space));
+}
+
+QList<ElementMenu> Delegue::elementsMenu()
+{
+    QPointer<Delegue> delegue(this);
+    auto action = [delegue](void (Delegue::*membre)()) {
+        return [delegue, membre] {
+            if (delegue)
+                (delegue->*membre)();
+        };
+    };
+    QList<ElementMenu> elements;
+    if (rangeur_) {
+        elements += rangeur_->mesFenetres([delegue](const QString &commande) {
+            if (delegue)
+                delegue->executer(commande);
+        });
+    }
+    elements.append(ElementMenu::separateur());
+
+    ElementMenu ouvrir;
+    ouvrir.titre = Localisation::texte(u"Ouvrir la barre");
+    ouvrir.touches = touchesOuvrirBarre(preferences_.raccourci());
+    ouvrir.action = action(&Delegue::ouvrirBarre);
+    elements.append(ouvrir);
+    elements.append(ElementMenu::separateur());
+
+    if (rangeur_ && rangeur_->accessibiliteManquante()) {
+        ElementMenu acces;
+        acces.titre = Localisation::texte(u"Autoriser l'Accessibilité pour ranger vos fenêtres…");
+        acces.symbole = u"exclamationmark.triangle"_s;
+        acces.action = action(&Delegue::ouvrirFenetres);
+        elements.append(acces);
+    }
+    elements.append(ElementMenu::separateur());
+
+    ElementMenu reglages;
+    reglages.titre = Localisation::texte(u"Réglages…");
+    reglages.touches = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Comma));
+    reglages.action = action(&Delegue::ouvrirReglages);
+    elements.append(reglages);
+    elements.append(misesAJour_->elementMenu(action(&Delegue::rechercherMisesAJour)));
+    elements.append(ElementMenu::separateur());
+
+    ElementMenu quitter;
+    quitter.titre = Localisation::texte(u"Quitter Pimlet");
+    quitter.touches = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Q));
+    quitter.action = [] { QCoreApplication::quit(); };
+    elements.append(quitter);
+    return elements;
+}
+
+void Delegue::remplir(QMenu &menu)
+{
+    garnir(menu, elementsMenu());
+}
+
+EtatIconeBarre Delegue::etatIcone(const std::optional<ModeleBarre::Conversation> &conversation,
+                                  bool accessibiliteManquante)
+{
+    // Une conversation en cours ou pas encore vue passe devant l'accès qui manque au rangeur.
+    if (conversation) {
+        using Cas = ModeleBarre::Conversation::Etat::Cas;
+        switch (conversation->etat.cas) {
+        case Cas::attente:
+        case Cas::envoi:
+            return EtatIconeBarre::attente;
+        case Cas::reponse:
+            if (!conversation->vue)
+                return EtatIconeBarre::reponseNonVue;
+            break;
+        case Cas::erreur:
+            if (!conversation->vue)
+                return EtatIconeBarre::erreurNonVue;
+            break;
+        }
+    }
+    return accessibiliteManquante ? EtatIconeBarre::accessibiliteManquante : EtatIconeBarre::rien;
+}
+
+void Delegue::mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &conversation)
+{
+    etatIcone_ = etatIcone(conversation, rangeur_ && rangeur_->accessibiliteManquante());
+    if (elementBarre_)
+        elementBarre_->setIcon(IconeBarre::image(etatIcone_));
+}
+
+void Delegue::ouvrirBarre()
+{
+    if (controleur_)
+        controleur_->afficher();
+}
+
+void Delegue::ouvrirReglages()
+{
+    afficherReglages(std::nullopt, true);
+}
+
+void Delegue::ouvrirFenetres()
+{
+    afficherReglages(OngletReglages::fenetres, true);
+}
+
+void Delegue::rechercherMisesAJour()
+{
+    misesAJour_->rechercher();
+}
+
+// --- Fenêtres ---
+
+void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool activer)
+{
+    if (!rangeur_ || !raccourcis_ || !textesRapides_)
+        return;
+    if (onglet)
+        onglet_ = *onglet;
+    if (!fenetreReglages_) {
+        auto *contenu = new ContenuReglages();
+        contenuReglages_ = contenu;
+        fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), contenu);
+        connect(fenetreReglages_.get(), &FenetreSimple::fermee, this,
+                [this] { fermetureFenetre(fenetreReglages_.get()); });
+    }
+    contenuReglages_->montrerOnglet(onglet_);
+    fenetreReglages_->montrer(activer);
+}
+
+void Delegue::afficherAccueil()
+{
+    if (!fenetreAccueil_) {
+        QPointer<Delegue> delegue(this);
+        auto *contenu = new ContenuAccueil([delegue] {
+            if (delegue)
+                delegue->commencerAccueil();
+        });
+        fenetreAccueil_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Bienvenue"), contenu);
+        connect(fenetreAccueil_.get(), &FenetreSimple::fermee, this,
+                [this] { fermetureFenetre(fenetreAccueil_.get()); });
+    }
+    fenetreAccueil_->montrer(true);
+}
+
+void Delegue::commencerAccueil()
+{
+    systeme_.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    if (fenetreAccueil_)
+        fenetreAccueil_->close();
+    // La question des mises à jour automatiques attend que l'accueil ait été vu.
+    misesAJour_->surveillerSiBesoin();
+}
+
+void Delegue::fermetureFenetre(FenetreSimple *)
+{
+    // Rien à suivre tant que l'état des réglages n'est pas branché.
+}
+
+void Delegue::ouvrirLiens(const QList<QUrl> &liens)
+{
+    // Encore au démarrage : les liens attendent la fin, dans leur ordre.
+    if (!compte_) {
+        liensEnAttente_ += liens;
+        return;
+    }
+    for (const QUrl &lien : liens) {
+        if (!ClientCompte::jetonDuLien(lien))
+            continue;
+        qCInfo(Journal::general, "lien de connexion reçu");
+        compte_->recevoirLien(lien);
+        Q_EMIT lienRecu(lien);
+        afficherReglages(OngletReglages::compte, true);
+    }
+}
+
+void Delegue::rouvrir()
+{
+    qCInfo(Journal::general, "Pimlet rouvert : Réglages ouverts");
+    afficherReglages(OngletReglages::general, true);
+}
+
+// --- Activité ---
+
+InstallationAutomatique::Utilisation Delegue::utilisation()
+{
+    InstallationAutomatique::Utilisation utilisation;
+    utilisation.barreOuverte = controleur_ && controleur_->estAffichee();
+    utilisation.fenetreOuverte = misesAJour_->questionVisible();
+    if (!utilisation.fenetreOuverte) {
+        for (const QWidget *fenetre : QApplication::topLevelWidgets()) {
+            if (fenetre->isVisible() && fenetre->isWindow() && fenetre->windowFlags().testFlag(Qt::WindowTitleHint) &&
+                !fenetre->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+                utilisation.fenetreOuverte = true;
+                break;
+            }
+        }
+    }
+    utilisation.actionEnCours =
+        nomEnPreparation_ || (rangeur_ && (rangeur_->enCours() || rangeur_->tachesEnCours() > 0));
+    utilisation.collageEnCours = colleur_ && colleur_->pressePapiers().enCours().has_value();
+    if (controleur_ && modele_->conversation()) {
+        const ModeleBarre::Conversation &conversation = *modele_->conversation();
+        utilisation.conversationEnCours = !conversation.etat.estFinal() || !conversation.vue;
+    }
+    utilisation.saisieEnCours = QApplication::activeModalWidget() != nullptr;
+    utilisation.texteRapideModifie = textesRapides_ && textesRapides_->ficheModifiee();
+    utilisation.ecouteTextesRapides = textesRapides_ && textesRapides_->ecoute();
+    // Le temps depuis la dernière interaction et la dernière frappe viennent du suivi de l'activité ; sans lui,
+    // rien ne dit que l'utilisateur est parti.
+    utilisation.depuisInteraction = 0;
+    const std::optional<plateforme::Duree> frappe =
+        systeme_.clavier->dernierEvenement(plateforme::EvenementEntree::Genre::toucheEnfoncee);
+    utilisation.depuisFrappe = frappe ? std::chrono::duration<double>(*frappe).count() : 0;
+    return utilisation;
+}
+
+std::optional<InstallationAutomatique::ReglagesOuverts> Delegue::reglagesOuverts() const
+{
+    if (!fenetreReglages_ || !fenetreReglages_->isVisible())
+        return std::nullopt;
+    return InstallationAutomatique::ReglagesOuverts{OngletsReglages::brut(onglet_), fenetreReglages_->isActiveWindow()};
+}
+
+} // namespace corvane

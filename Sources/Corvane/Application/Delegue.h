@@ -1,0 +1,207 @@
+#pragma once
+
+#include "Corvane/Application/ElementMenu.h"
+#include "Corvane/Application/IconeBarre.h"
+#include "Corvane/Application/OngletReglages.h"
+#include "Corvane/Application/PortRangeur.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/MisesAJour/PortMisesAJour.h"
+#include "CorvaneCore/Assistant/Agent.h"
+#include "CorvaneCore/Clavier/Raccourci.h"
+#include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace plateforme {
+class Horloge;
+class Session;
+struct Systeme;
+} // namespace plateforme
+
+namespace corvane {
+
+class ColleurTexte;
+class CommandesSysteme;
+class Compte;
+class ContenuReglages;
+class ControleurBarre;
+class FenetreSimple;
+class OngletsNavigateurs;
+class Preferences;
+class Raccourcis;
+class RelaisConnector;
+class SourceApplis;
+class SourcePagesWeb;
+class TextesRapides;
+
+// Le délégué de l'application : il crée au démarrage chaque objet qui vit autant que le programme, dans un
+// ordre fixe, remplit les fermetures par lesquelles ils s'appellent, suit les magasins qu'il doit suivre,
+// tient l'icône de la zone de notification et son menu, les fenêtres des réglages et d'accueil, et lance les
+// commandes par leur identifiant. Un seul pour la vie du programme. Fil principal.
+class Delegue : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Ce qui distingue un démarrage du mode de vérification d'un démarrage ordinaire.
+    struct Parametres
+    {
+        bool essai = false;
+        // Le service du trousseau où se lit la clé du relais.
+        QString serviceCle;
+        std::optional<QString> fichierFenetres;
+        // Le dossier des données ; sans lui, celui du programme (ou, en essai, celui du mode de vérification).
+        std::optional<QString> dossierRaccourcis;
+        bool ecouterFrappe = false;
+        std::optional<Raccourci> raccourciEssai;
+        std::optional<Raccourci> repliEssai;
+    };
+
+    using FabriqueRangeur = std::function<std::unique_ptr<PortRangeur>(const QString &fichier)>;
+
+    // Le système et les préférences doivent survivre au délégué. Sans gestionnaire des mises à jour donné,
+    // celui qui tient sa place.
+    Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::unique_ptr<PortMisesAJour> misesAJour = {},
+            QObject *parent = nullptr);
+    ~Delegue() override;
+
+    // Crée le rangeur de fenêtres sur son fichier ; par défaut, celui qui tient sa place.
+    FabriqueRangeur fabriqueRangeur;
+    // Avant de nommer un espace : la permission de piloter chaque navigateur ouvert, demandée à l'utilisateur
+    // au besoin. Par défaut, aux navigateurs du système.
+    std::function<QCoro::Task<>()> autoriserNavigateurs;
+
+    // Le lancement : décide s'il faut rouvrir les applications d'un espace, puis démarre.
+    void lancer();
+    // Lancé comme élément d'ouverture de session, ou moins de 180 s après l'ouverture de la session.
+    static bool estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge);
+    void demarrer(const Parametres &parametres);
+
+    // Les commandes par identifiant. `siExecutee` est appelée aussitôt, sauf pour les commandes du système
+    // qui l'appellent une fois faites.
+    void executer(const QString &commande, std::function<void()> siExecutee);
+    void executer(const QString &commande);
+    // Les lignes des fenêtres, des espaces et du bureau pour l'état du rangeur.
+    static QList<ElementCommande> commandes(const PortRangeur &rangeur);
+    static QString titreRangerBureau(TriBureau tri);
+    static QString libelle(TriBureau tri);
+    // Ouvre la barre pour nommer un espace de travail.
+    void demanderNomDEspace(PortRangeur &rangeur);
+    // La liste des commandes de la barre, refaite à chaque appel.
+    QList<ElementCommande> commandesDeLaBarre() const;
+
+    // L'icône de la zone de notification et son menu.
+    void installerElementBarre();
+    void mettreAJourMenu();
+    // Les entrées du menu, composées pour l'état du moment.
+    QList<ElementMenu> elementsMenu();
+    void remplir(QMenu &menu);
+    void mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &conversation);
+    static EtatIconeBarre etatIcone(const std::optional<ModeleBarre::Conversation> &conversation,
+                                    bool accessibiliteManquante);
+    EtatIconeBarre etatIcone() const { return etatIcone_; }
+    // La combinaison montrée à côté de « Ouvrir la barre » : seulement pour une touche d'ouverture sur la barre
+    // d'espace.
+    static QKeySequence touchesOuvrirBarre(const Raccourci &raccourci);
+    void ouvrirBarre();
+    void ouvrirReglages();
+    void ouvrirFenetres();
+    void rechercherMisesAJour();
+
+    // Les fenêtres.
+    void afficherReglages(std::optional<OngletReglages> onglet, bool activer);
+    void afficherAccueil();
+    // Les adresses remises par le système (liens de connexion).
+    void ouvrirLiens(const QList<QUrl> &liens);
+    // L'utilisateur a rouvert le programme déjà lancé.
+    void rouvrir();
+
+    // Pour la politique des mises à jour.
+    InstallationAutomatique::Utilisation utilisation();
+    std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const;
+
+    // Lecture de l'état.
+    const Agent &agent() const { return agent_; }
+    SourceApplis &applis() { return *applis_; }
+    SourcePagesWeb &pagesWeb() { return *pagesWeb_; }
+    PortMisesAJour &misesAJour() { return *misesAJour_; }
+    ModeleBarre *modele() const { return modele_.get(); }
+    ControleurBarre *controleur() const { return controleur_.get(); }
+    PortRangeur *rangeur() const { return rangeur_.get(); }
+    Raccourcis *raccourcis() const { return raccourcis_.get(); }
+    TextesRapides *textesRapides() const { return textesRapides_.get(); }
+    Compte *compte() const { return compte_.get(); }
+    CommandesSysteme *commandesSysteme() const { return commandesSysteme_.get(); }
+    FenetreSimple *fenetreReglages() const { return fenetreReglages_.get(); }
+    FenetreSimple *fenetreAccueil() const { return fenetreAccueil_.get(); }
+    ContenuReglages *contenuReglages() const { return contenuReglages_; }
+    QSystemTrayIcon *elementBarre() const { return elementBarre_.get(); }
+    QMenu *menuEtat() const { return menuEtat_.get(); }
+    OngletReglages ongletReglages() const { return onglet_; }
+    const QList<QUrl> &liensEnAttente() const { return liensEnAttente_; }
+    bool rouvrirApplis() const { return rouvrirApplis_; }
+    bool enEssai() const { return enEssai_; }
+    bool nomEnPreparation() const { return nomEnPreparation_; }
+
+Q_SIGNALS:
+    // Un lien de connexion a été remis au compte.
+    void lienRecu(const QUrl &lien);
+
+private:
+    void brancherModele(const QString &serviceCle);
+    void creerCompte(const Parametres &parametres);
+    void abonner();
+    void commencerAccueil();
+    void fermetureFenetre(FenetreSimple *fenetre);
+
+    plateforme::Systeme &systeme_;
+    Preferences &preferences_;
+
+    Agent agent_;
+    std::unique_ptr<SourceApplis> applis_;
+    std::unique_ptr<SourcePagesWeb> pagesWeb_;
+    std::unique_ptr<PortMisesAJour> misesAJour_;
+    std::unique_ptr<OngletsNavigateurs> onglets_;
+
+    std::unique_ptr<RelaisConnector> relais_;
+    std::unique_ptr<ModeleBarre> modele_;
+    std::unique_ptr<Raccourcis> raccourcis_;
+    std::shared_ptr<ColleurTexte> colleur_;
+    std::unique_ptr<TextesRapides> textesRapides_;
+    std::unique_ptr<Compte> compte_;
+    std::unique_ptr<PortRangeur> rangeur_;
+    std::unique_ptr<CommandesSysteme> commandesSysteme_;
+    std::unique_ptr<ControleurBarre> controleur_;
+
+    QList<QUrl> liensEnAttente_;
+    std::unique_ptr<FenetreSimple> fenetreReglages_;
+    ContenuReglages *contenuReglages_ = nullptr;
+    std::unique_ptr<FenetreSimple> fenetreAccueil_;
+    QSet<QString> partagesDitsEssai_;
+    QSet<QString> partagesRecus_;
+    std::unique_ptr<QMenu> menuEtat_;
+    std::unique_ptr<QSystemTrayIcon> elementBarre_;
+    EtatIconeBarre etatIcone_ = EtatIconeBarre::rien;
+    // Le dernier état d'accès du rangeur transmis, pour ne pas redire deux fois le même.
+    std::optional<bool> accessibiliteVue_;
+    // L'onglet montré par la fenêtre des réglages.
+    OngletReglages onglet_ = OngletReglages::general;
+    bool rouvrirApplis_ = false;
+    bool enEssai_ = false;
+    bool demarre_ = false;
+    bool nomEnPreparation_ = false;
+};
+
+} // namespace corvane
