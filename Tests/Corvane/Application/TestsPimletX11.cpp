@@ -1,0 +1,151 @@
+// Le vrai programme sur un bureau X : Xvfb, un gestionnaire de fenêtres et une zone de notification (trayer, qui
+// parle XEmbed), avec un dossier personnel à lui.
+
+#include "commun/ServeurX.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PimletX11 : public SurServeurX
+{
+protected:
+    void SetUp() override
+    {
+        SurServeurX::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"trayer"_s).isEmpty()) << "trayer manque (scripts/install-deps)";
+        ASSERT_TRUE(maison_.isValid());
+        ASSERT_TRUE(serveur().demarrerGestionnaire());
+        zone_ = demarrer(u"trayer"_s,
+                         {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"pixel"_s, u"--width"_s,
+                          u"120"_s, u"--height"_s, u"24"_s},
+                         QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(attendreQue([this] { return arbre().contains(u"(\"panel\" \"trayer\")"_s); }));
+    }
+
+    void TearDown() override
+    {
+        for (auto *processus : {pimlet_.get(), zone_.get()}) {
+            if (processus && processus->state() != QProcess::NotRunning) {
+                processus->terminate();
+                if (!processus->waitForFinished(5000)) {
+                    processus->kill();
+                    processus->waitForFinished(5000);
+                }
+            }
+        }
+    }
+
+    static std::unique_ptr<QProcess> demarrer(const QString &programme, const QStringList &arguments,
+                                              const QProcessEnvironment &environnement)
+    {
+        auto processus = std::make_unique<QProcess>();
+        processus->setProcessEnvironment(environnement);
+        processus->start(programme, arguments);
+        EXPECT_TRUE(processus->waitForStarted(5000)) << programme.toStdString();
+        return processus;
+    }
+
+    // Le programme, chez lui dans un dossier vide, sans bus de session : la zone de notification est celle
+    // du serveur X.
+    void lancerPimlet(const QStringList &arguments = {})
+    {
+        auto environnement = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                     "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY"})
+            environnement.remove(QString::fromLatin1(variable));
+        environnement.insert(u"HOME"_s, maison_.path());
+        environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), arguments, environnement);
+    }
+
+    QString journal()
+    {
+        if (pimlet_)
+            erreurs_ += QString::fromUtf8(pimlet_->readAllStandardError());
+        return erreurs_;
+    }
+
+    // Les fenêtres du serveur, en arbre.
+    QString arbre() const
+    {
+        const auto issue = serveur().executer(u"xwininfo"_s, {u"-root"_s, u"-tree"_s});
+        return QString::fromUtf8(issue.sortie);
+    }
+
+    // Une fenêtre du programme est plantée dans le panneau de la zone de notification : elle est plus en
+    // retrait que lui, sous lui dans l'arbre, avant la fenêtre suivante de son niveau.
+    bool iconeDansLaZone() const
+    {
+        const QStringList lignes = arbre().split(u'\n');
+        qsizetype retraitPanneau = -1;
+        for (const QString &ligne : lignes) {
+            const qsizetype retrait = ligne.size() - ligne.trimmed().size();
+            if (ligne.contains(u"(\"panel\" \"trayer\")"_s)) {
+                retraitPanneau = retrait;
+                continue;
+            }
+            if (retraitPanneau < 0 || ligne.trimmed().isEmpty())
+                continue;
+            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s))
+                retraitPanneau = -1;
+            else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s))
+                return true;
+        }
+        return false;
+    }
+
+    bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
+
+    static bool attendreQue(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer limite(20000);
+        while (!condition()) {
+            if (limite.hasExpired())
+                return false;
+            ServeurX::rattraper();
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    QTemporaryDir maison_;
+    std::unique_ptr<QProcess> zone_;
+    std::unique_ptr<QProcess> pimlet_;
+    QString erreurs_;
+};
+
+} // namespace
+
+TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
+{
+    lancerPimlet();
+    ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone(); })) << journal().toStdString() << arbre().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); })) << arbre().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return journal().contains(u"icône de la barre des menus posée (image : 1)"_s); }))
+        << journal().toStdString();
+}
+
+TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
+{
+    lancerPimlet({u"pimlet://connexion?t=pml_"_s + QString(43, u'a')});
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"lien de connexion reçu"_s); }))
+        << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+}
