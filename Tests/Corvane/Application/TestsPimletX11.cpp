@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +67,18 @@ protected:
 
     // Le programme, chez lui dans un dossier vide, sans bus de session : la zone de notification est celle
     // du serveur X.
-    void lancerPimlet(const QStringList &arguments = {})
+    void lancerPimlet(const QStringList &arguments = {}) { lancerPimletAvec(arguments, false); }
+
+    // `accueilVu` : les préférences d'un utilisateur qui a déjà commencé, sans fenêtre d'accueil.
+    void lancerPimletAvec(const QStringList &arguments, bool accueilVu)
     {
+        if (accueilVu) {
+            const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
+            ASSERT_TRUE(QDir().mkpath(dossier));
+            QFile defauts(dossier + u"/defauts.json"_s);
+            ASSERT_TRUE(defauts.open(QIODevice::WriteOnly));
+            defauts.write(R"({"accueilVu": true})");
+        }
         auto environnement = QProcessEnvironment::systemEnvironment();
         for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                      "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY"})
@@ -89,10 +103,11 @@ protected:
         return QString::fromUtf8(issue.sortie);
     }
 
-    // Une fenêtre du programme est plantée dans le panneau de la zone de notification : elle est plus en
-    // retrait que lui, sous lui dans l'arbre, avant la fenêtre suivante de son niveau.
-    bool iconeDansLaZone() const
+    // Le centre de la fenêtre du programme plantée dans le panneau de la zone de notification : plus en
+    // retrait que lui, sous lui dans l'arbre, avant la fenêtre suivante de son niveau. Rien sans elle.
+    std::optional<QPoint> iconeDansLaZone() const
     {
+        static const QRegularExpression geometrie(u"(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"_s);
         const QStringList lignes = arbre().split(u'\n');
         qsizetype retraitPanneau = -1;
         for (const QString &ligne : lignes) {
@@ -103,19 +118,38 @@ protected:
             }
             if (retraitPanneau < 0 || ligne.trimmed().isEmpty())
                 continue;
-            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s))
+            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s)) {
                 retraitPanneau = -1;
-            else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s))
-                return true;
+            } else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s)) {
+                const QRegularExpressionMatch lu = geometrie.match(ligne);
+                if (!lu.hasMatch())
+                    return std::nullopt;
+                return QPoint(lu.captured(3).toInt() + lu.captured(1).toInt() / 2,
+                              lu.captured(4).toInt() + lu.captured(2).toInt() / 2);
+            }
         }
-        return false;
+        return std::nullopt;
+    }
+
+    // Les fenêtres du programme visibles à l'écran.
+    qsizetype fenetresVisibles() const
+    {
+        const auto issue =
+            serveur().executer(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"fr.pimlet.Pimlet"_s});
+        return QString::fromUtf8(issue.sortie).split(u'\n', Qt::SkipEmptyParts).size();
+    }
+
+    void xdotool(const QStringList &arguments) const
+    {
+        const auto issue = serveur().executer(u"xdotool"_s, arguments);
+        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
     }
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
 
-    static bool attendreQue(const std::function<bool()> &condition)
+    static bool attendreQue(const std::function<bool()> &condition, int millisecondes = 20000)
     {
-        const QDeadlineTimer limite(20000);
+        const QDeadlineTimer limite(millisecondes);
         while (!condition()) {
             if (limite.hasExpired())
                 return false;
@@ -136,7 +170,8 @@ protected:
 TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
 {
     lancerPimlet();
-    ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone(); })) << journal().toStdString() << arbre().toStdString();
+    ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone().has_value(); }))
+        << journal().toStdString() << arbre().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); })) << arbre().toStdString();
     EXPECT_TRUE(attendreQue([this] { return journal().contains(u"icône de la barre des menus posée (image : 1)"_s); }))
         << journal().toStdString();
@@ -148,4 +183,29 @@ TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u"lien de connexion reçu"_s); }))
         << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+}
+
+TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
+{
+    lancerPimletAvec({}, true);
+    std::optional<QPoint> icone;
+    ASSERT_TRUE(attendreQue([&] { return (icone = iconeDansLaZone()).has_value(); })) << arbre().toStdString();
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u" démarré, relais"_s); })) << journal().toStdString();
+    // Un clic sur l'icône ouvre le menu ; sa première entrée ouvre la barre, qui prend le clavier.
+    // L'icône peut être plantée avant que le programme n'écoute ses clics : on reclique jusqu'au menu.
+    const qsizetype avant = fenetresVisibles();
+    bool menu = false;
+    for (int essai = 0; essai < 5 && !menu; ++essai) {
+        // Le pointeur arrive sur l'icône, comme une main : il entre dans sa fenêtre avant de cliquer.
+        xdotool({u"mousemove"_s, u"10"_s, u"400"_s});
+        xdotool({u"mousemove"_s, QString::number(icone->x()), QString::number(icone->y()), u"click"_s, u"1"_s});
+        menu = attendreQue([&] { return fenetresVisibles() > avant; }, 2000);
+    }
+    ASSERT_TRUE(menu) << arbre().toStdString();
+    xdotool({u"key"_s, u"Down"_s, u"Return"_s});
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
+    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2+3"_s});
+    xdotool({u"key"_s, u"Return"_s});
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"calcul copié"_s); })) << journal().toStdString();
+    EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
 }
