@@ -46,6 +46,7 @@
 #include "Plateforme/Simule/SortieAudioSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 #include "Plateforme/Simule/TransportSimule.h"
 
 namespace plateforme {
@@ -116,6 +117,7 @@ Systeme systemeSimule()
     systeme.audio = std::make_unique<SortieAudioSimulee>();
     systeme.activation = std::make_unique<ActivationSimulee>();
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
+    systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
     return systeme;
 }
 
