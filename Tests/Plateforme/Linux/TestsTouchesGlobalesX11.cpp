@@ -1,13 +1,20 @@
 #include "commun/ServeurX.h"
 
+#include "Corvane/Application/EtatReglages.h"
 #include "Corvane/Application/RaccourciGlobal.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
+#include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/SessionSimulee.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QList>
 #include <QThread>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -206,4 +213,40 @@ TEST_F(TouchesGlobalesSurX, RetirerRelacheLaToucheAuxAutres)
     ServeurX::rattraper();
     touches->traiter();
     EXPECT_EQ(appuis, 0);
+}
+
+TEST_F(TouchesGlobalesSurX, LEnregistrementPrendLaToucheTapeeDansUneFenetreEtLEnregistre)
+{
+    TempsVirtuel temps;
+    SessionSimulee session;
+    ClavierSimule clavier;
+    EtatReglages etat(
+        controleOptionK, [this](const Raccourci &cle) { return global->enregistrer(cle); },
+        [this] { global->retirer(); }, Raccourci::parDefaut(),
+        EtatReglages::Dependances{temps, temps, *touches, session, clavier});
+    ASSERT_EQ(etat.reprendre(), IssueRaccourci::enregistre());
+
+    QLineEdit champ;
+    champ.resize(300, 40);
+    champ.show();
+    ASSERT_TRUE(attendreQue([&] { return champ.windowHandle() && champ.windowHandle()->isExposed(); }));
+    champ.activateWindow();
+    ASSERT_TRUE(attendreQue([&] { return QGuiApplication::focusWindow() == champ.windowHandle(); }));
+
+    etat.commencerEnregistrement();
+    // Relâchée le temps de l'enregistrement, la touche en service arrive à la fenêtre… qui ne la voit pas.
+    taper(u"ctrl+alt+k"_s);
+    EXPECT_TRUE(attendreQue([&] { return !etat.enregistrement(); }));
+    EXPECT_EQ(etat.raccourci(), controleOptionK);
+    etat.commencerEnregistrement();
+    taper(u"super+j"_s);
+    const Raccourci superJ{38, Mod::commande, u"j"_s};
+    EXPECT_TRUE(attendreQue([&] { return etat.raccourci() == superJ; }));
+    EXPECT_FALSE(etat.enregistrement());
+    EXPECT_EQ(global->actuel(), superJ);
+    EXPECT_TRUE(champ.text().isEmpty());
+
+    appuis = 0;
+    taper(u"super+j"_s);
+    EXPECT_TRUE(attendreQue([&] { return appuis == 1; }));
 }
