@@ -23,6 +23,7 @@
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
+#include "Plateforme/Linux/TouchesGlobalesX11.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/AlimentationSimulee.h"
@@ -46,6 +47,7 @@
 #include "Plateforme/Simule/SortieAudioSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 #include "Plateforme/Simule/TransportSimule.h"
 
 namespace plateforme {
@@ -85,6 +87,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.audio = std::make_unique<SortieAudioPulse>();
     systeme.activation = std::make_unique<ActivationX11>();
     systeme.machine = std::make_unique<IdentiteMachineLinux>();
+    systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
     return systeme;
 }
 
@@ -116,6 +119,7 @@ Systeme systemeSimule()
     systeme.audio = std::make_unique<SortieAudioSimulee>();
     systeme.activation = std::make_unique<ActivationSimulee>();
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
+    systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
     return systeme;
 }
 

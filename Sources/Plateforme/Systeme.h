@@ -23,6 +23,7 @@
 #include "Plateforme/Session.h"
 #include "Plateforme/SortieAudio.h"
 #include "Plateforme/SourceIcones.h"
+#include "Plateforme/TouchesGlobales.h"
 #include "Plateforme/TransportHttp.h"
 
 #include <QStringList>
@@ -65,6 +66,7 @@ struct Systeme
     std::unique_ptr<SortieAudio> audio;
     std::unique_ptr<Activation> activation;
     std::unique_ptr<IdentiteMachine> machine;
+    std::unique_ptr<TouchesGlobales> touchesGlobales;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -4,6 +4,20 @@
 
 namespace corvane {
 
+AideRaccourciPartage AideRaccourciPartage::pour(const Raccourci &raccourci, const Raccourci &repli,
+                                                const std::function<bool(const Raccourci &)> &repliLibre)
+{
+    AideRaccourciPartage aide{raccourci, std::nullopt};
+    if (!repli.memeCombinaison(raccourci) && repliLibre(repli))
+        aide.repli = repli;
+    return aide;
+}
+
+QString AideRaccourciPartage::cle() const
+{
+    return QStringLiteral("%1-%2").arg(raccourci.codeTouche).arg(raccourci.modificateurs.brut);
+}
+
 QString AideRaccourciPartage::titre() const
 {
     return Localisation::texte(u"%1 est partagé avec une autre fonction de ce Mac").arg(raccourci.libelleAffiche());

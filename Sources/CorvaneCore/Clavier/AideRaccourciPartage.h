@@ -2,8 +2,10 @@
 
 #include "CorvaneCore/Clavier/Raccourci.h"
 
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -14,6 +16,15 @@ struct AideRaccourciPartage
 {
     Raccourci raccourci;
     std::optional<Raccourci> repli;
+
+    // Le repli n'est gardé que s'il est une autre combinaison que `raccourci` et qu'il est libre.
+    static AideRaccourciPartage pour(const Raccourci &raccourci, const Raccourci &repli,
+                                     const std::function<bool(const Raccourci &)> &repliLibre);
+
+    // Le code de la touche, « - », puis les modificateurs bruts : « 49-2 » pour Option-Espace.
+    QString cle() const;
+    // L'avis se montre une fois par combinaison, jamais plus : `dejaDits` tient les clés déjà montrées.
+    bool montrerFenetre(const QSet<QString> &dejaDits) const { return !dejaDits.contains(cle()); }
 
     // Le titre de l'avis, dans la langue de l'interface.
     QString titre() const;
