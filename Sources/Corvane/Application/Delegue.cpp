@@ -2,8 +2,10 @@
 
 #include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/DemarrageSession.h"
+#include "Corvane/Application/EtatReglages.h"
 #include "Corvane/Application/FenetreSimple.h"
 #include "Corvane/Application/Preferences.h"
+#include "Corvane/Application/RaccourciGlobal.h"
 #include "Corvane/Application/Trousseau.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
@@ -277,7 +279,40 @@ void Delegue::demarrer(const Parametres &parametres)
             *systeme_.activation);
     }
 
+    // La touche d'ouverture, pas encore enregistrée, et l'état des réglages qui la tient.
+    {
+        QPointer<Delegue> delegue(this);
+        raccourci_ = std::make_unique<RaccourciGlobal>(*systeme_.touchesGlobales, [delegue] {
+            if (delegue)
+                delegue->recevoirAppui();
+        });
+        const Raccourci touche = parametres.raccourciEssai.value_or(preferences_.raccourci());
+        const Raccourci repli = parametres.repliEssai.value_or(Raccourci::parDefaut());
+        etatReglages_ = std::make_unique<EtatReglages>(
+            touche,
+            [delegue](const Raccourci &raccourci) {
+                return delegue ? delegue->appliquerRaccourci(raccourci) : IssueRaccourci::refuse(-50);
+            },
+            [delegue] {
+                if (delegue && delegue->raccourci_)
+                    delegue->raccourci_->retirer();
+            },
+            repli,
+            EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
+                                      *systeme_.session, *systeme_.clavier});
+        connect(etatReglages_.get(), &EtatReglages::ongletChange, this, [this] {
+            if (contenuReglages_)
+                contenuReglages_->montrerOnglet(etatReglages_->onglet());
+        });
+    }
+
     installerElementBarre();
+
+    // Une touche refusée ou prise : les réglages s'ouvrent sur Général, le reste du démarrage continue.
+    if (!enEssai_ || parametres.raccourciEssai) {
+        if (!etatReglages_->reprendre().ouvreLaBarre())
+            afficherReglages(OngletReglages::general, true);
+    }
 
     abonner();
 
@@ -296,8 +331,9 @@ void Delegue::demarrer(const Parametres &parametres)
         misesAJour_->demarrer();
 
     const Adresse relais = preferences_.adresseRelais();
-    qCInfo(Journal::general, "Pimlet %s démarré, relais %s, accessibilité %d", qUtf8Printable(MisesAJour::version()),
-           qUtf8Printable(relais.hote().value_or(u"?"_s)), int(systeme_.clavier->estDeConfiance()));
+    qCInfo(Journal::general, "Pimlet %s démarré, relais %s, accessibilité %d, accès complet au disque %d",
+           qUtf8Printable(MisesAJour::version()), qUtf8Printable(relais.hote().value_or(u"?"_s)),
+           int(systeme_.clavier->estDeConfiance()), int(etatReglages_->accesComplet()));
 
     if (!enEssai_) {
         if (!systeme_.defauts->booleen(Preferences::Cles::accueilVu).value_or(false))
@@ -354,6 +390,12 @@ void Delegue::creerCompte(const Parametres &parametres)
 
 void Delegue::abonner()
 {
+    // L'avis de touche partagée, la valeur du moment d'abord.
+    connect(
+        etatReglages_.get(), &EtatReglages::aidePartageChange, this,
+        [this] { suivrePartage(etatReglages_->aidePartage()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { suivrePartage(etatReglages_->aidePartage()); }, Qt::QueuedConnection);
     applis_->rafraichirSiBesoin(Localisation::partagee().langue());
     // La langue change : le catalogue se relit dans la nouvelle langue et le menu se refait.
     connect(
@@ -381,6 +423,13 @@ void Delegue::abonner()
             mettreAJourMenu();
         },
         Qt::QueuedConnection);
+    // L'accessibilité accordée efface aussitôt ce qui manquait au rangeur, là où la valeur change.
+    auto accessibiliteAccordee = [etat = etatReglages_.get(), rangeur = QPointer<PortRangeur>(rangeur_.get())] {
+        if (etat->accessibilite() && rangeur)
+            rangeur->definirAccessibiliteManquante(false);
+    };
+    connect(etatReglages_.get(), &EtatReglages::accessibiliteChange, this, accessibiliteAccordee);
+    accessibiliteAccordee();
     connect(misesAJour_.get(), &PortMisesAJour::versionEnAttenteChange, this, &Delegue::mettreAJourMenu,
             Qt::QueuedConnection);
 }
@@ -702,6 +751,117 @@ void Delegue::mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &c
         elementBarre_->setIcon(IconeBarre::image(etatIcone_));
 }
 
+// --- Touche d'ouverture ---
+
+QSet<QString> Delegue::partagesDits() const
+{
+    if (enEssai_)
+        return partagesDitsEssai_;
+    const QStringList dits =
+        systeme_.defauts->textes(Preferences::Cles::raccourcisPartagesDits).value_or(QStringList());
+    return QSet<QString>(dits.cbegin(), dits.cend());
+}
+
+void Delegue::retenirPartageDit(const QString &cle)
+{
+    if (enEssai_) {
+        partagesDitsEssai_.insert(cle);
+        return;
+    }
+    QSet<QString> dits = partagesDits();
+    dits.insert(cle);
+    preferences_.definirRaccourcisPartagesDits(dits);
+}
+
+void Delegue::recevoirAppui()
+{
+    // La pression d'une touche partagée est arrivée : l'avis n'a plus à être donné, ni maintenant ni plus tard.
+    if (etatReglages_) {
+        if (const std::optional<AideRaccourciPartage> &aide = etatReglages_->aidePartage();
+            aide && !partagesRecus_.contains(aide->cle())) {
+            partagesRecus_.insert(aide->cle());
+            retenirPartageDit(aide->cle());
+            qCInfo(Journal::general, "raccourci %s partagé, reçu",
+                   qUtf8Printable(aide->raccourci.libelle(u"Espace"_s)));
+        }
+    }
+    fermerPartage();
+    if (!controleur_)
+        return;
+    if (controleur_->estAffichee())
+        controleur_->masquer();
+    else
+        controleur_->afficher();
+}
+
+IssueRaccourci Delegue::appliquerRaccourci(const Raccourci &raccourci)
+{
+    if (!raccourci_)
+        return IssueRaccourci::refuse(-50);
+    const IssueRaccourci issue = raccourci_->enregistrer(raccourci, RaccourciGlobal::Mode::exclusifOuPartage);
+    qCInfo(Journal::general, "raccourci %s : %s", qUtf8Printable(raccourci.libelle(u"Espace"_s)),
+           qUtf8Printable(issue.description()));
+    if (issue.ouvreLaBarre()) {
+        // Le mode de vérification essaie des touches sans toucher aux préférences.
+        if (!enEssai_)
+            preferences_.definirRaccourci(raccourci);
+        mettreAJourMenu();
+    }
+    return issue;
+}
+
+void Delegue::suivrePartage(const std::optional<AideRaccourciPartage> &aide)
+{
+    if (!aide) {
+        fermerPartage();
+        return;
+    }
+    if (fenetrePartage_ || !aide->montrerFenetre(partagesDits()))
+        return;
+    retenirPartageDit(aide->cle());
+    qCInfo(Journal::general, "raccourci %s partagé : avis montré",
+           qUtf8Printable(aide->raccourci.libelle(u"Espace"_s)));
+
+    QPointer<Delegue> delegue(this);
+    CarteAlerte *carte = FenetreAlerte::carte(
+        *aide,
+        [delegue] {
+            if (!delegue)
+                return;
+            delegue->fermerPartage();
+            if (delegue->etatReglages_)
+                delegue->etatReglages_->utiliserRepli();
+        },
+        [delegue] {
+            if (!delegue)
+                return;
+            delegue->fermerPartage();
+            delegue->afficherReglages(OngletReglages::general, true);
+            if (delegue->etatReglages_)
+                delegue->etatReglages_->commencerEnregistrement();
+        },
+        [delegue] {
+            if (delegue)
+                delegue->fermerPartage();
+        },
+        *systeme_.planificateur);
+    fenetrePartage_ = std::make_unique<FenetreAlerte>(carte);
+    fenetrePartage_->setWindowTitle(aide->titre());
+    fenetrePartage_->centrerSurLEcranDeLaSouris();
+    fenetrePartage_->show();
+    fenetrePartage_->raise();
+    fenetrePartage_->activateWindow();
+}
+
+void Delegue::fermerPartage()
+{
+    if (!fenetrePartage_)
+        return;
+    // Détruit au tour suivant : on peut arriver ici depuis un bouton de la carte.
+    fenetrePartage_->hide();
+    fenetrePartage_.release()->deleteLater();
+}
+
 void Delegue::ouvrirBarre()
 {
     if (controleur_)
@@ -725,25 +885,37 @@ void Delegue::rechercherMisesAJour()
 
 // --- Fenêtres ---
 
+OngletReglages Delegue::ongletReglages() const
+{
+    return etatReglages_ ? etatReglages_->onglet() : OngletReglages::general;
+}
+
 void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool activer)
 {
-    if (!rangeur_ || !raccourcis_ || !textesRapides_)
+    if (!etatReglages_ || !rangeur_ || !raccourcis_ || !textesRapides_)
         return;
     if (onglet)
-        onglet_ = *onglet;
+        etatReglages_->setOnglet(*onglet);
     if (!fenetreReglages_) {
         auto *contenu = new ContenuReglages();
         contenuReglages_ = contenu;
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), contenu);
         connect(fenetreReglages_.get(), &FenetreSimple::fermee, this,
                 [this] { fermetureFenetre(fenetreReglages_.get()); });
+        connect(fenetreReglages_.get(), &FenetreSimple::clavierPerdu, this,
+                [this] { clavierPerdu(fenetreReglages_.get()); });
     }
-    contenuReglages_->montrerOnglet(onglet_);
+    contenuReglages_->montrerOnglet(etatReglages_->onglet());
+    // Les autorisations se relisent tant que la fenêtre est là ; une touche prise a une nouvelle chance.
+    etatReglages_->suivreAutorisations();
+    etatReglages_->reessayer(ReessaiRaccourci::Occasion::ouvertureReglages);
     fenetreReglages_->montrer(activer);
 }
 
 void Delegue::afficherAccueil()
 {
+    if (!etatReglages_)
+        return;
     if (!fenetreAccueil_) {
         QPointer<Delegue> delegue(this);
         auto *contenu = new ContenuAccueil([delegue] {
@@ -754,6 +926,7 @@ void Delegue::afficherAccueil()
         connect(fenetreAccueil_.get(), &FenetreSimple::fermee, this,
                 [this] { fermetureFenetre(fenetreAccueil_.get()); });
     }
+    etatReglages_->suivreAutorisations();
     fenetreAccueil_->montrer(true);
 }
 
@@ -766,9 +939,21 @@ void Delegue::commencerAccueil()
     misesAJour_->surveillerSiBesoin();
 }
 
-void Delegue::fermetureFenetre(FenetreSimple *)
+void Delegue::clavierPerdu(FenetreSimple *fenetre)
 {
-    // Rien à suivre tant que l'état des réglages n'est pas branché.
+    // Quitter les réglages pendant qu'on enregistre une touche remet la touche en service : jamais sans touche.
+    if (fenetre == fenetreReglages_.get() && etatReglages_ && etatReglages_->enregistrement())
+        etatReglages_->annulerEnregistrement();
+}
+
+void Delegue::fermetureFenetre(FenetreSimple *fenetre)
+{
+    clavierPerdu(fenetre);
+    FenetreSimple *autre = fenetre == fenetreReglages_.get() ? fenetreAccueil_.get() : fenetreReglages_.get();
+    if (autre && autre->isVisible())
+        return;
+    if (etatReglages_)
+        etatReglages_->cesserDeSuivre();
 }
 
 void Delegue::ouvrirLiens(const QList<QUrl> &liens)
@@ -833,7 +1018,10 @@ std::optional<InstallationAutomatique::ReglagesOuverts> Delegue::reglagesOuverts
 {
     if (!fenetreReglages_ || !fenetreReglages_->isVisible())
         return std::nullopt;
-    return InstallationAutomatique::ReglagesOuverts{OngletsReglages::brut(onglet_), fenetreReglages_->isActiveWindow()};
+    if (!etatReglages_)
+        return std::nullopt;
+    return InstallationAutomatique::ReglagesOuverts{OngletsReglages::brut(etatReglages_->onglet()),
+                                                    fenetreReglages_->isActiveWindow()};
 }
 
 } // namespace corvane

@@ -7,6 +7,8 @@
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/MisesAJour/PortMisesAJour.h"
 #include "CorvaneCore/Assistant/Agent.h"
+#include "CorvaneCore/Clavier/AideRaccourciPartage.h"
+#include "CorvaneCore/Clavier/IssueRaccourci.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 
@@ -37,9 +39,12 @@ class CommandesSysteme;
 class Compte;
 class ContenuReglages;
 class ControleurBarre;
+class EtatReglages;
+class FenetreAlerte;
 class FenetreSimple;
 class OngletsNavigateurs;
 class Preferences;
+class RaccourciGlobal;
 class Raccourcis;
 class RelaisConnector;
 class SourceApplis;
@@ -120,6 +125,11 @@ public:
     void ouvrirFenetres();
     void rechercherMisesAJour();
 
+    // La touche d'ouverture : une pression, une nouvelle touche à enregistrer, l'avis d'une touche partagée.
+    void recevoirAppui();
+    IssueRaccourci appliquerRaccourci(const Raccourci &raccourci);
+    void suivrePartage(const std::optional<AideRaccourciPartage> &aide);
+
     // Les fenêtres.
     void afficherReglages(std::optional<OngletReglages> onglet, bool activer);
     void afficherAccueil();
@@ -139,6 +149,9 @@ public:
     PortMisesAJour &misesAJour() { return *misesAJour_; }
     ModeleBarre *modele() const { return modele_.get(); }
     ControleurBarre *controleur() const { return controleur_.get(); }
+    RaccourciGlobal *raccourci() const { return raccourci_.get(); }
+    EtatReglages *etatReglages() const { return etatReglages_.get(); }
+    FenetreAlerte *fenetrePartage() const { return fenetrePartage_.get(); }
     PortRangeur *rangeur() const { return rangeur_.get(); }
     Raccourcis *raccourcis() const { return raccourcis_.get(); }
     TextesRapides *textesRapides() const { return textesRapides_.get(); }
@@ -149,7 +162,7 @@ public:
     ContenuReglages *contenuReglages() const { return contenuReglages_; }
     QSystemTrayIcon *elementBarre() const { return elementBarre_.get(); }
     QMenu *menuEtat() const { return menuEtat_.get(); }
-    OngletReglages ongletReglages() const { return onglet_; }
+    OngletReglages ongletReglages() const;
     const QList<QUrl> &liensEnAttente() const { return liensEnAttente_; }
     bool rouvrirApplis() const { return rouvrirApplis_; }
     bool enEssai() const { return enEssai_; }
@@ -165,6 +178,12 @@ private:
     void abonner();
     void commencerAccueil();
     void fermetureFenetre(FenetreSimple *fenetre);
+    void clavierPerdu(FenetreSimple *fenetre);
+    void fermerPartage();
+    // Les avis de touche partagée déjà donnés : en mémoire pour le mode de vérification, sinon dans les
+    // préférences, d'un lancement à l'autre.
+    QSet<QString> partagesDits() const;
+    void retenirPartageDit(const QString &cle);
 
     plateforme::Systeme &systeme_;
     Preferences &preferences_;
@@ -184,11 +203,14 @@ private:
     std::unique_ptr<PortRangeur> rangeur_;
     std::unique_ptr<CommandesSysteme> commandesSysteme_;
     std::unique_ptr<ControleurBarre> controleur_;
+    std::unique_ptr<RaccourciGlobal> raccourci_;
+    std::unique_ptr<EtatReglages> etatReglages_;
 
     QList<QUrl> liensEnAttente_;
     std::unique_ptr<FenetreSimple> fenetreReglages_;
     ContenuReglages *contenuReglages_ = nullptr;
     std::unique_ptr<FenetreSimple> fenetreAccueil_;
+    std::unique_ptr<FenetreAlerte> fenetrePartage_;
     QSet<QString> partagesDitsEssai_;
     QSet<QString> partagesRecus_;
     std::unique_ptr<QMenu> menuEtat_;
@@ -196,8 +218,6 @@ private:
     EtatIconeBarre etatIcone_ = EtatIconeBarre::rien;
     // Le dernier état d'accès du rangeur transmis, pour ne pas redire deux fois le même.
     std::optional<bool> accessibiliteVue_;
-    // L'onglet montré par la fenêtre des réglages.
-    OngletReglages onglet_ = OngletReglages::general;
     bool rouvrirApplis_ = false;
     bool enEssai_ = false;
     bool demarre_ = false;

@@ -1,9 +1,12 @@
 // Le délégué sur le système simulé, sans écran : le branchement du démarrage, la table des commandes, le menu
 // d'état, l'état de l'icône, les fenêtres, les liens.
 
+#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/EtatReglages.h"
 #include "Corvane/Application/FenetreSimple.h"
 #include "Corvane/Application/Preferences.h"
+#include "Corvane/Application/RaccourciGlobal.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
@@ -13,12 +16,15 @@
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 #include "Plateforme/Systeme.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -138,8 +144,10 @@ public:
 
 void tourner()
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 struct Banc
@@ -175,6 +183,23 @@ struct Banc
     }
 
     plateforme::TempsVirtuel &temps() { return static_cast<plateforme::TempsVirtuel &>(*systeme.horloge); }
+    plateforme::TouchesGlobalesSimulees &touches()
+    {
+        return static_cast<plateforme::TouchesGlobalesSimulees &>(*systeme.touchesGlobales);
+    }
+    plateforme::ClavierSimule &clavier() { return static_cast<plateforme::ClavierSimule &>(*systeme.clavier); }
+
+    // Ce que les autres font de cette combinaison.
+    void occuper(const Raccourci &raccourci, plateforme::TouchesGlobalesSimulees::Occupation occupation)
+    {
+        touches().occuper(raccourci.codeTouche, RaccourciGlobal::modificateursSysteme(raccourci.modificateurs),
+                          occupation, -25);
+    }
+    // L'utilisateur appuie sur la combinaison, où qu'il soit.
+    int appuyer(const Raccourci &raccourci)
+    {
+        return touches().appuyer(raccourci.codeTouche, RaccourciGlobal::modificateursSysteme(raccourci.modificateurs));
+    }
 
     Delegue::Parametres parametres(bool essai = false)
     {
@@ -843,4 +868,198 @@ TEST(Delegue, LesLiensRecusPendantLeDemarrageSontTraitesUneFoisALaFin)
     ASSERT_EQ(recus.count(), 4);
     EXPECT_EQ(recus.at(2).at(0).toUrl(), premier);
     EXPECT_EQ(recus.at(3).at(0).toUrl(), second);
+}
+
+// --- Touche d'ouverture ---
+
+TEST(Delegue, LaToucheDOuvertureSEnregistreAuDemarrageEtBasculeLaBarre)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_NE(d.raccourci(), nullptr);
+    EXPECT_EQ(d.raccourci()->actuel(), Raccourci::parDefaut());
+    EXPECT_EQ(banc.touches().enregistrements().size(), 1);
+    EXPECT_EQ(d.fenetreReglages(), nullptr);
+    EXPECT_EQ(banc.appuyer(Raccourci::parDefaut()), 1);
+    EXPECT_TRUE(d.controleur()->estAffichee());
+    banc.appuyer(Raccourci::parDefaut());
+    EXPECT_FALSE(d.controleur()->estAffichee());
+}
+
+TEST(Delegue, UneToucheRefuseeOuPriseOuvreLesReglagesSurGeneral)
+{
+    using Occupation = plateforme::TouchesGlobalesSimulees::Occupation;
+    struct Cas
+    {
+        Occupation occupation;
+        bool reglages;
+    };
+    for (const Cas &c : QList<Cas>{{Occupation::libre, false},
+                                   {Occupation::partagee, false},
+                                   {Occupation::priseSeule, true},
+                                   {Occupation::refusee, true}}) {
+        Banc banc;
+        banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+        banc.occuper(Raccourci::parDefaut(), c.occupation);
+        banc.demarrer();
+        FenetreSimple *fenetre = banc.delegue->fenetreReglages();
+        EXPECT_EQ(fenetre != nullptr && fenetre->isVisible(), c.reglages) << int(c.occupation);
+        EXPECT_EQ(banc.delegue->ongletReglages(), OngletReglages::general);
+        // Le reste du démarrage a continué.
+        EXPECT_EQ(banc.majs->demarrages, 1);
+    }
+}
+
+TEST(Delegue, LeModeDeVerificationNEnregistreQueLaToucheDonnee)
+{
+    {
+        Banc banc;
+        banc.demarrer(true);
+        EXPECT_TRUE(banc.touches().enregistrements().isEmpty());
+    }
+    Banc banc;
+    const Raccourci controleK{40, Raccourci::Modificateurs::controle, u"k"_s};
+    Delegue::Parametres p = banc.parametres(true);
+    p.raccourciEssai = controleK;
+    banc.delegue->demarrer(p);
+    EXPECT_EQ(banc.delegue->raccourci()->actuel(), controleK);
+    // Enregistrée, mais rien d'écrit dans les préférences.
+    EXPECT_FALSE(banc.systeme.defauts->valeur(Preferences::Cles::raccourci).has_value());
+}
+
+TEST(Delegue, AppliquerUneToucheLaRetientEtRefaitLeMenu)
+{
+    Banc banc;
+    const Raccourci controleEspace{49, Raccourci::Modificateurs::controle, std::nullopt};
+    // Sans touche d'ouverture (avant le démarrage), le refus du système.
+    EXPECT_EQ(banc.delegue->appliquerRaccourci(controleEspace), IssueRaccourci::refuse(-50));
+    banc.demarrer();
+    EXPECT_EQ(banc.delegue->appliquerRaccourci(controleEspace), IssueRaccourci::enregistre());
+    EXPECT_EQ(banc.preferences.raccourci(), controleEspace);
+    QKeySequence touches;
+    for (const QAction *action : banc.delegue->menuEtat()->actions()) {
+        if (action->text() == u"Ouvrir la barre"_s)
+            touches = action->shortcut();
+    }
+    EXPECT_EQ(touches, QKeySequence(Qt::ControlModifier | Qt::Key_Space));
+    // Une touche prise ne touche pas aux préférences.
+    const Raccourci prise{40, Raccourci::Modificateurs::commande, u"k"_s};
+    banc.occuper(prise, plateforme::TouchesGlobalesSimulees::Occupation::priseSeule);
+    EXPECT_EQ(banc.delegue->appliquerRaccourci(prise), IssueRaccourci::dejaPris());
+    EXPECT_EQ(banc.preferences.raccourci(), controleEspace);
+}
+
+TEST(Delegue, LAvisDeTouchePartageeSeDonneUneFoisEtLaPressionLeFerme)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_TRUE(d.etatReglages()->aidePartage().has_value());
+    const QString cle = d.etatReglages()->aidePartage()->cle();
+    ASSERT_NE(d.fenetrePartage(), nullptr);
+    EXPECT_TRUE(d.fenetrePartage()->isVisible());
+    EXPECT_EQ(d.fenetrePartage()->windowTitle(), d.etatReglages()->aidePartage()->titre());
+    EXPECT_EQ(banc.systeme.defauts->textes(Preferences::Cles::raccourcisPartagesDits), QStringList{cle});
+
+    // La pression ferme l'avis et ouvre la barre.
+    banc.appuyer(Raccourci::parDefaut());
+    EXPECT_EQ(d.fenetrePartage(), nullptr);
+    EXPECT_TRUE(d.controleur()->estAffichee());
+    tourner();
+
+    // Au lancement suivant, le même avis ne revient pas.
+    Banc suivant;
+    suivant.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    suivant.systeme.defauts->ecrire(Preferences::Cles::raccourcisPartagesDits, QStringList{cle});
+    suivant.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
+    suivant.demarrer();
+    EXPECT_TRUE(suivant.delegue->etatReglages()->aidePartage().has_value());
+    EXPECT_EQ(suivant.delegue->fenetrePartage(), nullptr);
+}
+
+TEST(Delegue, GarderLaTouchePartageeFermeLAvis)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_NE(d.fenetrePartage(), nullptr);
+    QPointer<FenetreAlerte> avis(d.fenetrePartage());
+    // Annuler garde la touche ; les boutons ne répondent qu'une seconde après que la carte s'est montrée.
+    banc.temps().avancer(std::chrono::seconds(1));
+    ASSERT_TRUE(d.fenetrePartage()->carte()->boutonsActifs());
+    d.fenetrePartage()->carte()->boutonAnnuler()->click();
+    EXPECT_EQ(d.fenetrePartage(), nullptr);
+    tourner();
+    EXPECT_TRUE(avis.isNull());
+    EXPECT_EQ(d.raccourci()->actuel(), Raccourci::parDefaut());
+}
+
+TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)
+{
+    for (const bool confiance : {true, false}) {
+        Banc banc;
+        banc.clavier().confiance = confiance;
+        banc.delegue->fabriqueRangeur = [&banc](const QString &) {
+            auto joue = std::make_unique<RangeurJoue>();
+            joue->manquante = true;
+            banc.rangeur = joue.get();
+            return joue;
+        };
+        banc.demarrer();
+        EXPECT_EQ(banc.rangeur->manquante, !confiance);
+        if (confiance)
+            continue;
+        // Accordée pendant que le programme tourne : relue avec les réglages ouverts, l'icône et le menu suivent.
+        EXPECT_EQ(banc.delegue->etatIcone(), EtatIconeBarre::accessibiliteManquante);
+        banc.delegue->afficherReglages(OngletReglages::fenetres, true);
+        banc.clavier().confiance = true;
+        banc.temps().avancer(EtatReglages::periodeAutorisations);
+        EXPECT_FALSE(banc.rangeur->manquante);
+        tourner();
+        EXPECT_EQ(banc.delegue->etatIcone(), EtatIconeBarre::rien);
+    }
+}
+
+TEST(Delegue, QuitterLesReglagesPendantUnEnregistrementRemetLaTouche)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    d.afficherReglages(OngletReglages::general, true);
+    d.etatReglages()->commencerEnregistrement();
+    EXPECT_TRUE(banc.touches().enregistrements().isEmpty());
+    Q_EMIT d.fenetreReglages()->clavierPerdu();
+    EXPECT_FALSE(d.etatReglages()->enregistrement());
+    EXPECT_EQ(banc.touches().enregistrements().size(), 1);
+
+    // La même chose quand elle se ferme.
+    d.etatReglages()->commencerEnregistrement();
+    d.fenetreReglages()->close();
+    EXPECT_FALSE(d.etatReglages()->enregistrement());
+    EXPECT_EQ(banc.touches().enregistrements().size(), 1);
+}
+
+TEST(Delegue, LesAutorisationsSeRelisentTantQuUneDesDeuxFenetresEstOuverte)
+{
+    Banc banc;
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    // L'accueil est montré au démarrage ; les réglages s'y ajoutent.
+    d.afficherReglages(OngletReglages::general, true);
+    auto relue = [&banc, &d](bool confiance) {
+        banc.clavier().confiance = confiance;
+        banc.temps().avancer(EtatReglages::periodeAutorisations);
+        return d.etatReglages()->accessibilite() == confiance;
+    };
+    d.fenetreAccueil()->close();
+    EXPECT_TRUE(relue(false));
+    d.fenetreReglages()->close();
+    EXPECT_FALSE(relue(true));
 }

@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -67,17 +69,32 @@ protected:
 
     // Le programme, chez lui dans un dossier vide, sans bus de session : la zone de notification est celle
     // du serveur X.
-    void lancerPimlet(const QStringList &arguments = {}) { lancerPimletAvec(arguments, false); }
+    void lancerPimlet(const QStringList &arguments = {}) { lancerPimletAvec(arguments, {}); }
 
-    // `accueilVu` : les préférences d'un utilisateur qui a déjà commencé, sans fenêtre d'accueil.
-    void lancerPimletAvec(const QStringList &arguments, bool accueilVu)
+    // Les préférences d'un utilisateur qui a déjà commencé (pas de fenêtre d'accueil), avec ces valeurs.
+    static QJsonObject dejaCommence(QJsonObject valeurs = {})
     {
-        if (accueilVu) {
+        valeurs.insert(u"accueilVu"_s, true);
+        return valeurs;
+    }
+
+    // La touche d'ouverture telle que les préférences la rangent.
+    static QJsonObject touche(int codeTouche, int modificateurs, const QString &caractere)
+    {
+        const QJsonObject valeur{
+            {u"codeTouche"_s, codeTouche}, {u"modificateurs"_s, modificateurs}, {u"caractere"_s, caractere}};
+        const QByteArray json = QJsonDocument(valeur).toJson(QJsonDocument::Compact);
+        return QJsonObject{{u"donnees"_s, QString::fromLatin1(json.toBase64())}};
+    }
+
+    void lancerPimletAvec(const QStringList &arguments, const QJsonObject &defauts)
+    {
+        if (!defauts.isEmpty()) {
             const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
             ASSERT_TRUE(QDir().mkpath(dossier));
-            QFile defauts(dossier + u"/defauts.json"_s);
-            ASSERT_TRUE(defauts.open(QIODevice::WriteOnly));
-            defauts.write(R"({"accueilVu": true})");
+            QFile fichier(dossier + u"/defauts.json"_s);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write(QJsonDocument(defauts).toJson());
         }
         auto environnement = QProcessEnvironment::systemEnvironment();
         for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -187,7 +204,7 @@ TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
 
 TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
 {
-    lancerPimletAvec({}, true);
+    lancerPimletAvec({}, dejaCommence());
     std::optional<QPoint> icone;
     ASSERT_TRUE(attendreQue([&] { return (icone = iconeDansLaZone()).has_value(); })) << arbre().toStdString();
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u" démarré, relais"_s); })) << journal().toStdString();
@@ -203,6 +220,29 @@ TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
     }
     ASSERT_TRUE(menu) << arbre().toStdString();
     xdotool({u"key"_s, u"Down"_s, u"Return"_s});
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
+    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2+3"_s});
+    xdotool({u"key"_s, u"Return"_s});
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"calcul copié"_s); })) << journal().toStdString();
+    EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
+}
+
+TEST_F(PimletX11, UneToucheTenueParUnAutreClientOuvreLesReglages)
+{
+    // Le gestionnaire de fenêtres tient déjà Alt-Espace (son menu de fenêtre) : la touche par défaut est prise.
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u" démarré, relais"_s); })) << journal().toStdString();
+    EXPECT_TRUE(journal().contains(u"raccourci ⌥Espace : déjà pris par une autre appli"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+}
+
+TEST_F(PimletX11, LaToucheDOuvertureOuvreLaBarreQuiCalcule)
+{
+    // Contrôle-Option-K (code de touche 40) : Ctrl-Alt-K sous X11.
+    lancerPimletAvec({}, dejaCommence({{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}));
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u" démarré, relais"_s); })) << journal().toStdString();
+    ASSERT_TRUE(journal().contains(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
     xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2+3"_s});
     xdotool({u"key"_s, u"Return"_s});
