@@ -249,3 +249,25 @@ TEST_F(PimletX11, LaToucheDOuvertureOuvreLaBarreQuiCalcule)
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u"calcul copié"_s); })) << journal().toStdString();
     EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
 }
+
+TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
+{
+    // Une application du bureau, dans le dossier personnel : elle laisse un fichier quand elle démarre.
+    const QString applications = maison_.filePath(u".local/share/applications"_s);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const QString trace = maison_.filePath(u"lancee"_s);
+    QFile entree(applications + u"/zorglub.desktop"_s);
+    ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
+    entree.write(u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8());
+    entree.close();
+
+    lancerPimletAvec({}, dejaCommence({{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}));
+    // Le catalogue des applications se lit en fond au démarrage.
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"catalogue : "_s); })) << journal().toStdString();
+    ASSERT_TRUE(journal().contains(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
+    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
+    xdotool({u"key"_s, u"Return"_s});
+    EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+}
