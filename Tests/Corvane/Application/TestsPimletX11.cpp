@@ -148,6 +148,22 @@ protected:
         return std::nullopt;
     }
 
+    // Attend que le journal du programme dise ce texte.
+    bool attendreAuJournal(const QString &texte)
+    {
+        return attendreQue([&] { return journal().contains(texte); });
+    }
+
+    // Tape le texte dans la barre qui a le clavier, puis Entrée.
+    void taperPuisEntree(const QString &texte) const
+    {
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, texte});
+        xdotool({u"key"_s, u"Return"_s});
+    }
+
+    // Ctrl-Alt-K, la touche d'ouverture des essais (Contrôle-Option-K, code de touche 40).
+    static QJsonObject avecControleOptionK() { return dejaCommence({{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}); }
+
     // Les fenêtres du programme visibles à l'écran.
     qsizetype fenetresVisibles() const
     {
@@ -220,10 +236,9 @@ TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
     }
     ASSERT_TRUE(menu) << arbre().toStdString();
     xdotool({u"key"_s, u"Down"_s, u"Return"_s});
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
-    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2+3"_s});
-    xdotool({u"key"_s, u"Return"_s});
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"calcul copié"_s); })) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"2+3"_s);
+    ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
     EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
 }
 
@@ -238,15 +253,13 @@ TEST_F(PimletX11, UneToucheTenueParUnAutreClientOuvreLesReglages)
 
 TEST_F(PimletX11, LaToucheDOuvertureOuvreLaBarreQuiCalcule)
 {
-    // Contrôle-Option-K (code de touche 40) : Ctrl-Alt-K sous X11.
-    lancerPimletAvec({}, dejaCommence({{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}));
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u" démarré, relais"_s); })) << journal().toStdString();
+    lancerPimletAvec({}, avecControleOptionK());
+    ASSERT_TRUE(attendreAuJournal(u" démarré, relais"_s)) << journal().toStdString();
     ASSERT_TRUE(journal().contains(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
     xdotool({u"key"_s, u"ctrl+alt+k"_s});
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
-    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2+3"_s});
-    xdotool({u"key"_s, u"Return"_s});
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"calcul copié"_s); })) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"2+3"_s);
+    ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
     EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
 }
 
@@ -261,13 +274,12 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
     entree.write(u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8());
     entree.close();
 
-    lancerPimletAvec({}, dejaCommence({{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}));
+    lancerPimletAvec({}, avecControleOptionK());
     // Le catalogue des applications se lit en fond au démarrage.
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"catalogue : "_s); })) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
     ASSERT_TRUE(journal().contains(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
     xdotool({u"key"_s, u"ctrl+alt+k"_s});
-    ASSERT_TRUE(attendreQue([this] { return journal().contains(u"barre au clavier"_s); })) << journal().toStdString();
-    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
-    xdotool({u"key"_s, u"Return"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"zorglub"_s);
     EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
 }
