@@ -1063,3 +1063,21 @@ TEST(Delegue, LesAutorisationsSeRelisentTantQuUneDesDeuxFenetresEstOuverte)
     d.fenetreReglages()->close();
     EXPECT_FALSE(relue(true));
 }
+
+TEST(Delegue, EnModeDeVerificationLesAvisDitsRestentEnMemoire)
+{
+    Banc banc;
+    banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
+    Delegue::Parametres p = banc.parametres(true);
+    p.raccourciEssai = Raccourci::parDefaut();
+    banc.delegue->demarrer(p);
+    tourner();
+    Delegue &d = *banc.delegue;
+    ASSERT_NE(d.fenetrePartage(), nullptr);
+    banc.appuyer(Raccourci::parDefaut());
+    EXPECT_EQ(d.fenetrePartage(), nullptr);
+    EXPECT_FALSE(banc.systeme.defauts->valeur(Preferences::Cles::raccourcisPartagesDits).has_value());
+    // Le même avis, redit par l'état des réglages, ne revient pas dans ce lancement.
+    d.suivrePartage(d.etatReglages()->aidePartage());
+    EXPECT_EQ(d.fenetrePartage(), nullptr);
+}
