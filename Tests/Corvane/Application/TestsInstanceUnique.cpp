@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -205,6 +206,47 @@ TEST_F(InstanceUniqueTest, UnDossierQuiNEstPasANousSeulsNeSertPas)
         ASSERT_EQ(::chown(QFile::encodeName(autre).constData(), 65534, 65534), 0);
         EXPECT_FALSE(InstanceUnique::dossierPrive(autre, true));
     }
+}
+
+TEST_F(InstanceUniqueTest, UnAutreUtilisateurQuiAtteintLaPriseEstRefuse)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "il faut pouvoir devenir un autre utilisateur";
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    // Dossier et prise ouverts à tous pour l'essai : seule l'identité de l'autre bout le retient encore.
+    ASSERT_EQ(::chmod(QFile::encodeName(racine.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dossier).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(premiere.chemin()).constData(), 0666), 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(premiere.chemin());
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+    const QByteArray octets = InstanceUnique::message({u"pimlet://connexion?t=intrus"_s});
+
+    // L'enfant ne fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+            ::_exit(3);
+        if (::write(prise, octets.constData(), static_cast<std::size_t>(octets.size())) < 0) {
+            // La prise déjà coupée : refusé.
+            ::_exit(0);
+        }
+        char reponse = 0;
+        // Fin de flux ou connexion remise à zéro : refusé.
+        ::_exit(::read(prise, &reponse, 1) <= 0 ? 0 : 1);
+    }
+    int statut = -1;
+    bool fini = false;
+    ASSERT_TRUE(attendre([&] { return fini = fini || ::waitpid(enfant, &statut, WNOHANG) == enfant; }));
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "2 : identité non changée, 3 : connexion impossible, 1 : accusé reçu";
+    EXPECT_TRUE(relances.isEmpty());
 }
 
 TEST(InstanceUniqueLiens, SeulsLesLiensDuProgrammePassent)
