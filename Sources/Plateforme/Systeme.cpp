@@ -14,6 +14,7 @@
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/IdentiteMachineLinux.h"
+#include "Plateforme/Linux/InactiviteX11.h"
 #include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Linux/MontreurFichiersLinux.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
@@ -38,6 +39,7 @@
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/IdentiteMachineSimulee.h"
+#include "Plateforme/Simule/InactiviteSimulee.h"
 #include "Plateforme/Simule/MontreurFichiersSimule.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
@@ -74,6 +76,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
     systeme.disques = std::make_unique<DisquesLinux>();
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
+    systeme.inactivite = std::make_unique<InactiviteX11>(*systeme.clavier, *systeme.horloge);
     systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
     systeme.avertisseur = std::make_unique<AvertisseurLinux>();
     const QString idSession = qEnvironmentVariable("XDG_SESSION_ID");
@@ -112,6 +115,7 @@ Systeme systemeSimule()
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
     systeme.disques = std::make_unique<DisquesSimules>();
     systeme.clavier = std::make_unique<ClavierSimule>();
+    systeme.inactivite = std::make_unique<InactiviteSimulee>(*temps);
     systeme.montreur = std::make_unique<MontreurFichiersSimule>();
     systeme.avertisseur = std::make_unique<AvertisseurSimule>();
     systeme.alimentation = std::make_unique<AlimentationSimulee>();

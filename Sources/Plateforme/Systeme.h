@@ -14,6 +14,7 @@
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/IdentiteMachine.h"
+#include "Plateforme/Inactivite.h"
 #include "Plateforme/MontreurFichiers.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/PanneauxSysteme.h"
@@ -56,6 +57,8 @@ struct Systeme
     std::unique_ptr<ApplisOuvertes> applisOuvertes;
     std::unique_ptr<Disques> disques;
     std::unique_ptr<Clavier> clavier;
+    // Après le clavier et l'horloge : elle lit les pressions que l'un date avec l'autre.
+    std::unique_ptr<Inactivite> inactivite;
     // Après l'espace de travail : il y ouvre le dossier quand le gestionnaire de fichiers ne répond pas.
     std::unique_ptr<MontreurFichiers> montreur;
     std::unique_ptr<Avertisseur> avertisseur;

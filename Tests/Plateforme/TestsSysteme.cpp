@@ -11,7 +11,7 @@ TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
     ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.automatisation && systeme.recherche &&
                 systeme.catalogue && systeme.navigateurs && systeme.defauts && systeme.motsDePasse && systeme.session &&
                 systeme.panneaux && systeme.icones && systeme.espaceTravail && systeme.pressePapiers &&
-                systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales);
+                systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales && systeme.inactivite);
 
     // L'horloge avance avec les minuteries : un seul temps pour les deux ports.
     auto *temps = dynamic_cast<TempsVirtuel *>(systeme.planificateur.get());

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Plateforme/Planificateur.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+// Un seul programme par utilisateur. Le premier lancé écoute sur une prise locale de son dossier privé ; un
+// lancement suivant lui passe ses liens « pimlet: » (les liens de connexion que le bureau ouvre) puis s'arrête.
+// Sans lien, c'est une réouverture. Seul l'utilisateur lui-même peut parler à la prise : dossier 0700 et
+// prise 0600 qui lui appartiennent, et l'identité de l'autre bout vérifiée des deux côtés (SO_PEERCRED).
+// Fil principal.
+class InstanceUnique final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Issue
+    {
+        // Nous sommes le programme qui tourne : la prise écoute.
+        principale,
+        // Un programme tournait déjà et a reçu nos liens : ce lancement s'arrête là.
+        transmise,
+        // Un programme tient la prise mais n'a pas pris nos liens : ce lancement échoue.
+        injoignable,
+        // Pas de dossier sûr pour la prise : nous tournons sans elle.
+        seule,
+    };
+
+    // Le message : sa longueur sur 4 octets (gros-boutiste), puis les liens en UTF-8, un par ligne.
+    static constexpr qsizetype tailleMax = 64 * 1024;
+    static constexpr qsizetype liensMax = 16;
+    // Au-delà, une connexion qui n'a pas fini d'écrire est coupée.
+    static constexpr std::chrono::seconds delaiLecture{5};
+
+    // `dossier` : le dossier privé de la prise (créé au besoin). Le planificateur doit survivre à l'objet.
+    InstanceUnique(QString dossier, plateforme::Planificateur &planificateur, QObject *parent = nullptr);
+    ~InstanceUnique() override;
+
+    // $XDG_RUNTIME_DIR quand il est à nous seuls ; sinon « pimlet-<uid> » dans le dossier temporaire.
+    static QString dossierParDefaut();
+    // Vrai quand le chemin est un dossier (pas un lien) qui nous appartient et que nous seuls pouvons ouvrir ;
+    // `creer` le crée en 0700 s'il n'existe pas.
+    static bool dossierPrive(const QString &chemin, bool creer);
+
+    QString chemin() const { return chemin_; }
+
+    // Devient le programme qui écoute, ou passe les liens des arguments à celui qui tourne. Une prise laissée
+    // par un programme mort est remplacée.
+    Issue demarrer(const QStringList &arguments);
+
+    // Les liens « pimlet: » des arguments (le premier est le programme), tels que tapés ; les autres sont
+    // ignorés.
+    static QStringList liensDesArguments(const QStringList &arguments);
+    static QByteArray message(const QStringList &liens);
+    // Rien quand le message n'est pas fait de liens « pimlet: » valides, un par ligne.
+    static std::optional<QList<QUrl>> lireLiens(QByteArrayView charge);
+
+    // Un autre lancement nous a passé ses liens ; une liste vide est une réouverture.
+    std::function<void(const QList<QUrl> &)> relance = [](const QList<QUrl> &) {};
+
+private:
+    enum class Envoi
+    {
+        recu,
+        personne,
+        sansReponse,
+    };
+    Envoi transmettre(const QStringList &liens) const;
+    bool ecouter();
+    void accueillir();
+
+    QString dossier_;
+    QString chemin_;
+    plateforme::Planificateur &planificateur_;
+    QLocalServer serveur_;
+};
+
+} // namespace corvane

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Corvane/Application/OngletReglages.h"
+#include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
+#include "Plateforme/Horloge.h"
+#include "Plateforme/Inactivite.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+// Ce que fait l'utilisateur, pour que le gestionnaire des mises à jour n'installe rien pendant qu'il se sert du
+// programme : le moment de la dernière interaction avec nos fenêtres, le texte en cours d'édition, et le
+// relevé complet à la demande. Fil principal.
+class SuiviInteractions final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Ce que le délégué sait de ses objets. Chaque fermeture tient son objet faiblement et répond la valeur
+    // neutre quand il n'est plus là ; celles laissées par défaut répondent faux ou rien.
+    struct Sources
+    {
+        // Le panneau de la barre et la fenêtre des réglages : les fenêtres qui comptent quand elles changent.
+        std::function<QWidget *()> panneauBarre = [] { return nullptr; };
+        std::function<QWidget *()> fenetreReglages = [] { return nullptr; };
+        // La question du gestionnaire des mises à jour est à l'écran.
+        std::function<bool()> questionVisible = [] { return false; };
+        // Le rangeur range ou a au moins une tâche en cours.
+        std::function<bool()> rangementEnCours = [] { return false; };
+        // Une demande de nom d'espace se prépare.
+        std::function<bool()> nomEnPreparation = [] { return false; };
+        // Le presse-papiers du colleur tient un collage en cours.
+        std::function<bool()> collageEnCours = [] { return false; };
+        // Une conversation s'envoie, s'attend, ou sa réponse ou son erreur n'a pas été vue.
+        std::function<bool()> conversationEnCours = [] { return false; };
+        // L'éditeur de textes rapides a des changements non enregistrés.
+        std::function<bool()> texteRapideModifie = [] { return false; };
+        // Le magasin des textes rapides écoute la frappe.
+        std::function<bool()> ecouteTextesRapides = [] { return false; };
+    };
+
+    // L'horloge et l'inactivité doivent survivre au suivi. La dernière interaction est sa création.
+    SuiviInteractions(const plateforme::Horloge &horloge, const plateforme::Inactivite &inactivite,
+                      QObject *parent = nullptr);
+
+    Sources sources;
+    // Une fenêtre qui compte a changé : le gestionnaire des mises à jour réarme son attente.
+    std::function<void()> fenetreChangee = [] {};
+
+    // Installe, une seule fois, le filtre des événements de l'application : clics, touches et molette sur nos
+    // fenêtres, fenêtres qui comptent montrées, cachées ou fermées, champs de texte qui prennent ou perdent la
+    // main.
+    void suivreInteractions();
+    bool suit() const { return installe_; }
+
+    // Le relevé, refait à chaque appel. Une barre ou une fenêtre à titre ouvertes comptent comme une
+    // interaction qui dure.
+    InstallationAutomatique::Utilisation utilisation();
+    // Ce qu'on répond quand le délégué n'est plus là : occupé, durées infinies.
+    static InstallationAutomatique::Utilisation utilisationSansDelegue();
+
+    // L'onglet à rouvrir après une relance : rien sans fenêtre des réglages visible ou sans état des
+    // réglages (pas d'onglet) ; au clavier quand l'application est active et que cette fenêtre l'est aussi.
+    static std::optional<InstallationAutomatique::ReglagesOuverts>
+    reglagesOuverts(const QWidget *fenetre, std::optional<OngletReglages> onglet);
+
+    // Le panneau de la barre et la fenêtre des réglages ; pas les autres.
+    bool compteDansLaMinute(const QObject *fenetre) const;
+
+    plateforme::Duree derniereInteraction() const { return derniereInteraction_; }
+    // Le champ dont l'édition a commencé en dernier et n'a pas fini.
+    QWidget *texteEnSaisie() const { return texteEnSaisie_; }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void interagir();
+
+    const plateforme::Horloge &horloge_;
+    const plateforme::Inactivite &inactivite_;
+    plateforme::Duree derniereInteraction_;
+    QPointer<QWidget> texteEnSaisie_;
+    bool installe_ = false;
+};
+
+} // namespace corvane

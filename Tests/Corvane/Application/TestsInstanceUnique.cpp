@@ -1,0 +1,285 @@
+#include "Corvane/Application/InstanceUnique.h"
+
+#include "Plateforme/Simule/TempsVirtuel.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Issue = InstanceUnique::Issue;
+
+namespace {
+
+// Sert la boucle jusqu'à ce que la condition tienne ; faux au bout de 5 s.
+bool attendre(const std::function<bool()> &condition)
+{
+    QDeadlineTimer limite(5000);
+    while (!condition() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+class InstanceUniqueTest : public testing::Test
+{
+protected:
+    QTemporaryDir racine;
+    QString dossier = racine.filePath(u"prise"_s);
+    plateforme::TempsVirtuel temps;
+    InstanceUnique premiere{dossier, temps};
+    QList<QList<QUrl>> relances;
+
+    void SetUp() override
+    {
+        premiere.relance = [this](const QList<QUrl> &liens) { relances.append(liens); };
+    }
+
+    // Un second lancement, comme un autre processus : il attend sa réponse pendant que la première instance
+    // sert sa boucle ici.
+    Issue lancer(const QStringList &arguments)
+    {
+        const QString d = dossier;
+        QFuture<Issue> issue = QtConcurrent::run([d, arguments] {
+            plateforme::TempsVirtuel sonTemps;
+            InstanceUnique seconde(d, sonTemps);
+            return seconde.demarrer(arguments);
+        });
+        EXPECT_TRUE(attendre([&issue] { return issue.isFinished(); }));
+        return issue.result();
+    }
+
+    // Un client brut qui écrit ces octets et attend que la première instance lui réponde ou raccroche.
+    QByteArray envoyerBrut(const QByteArray &octets)
+    {
+        QLocalSocket prise;
+        prise.connectToServer(premiere.chemin());
+        EXPECT_TRUE(prise.waitForConnected(1000));
+        prise.write(octets);
+        prise.flush();
+        EXPECT_TRUE(attendre([&prise] { return prise.state() == QLocalSocket::UnconnectedState; }));
+        return prise.readAll();
+    }
+};
+
+TEST_F(InstanceUniqueTest, LeSecondLancementPasseSesLiensEtSArrete)
+{
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    struct stat infos
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(dossier).constData(), &infos), 0);
+    EXPECT_EQ(infos.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(premiere.chemin()).constData(), &infos), 0);
+    EXPECT_TRUE(S_ISSOCK(infos.st_mode));
+    EXPECT_EQ(infos.st_mode & 077, 0u);
+
+    EXPECT_EQ(lancer({u"pimlet"_s, u"--verbeux"_s, u"pimlet://connexion?t=abc123"_s, u"https://exemple.fr/"_s,
+                      u"PIMLET://connexion?t=def"_s}),
+              Issue::transmise);
+    ASSERT_TRUE(attendre([this] { return relances.size() == 1; }));
+    EXPECT_EQ(relances.at(0),
+              (QList<QUrl>{QUrl(u"pimlet://connexion?t=abc123"_s), QUrl(u"PIMLET://connexion?t=def"_s)}));
+
+    // Sans lien : une réouverture.
+    EXPECT_EQ(lancer({u"pimlet"_s}), Issue::transmise);
+    ASSERT_TRUE(attendre([this] { return relances.size() == 2; }));
+    EXPECT_TRUE(relances.at(1).isEmpty());
+}
+
+TEST_F(InstanceUniqueTest, LaPriseDUnProgrammeMortEstRemplacee)
+{
+    ASSERT_TRUE(InstanceUnique::dossierPrive(dossier, true));
+    // Une prise liée puis fermée sans être retirée : le fichier reste, personne n'écoute.
+    const int morte = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(premiere.chemin());
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+    ASSERT_EQ(::bind(morte, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse), 0);
+    ::close(morte);
+    ASSERT_TRUE(QFileInfo::exists(premiere.chemin()));
+
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    EXPECT_EQ(lancer({u"pimlet"_s, u"pimlet://connexion?t=x"_s}), Issue::transmise);
+    ASSERT_TRUE(attendre([this] { return relances.size() == 1; }));
+    EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=x"_s)});
+}
+
+TEST_F(InstanceUniqueTest, UnMessageTropLongOuIllisibleEstRefuseSansSuite)
+{
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    const auto avecLongueur = [](quint32 longueur, const QByteArray &charge) {
+        QByteArray octets(4, Qt::Uninitialized);
+        qToBigEndian(longueur, octets.data());
+        return octets + charge;
+    };
+    struct Cas
+    {
+        const char *nom;
+        QByteArray octets;
+    };
+    const Cas cas[] = {
+        {"longueur annoncée démesurée", avecLongueur(0x7FFFFFFF, "pimlet://connexion?t=a")},
+        {"charge au-delà de la limite",
+         avecLongueur(InstanceUnique::tailleMax + 1, QByteArray(InstanceUnique::tailleMax + 1, 'a'))},
+        {"pas un lien du programme", InstanceUnique::message({u"https://exemple.fr/"_s})},
+        {"UTF-8 invalide", avecLongueur(3, "\xff\xfe\xfd")},
+        {"ligne vide entre deux liens", avecLongueur(22, "pimlet://a\n\npimlet://b")},
+        {"octets après le message", InstanceUnique::message({u"pimlet://connexion?t=a"_s}) + "zz"},
+        {"trop de liens", InstanceUnique::message(QStringList(InstanceUnique::liensMax + 1, u"pimlet://x"_s))},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_TRUE(envoyerBrut(c.octets).isEmpty());
+        EXPECT_TRUE(relances.isEmpty());
+    }
+
+    // Un message commencé puis abandonné : coupé au bout du délai, sans rien transmettre.
+    QLocalSocket lente;
+    lente.connectToServer(premiere.chemin());
+    ASSERT_TRUE(lente.waitForConnected(1000));
+    lente.write(InstanceUnique::message({u"pimlet://connexion?t=a"_s}).left(10));
+    lente.flush();
+    // Le délai part quand la première instance accueille la connexion : le temps avance jusqu'à la coupure.
+    EXPECT_TRUE(attendre([&] {
+        temps.avancer(InstanceUnique::delaiLecture);
+        return lente.state() == QLocalSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(relances.isEmpty());
+
+    // La première instance écoute toujours.
+    EXPECT_EQ(envoyerBrut(InstanceUnique::message({u"pimlet://connexion?t=ok"_s})), QByteArray("\x01"));
+    ASSERT_EQ(relances.size(), 1);
+    EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=ok"_s)});
+}
+
+TEST_F(InstanceUniqueTest, UnProgrammeQuiRaccrocheSansRepondreFaitEchouerLeLancement)
+{
+    ASSERT_TRUE(InstanceUnique::dossierPrive(dossier, true));
+    QLocalServer muet;
+    ASSERT_TRUE(muet.listen(premiere.chemin()));
+    QObject::connect(&muet, &QLocalServer::newConnection, [&muet] {
+        while (QLocalSocket *prise = muet.nextPendingConnection())
+            prise->abort();
+    });
+    EXPECT_EQ(lancer({u"pimlet"_s, u"pimlet://connexion?t=a"_s}), Issue::injoignable);
+}
+
+TEST_F(InstanceUniqueTest, UnDossierQuiNEstPasANousSeulsNeSertPas)
+{
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    ASSERT_EQ(::chmod(QFile::encodeName(dossier).constData(), 0755), 0);
+    EXPECT_FALSE(InstanceUnique::dossierPrive(dossier, true));
+    EXPECT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::seule);
+    EXPECT_FALSE(QFileInfo::exists(premiere.chemin()));
+
+    // Un lien symbolique vers un dossier privé n'en est pas un.
+    const QString cible = racine.filePath(u"cible"_s);
+    ASSERT_TRUE(InstanceUnique::dossierPrive(cible, true));
+    const QString lien = racine.filePath(u"lien"_s);
+    ASSERT_TRUE(QFile::link(cible, lien));
+    EXPECT_FALSE(InstanceUnique::dossierPrive(lien, false));
+
+    // Un dossier à un autre utilisateur, quand nous pouvons le donner.
+    if (::getuid() == 0) {
+        const QString autre = racine.filePath(u"autre"_s);
+        ASSERT_TRUE(InstanceUnique::dossierPrive(autre, true));
+        ASSERT_EQ(::chown(QFile::encodeName(autre).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(InstanceUnique::dossierPrive(autre, true));
+    }
+}
+
+TEST_F(InstanceUniqueTest, UnAutreUtilisateurQuiAtteintLaPriseEstRefuse)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "il faut pouvoir devenir un autre utilisateur";
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    // Dossier et prise ouverts à tous pour l'essai : seule l'identité de l'autre bout le retient encore.
+    ASSERT_EQ(::chmod(QFile::encodeName(racine.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dossier).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(premiere.chemin()).constData(), 0666), 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(premiere.chemin());
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+    const QByteArray octets = InstanceUnique::message({u"pimlet://connexion?t=intrus"_s});
+
+    // L'enfant ne fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+            ::_exit(3);
+        if (::write(prise, octets.constData(), static_cast<std::size_t>(octets.size())) < 0) {
+            // La prise déjà coupée : refusé.
+            ::_exit(0);
+        }
+        char reponse = 0;
+        // Fin de flux ou connexion remise à zéro : refusé.
+        ::_exit(::read(prise, &reponse, 1) <= 0 ? 0 : 1);
+    }
+    int statut = -1;
+    bool fini = false;
+    ASSERT_TRUE(attendre([&] { return fini = fini || ::waitpid(enfant, &statut, WNOHANG) == enfant; }));
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "2 : identité non changée, 3 : connexion impossible, 1 : accusé reçu";
+    EXPECT_TRUE(relances.isEmpty());
+}
+
+TEST(InstanceUniqueLiens, SeulsLesLiensDuProgrammePassent)
+{
+    EXPECT_EQ(InstanceUnique::liensDesArguments({u"pimlet"_s, u"pimlet://connexion?t=a"_s, u"-v"_s,
+                                                 u"/home/x/fichier"_s, u"pimlet:// espace"_s, u"pimlet:"_s}),
+              (QStringList{u"pimlet://connexion?t=a"_s, u"pimlet:"_s}));
+    // Le premier argument est le programme lui-même.
+    EXPECT_TRUE(InstanceUnique::liensDesArguments({u"pimlet://connexion?t=a"_s}).isEmpty());
+    EXPECT_EQ(InstanceUnique::liensDesArguments(QStringList(40, u"pimlet://connexion?t=a"_s)).size(),
+              InstanceUnique::liensMax);
+
+    const QStringList liens{u"pimlet://connexion?t=a%20b"_s, u"pimlet://connexion?t=%C3%A9"_s};
+    const auto relus = InstanceUnique::lireLiens(InstanceUnique::message(liens).mid(4));
+    ASSERT_TRUE(relus);
+    EXPECT_EQ(*relus, (QList<QUrl>{QUrl(liens.at(0)), QUrl(liens.at(1))}));
+}
+
+TEST(InstanceUniqueDossier, LeDossierDExecutionSertQuandIlEstANousSeuls)
+{
+    QTemporaryDir racine;
+    const QString execution = racine.filePath(u"run"_s);
+    ASSERT_TRUE(InstanceUnique::dossierPrive(execution, true));
+    const QByteArray avant = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execution));
+    EXPECT_EQ(InstanceUnique::dossierParDefaut(), execution);
+    ::chmod(QFile::encodeName(execution).constData(), 0777);
+    const QString repli = InstanceUnique::dossierParDefaut();
+    EXPECT_EQ(repli, QDir::tempPath() + u"/pimlet-"_s + QString::number(::getuid()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(InstanceUnique::dossierParDefaut(), repli);
+    if (!avant.isNull())
+        qputenv("XDG_RUNTIME_DIR", avant);
+}
+
+} // namespace
