@@ -11,6 +11,7 @@
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Compte/ClientCompte.h"
 #include "Corvane/Compte/Compte.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
@@ -144,6 +145,7 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::un
     , misesAJour_(misesAJour ? std::move(misesAJour)
                              : std::make_unique<MisesAJourProvisoires>(preferences, *systeme.horloge))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
+    , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
 {
     fabriqueRangeur = [](const QString &) { return std::make_unique<RangeurProvisoire>(); };
     autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
@@ -317,6 +319,7 @@ void Delegue::demarrer(const Parametres &parametres)
     abonner();
 
     if (!enEssai_) {
+        suivreInteractions();
         QPointer<Delegue> delegue(this);
         misesAJour_->utilisation = [delegue] {
             return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee();
@@ -981,47 +984,52 @@ void Delegue::rouvrir()
 
 // --- Activité ---
 
+void Delegue::suivreInteractions()
+{
+    // Chaque source tient son objet faiblement : le suivi peut survivre à ce qu'il observe.
+    QPointer<Delegue> delegue(this);
+    SuiviInteractions::Sources &sources = suivi_->sources;
+    sources.panneauBarre = [delegue]() -> QWidget * {
+        return delegue && delegue->controleur_ ? &delegue->controleur_->panneau() : nullptr;
+    };
+    sources.fenetreReglages = [delegue]() -> QWidget * { return delegue ? delegue->fenetreReglages_.get() : nullptr; };
+    sources.questionVisible = [delegue] { return delegue && delegue->misesAJour_->questionVisible(); };
+    sources.rangementEnCours = [delegue] {
+        return delegue && delegue->rangeur_ && (delegue->rangeur_->enCours() || delegue->rangeur_->tachesEnCours() > 0);
+    };
+    sources.nomEnPreparation = [delegue] { return delegue && delegue->nomEnPreparation_; };
+    sources.collageEnCours = [delegue] {
+        return delegue && delegue->colleur_ && delegue->colleur_->pressePapiers().enCours().has_value();
+    };
+    sources.conversationEnCours = [delegue] {
+        if (!delegue || !delegue->controleur_ || !delegue->modele_->conversation())
+            return false;
+        const ModeleBarre::Conversation &conversation = *delegue->modele_->conversation();
+        return !conversation.etat.estFinal() || !conversation.vue;
+    };
+    sources.texteRapideModifie = [delegue] {
+        return delegue && delegue->textesRapides_ && delegue->textesRapides_->ficheModifiee();
+    };
+    sources.ecouteTextesRapides = [delegue] {
+        return delegue && delegue->textesRapides_ && delegue->textesRapides_->ecoute();
+    };
+    suivi_->fenetreChangee = [delegue] {
+        if (delegue)
+            delegue->misesAJour_->fenetreChangee();
+    };
+    suivi_->suivreInteractions();
+}
+
 InstallationAutomatique::Utilisation Delegue::utilisation()
 {
-    InstallationAutomatique::Utilisation utilisation;
-    utilisation.barreOuverte = controleur_ && controleur_->estAffichee();
-    utilisation.fenetreOuverte = misesAJour_->questionVisible();
-    if (!utilisation.fenetreOuverte) {
-        for (const QWidget *fenetre : QApplication::topLevelWidgets()) {
-            if (fenetre->isVisible() && fenetre->isWindow() && fenetre->windowFlags().testFlag(Qt::WindowTitleHint) &&
-                !fenetre->windowFlags().testFlag(Qt::FramelessWindowHint)) {
-                utilisation.fenetreOuverte = true;
-                break;
-            }
-        }
-    }
-    utilisation.actionEnCours =
-        nomEnPreparation_ || (rangeur_ && (rangeur_->enCours() || rangeur_->tachesEnCours() > 0));
-    utilisation.collageEnCours = colleur_ && colleur_->pressePapiers().enCours().has_value();
-    if (controleur_ && modele_->conversation()) {
-        const ModeleBarre::Conversation &conversation = *modele_->conversation();
-        utilisation.conversationEnCours = !conversation.etat.estFinal() || !conversation.vue;
-    }
-    utilisation.saisieEnCours = QApplication::activeModalWidget() != nullptr;
-    utilisation.texteRapideModifie = textesRapides_ && textesRapides_->ficheModifiee();
-    utilisation.ecouteTextesRapides = textesRapides_ && textesRapides_->ecoute();
-    // Le temps depuis la dernière interaction et la dernière frappe viennent du suivi de l'activité ; sans lui,
-    // rien ne dit que l'utilisateur est parti.
-    utilisation.depuisInteraction = 0;
-    const std::optional<plateforme::Duree> frappe =
-        systeme_.clavier->dernierEvenement(plateforme::EvenementEntree::Genre::toucheEnfoncee);
-    utilisation.depuisFrappe = frappe ? std::chrono::duration<double>(*frappe).count() : 0;
-    return utilisation;
+    return suivi_->utilisation();
 }
 
 std::optional<InstallationAutomatique::ReglagesOuverts> Delegue::reglagesOuverts() const
 {
-    if (!fenetreReglages_ || !fenetreReglages_->isVisible())
-        return std::nullopt;
     if (!etatReglages_)
         return std::nullopt;
-    return InstallationAutomatique::ReglagesOuverts{OngletsReglages::brut(etatReglages_->onglet()),
-                                                    fenetreReglages_->isActiveWindow()};
+    return SuiviInteractions::reglagesOuverts(fenetreReglages_.get(), etatReglages_->onglet());
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "Corvane/Application/IconeBarre.h"
 #include "Corvane/Application/OngletReglages.h"
 #include "Corvane/Application/PortRangeur.h"
+#include "Corvane/Application/SuiviInteractions.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/MisesAJour/PortMisesAJour.h"
 #include "CorvaneCore/Assistant/Agent.h"
@@ -138,7 +139,8 @@ public:
     // L'utilisateur a rouvert le programme déjà lancé.
     void rouvrir();
 
-    // Pour la politique des mises à jour.
+    // Pour la politique des mises à jour : le suivi des interactions, installé une fois au démarrage.
+    void suivreInteractions();
     InstallationAutomatique::Utilisation utilisation();
     std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const;
 
@@ -151,6 +153,7 @@ public:
     ControleurBarre *controleur() const { return controleur_.get(); }
     RaccourciGlobal *raccourci() const { return raccourci_.get(); }
     EtatReglages *etatReglages() const { return etatReglages_.get(); }
+    SuiviInteractions &suivi() const { return *suivi_; }
     FenetreAlerte *fenetrePartage() const { return fenetrePartage_.get(); }
     PortRangeur *rangeur() const { return rangeur_.get(); }
     Raccourcis *raccourcis() const { return raccourcis_.get(); }
@@ -205,6 +208,7 @@ private:
     std::unique_ptr<ControleurBarre> controleur_;
     std::unique_ptr<RaccourciGlobal> raccourci_;
     std::unique_ptr<EtatReglages> etatReglages_;
+    std::unique_ptr<SuiviInteractions> suivi_;
 
     QList<QUrl> liensEnAttente_;
     std::unique_ptr<FenetreSimple> fenetreReglages_;

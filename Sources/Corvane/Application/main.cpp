@@ -1,10 +1,12 @@
 #include "Version.h"
 
 #include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/InstanceUnique.h"
 #include "Corvane/Application/Preferences.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
+#include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
@@ -37,6 +39,21 @@ int main(int argc, char **argv)
     // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Un seul programme par utilisateur : un second lancement passe ses liens à celui qui tourne et s'arrête,
+    // avant de lire quoi que ce soit d'autre.
+    plateforme::PlanificateurQt planificateurInstance;
+    InstanceUnique instance(InstanceUnique::dossierParDefaut(), planificateurInstance);
+    switch (instance.demarrer(QCoreApplication::arguments())) {
+    case InstanceUnique::Issue::transmise:
+        return 0;
+    case InstanceUnique::Issue::injoignable:
+        std::fprintf(stderr, "pimlet : le programme déjà lancé ne répond pas\n");
+        return 1;
+    case InstanceUnique::Issue::principale:
+    case InstanceUnique::Issue::seule:
+        break;
+    }
+
     auto systeme = plateforme::systemeLinux(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
@@ -52,6 +69,13 @@ int main(int argc, char **argv)
             liens.append(lien);
     }
     delegue.ouvrirLiens(liens);
+    // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
+    instance.relance = [&delegue](const QList<QUrl> &recus) {
+        if (recus.isEmpty())
+            delegue.rouvrir();
+        else
+            delegue.ouvrirLiens(recus);
+    };
     delegue.lancer();
     return application.exec();
 }

@@ -138,7 +138,8 @@ public:
         return relance;
     }
     void surveillerSiBesoin() override { ++surveillances; }
-    void fenetreChangee() override {}
+    int fenetresChangees = 0;
+    void fenetreChangee() override { ++fenetresChangees; }
     bool questionVisible() const override { return false; }
 };
 
@@ -293,6 +294,33 @@ TEST(Delegue, DemarrerCreeEtBrancheChaqueObjet)
     EXPECT_FALSE(banc.majs->utilisation().barreOuverte);
     d.controleur()->afficher();
     EXPECT_TRUE(banc.majs->utilisation().barreOuverte);
+}
+
+TEST(Delegue, LeReleveDActiviteSuitLaBarreEtLesReglages)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_TRUE(d.suivi().suit());
+
+    // Rien d'ouvert : le temps depuis la dernière interaction court.
+    banc.temps().avancer(std::chrono::seconds(40));
+    EXPECT_DOUBLE_EQ(banc.majs->utilisation().depuisInteraction, 40);
+
+    // La barre ouverte compte comme une interaction qui dure.
+    d.controleur()->afficher();
+    banc.temps().avancer(std::chrono::seconds(5));
+    EXPECT_DOUBLE_EQ(banc.majs->utilisation().depuisInteraction, 0);
+    d.controleur()->masquer();
+
+    // Les réglages qui s'ouvrent sont une fenêtre qui compte : le gestionnaire réarme son attente.
+    const int avant = banc.majs->fenetresChangees;
+    d.afficherReglages(OngletReglages::espaces, false);
+    EXPECT_GT(banc.majs->fenetresChangees, avant);
+    const auto ouverts = banc.majs->reglagesOuverts();
+    ASSERT_TRUE(ouverts.has_value());
+    EXPECT_EQ(ouverts->onglet, u"espaces"_s);
 }
 
 TEST(Delegue, LeFichierDesFenetresParDefautIgnoreLeDossierDesRaccourcis)

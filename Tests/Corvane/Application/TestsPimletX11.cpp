@@ -96,14 +96,22 @@ protected:
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
             fichier.write(QJsonDocument(defauts).toJson());
         }
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), arguments, environnementPimlet());
+    }
+
+    // Chez lui, avec un dossier d'exécution à lui : sa prise d'instance unique n'y croise pas celle des autres
+    // essais.
+    QProcessEnvironment environnementPimlet() const
+    {
         auto environnement = QProcessEnvironment::systemEnvironment();
-        for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                     "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY"})
+        for (const char *variable :
+             {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY"})
             environnement.remove(QString::fromLatin1(variable));
         environnement.insert(u"HOME"_s, maison_.path());
+        environnement.insert(u"XDG_RUNTIME_DIR"_s, execution_.path());
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), arguments, environnement);
+        return environnement;
     }
 
     QString journal()
@@ -193,6 +201,7 @@ protected:
     }
 
     QTemporaryDir maison_;
+    QTemporaryDir execution_;
     std::unique_ptr<QProcess> zone_;
     std::unique_ptr<QProcess> pimlet_;
     QString erreurs_;
@@ -216,6 +225,23 @@ TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u"lien de connexion reçu"_s); }))
         << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+}
+
+TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
+{
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'b')});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 
 TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
