@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +133,18 @@ double frecenceA(std::optional<qint64> derniereVisite, double usage, std::option
 
 } // namespace
 
+qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
+{
+    if (cle.isEmpty())
+        return -1;
+    const auto trouvee = std::lower_bound(
+        premieresParCle.begin(), premieresParCle.end(), cle,
+        [this](quint32 page, const QString &cherchee) { return PagesWeb::cle(pages_[page].url) < cherchee; });
+    if (trouvee == premieresParCle.end() || PagesWeb::cle(pages_[*trouvee].url) != cle)
+        return -1;
+    return *trouvee;
+}
+
 void PagesPreparees::Bigrammes::ajouter(QChar a, QChar b)
 {
     const unsigned h = (a.unicode() * 31u + b.unicode()) % 256u;
@@ -177,54 +191,94 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
     : pages_(std::move(pages))
     , prepareLe(millisecondes(maintenant))
 {
-    const auto nombre = static_cast<std::size_t>(pages_.size());
+    // En lecture seule : une liste partagée avec l'appelant ne doit pas être copiée.
+    const QList<ElementPage> &liste = std::as_const(pages_);
+    const auto nombre = static_cast<std::size_t>(liste.size());
     fiches.reserve(nombre);
     QHash<QString, quint32> indicesSites;
-    for (qsizetype i = 0; i < pages_.size(); ++i) {
-        const ElementPage &page = pages_[i];
+    // Les filtres des sites, le temps de les ajouter à ceux de leurs pages.
+    std::vector<Filtre> filtresSites;
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        const ElementPage &page = liste[i];
         const QString site = PagesWeb::site(page.url);
         auto indiceSite = indicesSites.constFind(site);
         if (indiceSite == indicesSites.constEnd()) {
-            indiceSite = indicesSites.insert(site, static_cast<quint32>(sites.size()));
-            sites.push_back(site);
+            indiceSite = indicesSites.insert(site, static_cast<quint32>(debutsSites.size()));
+            debutsSites.push_back(static_cast<quint32>(textesSites.size()));
+            textesSites.append(site);
+            const Correspondance::NomPrepare nom(site);
+            nomsSites.ajouter(nom);
+            Filtre filtre;
+            filtre.ajouter(JeuCaracteres::de(nom));
+            filtre.bigrammes = Bigrammes::de(nom);
+            filtresSites.push_back(filtre);
         }
-        Fiche fiche{millisecondes(page.derniereVisite), usageDe(page), PagesWeb::cle(page.url), *indiceSite, 0, 0};
-        // La première page d'une clé est celle qu'une adresse tapée retrouve.
-        if (!fiche.cle.isEmpty() && !premiereParCle.contains(fiche.cle))
-            premiereParCle.insert(fiche.cle, i);
-        fiches.push_back(std::move(fiche));
+        fiches.push_back(
+            {millisecondes(page.derniereVisite).value_or(sansVisite), usageDe(page), *indiceSite, sansTitre});
     }
-    sites.shrink_to_fit();
+    indicesSites = {};
+    debutsSites.push_back(static_cast<quint32>(textesSites.size()));
+    debutsSites.shrink_to_fit();
+    textesSites.squeeze();
+    nomsSites.ajuster();
+
+    // La première page d'une clé est celle qu'une adresse tapée retrouve.
+    {
+        std::vector<std::pair<QString, quint32>> cles;
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            if (QString cle = PagesWeb::cle(liste[i].url); !cle.isEmpty())
+                cles.emplace_back(std::move(cle), static_cast<quint32>(i));
+        }
+        std::sort(cles.begin(), cles.end());
+        premieresParCle.reserve(cles.size());
+        for (std::size_t k = 0; k < cles.size(); ++k) {
+            if (k == 0 || cles[k].first != cles[k - 1].first)
+                premieresParCle.push_back(cles[k].second);
+        }
+        premieresParCle.shrink_to_fit();
+    }
+
     ordre.resize(nombre);
     for (std::size_t i = 0; i < nombre; ++i)
-        ordre[i] = static_cast<qsizetype>(i);
+        ordre[i] = static_cast<quint32>(i);
     if (prepareLe) {
         std::vector<double> frecences;
         frecences.reserve(nombre);
         for (const Fiche &fiche : fiches)
-            frecences.push_back(frecenceA(fiche.derniereVisite, fiche.usage, prepareLe));
-        std::stable_sort(ordre.begin(), ordre.end(), [&frecences](qsizetype a, qsizetype b) {
-            return frecences[static_cast<std::size_t>(a)] > frecences[static_cast<std::size_t>(b)];
-        });
+            frecences.push_back(frecenceA(visite(fiche), fiche.usage, prepareLe));
+        std::stable_sort(ordre.begin(), ordre.end(),
+                         [&frecences](quint32 a, quint32 b) { return frecences[a] > frecences[b]; });
         bornes.reserve(nombre);
-        for (const qsizetype i : ordre)
-            bornes.push_back(frecences[static_cast<std::size_t>(i)]);
+        for (const quint32 i : ordre) {
+            auto borne = static_cast<float>(frecences[i]);
+            if (static_cast<double>(borne) < frecences[i])
+                borne = std::nextafter(borne, std::numeric_limits<float>::infinity());
+            bornes.push_back(borne);
+        }
     }
     filtres.reserve(nombre);
-    for (const qsizetype i : ordre) {
-        Fiche &fiche = fiches[static_cast<std::size_t>(i)];
-        const QList<Correspondance::NomPrepare> nomsPage = pages_[i].nomsPrepares();
-        fiche.premierNom = static_cast<quint32>(noms.taille());
-        fiche.nombreNoms = static_cast<quint32>(nomsPage.size());
-        Filtre filtre;
-        for (const Correspondance::NomPrepare &nom : nomsPage) {
-            filtre.caracteres |= JeuCaracteres::de(nom);
+    for (const quint32 i : ordre) {
+        Fiche &fiche = fiches[i];
+        Filtre filtre = filtresSites[fiche.site];
+        if (const QString &titre = liste[i].titre; !titre.isEmpty()) {
+            const Correspondance::NomPrepare nom(titre);
+            filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes |= Bigrammes::de(nom);
-            noms.ajouter(nom);
+            fiche.titre = static_cast<quint32>(noms.ajouter(nom));
         }
         filtres.push_back(filtre);
     }
     noms.ajuster();
+}
+
+qsizetype PagesPreparees::octets() const
+{
+    const auto tableau = [](const auto &valeurs) {
+        return static_cast<qsizetype>(valeurs.capacity() * sizeof(valeurs[0]));
+    };
+    return tableau(fiches) + tableau(debutsSites) + textesSites.capacity() * qsizetype(sizeof(QChar)) +
+           tableau(premieresParCle) + tableau(ordre) + tableau(filtres) + tableau(bornes) + noms.octets() +
+           nomsSites.octets();
 }
 
 double frecence(const ElementPage &page, const QDateTime &maintenant)
@@ -242,7 +296,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
         return preparees.fiches[static_cast<std::size_t>(i)];
     };
     const auto frecenceDe = [&](qsizetype i) {
-        return avecFiches ? frecenceA(fiche(i).derniereVisite, fiche(i).usage, maintenantMs)
+        return avecFiches ? frecenceA(PagesPreparees::visite(fiche(i)), fiche(i).usage, maintenantMs)
                           : frecence(pages[i], maintenant);
     };
 
@@ -253,9 +307,8 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             cleTapee = PagesWeb::cle(*adresse);
             const ElementPage *connue = nullptr;
             if (avecFiches) {
-                if (const auto trouvee = preparees.premiereParCle.constFind(cleTapee);
-                    trouvee != preparees.premiereParCle.constEnd())
-                    connue = &pages[*trouvee];
+                if (const qsizetype trouvee = preparees.premiereDeCle(cleTapee); trouvee >= 0)
+                    connue = &pages[trouvee];
             } else {
                 connue = pageDeCle(pages, cleTapee, PagesWeb::site(*adresse));
             }
@@ -281,11 +334,10 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             if (!notee)
                 break;
             const ElementPage &page = pages[notee->indice];
-            const QString cle = avecFiches ? fiche(notee->indice).cle : PagesWeb::cle(page.url);
-            if (!cleTapee.isEmpty() && cle == cleTapee)
+            if (!cleTapee.isEmpty() && PagesWeb::cle(page.url) == cleTapee)
                 continue;
             if (avecFiches)
-                garder(page, preparees.sites[fiche(notee->indice).site], notee->base);
+                garder(page, preparees.site(fiche(notee->indice).site).toString(), notee->base);
             else
                 garder(page, PagesWeb::site(page.url), notee->base);
         }
@@ -303,8 +355,9 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
         std::optional<qint64> base;
         if (avecFiches) {
             const PagesPreparees::Fiche &f = fiche(i);
-            for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
-                base = std::max(base, preparees.noms.score(requetePreparee, k));
+            if (f.titre != PagesPreparees::sansTitre)
+                base = preparees.noms.score(requetePreparee, f.titre);
+            base = std::max(base, preparees.nomsSites.score(requetePreparee, f.site));
         } else {
             for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
                 base = std::max(base, Correspondance::score(requete, nom));
@@ -315,8 +368,9 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
     const auto noterLettres = [&](qsizetype i) {
         std::optional<qint64> base;
         const PagesPreparees::Fiche &f = fiche(i);
-        for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
-            base = std::max(base, preparees.noms.scoreLettres(requetePreparee, k));
+        if (f.titre != PagesPreparees::sansTitre)
+            base = preparees.noms.scoreLettres(requetePreparee, f.titre);
+        base = std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site));
         retenir(i, base);
     };
 
@@ -328,7 +382,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
     } else if (!range) {
         // L'ordre d'examen ne change rien : le classement final est un ordre total.
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
-            if (preparees.filtres[rang].caracteres.contient(caracteresRequete))
+            if (preparees.filtres[rang].contient(caracteresRequete))
                 noter(preparees.ordre[rang]);
         }
     } else {
@@ -364,7 +418,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                 prochainControle = espacer(notees.size());
             }
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
-            if (!filtre.caracteres.contient(caracteresRequete))
+            if (!filtre.contient(caracteresRequete))
                 continue;
             const qsizetype i = preparees.ordre[rang];
             if (!filtre.bigrammes.contient(bigrammesRequete))
