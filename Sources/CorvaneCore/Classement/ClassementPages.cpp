@@ -21,6 +21,8 @@ struct PageNotee
     qsizetype indice = 0;
     qint64 base = 0;
     int niveau = 0;
+    // Dans les sites des pages préparées.
+    quint32 site = 0;
     double frecence = 0;
 };
 
@@ -256,9 +258,18 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             bornes.push_back(borne);
         }
     }
+    // Les fiches aussi dans l'ordre des fréquences : la frappe les lit à la suite des filtres.
+    {
+        std::vector<Fiche> rangees;
+        rangees.reserve(nombre);
+        for (const quint32 i : ordre)
+            rangees.push_back(fiches[i]);
+        fiches = std::move(rangees);
+    }
     filtres.reserve(nombre);
-    for (const quint32 i : ordre) {
-        Fiche &fiche = fiches[i];
+    for (std::size_t rang = 0; rang < nombre; ++rang) {
+        Fiche &fiche = fiches[rang];
+        const quint32 i = ordre[rang];
         Filtre filtre = filtresSites[fiche.site];
         if (const QString &titre = liste[i].titre; !titre.isEmpty()) {
             const Correspondance::NomPrepare nom(titre);
@@ -292,13 +303,6 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
     const QList<ElementPage> &pages = preparees.pages_;
     const std::optional<qint64> maintenantMs = millisecondes(maintenant);
     const bool avecFiches = preparees.fiches.size() == static_cast<std::size_t>(pages.size());
-    const auto fiche = [&](qsizetype i) -> const PagesPreparees::Fiche & {
-        return preparees.fiches[static_cast<std::size_t>(i)];
-    };
-    const auto frecenceDe = [&](qsizetype i) {
-        return avecFiches ? frecenceA(PagesPreparees::visite(fiche(i)), fiche(i).usage, maintenantMs)
-                          : frecence(pages[i], maintenant);
-    };
 
     QList<Note<ElementPage>> tapees;
     QString cleTapee;
@@ -337,7 +341,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             if (!cleTapee.isEmpty() && PagesWeb::cle(page.url) == cleTapee)
                 continue;
             if (avecFiches)
-                garder(page, preparees.site(fiche(notee->indice).site).toString(), notee->base);
+                garder(page, preparees.site(notee->site).toString(), notee->base);
             else
                 garder(page, PagesWeb::site(page.url), notee->base);
         }
@@ -347,43 +351,48 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
     const Correspondance::RequetePreparee requetePreparee(requete);
     std::vector<PageNotee> notees;
-    const auto retenir = [&](qsizetype i, std::optional<qint64> base) {
-        if (base)
-            notees.push_back({i, *base, niveauDe(*base), frecenceDe(i)});
+    // Une page préparée, par son rang dans l'ordre des fréquences.
+    const auto retenir = [&](std::size_t rang, std::optional<qint64> base) {
+        if (!base)
+            return;
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
+        notees.push_back({preparees.ordre[rang], *base, niveauDe(*base), f.site,
+                          frecenceA(PagesPreparees::visite(f), f.usage, maintenantMs)});
     };
-    const auto noter = [&](qsizetype i) {
+    const auto noter = [&](std::size_t rang) {
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
         std::optional<qint64> base;
-        if (avecFiches) {
-            const PagesPreparees::Fiche &f = fiche(i);
-            if (f.titre != PagesPreparees::sansTitre)
-                base = preparees.noms.score(requetePreparee, f.titre);
-            base = std::max(base, preparees.nomsSites.score(requetePreparee, f.site));
-        } else {
-            for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
-                base = std::max(base, Correspondance::score(requete, nom));
-        }
-        retenir(i, base);
+        if (f.titre != PagesPreparees::sansTitre)
+            base = preparees.noms.score(requetePreparee, f.titre);
+        retenir(rang, std::max(base, preparees.nomsSites.score(requetePreparee, f.site)));
     };
     // Une page dont les noms ne peuvent correspondre que par lettres dans l'ordre.
-    const auto noterLettres = [&](qsizetype i) {
+    const auto noterLettres = [&](std::size_t rang) {
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
         std::optional<qint64> base;
-        const PagesPreparees::Fiche &f = fiche(i);
         if (f.titre != PagesPreparees::sansTitre)
             base = preparees.noms.scoreLettres(requetePreparee, f.titre);
-        base = std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site));
-        retenir(i, base);
+        retenir(rang, std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site)));
+    };
+    // Une page brute : tout se calcule.
+    const auto noterBrute = [&](qsizetype i) {
+        std::optional<qint64> base;
+        for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
+            base = std::max(base, Correspondance::score(requete, nom));
+        if (base)
+            notees.push_back({i, *base, niveauDe(*base), 0, frecence(pages[i], maintenant)});
     };
 
     const bool range = avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
                        preparees.ordre.size() == static_cast<std::size_t>(pages.size());
     if (!range && !avecFiches) {
         for (qsizetype i = 0; i < pages.size(); ++i)
-            noter(i);
+            noterBrute(i);
     } else if (!range) {
         // L'ordre d'examen ne change rien : le classement final est un ordre total.
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
             if (preparees.filtres[rang].contient(caracteresRequete))
-                noter(preparees.ordre[rang]);
+                noter(rang);
         }
     } else {
         // Dans l'ordre des fréquences préparées, une page notée a sa place acquise quand aucune page
@@ -420,11 +429,10 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
             if (!filtre.contient(caracteresRequete))
                 continue;
-            const qsizetype i = preparees.ordre[rang];
             if (!filtre.bigrammes.contient(bigrammesRequete))
                 differees.push_back(rang);
             else
-                noter(i);
+                noter(rang);
         }
         prochainControle = 1;
         for (std::size_t j = 0; j < differees.size(); ++j) {
@@ -436,7 +444,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                     return debut;
                 prochainControle = espacer(notees.size());
             }
-            noterLettres(preparees.ordre[rang]);
+            noterLettres(rang);
         }
     }
 

@@ -116,7 +116,7 @@ private:
     qsizetype premiereDeCle(const QString &cle) const;
 
     QList<ElementPage> pages_;
-    // Vides pour des pages brutes.
+    // Vides pour des pages brutes ; dans l'ordre de `ordre`.
     std::vector<Fiche> fiches;
     // Les sites bout à bout : le site k de `debutsSites[k]` à `debutsSites[k + 1]`.
     QString textesSites;
