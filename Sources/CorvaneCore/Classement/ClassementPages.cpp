@@ -133,6 +133,31 @@ double frecenceA(std::optional<qint64> derniereVisite, double usage, std::option
     return poids(age) * usage;
 }
 
+// Les triplets d'unités voisines d'un texte, hors espaces.
+quint64 tripletsDe(QStringView texte)
+{
+    quint64 bits = 0;
+    for (qsizetype i = 2; i < texte.size(); ++i) {
+        if (texte[i - 2] != u' ' && texte[i - 1] != u' ' && texte[i] != u' ')
+            bits |= quint64(1) << ((texte[i - 2].unicode() * 961u + texte[i - 1].unicode() * 31u + texte[i].unicode()) %
+                                   64u);
+    }
+    return bits;
+}
+
+// Ceux d'un nom, de ses mots et de ses initiales, comme les paires.
+quint64 tripletsDe(const Correspondance::NomPrepare &nom)
+{
+    quint64 bits = tripletsDe(nom.normalise);
+    QString initiales;
+    for (const QString &mot : nom.mots) {
+        bits |= tripletsDe(mot);
+        if (!mot.isEmpty())
+            initiales += Texte::prefixe(mot, 1);
+    }
+    return bits | tripletsDe(initiales);
+}
+
 } // namespace
 
 qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
@@ -213,6 +238,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             Filtre filtre;
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes = Bigrammes::de(nom);
+            filtre.triplets = tripletsDe(nom);
             filtresSites.push_back(filtre);
         }
         fiches.push_back(
@@ -275,6 +301,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             const Correspondance::NomPrepare nom(titre);
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes |= Bigrammes::de(nom);
+            filtre.triplets |= tripletsDe(nom);
             fiche.titre = static_cast<quint32>(noms.ajouter(nom));
         }
         filtres.push_back(filtre);
@@ -418,6 +445,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
         // D'abord les pages qui peuvent correspondre au-dessus des lettres dans l'ordre ; les
         // autres, de niveau 2 au mieux, attendent.
         const auto bigrammesRequete = PagesPreparees::Bigrammes::deRequete(requete);
+        const quint64 tripletsRequete = tripletsDe(requete);
         std::vector<std::size_t> differees;
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
             if (rang > 0 && preparees.bornes[rang] < preparees.bornes[rang - 1] && notees.size() >= prochainControle) {
@@ -429,7 +457,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
             if (!filtre.contient(caracteresRequete))
                 continue;
-            if (!filtre.bigrammes.contient(bigrammesRequete))
+            if (!filtre.bigrammes.contient(bigrammesRequete) || (tripletsRequete & ~filtre.triplets) != 0)
                 differees.push_back(rang);
             else
                 noter(rang);
