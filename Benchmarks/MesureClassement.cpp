@@ -239,6 +239,16 @@ void composerCentileParLongueur(benchmark::State &etat, const Monde &(*leMonde)(
         benchmark::DoNotOptimize(m.composer(saisie));
 }
 
+// Chaque saisie de chaque longueur sur 100 000 pages, pour voir laquelle coûte.
+void composerChaqueSaisieCentMille(benchmark::State &etat)
+{
+    const Monde &m = grandMonde();
+    const QString saisie = saisiesDeLongueur(etat.range(0))[etat.range(1)];
+    etat.SetLabel(saisie.toStdString());
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
 // Les saisies de quatre caractères sur 100 000 pages.
 void composerQuatreCaracteresCentMille(benchmark::State &etat)
 {
@@ -268,10 +278,11 @@ void preparerPages(benchmark::State &etat)
 }
 
 // La mémoire tenue par les pages, hors adresse et titre : les pages elles-mêmes, puis ce que la
-// préparation y ajoute. Mesurée par l'allocateur, une fois.
+// préparation y ajoute. Mesurée par l'allocateur, une fois, grands blocs à part compris.
 qint64 octetsAlloues()
 {
-    return static_cast<qint64>(mallinfo2().uordblks);
+    const struct mallinfo2 infos = mallinfo2();
+    return static_cast<qint64>(infos.uordblks + infos.hblkhd);
 }
 
 void memoirePages(benchmark::State &etat)
@@ -299,6 +310,8 @@ void memoirePages(benchmark::State &etat)
     }
     etat.counters["octetsParPage"] = parPage;
     etat.counters["octetsPreparesParPage"] = prepareesParPage;
+    etat.counters["octetsPreparesComptes"] =
+        static_cast<double>(monde().pages.octets()) / static_cast<double>(modeles.size());
 }
 
 } // namespace
@@ -318,14 +331,14 @@ BENCHMARK_CAPTURE(composerCentileParLongueur, pages10000, monde)
     ->ComputeStatistics("p99", p99)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(composerCentileParLongueur, pages100000, grandMonde)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(12)
+    ->DenseRange(1, 12)
     ->Iterations(1)
     ->Repetitions(200)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(composerChaqueSaisieCentMille)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 12, 1), benchmark::CreateDenseRange(0, 9, 1)})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(composerQuatreCaracteresCentMille)
     ->Iterations(1)

@@ -106,7 +106,7 @@ void memoireReparcours(benchmark::State &etat)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
-        auto nouveau = IndexMaison::Instantane::construire(grandeMaison(), 500'000, nullptr, ancien->prevision());
+        auto nouveau = IndexMaison::Instantane::construire(grandeMaison(), 500'000, nullptr, ancien);
         fini = true;
         releveur.join();
         plusHaut = std::max(plusHaut.load(), octetsAlloues());

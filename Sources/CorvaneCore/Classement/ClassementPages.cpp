@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,8 @@ struct PageNotee
     qsizetype indice = 0;
     qint64 base = 0;
     int niveau = 0;
+    // Dans les sites des pages préparées.
+    quint32 site = 0;
     double frecence = 0;
 };
 
@@ -129,7 +133,44 @@ double frecenceA(std::optional<qint64> derniereVisite, double usage, std::option
     return poids(age) * usage;
 }
 
+// Les triplets d'unités voisines d'un texte, hors espaces.
+quint64 tripletsDe(QStringView texte)
+{
+    quint64 bits = 0;
+    for (qsizetype i = 2; i < texte.size(); ++i) {
+        if (texte[i - 2] != u' ' && texte[i - 1] != u' ' && texte[i] != u' ')
+            bits |= quint64(1) << ((texte[i - 2].unicode() * 961u + texte[i - 1].unicode() * 31u + texte[i].unicode()) %
+                                   64u);
+    }
+    return bits;
+}
+
+// Ceux d'un nom, de ses mots et de ses initiales, comme les paires.
+quint64 tripletsDe(const Correspondance::NomPrepare &nom)
+{
+    quint64 bits = tripletsDe(nom.normalise);
+    QString initiales;
+    for (const QString &mot : nom.mots) {
+        bits |= tripletsDe(mot);
+        if (!mot.isEmpty())
+            initiales += Texte::prefixe(mot, 1);
+    }
+    return bits | tripletsDe(initiales);
+}
+
 } // namespace
+
+qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
+{
+    if (cle.isEmpty())
+        return -1;
+    const auto trouvee = std::lower_bound(
+        premieresParCle.begin(), premieresParCle.end(), cle,
+        [this](quint32 page, const QString &cherchee) { return PagesWeb::cle(pages_[page].url) < cherchee; });
+    if (trouvee == premieresParCle.end() || PagesWeb::cle(pages_[*trouvee].url) != cle)
+        return -1;
+    return *trouvee;
+}
 
 void PagesPreparees::Bigrammes::ajouter(QChar a, QChar b)
 {
@@ -177,54 +218,105 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
     : pages_(std::move(pages))
     , prepareLe(millisecondes(maintenant))
 {
-    const auto nombre = static_cast<std::size_t>(pages_.size());
+    // En lecture seule : une liste partagée avec l'appelant ne doit pas être copiée.
+    const QList<ElementPage> &liste = std::as_const(pages_);
+    const auto nombre = static_cast<std::size_t>(liste.size());
     fiches.reserve(nombre);
     QHash<QString, quint32> indicesSites;
-    for (qsizetype i = 0; i < pages_.size(); ++i) {
-        const ElementPage &page = pages_[i];
+    // Les filtres des sites, le temps de les ajouter à ceux de leurs pages.
+    std::vector<Filtre> filtresSites;
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        const ElementPage &page = liste[i];
         const QString site = PagesWeb::site(page.url);
         auto indiceSite = indicesSites.constFind(site);
         if (indiceSite == indicesSites.constEnd()) {
-            indiceSite = indicesSites.insert(site, static_cast<quint32>(sites.size()));
-            sites.push_back(site);
+            indiceSite = indicesSites.insert(site, static_cast<quint32>(debutsSites.size()));
+            debutsSites.push_back(static_cast<quint32>(textesSites.size()));
+            textesSites.append(site);
+            const Correspondance::NomPrepare nom(site);
+            nomsSites.ajouter(nom);
+            Filtre filtre;
+            filtre.ajouter(JeuCaracteres::de(nom));
+            filtre.bigrammes = Bigrammes::de(nom);
+            filtre.triplets = tripletsDe(nom);
+            filtresSites.push_back(filtre);
         }
-        Fiche fiche{millisecondes(page.derniereVisite), usageDe(page), PagesWeb::cle(page.url), *indiceSite, 0, 0};
-        // La première page d'une clé est celle qu'une adresse tapée retrouve.
-        if (!fiche.cle.isEmpty() && !premiereParCle.contains(fiche.cle))
-            premiereParCle.insert(fiche.cle, i);
-        fiches.push_back(std::move(fiche));
+        fiches.push_back(
+            {millisecondes(page.derniereVisite).value_or(sansVisite), usageDe(page), *indiceSite, sansTitre});
     }
-    sites.shrink_to_fit();
+    indicesSites = {};
+    debutsSites.push_back(static_cast<quint32>(textesSites.size()));
+    debutsSites.shrink_to_fit();
+    textesSites.squeeze();
+    nomsSites.ajuster();
+
+    // La première page d'une clé est celle qu'une adresse tapée retrouve.
+    {
+        std::vector<std::pair<QString, quint32>> cles;
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            if (QString cle = PagesWeb::cle(liste[i].url); !cle.isEmpty())
+                cles.emplace_back(std::move(cle), static_cast<quint32>(i));
+        }
+        std::sort(cles.begin(), cles.end());
+        premieresParCle.reserve(cles.size());
+        for (std::size_t k = 0; k < cles.size(); ++k) {
+            if (k == 0 || cles[k].first != cles[k - 1].first)
+                premieresParCle.push_back(cles[k].second);
+        }
+        premieresParCle.shrink_to_fit();
+    }
+
     ordre.resize(nombre);
     for (std::size_t i = 0; i < nombre; ++i)
-        ordre[i] = static_cast<qsizetype>(i);
+        ordre[i] = static_cast<quint32>(i);
     if (prepareLe) {
         std::vector<double> frecences;
         frecences.reserve(nombre);
         for (const Fiche &fiche : fiches)
-            frecences.push_back(frecenceA(fiche.derniereVisite, fiche.usage, prepareLe));
-        std::stable_sort(ordre.begin(), ordre.end(), [&frecences](qsizetype a, qsizetype b) {
-            return frecences[static_cast<std::size_t>(a)] > frecences[static_cast<std::size_t>(b)];
-        });
+            frecences.push_back(frecenceA(visite(fiche), fiche.usage, prepareLe));
+        std::stable_sort(ordre.begin(), ordre.end(),
+                         [&frecences](quint32 a, quint32 b) { return frecences[a] > frecences[b]; });
         bornes.reserve(nombre);
-        for (const qsizetype i : ordre)
-            bornes.push_back(frecences[static_cast<std::size_t>(i)]);
+        for (const quint32 i : ordre) {
+            auto borne = static_cast<float>(frecences[i]);
+            if (static_cast<double>(borne) < frecences[i])
+                borne = std::nextafter(borne, std::numeric_limits<float>::infinity());
+            bornes.push_back(borne);
+        }
+    }
+    // Les fiches aussi dans l'ordre des fréquences : la frappe les lit à la suite des filtres.
+    {
+        std::vector<Fiche> rangees;
+        rangees.reserve(nombre);
+        for (const quint32 i : ordre)
+            rangees.push_back(fiches[i]);
+        fiches = std::move(rangees);
     }
     filtres.reserve(nombre);
-    for (const qsizetype i : ordre) {
-        Fiche &fiche = fiches[static_cast<std::size_t>(i)];
-        const QList<Correspondance::NomPrepare> nomsPage = pages_[i].nomsPrepares();
-        fiche.premierNom = static_cast<quint32>(noms.taille());
-        fiche.nombreNoms = static_cast<quint32>(nomsPage.size());
-        Filtre filtre;
-        for (const Correspondance::NomPrepare &nom : nomsPage) {
-            filtre.caracteres |= JeuCaracteres::de(nom);
+    for (std::size_t rang = 0; rang < nombre; ++rang) {
+        Fiche &fiche = fiches[rang];
+        const quint32 i = ordre[rang];
+        Filtre filtre = filtresSites[fiche.site];
+        if (const QString &titre = liste[i].titre; !titre.isEmpty()) {
+            const Correspondance::NomPrepare nom(titre);
+            filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes |= Bigrammes::de(nom);
-            noms.ajouter(nom);
+            filtre.triplets |= tripletsDe(nom);
+            fiche.titre = static_cast<quint32>(noms.ajouter(nom));
         }
         filtres.push_back(filtre);
     }
     noms.ajuster();
+}
+
+qsizetype PagesPreparees::octets() const
+{
+    const auto tableau = [](const auto &valeurs) {
+        return static_cast<qsizetype>(valeurs.capacity() * sizeof(valeurs[0]));
+    };
+    return tableau(fiches) + tableau(debutsSites) + textesSites.capacity() * qsizetype(sizeof(QChar)) +
+           tableau(premieresParCle) + tableau(ordre) + tableau(filtres) + tableau(bornes) + noms.octets() +
+           nomsSites.octets();
 }
 
 double frecence(const ElementPage &page, const QDateTime &maintenant)
@@ -238,13 +330,6 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
     const QList<ElementPage> &pages = preparees.pages_;
     const std::optional<qint64> maintenantMs = millisecondes(maintenant);
     const bool avecFiches = preparees.fiches.size() == static_cast<std::size_t>(pages.size());
-    const auto fiche = [&](qsizetype i) -> const PagesPreparees::Fiche & {
-        return preparees.fiches[static_cast<std::size_t>(i)];
-    };
-    const auto frecenceDe = [&](qsizetype i) {
-        return avecFiches ? frecenceA(fiche(i).derniereVisite, fiche(i).usage, maintenantMs)
-                          : frecence(pages[i], maintenant);
-    };
 
     QList<Note<ElementPage>> tapees;
     QString cleTapee;
@@ -253,9 +338,8 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             cleTapee = PagesWeb::cle(*adresse);
             const ElementPage *connue = nullptr;
             if (avecFiches) {
-                if (const auto trouvee = preparees.premiereParCle.constFind(cleTapee);
-                    trouvee != preparees.premiereParCle.constEnd())
-                    connue = &pages[*trouvee];
+                if (const qsizetype trouvee = preparees.premiereDeCle(cleTapee); trouvee >= 0)
+                    connue = &pages[trouvee];
             } else {
                 connue = pageDeCle(pages, cleTapee, PagesWeb::site(*adresse));
             }
@@ -281,11 +365,10 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             if (!notee)
                 break;
             const ElementPage &page = pages[notee->indice];
-            const QString cle = avecFiches ? fiche(notee->indice).cle : PagesWeb::cle(page.url);
-            if (!cleTapee.isEmpty() && cle == cleTapee)
+            if (!cleTapee.isEmpty() && PagesWeb::cle(page.url) == cleTapee)
                 continue;
             if (avecFiches)
-                garder(page, preparees.sites[fiche(notee->indice).site], notee->base);
+                garder(page, preparees.site(notee->site).toString(), notee->base);
             else
                 garder(page, PagesWeb::site(page.url), notee->base);
         }
@@ -295,41 +378,48 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
     const Correspondance::RequetePreparee requetePreparee(requete);
     std::vector<PageNotee> notees;
-    const auto retenir = [&](qsizetype i, std::optional<qint64> base) {
-        if (base)
-            notees.push_back({i, *base, niveauDe(*base), frecenceDe(i)});
+    // Une page préparée, par son rang dans l'ordre des fréquences.
+    const auto retenir = [&](std::size_t rang, std::optional<qint64> base) {
+        if (!base)
+            return;
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
+        notees.push_back({preparees.ordre[rang], *base, niveauDe(*base), f.site,
+                          frecenceA(PagesPreparees::visite(f), f.usage, maintenantMs)});
     };
-    const auto noter = [&](qsizetype i) {
+    const auto noter = [&](std::size_t rang) {
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
         std::optional<qint64> base;
-        if (avecFiches) {
-            const PagesPreparees::Fiche &f = fiche(i);
-            for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
-                base = std::max(base, preparees.noms.score(requetePreparee, k));
-        } else {
-            for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
-                base = std::max(base, Correspondance::score(requete, nom));
-        }
-        retenir(i, base);
+        if (f.titre != PagesPreparees::sansTitre)
+            base = preparees.noms.score(requetePreparee, f.titre);
+        retenir(rang, std::max(base, preparees.nomsSites.score(requetePreparee, f.site)));
     };
     // Une page dont les noms ne peuvent correspondre que par lettres dans l'ordre.
-    const auto noterLettres = [&](qsizetype i) {
+    const auto noterLettres = [&](std::size_t rang) {
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
         std::optional<qint64> base;
-        const PagesPreparees::Fiche &f = fiche(i);
-        for (quint32 k = f.premierNom; k < f.premierNom + f.nombreNoms; ++k)
-            base = std::max(base, preparees.noms.scoreLettres(requetePreparee, k));
-        retenir(i, base);
+        if (f.titre != PagesPreparees::sansTitre)
+            base = preparees.noms.scoreLettres(requetePreparee, f.titre);
+        retenir(rang, std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site)));
+    };
+    // Une page brute : tout se calcule.
+    const auto noterBrute = [&](qsizetype i) {
+        std::optional<qint64> base;
+        for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
+            base = std::max(base, Correspondance::score(requete, nom));
+        if (base)
+            notees.push_back({i, *base, niveauDe(*base), 0, frecence(pages[i], maintenant)});
     };
 
     const bool range = avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
                        preparees.ordre.size() == static_cast<std::size_t>(pages.size());
     if (!range && !avecFiches) {
         for (qsizetype i = 0; i < pages.size(); ++i)
-            noter(i);
+            noterBrute(i);
     } else if (!range) {
         // L'ordre d'examen ne change rien : le classement final est un ordre total.
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
-            if (preparees.filtres[rang].caracteres.contient(caracteresRequete))
-                noter(preparees.ordre[rang]);
+            if (preparees.filtres[rang].contient(caracteresRequete))
+                noter(rang);
         }
     } else {
         // Dans l'ordre des fréquences préparées, une page notée a sa place acquise quand aucune page
@@ -355,6 +445,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
         // D'abord les pages qui peuvent correspondre au-dessus des lettres dans l'ordre ; les
         // autres, de niveau 2 au mieux, attendent.
         const auto bigrammesRequete = PagesPreparees::Bigrammes::deRequete(requete);
+        const quint64 tripletsRequete = tripletsDe(requete);
         std::vector<std::size_t> differees;
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
             if (rang > 0 && preparees.bornes[rang] < preparees.bornes[rang - 1] && notees.size() >= prochainControle) {
@@ -364,13 +455,12 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                 prochainControle = espacer(notees.size());
             }
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
-            if (!filtre.caracteres.contient(caracteresRequete))
+            if (!filtre.contient(caracteresRequete))
                 continue;
-            const qsizetype i = preparees.ordre[rang];
-            if (!filtre.bigrammes.contient(bigrammesRequete))
+            if (!filtre.bigrammes.contient(bigrammesRequete) || (tripletsRequete & ~filtre.triplets) != 0)
                 differees.push_back(rang);
             else
-                noter(i);
+                noter(rang);
         }
         prochainControle = 1;
         for (std::size_t j = 0; j < differees.size(); ++j) {
@@ -382,7 +472,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                     return debut;
                 prochainControle = espacer(notees.size());
             }
-            noterLettres(preparees.ordre[rang]);
+            noterLettres(rang);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     static PagesPreparees brutes(QList<ElementPage> pages);
 
     const QList<ElementPage> &pages() const { return pages_; }
+    // Octets tenus par la préparation, pages non comprises.
+    qsizetype octets() const;
 
 private:
     friend QList<Note<ElementPage>> classerPagesPliees(QStringView, QStringView, const PagesPreparees &, bool,
@@ -79,33 +82,63 @@ private:
     // pages écartées ne coûtent qu'une lecture suivie de la mémoire.
     struct Filtre
     {
-        JeuCaracteres caracteres;
+        // Le jeu des caractères replié sur 64 bits (unité modulo 64) : un peu moins sélectif, trois
+        // fois plus court.
+        quint64 unites = 0;
         Bigrammes bigrammes;
+        // Les triplets d'unités voisines, au même titre que les paires, sur 64 bits.
+        quint64 triplets = 0;
+
+        void ajouter(const JeuCaracteres &jeu) { unites |= jeu.bas | jeu.haut | jeu.autres; }
+        bool contient(const JeuCaracteres &requete) const
+        {
+            return ((requete.bas | requete.haut | requete.autres) & ~unites) == 0;
+        }
     };
 
+    // Ce qu'une frappe lit d'une page notée, sans aller la chercher dans la liste.
     struct Fiche
     {
-        std::optional<qint64> derniereVisite;
+        // `sansVisite` quand elle n'en a pas.
+        qint64 derniereVisite = 0;
         double usage = 0;
-        QString cle;
-        // Dans `sites`, que beaucoup de pages partagent.
+        // Dans `debutsSites` et `nomsSites`, que beaucoup de pages partagent.
         quint32 site = 0;
-        // Ses noms dans `noms`, à partir de `premierNom`.
-        quint32 premierNom = 0;
-        quint32 nombreNoms = 0;
+        // Son titre dans `noms`, ou `sansTitre`.
+        quint32 titre = 0;
     };
+    static constexpr qint64 sansVisite = std::numeric_limits<qint64>::min();
+    static constexpr quint32 sansTitre = std::numeric_limits<quint32>::max();
+    static std::optional<qint64> visite(const Fiche &fiche)
+    {
+        return fiche.derniereVisite == sansVisite ? std::nullopt : std::optional(fiche.derniereVisite);
+    }
+
+    // La première page de cette clé, ou -1.
+    qsizetype premiereDeCle(const QString &cle) const;
 
     QList<ElementPage> pages_;
-    // Vides pour des pages brutes.
+    // Vides pour des pages brutes ; dans l'ordre de `ordre`.
     std::vector<Fiche> fiches;
-    std::vector<QString> sites;
+    // Les sites bout à bout : le site k de `debutsSites[k]` à `debutsSites[k + 1]`.
+    QString textesSites;
+    std::vector<quint32> debutsSites;
+    QStringView site(quint32 k) const
+    {
+        return QStringView(textesSites).sliced(debutsSites[k], debutsSites[k + 1] - debutsSites[k]);
+    }
+    // Le site préparé une fois pour toutes ses pages, vide pour un site vide.
+    Correspondance::NomsContigus nomsSites;
+    // La première page de chaque clé non vide, rangées par clé : la clé se recalcule de l'adresse
+    // pour les quelques pages qu'une recherche dichotomique compare.
+    std::vector<quint32> premieresParCle;
     // Les pages dans l'ordre des fréquences préparées (dans l'ordre donné sans heure de
-    // préparation) ; leurs filtres et leurs noms sont rangés dans ce même ordre.
-    std::vector<qsizetype> ordre;
+    // préparation) ; leurs filtres et leurs titres sont rangés dans ce même ordre.
+    std::vector<quint32> ordre;
     std::vector<Filtre> filtres;
     Correspondance::NomsContigus noms;
-    std::vector<double> bornes;
-    QHash<QString, qsizetype> premiereParCle;
+    // Arrondies au-dessus : elles majorent toujours les fréquences des pages restantes.
+    std::vector<float> bornes;
     std::optional<qint64> prepareLe;
 };
 

@@ -242,8 +242,31 @@ std::optional<qint64> scoreDe(const RequetePreparee &requete, QStringView normal
     if ((requete.empreinte & ~empreinteNom) != 0)
         return std::nullopt;
     const qint64 ecart = std::clamp<qint64>(longueurNom - requete.longueur, 0, ecartMaximal);
-    if (requete.simple && nomSimple)
-        return scoreSur<QStringView>(requete.texte, normalise, mots, initiales, ecart);
+    if (requete.simple && nomSimple) {
+        // Une requête d'un seul mot absente du nom plié n'en est ni l'égale, ni un début, ni le début
+        // d'un mot qui s'y lit : restent les mots rangés à part, les initiales et les lettres dans
+        // l'ordre, dans l'ordre du score complet. La plupart des noms examinés finissent ici.
+        const QStringView texte = requete.texte;
+        if (std::find(texte.begin(), texte.end(), u' ') == texte.end() && !contient(normalise, texte)) {
+            const auto dansLeNom = [&normalise](QStringView mot) {
+                return mot.utf16() >= normalise.utf16() &&
+                       mot.utf16() + mot.size() <= normalise.utf16() + normalise.size();
+            };
+            for (const auto &mot : mots) {
+                if (!dansLeNom(mot) && commencePar(QStringView(mot), texte))
+                    return 750 - ecart;
+            }
+            if (texte.size() >= 2 && commencePar(initiales, texte))
+                return 650 - ecart;
+            if (texte.size() < 3)
+                return std::nullopt;
+            const auto compte = sautees(texte, normalise);
+            if (!compte)
+                return std::nullopt;
+            return 300 - std::min(*compte, ecartMaximal);
+        }
+        return scoreSur<QStringView>(texte, normalise, mots, initiales, ecart);
+    }
     std::vector<Grappes> motsNom;
     for (const auto &mot : mots)
         motsNom.push_back(Texte::caracteres(mot));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPromise>
 #include <QStringMatcher>
@@ -58,23 +59,44 @@ QFuture<Resultat> enArrierePlan(Travail travail)
 
 // --- Index figé ---
 
-std::shared_ptr<const IndexMaison::Instantane> IndexMaison::Instantane::construire(const QString &maison,
-                                                                                   qsizetype entreesMax,
-                                                                                   const std::atomic_bool *arret,
-                                                                                   Prevision prevue)
+QStringView IndexMaison::Instantane::Contenu::nom(qsizetype k) const
+{
+    const auto i = static_cast<std::size_t>(k);
+    return QStringView(texte).sliced(noms[i].debutNom, noms[i + 1].debutNom - noms[i].debutNom);
+}
+
+QStringView IndexMaison::Instantane::Contenu::plie(qsizetype k) const
+{
+    const auto i = static_cast<std::size_t>(k);
+    return QStringView(plies).sliced(noms[i].debutPlie, noms[i + 1].debutPlie - noms[i].debutPlie - 1);
+}
+
+std::shared_ptr<const IndexMaison::Instantane>
+IndexMaison::Instantane::construire(const QString &maison, qsizetype entreesMax, const std::atomic_bool *arret,
+                                    std::shared_ptr<const Instantane> precedent)
 {
     auto index = std::make_shared<Instantane>();
-    // Les entrées se rangent au fil du parcours, leurs noms bout à bout dans l'ordre où on les lit :
-    // aucune liste intermédiaire ne double l'index pendant qu'il se construit, alors que l'ancien
-    // sert encore les requêtes.
-    std::vector<Entree> &entrees = index->entrees_;
-    // Un peu plus que la dernière fois, pour quelques fichiers nouveaux sans réallouer.
-    const auto marge = [](qsizetype n) { return n + n / 32; };
-    entrees.reserve(static_cast<std::size_t>(std::min(marge(prevue.entrees), entreesMax)));
-    index->noms_.reserve(marge(prevue.caracteres));
+    // Les dossiers du parcours précédent par leur chemin : un dossier relu à l'identique reprend son contenu.
+    QHash<QStringView, const Dossier *> anciens;
+    if (precedent) {
+        anciens.reserve(static_cast<qsizetype>(precedent->dossiers_.size()));
+        for (const Dossier &dossier : precedent->dossiers_) {
+            if (dossier.contenu)
+                anciens.insert(dossier.chemin, &dossier);
+        }
+        // Un peu plus que la dernière fois, pour quelques fichiers nouveaux sans réallouer.
+        const qsizetype prevues = std::min(precedent->taille() + precedent->taille() / 32, entreesMax);
+        index->usages_.reserve(static_cast<std::size_t>(prevues));
+        index->dossiers_.reserve(precedent->dossiers_.size() + precedent->dossiers_.size() / 32);
+    }
+    std::vector<qint64> &usages = index->usages_;
 
-    QString racine = QDir::cleanPath(maison);
-    index->dossiers_.push_back(racine);
+    // Les noms du dossier en cours de lecture, rangés comme dans un contenu, avant de savoir s'il a changé.
+    QString lus;
+    std::vector<Contenu::Nom> nomsLus;
+    std::vector<qint32> sousDossiers;
+
+    index->dossiers_.push_back({QDir::cleanPath(maison), nullptr, 0});
     // En largeur : quand la borne arrête le parcours, ce sont les fichiers les plus profonds qui manquent.
     std::deque<qint32> aParcourir{0};
     bool premier = true;
@@ -83,7 +105,8 @@ std::shared_ptr<const IndexMaison::Instantane> IndexMaison::Instantane::construi
             break;
         const qint32 dossier = aParcourir.front();
         aParcourir.pop_front();
-        const QString chemin = index->dossiers_[dossier];
+        index->dossiers_[static_cast<std::size_t>(dossier)].premier = static_cast<quint32>(usages.size());
+        const QString chemin = index->dossiers_[static_cast<std::size_t>(dossier)].chemin;
         const int descripteur = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR *flux = descripteur >= 0 ? ::fdopendir(descripteur) : nullptr;
         if (!flux) {
@@ -96,10 +119,13 @@ std::shared_ptr<const IndexMaison::Instantane> IndexMaison::Instantane::construi
         }
         premier = false;
         const QString prefixe = chemin == u"/"_s ? chemin : chemin + u'/';
+        lus.clear();
+        nomsLus.clear();
+        sousDossiers.clear();
         while (const dirent *entree = ::readdir(flux)) {
             if (entree->d_name[0] == '.')
                 continue;
-            if (static_cast<qsizetype>(entrees.size()) >= entreesMax) {
+            if (static_cast<qsizetype>(usages.size()) >= entreesMax) {
                 index->tronque_ = true;
                 break;
             }
@@ -118,42 +144,84 @@ std::shared_ptr<const IndexMaison::Instantane> IndexMaison::Instantane::construi
                 if (::faccessat(descripteur, marque.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
                     continue;
             }
-            Entree rangee;
-            rangee.dernierUsage = std::max(millisecondes(etat.st_atim), millisecondes(etat.st_ctim));
-            rangee.dossier = dossier;
-            rangee.estDossier = estDossier;
-            rangee.application = estDossier ? nom.endsWith(u".app"_s) : nom.endsWith(u".desktop"_s);
-            rangee.debutNom = static_cast<qint32>(index->noms_.size());
-            rangee.longueurNom = static_cast<quint16>(nom.size());
-            index->noms_.append(nom);
-            entrees.push_back(rangee);
-            if (estDossier) {
-                index->dossiers_.push_back(prefixe + nom);
-                aParcourir.push_back(static_cast<qint32>(index->dossiers_.size() - 1));
-            }
+            Contenu::Nom lu;
+            lu.debutNom = static_cast<quint32>(lus.size());
+            lu.estDossier = estDossier;
+            lu.application = estDossier ? nom.endsWith(u".app"_s) : nom.endsWith(u".desktop"_s);
+            nomsLus.push_back(lu);
+            lus.append(nom);
+            usages.push_back(std::max(millisecondes(etat.st_atim), millisecondes(etat.st_ctim)));
+            if (estDossier)
+                sousDossiers.push_back(static_cast<qint32>(nomsLus.size() - 1));
         }
         ::closedir(flux);
+        nomsLus.push_back({static_cast<quint32>(lus.size()), 0, false, false});
+
+        // Le contenu précédent s'il est le même nom pour nom, sinon un nouveau, plié une fois.
+        std::shared_ptr<const Contenu> contenu;
+        if (const auto ancien = anciens.constFind(chemin); ancien != anciens.constEnd()) {
+            const Contenu &autre = *(*ancien)->contenu;
+            const bool memes = autre.texte == lus && autre.noms.size() == nomsLus.size() &&
+                               std::equal(nomsLus.begin(), nomsLus.end(), autre.noms.begin(),
+                                          [](const Contenu::Nom &a, const Contenu::Nom &b) {
+                                              return a.debutNom == b.debutNom && a.estDossier == b.estDossier;
+                                          });
+            if (memes)
+                contenu = (*ancien)->contenu;
+        }
+        if (!contenu) {
+            auto nouveau = std::make_shared<Contenu>();
+            nouveau->texte = QString(lus.constData(), lus.size());
+            nouveau->noms = nomsLus;
+            nouveau->plies.reserve(lus.size() + static_cast<qsizetype>(nomsLus.size()));
+            for (std::size_t k = 0; k + 1 < nomsLus.size(); ++k) {
+                nouveau->noms[k].debutPlie = static_cast<quint32>(nouveau->plies.size());
+                nouveau->plies.append(corvane::Correspondance::normaliser(nouveau->nom(static_cast<qsizetype>(k))));
+                nouveau->plies.append(u'/');
+            }
+            nouveau->noms.back().debutPlie = static_cast<quint32>(nouveau->plies.size());
+            nouveau->plies.squeeze();
+            contenu = std::move(nouveau);
+        }
+        for (const qint32 k : sousDossiers) {
+            QString sousChemin = QString(prefixe).append(contenu->nom(k));
+            // Le chemin déjà tenu par l'ancien index plutôt qu'une copie.
+            if (const auto ancien = anciens.constFind(sousChemin); ancien != anciens.constEnd())
+                sousChemin = (*ancien)->chemin;
+            index->dossiers_.push_back({std::move(sousChemin), nullptr, 0});
+            aParcourir.push_back(static_cast<qint32>(index->dossiers_.size() - 1));
+        }
+        index->dossiers_[static_cast<std::size_t>(dossier)].contenu = std::move(contenu);
         if (index->tronque_)
             break;
     }
+    // Les dossiers restés à lire commencent après la dernière entrée.
+    for (const qint32 dossier : aParcourir)
+        index->dossiers_[static_cast<std::size_t>(dossier)].premier = static_cast<quint32>(usages.size());
+    anciens = {};
+    precedent.reset();
 
-    index->noms_.squeeze();
     index->dossiers_.shrink_to_fit();
-    entrees.shrink_to_fit();
-    // Les noms pliés suivent l'ordre des entrées, que la recherche parcourt d'un trait.
-    std::stable_sort(entrees.begin(), entrees.end(),
-                     [](const Entree &a, const Entree &b) { return a.dernierUsage > b.dernierUsage; });
-    index->plies_.reserve(index->noms_.size() + static_cast<qsizetype>(entrees.size()));
-    for (Entree &entree : entrees) {
-        const QString plie =
-            corvane::Correspondance::normaliser(QStringView(index->noms_).mid(entree.debutNom, entree.longueurNom));
-        entree.debutPlie = static_cast<qint32>(index->plies_.size());
-        entree.longueurPlie = static_cast<qint32>(plie.size());
-        index->plies_.append(plie);
-        index->plies_.append(u'/');
-    }
-    index->plies_.squeeze();
+    usages.shrink_to_fit();
+    // Du plus récemment utilisé au plus ancien ; à égalité, dans l'ordre du parcours.
+    std::vector<quint32> &places = index->places_;
+    places.resize(usages.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        places[i] = static_cast<quint32>(i);
+    std::stable_sort(places.begin(), places.end(), [&usages](quint32 a, quint32 b) { return usages[a] > usages[b]; });
+    index->rangs_.resize(places.size());
+    for (std::size_t rang = 0; rang < places.size(); ++rang)
+        index->rangs_[places[rang]] = static_cast<quint32>(rang);
     return index;
+}
+
+std::pair<const IndexMaison::Instantane::Dossier *, qsizetype> IndexMaison::Instantane::situer(quint32 place) const
+{
+    // Le dernier dossier qui commence au plus tard à cette place : les dossiers vides d'avant partagent son début.
+    const auto suivant = std::upper_bound(dossiers_.cbegin(), dossiers_.cend(), place,
+                                          [](quint32 p, const Dossier &d) { return p < d.premier; });
+    const Dossier &dossier = *std::prev(suivant);
+    return {&dossier, static_cast<qsizetype>(place - dossier.premier)};
 }
 
 std::vector<qint32> IndexMaison::Instantane::chercher(const QStringList &motsPlies) const
@@ -164,60 +232,71 @@ std::vector<qint32> IndexMaison::Instantane::chercher(const QStringList &motsPli
             mots.append(mot);
     }
     std::vector<qint32> trouves;
-    auto garder = [&](qint32 indice) {
-        const Entree &entree = entrees_[indice];
-        if (entree.application)
+    const auto garder = [&](const Dossier &dossier, qsizetype k) {
+        const Contenu &contenu = *dossier.contenu;
+        if (contenu.noms[static_cast<std::size_t>(k)].application)
             return;
-        const QStringView plie = QStringView(plies_).mid(entree.debutPlie, entree.longueurPlie);
+        const QStringView plie = contenu.plie(k);
         for (const QString &mot : std::as_const(mots)) {
             if (!plie.contains(mot))
                 return;
         }
-        trouves.push_back(indice);
+        trouves.push_back(static_cast<qint32>(rangs_[dossier.premier + static_cast<quint32>(k)]));
     };
 
-    if (mots.isEmpty()) {
-        for (qint32 i = 0; i < static_cast<qint32>(entrees_.size()); ++i)
-            garder(i);
-        return trouves;
-    }
-
-    // Le mot le plus long est le plus rare : on le cherche d'un trait dans tous les noms, et les autres
-    // seulement dans les noms qui le contiennent.
-    const QString premier = *std::max_element(mots.cbegin(), mots.cend(),
-                                              [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    // Le mot le plus long est le plus rare : on le cherche d'un trait dans les noms de chaque dossier, et les
+    // autres seulement dans les noms qui le contiennent.
+    const QString premier =
+        mots.isEmpty() ? QString()
+                       : *std::max_element(mots.cbegin(), mots.cend(),
+                                           [](const QString &a, const QString &b) { return a.size() < b.size(); });
     const QStringMatcher chercheur(premier);
-    qsizetype position = 0;
-    while ((position = chercheur.indexIn(plies_, position)) >= 0) {
-        // L'entrée dont le nom commence au plus tard avant la position trouvée.
-        const auto suivante = std::upper_bound(entrees_.cbegin(), entrees_.cend(), position,
-                                               [](qsizetype p, const Entree &e) { return p < e.debutPlie; });
-        const Entree &entree = *std::prev(suivante);
-        const qint32 indice = static_cast<qint32>(std::distance(entrees_.cbegin(), suivante) - 1);
-        if (position + premier.size() <= entree.debutPlie + entree.longueurPlie)
-            garder(indice);
-        position = entree.debutPlie + entree.longueurPlie + 1;
+    for (const Dossier &dossier : dossiers_) {
+        if (!dossier.contenu)
+            continue;
+        const Contenu &contenu = *dossier.contenu;
+        if (mots.isEmpty()) {
+            for (qsizetype k = 0; k < contenu.taille(); ++k)
+                garder(dossier, k);
+            continue;
+        }
+        qsizetype position = 0;
+        while ((position = chercheur.indexIn(QStringView(contenu.plies), position)) >= 0) {
+            // Le nom qui commence au plus tard avant la position trouvée.
+            const auto suivant = std::upper_bound(contenu.noms.cbegin(), contenu.noms.cend(), position,
+                                                  [](qsizetype p, const Contenu::Nom &n) { return p < n.debutPlie; });
+            const auto k = static_cast<qsizetype>(std::distance(contenu.noms.cbegin(), suivant) - 1);
+            const qsizetype fin = suivant->debutPlie - 1;
+            if (position + premier.size() <= fin)
+                garder(dossier, k);
+            position = fin + 1;
+        }
     }
+    std::sort(trouves.begin(), trouves.end());
     return trouves;
 }
 
 QString IndexMaison::Instantane::chemin(qint32 indice) const
 {
-    const Entree &entree = entrees_[indice];
-    const QString &dossier = dossiers_[entree.dossier];
-    return (dossier == u"/"_s ? dossier : dossier + u'/') + noms_.mid(entree.debutNom, entree.longueurNom);
+    const auto [dossier, k] = situer(places_[static_cast<std::size_t>(indice)]);
+    QString resultat = dossier->chemin;
+    if (resultat != u"/"_s)
+        resultat += u'/';
+    return resultat.append(dossier->contenu->nom(k));
 }
 
 ElementMetadonnees IndexMaison::Instantane::element(qint32 indice) const
 {
     static const QMimeDatabase types;
-    const Entree &entree = entrees_[indice];
+    const quint32 place = places_[static_cast<std::size_t>(indice)];
+    const auto [dossier, k] = situer(place);
+    const Contenu::Nom &nom = dossier->contenu->noms[static_cast<std::size_t>(k)];
     ElementMetadonnees element;
     element.chemin = chemin(indice);
-    element.nom = noms_.mid(entree.debutNom, entree.longueurNom);
-    element.typeContenu = entree.estDossier ? u"inode/directory"_s
-                                            : types.mimeTypeForFile(*element.nom, QMimeDatabase::MatchExtension).name();
-    element.dernierUsage = QDateTime::fromMSecsSinceEpoch(entree.dernierUsage, QTimeZone::utc());
+    element.nom = dossier->contenu->nom(k).toString();
+    element.typeContenu = nom.estDossier ? u"inode/directory"_s
+                                         : types.mimeTypeForFile(*element.nom, QMimeDatabase::MatchExtension).name();
+    element.dernierUsage = QDateTime::fromMSecsSinceEpoch(usages_[place], QTimeZone::utc());
     return element;
 }
 
@@ -346,9 +425,8 @@ void IndexMaison::parcourir()
     prochain_ = 0;
     arret_ = std::make_shared<std::atomic_bool>(false);
     parcours_.setFuture(enArrierePlan<std::shared_ptr<const Instantane>>(
-        [maison = reglages_.maison, entreesMax = reglages_.entreesMax, arret = arret_,
-         prevue = instantane_ ? instantane_->prevision() : Instantane::Prevision{0, 0}] {
-            return Instantane::construire(maison, entreesMax, arret.get(), prevue);
+        [maison = reglages_.maison, entreesMax = reglages_.entreesMax, arret = arret_, precedent = instantane_] {
+            return Instantane::construire(maison, entreesMax, arret.get(), precedent);
         }));
 }
 

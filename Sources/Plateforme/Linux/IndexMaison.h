@@ -32,7 +32,7 @@ public:
     {
         // Le dossier indexé ; celui de l'utilisateur quand il est vide.
         QString maison;
-        // Autour de 130 octets par entrée : une trentaine de mégaoctets au plus.
+        // Autour de 120 octets par entrée : une trentaine de mégaoctets au plus.
         qsizetype entreesMax = 250'000;
         // Entre la fin d'un parcours et le début du suivant.
         Duree intervalle = std::chrono::minutes(5);
@@ -43,18 +43,12 @@ public:
     class Instantane
     {
     public:
-        // Les tailles d'un index, pour réserver d'emblée celles du parcours précédent : l'ancien index sert
-        // encore pendant le parcours, et des tableaux qui doublent en grandissant en tiendraient deux fois plus.
-        struct Prevision
-        {
-            qsizetype entrees;
-            qsizetype caracteres;
-        };
-
-        // Parcourt `maison` ; `arret` levé, le parcours s'interrompt au plus vite.
+        // Parcourt `maison` ; `arret` levé, le parcours s'interrompt au plus vite. Les noms d'un dossier dont le
+        // contenu n'a pas changé depuis `precedent` sont repris de lui sans copie : pendant un nouveau parcours,
+        // l'ancien index sert encore les requêtes, et seules les dates et l'ordre sont refaits.
         static std::shared_ptr<const Instantane> construire(const QString &maison, qsizetype entreesMax,
                                                             const std::atomic_bool *arret = nullptr,
-                                                            Prevision prevue = {0, 0});
+                                                            std::shared_ptr<const Instantane> precedent = nullptr);
 
         // Les indices des entrées dont le nom plié contient chacun des mots pliés, applications exclues,
         // dans l'ordre de l'index.
@@ -62,31 +56,54 @@ public:
         ElementMetadonnees element(qint32 indice) const;
         QString chemin(qint32 indice) const;
 
-        qsizetype taille() const { return static_cast<qsizetype>(entrees_.size()); }
+        qsizetype taille() const { return static_cast<qsizetype>(places_.size()); }
         // Faux quand la maison n'a pas pu être ouverte.
         bool lisible() const { return lisible_; }
         // Vrai quand la borne a arrêté le parcours avant la fin.
         bool tronque() const { return tronque_; }
-        Prevision prevision() const { return {taille(), noms_.size()}; }
 
     private:
-        struct Entree
+        // Les noms d'un dossier tels qu'un parcours les a lus, figés et partagés d'un index au suivant.
+        struct Contenu
         {
-            qint64 dernierUsage = 0; // millisecondes depuis 1970
-            qint32 dossier = 0;
-            qint32 debutNom = 0;
-            qint32 debutPlie = 0;
-            qint32 longueurPlie = 0;
-            quint16 longueurNom = 0;
-            bool estDossier = false;
-            bool application = false;
+            struct Nom
+            {
+                quint32 debutNom = 0;
+                quint32 debutPlie = 0;
+                bool estDossier = false;
+                bool application = false;
+            };
+
+            qsizetype taille() const { return static_cast<qsizetype>(noms.size()) - 1; }
+            QStringView nom(qsizetype k) const;
+            QStringView plie(qsizetype k) const;
+
+            QString texte;
+            // Les noms pliés bout à bout, chacun suivi d'un « / », qui ne peut pas être dans un nom.
+            QString plies;
+            // Un de plus que de noms : le dernier marque la fin des deux textes.
+            std::vector<Nom> noms;
         };
 
-        std::vector<Entree> entrees_;
-        std::vector<QString> dossiers_;
-        QString noms_;
-        // Les noms pliés bout à bout, chacun suivi d'un « / », qui ne peut pas être dans un nom.
-        QString plies_;
+        struct Dossier
+        {
+            QString chemin;
+            // Rien pour un dossier illisible.
+            std::shared_ptr<const Contenu> contenu;
+            // La place de sa première entrée dans l'ordre du parcours.
+            quint32 premier = 0;
+        };
+
+        // Le dossier d'une entrée, et son rang dans ce dossier, d'après sa place dans l'ordre du parcours.
+        std::pair<const Dossier *, qsizetype> situer(quint32 place) const;
+
+        std::vector<Dossier> dossiers_;
+        // Dans l'ordre du parcours : millisecondes depuis 1970.
+        std::vector<qint64> usages_;
+        // Les entrées de la plus récemment utilisée à la plus ancienne, par leur place dans l'ordre du parcours,
+        // et l'inverse.
+        std::vector<quint32> places_;
+        std::vector<quint32> rangs_;
         bool lisible_ = true;
         bool tronque_ = false;
     };

@@ -261,4 +261,51 @@ TEST_F(Index, UnMotQuiEnjambeDeuxNomsNeTrouveRien)
     EXPECT_EQ(instantane->chercher({u"b"_s}).size(), 1u);
 }
 
+// Un nouveau parcours reprend les noms des dossiers inchangés de l'index précédent : il doit donner exactement
+// l'index d'un parcours sans précédent, dossiers changés, ajoutés ou disparus compris.
+TEST_F(Index, UnParcoursQuiReprendLePrecedentDonneLeMemeIndexQuUnParcoursNeuf)
+{
+    fichier(u"stable/a.txt"_s, 3);
+    fichier(u"stable/b.txt"_s, 1);
+    fichier(u"change/c.txt"_s, 2);
+    fichier(u"change/devient-dossier"_s, 4);
+    fichier(u"disparu/e.txt"_s, 5);
+    fichier(u"haut.txt"_s, 6);
+    const auto precedent = IndexMaison::Instantane::construire(racine.path(), 100);
+
+    fichier(u"change/d.txt"_s, 7);
+    ASSERT_TRUE(QFile::remove(chemin(u"change/c.txt"_s)));
+    ASSERT_TRUE(QFile::remove(chemin(u"change/devient-dossier"_s)));
+    fichier(u"change/devient-dossier/f.txt"_s, 8);
+    ASSERT_TRUE(QDir(chemin(u"disparu"_s)).removeRecursively());
+    fichier(u"nouveau/g.txt"_s, 9);
+    usage(u"stable/a.txt"_s, 10);
+    // Lire un dossier peut avancer son dernier accès, une fois : un premier parcours le fait pour les deux suivants.
+    IndexMaison::Instantane::construire(racine.path(), 100);
+
+    const auto tout = [this](const std::shared_ptr<const IndexMaison::Instantane> &index, const QStringList &mots) {
+        QStringList chemins;
+        for (const qint32 i : index->chercher(mots)) {
+            const ElementMetadonnees element = index->element(i);
+            chemins.append(QDir(racine.path()).relativeFilePath(element.chemin) + u' ' +
+                           element.typeContenu.value_or(QString()) + u' ' +
+                           element.dernierUsage->toString(Qt::ISODate));
+        }
+        return chemins;
+    };
+    const auto repris = IndexMaison::Instantane::construire(racine.path(), 100, nullptr, precedent);
+    const auto neuf = IndexMaison::Instantane::construire(racine.path(), 100);
+    ASSERT_EQ(repris->taille(), neuf->taille());
+    for (const QStringList &mots : {QStringList{}, QStringList{u"txt"_s}, QStringList{u"devient"_s}}) {
+        EXPECT_EQ(tout(repris, mots), tout(neuf, mots));
+        EXPECT_FALSE(tout(repris, mots).isEmpty());
+    }
+    EXPECT_EQ(tout(repris, {u"e.txt"_s}), QStringList{});
+    EXPECT_EQ(tout(repris, {u"c.txt"_s}), QStringList{});
+    EXPECT_EQ(tout(repris, {u"a.txt"_s}).value(0).section(u' ', 0, 0), u"stable/a.txt"_s);
+    EXPECT_EQ(tout(repris, {}).value(0).section(u' ', 0, 0), u"stable/a.txt"_s);
+    // L'ancien index, lui, n'a pas bougé.
+    EXPECT_EQ(tout(precedent, {u"c.txt"_s}).size(), 1);
+}
+
 } // namespace
