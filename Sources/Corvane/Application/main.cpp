@@ -10,6 +10,7 @@
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <cstdio>
@@ -59,23 +60,32 @@ int main(int argc, char **argv)
                                 QLocale::system().uiLanguages());
     Preferences preferences(*systeme.defauts);
 
-    Delegue delegue(systeme, preferences);
-    // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) arrivent avant la fin du
-    // démarrage : le délégué les garde et les traite en dernier.
-    QList<QUrl> liens;
-    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
-        const QUrl lien(argument, QUrl::StrictMode);
-        if (lien.isValid() && !lien.scheme().isEmpty())
-            liens.append(lien);
+    int code = 0;
+    {
+        Delegue delegue(systeme, preferences);
+        // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) arrivent avant la fin du
+        // démarrage : le délégué les garde et les traite en dernier.
+        QList<QUrl> liens;
+        for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+            const QUrl lien(argument, QUrl::StrictMode);
+            if (lien.isValid() && !lien.scheme().isEmpty())
+                liens.append(lien);
+        }
+        delegue.ouvrirLiens(liens);
+        // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
+        instance.relance = [&delegue](const QList<QUrl> &recus) {
+            if (recus.isEmpty())
+                delegue.rouvrir();
+            else
+                delegue.ouvrirLiens(recus);
+        };
+        delegue.lancer();
+        code = application.exec();
+        instance.relance = [](const QList<QUrl> &) {};
     }
-    delegue.ouvrirLiens(liens);
-    // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
-    instance.relance = [&delegue](const QList<QUrl> &recus) {
-        if (recus.isEmpty())
-            delegue.rouvrir();
-        else
-            delegue.ouvrirLiens(recus);
-    };
-    delegue.lancer();
-    return application.exec();
+    // Une lecture des applications ou des pages encore en cours lit les ports du système : elle finit avant
+    // qu'ils ne partent. L'index de la maison, lui, arrête son parcours en partant.
+    systeme.recherche.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    return code;
 }
