@@ -27,24 +27,24 @@ std::string horodate(const TempsVirtuel &temps, const char *quoi)
            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(temps.depuisDemarrage()).count());
 }
 
-enum class Issue
+enum class IssueSommeil
 {
     enCours,
     terminee,
     annulee
 };
 
-QCoro::Task<> dormir(Planificateur &planificateur, Duree duree, Annulation jeton, Journal &journal, Issue &issue)
+QCoro::Task<> dormir(Planificateur &planificateur, Duree duree, Annulation jeton, Journal &journal, IssueSommeil &issue)
 {
     journal.push_back("avant");
     try {
         co_await planificateur.attendre(duree, jeton);
         journal.push_back("après");
     } catch (const TacheAnnulee &) {
-        issue = Issue::annulee;
+        issue = IssueSommeil::annulee;
         co_return;
     }
-    issue = Issue::terminee;
+    issue = IssueSommeil::terminee;
 }
 
 // Une coroutine dont on détruit le cadre à volonté, ce que QCoro::Task ne fait pas pendant une attente.
@@ -150,7 +150,7 @@ TEST(Attente, reprendLaCoroutineAuBoutDeDeuxSecondesVirtuelles)
 {
     TempsVirtuel temps;
     Journal journal;
-    Issue issue = Issue::enCours;
+    IssueSommeil issue = IssueSommeil::enCours;
     const QCoro::Task<> tache = dormir(temps, 2s, {}, journal, issue);
     EXPECT_EQ(journal, Journal{"avant"});
 
@@ -160,7 +160,7 @@ TEST(Attente, reprendLaCoroutineAuBoutDeDeuxSecondesVirtuelles)
 
     temps.avancer(1ms);
     EXPECT_EQ(journal, (Journal{"avant", "après"}));
-    EXPECT_EQ(issue, Issue::terminee);
+    EXPECT_EQ(issue, IssueSommeil::terminee);
     EXPECT_TRUE(tache.isReady());
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 }
@@ -170,17 +170,17 @@ TEST(Attente, annuleePendantLAttenteElleNeReprendPlusQueParTacheAnnulee)
     TempsVirtuel temps;
     Annulation jeton;
     Journal journal;
-    Issue issue = Issue::enCours;
+    IssueSommeil issue = IssueSommeil::enCours;
     const QCoro::Task<> tache = dormir(temps, 2s, jeton, journal, issue);
 
     temps.avancer(1s);
     jeton.annuler();
     // Le réveil attend le tour suivant.
-    EXPECT_EQ(issue, Issue::enCours);
+    EXPECT_EQ(issue, IssueSommeil::enCours);
     EXPECT_EQ(temps.minuteriesEnAttente(), 1u);
 
     temps.avancer(0s);
-    EXPECT_EQ(issue, Issue::annulee);
+    EXPECT_EQ(issue, IssueSommeil::annulee);
     EXPECT_TRUE(tache.isReady());
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 
@@ -193,12 +193,12 @@ TEST(Attente, annuleeParUneMinuterieElleSeReveilleDansLeMemeAvancer)
     TempsVirtuel temps;
     Annulation jeton;
     Journal journal;
-    Issue issue = Issue::enCours;
+    IssueSommeil issue = IssueSommeil::enCours;
     const QCoro::Task<> tache = dormir(temps, 2s, jeton, journal, issue);
     temps.apres(1s, [jeton]() mutable { jeton.annuler(); });
 
     temps.avancer(1s);
-    EXPECT_EQ(issue, Issue::annulee);
+    EXPECT_EQ(issue, IssueSommeil::annulee);
     EXPECT_EQ(journal, Journal{"avant"});
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 }
@@ -209,9 +209,9 @@ TEST(Attente, unJetonDejaAnnuleLanceAussitotSansAttendre)
     Annulation jeton;
     jeton.annuler();
     Journal journal;
-    Issue issue = Issue::enCours;
+    IssueSommeil issue = IssueSommeil::enCours;
     const QCoro::Task<> tache = dormir(temps, 2s, jeton, journal, issue);
-    EXPECT_EQ(issue, Issue::annulee);
+    EXPECT_EQ(issue, IssueSommeil::annulee);
     EXPECT_TRUE(tache.isReady());
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 }
@@ -285,10 +285,10 @@ TEST(PlanificateurQt, reprendUneCoroutineQuiAttend)
 {
     plateforme::PlanificateurQt planificateur;
     Journal journal;
-    Issue issue = Issue::enCours;
+    IssueSommeil issue = IssueSommeil::enCours;
     const QCoro::Task<> tache = dormir(planificateur, 0s, {}, journal, issue);
-    EXPECT_EQ(issue, Issue::enCours);
-    ASSERT_TRUE(tournerJusqua([&] { return issue != Issue::enCours; }));
+    EXPECT_EQ(issue, IssueSommeil::enCours);
+    ASSERT_TRUE(tournerJusqua([&] { return issue != IssueSommeil::enCours; }));
     EXPECT_EQ(journal, (Journal{"avant", "après"}));
-    EXPECT_EQ(issue, Issue::terminee);
+    EXPECT_EQ(issue, IssueSommeil::terminee);
 }

@@ -79,7 +79,7 @@ private:
     Agent agent_ = Agent::talvir();
 };
 
-struct Issue
+struct IssueDuSuivi
 {
     std::vector<EtatDemande> etats;
     std::vector<Duree> instantsRendus;
@@ -89,7 +89,7 @@ struct Issue
     std::size_t arretApres = 0;
 };
 
-QCoro::Task<> consommer(QCoro::AsyncGenerator<EtatDemande> flux, const TempsVirtuel &temps, Issue &issue)
+QCoro::Task<> consommer(QCoro::AsyncGenerator<EtatDemande> flux, const TempsVirtuel &temps, IssueDuSuivi &issue)
 {
     try {
         for (auto it = co_await flux.begin(); it != flux.end(); co_await ++it) {
@@ -106,7 +106,7 @@ QCoro::Task<> consommer(QCoro::AsyncGenerator<EtatDemande> flux, const TempsVirt
 
 // L'erreur qui a clos le flux.
 template <typename E>
-std::optional<E> erreurDe(const Issue &issue)
+std::optional<E> erreurDe(const IssueDuSuivi &issue)
 {
     return ::erreurDe<E>(issue.erreur);
 }
@@ -121,7 +121,7 @@ struct Suivi
     TempsVirtuel temps;
     Annulation jeton;
     ConnecteurJoue connecteur;
-    Issue issue;
+    IssueDuSuivi issue;
     QCoro::Task<> tache;
 };
 
@@ -287,7 +287,7 @@ TEST(Suivi, abandonnerLeFluxArreteLeSuivi)
 {
     TempsVirtuel temps;
     ConnecteurJoue connecteur(temps, {etat(EtatDemande::enAttente()), etat(EtatDemande::enCours())});
-    Issue issue;
+    IssueDuSuivi issue;
     issue.arretApres = 1;
     const QCoro::Task<> tache =
         consommer(connecteur.suivre(DemandeID(u"d-1"_s), RythmeSuivi::standard(), temps, temps, {}), temps, issue);
@@ -343,7 +343,7 @@ TEST(Suivi, recevoirLaReponseOuLErreur)
         const QCoro::Task<> tache = recevoir(connecteur, temps, texte, erreur);
         temps.avancer(400s);
         EXPECT_EQ(texte, c.texte) << c.nom;
-        Issue issue;
+        IssueDuSuivi issue;
         issue.erreur = erreur;
         EXPECT_EQ(erreurDe<ErreurSuivi>(issue), c.erreurSuivi) << c.nom;
         EXPECT_EQ(erreurDe<ErreurRelais>(issue), c.erreurRelais) << c.nom;

@@ -26,9 +26,9 @@ using Cas = ErreurRelais::Cas;
 namespace {
 
 // Un relais de test, sa clé et le temps virtuel où le transport simulé répond.
-struct Banc
+struct BancRelais
 {
-    explicit Banc(QString base = u"https://relais.test/base/"_s)
+    explicit BancRelais(QString base = u"https://relais.test/base/"_s)
         : relais(Agent::talvir(), *Adresse::analyser(base), transport, [this]() -> std::optional<QString> {
             ++lecturesCle;
             if (cleIllisible)
@@ -93,7 +93,7 @@ TEST(RelaisConnector, ordreDesVerificationsAvantEnvoi)
         {"clé avec contrôle C1", ok, u"k\u0085k"_s, false, ErreurRelais(Cas::cleIllisible), 1},
     };
     for (const auto &e : essais) {
-        Banc banc;
+        BancRelais banc;
         banc.cle = e.cle;
         banc.cleIllisible = e.cleIllisible;
         banc.transport.ajouter(Issue::reponse(201, R"({"id":"x"})"));
@@ -121,7 +121,7 @@ TEST(RelaisConnector, envoiSigneRogneEtEncode)
         {u"https://relais.test:8443/"_s, u"https://relais.test:8443/api/demandes"_s},
     };
     for (const auto &e : essais) {
-        Banc banc(e.base);
+        BancRelais banc(e.base);
         banc.transport.ajouter(Issue::reponse(201, R"({"id":"Ab-9","etat":"en_attente"})"));
         const auto resultat = banc.envoyer(u"  Bonjour / \"toi\" \n"_s);
         EXPECT_EQ(resultat.valeur, DemandeID(u"Ab-9"_s));
@@ -152,7 +152,7 @@ TEST(RelaisConnector, longueurEnPointsDeCode)
         {"571 familles et quatre lettres", familles(571) + u"abcd"_s, false},
     };
     for (const auto &e : essais) {
-        Banc banc;
+        BancRelais banc;
         banc.transport.ajouter(Issue::reponse(201, R"({"id":"x"})"));
         const auto resultat = banc.envoyer(e.texte);
         if (e.accepte) {
@@ -206,7 +206,7 @@ TEST(RelaisConnector, reponsesALEnvoi)
         {"pas du HTTP", Issue::echec(ErreurHttp::Code::reponseInvalide), {}, ErreurRelais(Cas::reponseIllisible)},
     };
     for (const auto &e : essais) {
-        Banc banc;
+        BancRelais banc;
         banc.transport.ajouter(e.issue);
         const auto resultat = banc.envoyer(u"question"_s);
         EXPECT_EQ(resultat.valeur, e.identifiant ? std::optional(DemandeID(*e.identifiant)) : std::nullopt) << e.nom;
@@ -219,14 +219,14 @@ TEST(RelaisConnector, reponsesALEnvoi)
 TEST(RelaisConnector, identifiantVerifieAvantLaCle)
 {
     for (const QString &identifiant : {u""_s, u"a/b"_s, u"a_b"_s, u"é"_s, u"a b"_s, u"a?b"_s, u"..\u002f"_s}) {
-        Banc banc;
+        BancRelais banc;
         banc.cleIllisible = true;
         EXPECT_EQ(banc.etat(identifiant).erreurDe<ErreurRelais>(), ErreurRelais(Cas::demandeInconnue))
             << identifiant.toStdString();
         EXPECT_EQ(banc.lecturesCle, 0);
         EXPECT_TRUE(banc.transport.requetes().isEmpty());
     }
-    Banc banc;
+    BancRelais banc;
     banc.cleIllisible = true;
     EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurDe<ErreurRelais>(), ErreurRelais(Cas::cleIllisible));
     banc.cleIllisible = false;
@@ -271,7 +271,7 @@ TEST(RelaisConnector, lectureDEtat)
         {"403", Issue::reponse(403), {}, ErreurRelais(Cas::cleRefusee)},
     };
     for (const auto &e : essais) {
-        Banc banc;
+        BancRelais banc;
         banc.transport.ajouter(e.issue);
         const auto resultat = banc.etat(u"Ab-9"_s);
         EXPECT_EQ(resultat.valeur, e.etat) << e.nom;
@@ -325,7 +325,7 @@ TEST(RelaisConnector, seulesLesErreursDuReseauEtDuRelaisSontPassageres)
 
 TEST(RelaisConnector, chaqueAppelRelitLaCle)
 {
-    Banc banc;
+    BancRelais banc;
     banc.transport.scripter([](const RequeteHttp &) { return Issue::reponse(200, R"({"etat":"en_cours"})"); });
     banc.etat(u"a"_s);
     banc.cle = u"nouvelle"_s;
@@ -337,7 +337,7 @@ TEST(RelaisConnector, chaqueAppelRelitLaCle)
 
 TEST(RelaisConnector, lAnnulationPasseTelleQuelle)
 {
-    Banc banc;
+    BancRelais banc;
     banc.transport.ajouter(Issue::reponse(201, R"({"id":"x"})", {}, 5s));
     Annulation jeton;
     IssueTache<DemandeID> resultat;

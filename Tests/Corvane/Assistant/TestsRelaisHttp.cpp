@@ -30,9 +30,9 @@ namespace {
 const QString cle = u"cle-de-boucle-7f3a"_s;
 
 // Un relais en boucle locale sous « /relais/ », le vrai transport, et le journal capturé tout du long.
-struct Banc
+struct BancRelaisHttp
 {
-    explicit Banc(ServeurBoucle::Script script)
+    explicit BancRelaisHttp(ServeurBoucle::Script script)
         : serveur(std::move(script))
         , relais(Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/"_s).toString()), transport,
                  [this]() -> std::optional<QString> {
@@ -78,7 +78,7 @@ Reponse json(int statut, const QByteArray &corps)
 
 TEST(RelaisHttp, creerUneDemande)
 {
-    Banc banc([](const Recue &) { return json(201, R"({"id":"d-42","cree":"maintenant"})"); });
+    BancRelaisHttp banc([](const Recue &) { return json(201, R"({"id":"d-42","cree":"maintenant"})"); });
     const auto issue = banc.envoyer(u"  Que dit la météo ? \n"_s);
     EXPECT_EQ(issue.valeur, DemandeID(u"d-42"_s));
     ASSERT_EQ(banc.serveur.recues.size(), 1);
@@ -125,7 +125,7 @@ TEST(RelaisHttp, chaqueStatutALEnvoi)
          ErreurRelais::relaisIndisponible(308)},
     };
     for (const auto &e : essais) {
-        Banc banc([&](const Recue &) { return e.reponse; });
+        BancRelaisHttp banc([&](const Recue &) { return e.reponse; });
         EXPECT_EQ(banc.envoyer(u"question"_s).erreurDe<ErreurRelais>(), e.attendue) << e.nom;
         if (e.reponse.brut) {
             EXPECT_GE(banc.serveur.recues.size(), 1) << e.nom;
@@ -164,7 +164,7 @@ TEST(RelaisHttp, chaqueStatutALaLecture)
          ErreurRelais::relaisIndisponible(301)},
     };
     for (const auto &e : essais) {
-        Banc banc([&](const Recue &) { return e.reponse; });
+        BancRelaisHttp banc([&](const Recue &) { return e.reponse; });
         const auto issue = banc.etat(u"Ab-9"_s);
         EXPECT_EQ(issue.valeur, e.etat) << e.nom;
         EXPECT_EQ(issue.erreurDe<ErreurRelais>(), e.erreur) << e.nom;
@@ -183,26 +183,26 @@ TEST(RelaisHttp, lesVerificationsPassentAvantToutAppel)
     struct Essai
     {
         const char *nom;
-        std::function<void(Banc &)> preparer;
-        std::function<ErreurRelais(Banc &)> appeler;
+        std::function<void(BancRelaisHttp &)> preparer;
+        std::function<ErreurRelais(BancRelaisHttp &)> appeler;
         ErreurRelais attendue;
     };
     const auto envoyer = [](const QString &texte) {
-        return [texte](Banc &b) { return *b.envoyer(texte).erreurDe<ErreurRelais>(); };
+        return [texte](BancRelaisHttp &b) { return *b.envoyer(texte).erreurDe<ErreurRelais>(); };
     };
     const auto lire = [](const QString &identifiant) {
-        return [identifiant](Banc &b) { return *b.etat(identifiant).erreurDe<ErreurRelais>(); };
+        return [identifiant](BancRelaisHttp &b) { return *b.etat(identifiant).erreurDe<ErreurRelais>(); };
     };
-    const auto illisible = [](Banc &b) { b.cleIllisible = true; };
-    const auto sansCle = [](Banc &b) { b.cleLue = std::nullopt; };
-    const auto rien = [](Banc &) {};
+    const auto illisible = [](BancRelaisHttp &b) { b.cleIllisible = true; };
+    const auto sansCle = [](BancRelaisHttp &b) { b.cleLue = std::nullopt; };
+    const auto rien = [](BancRelaisHttp &) {};
     const Essai essais[] = {
         {"envoi vide avant la clé", illisible, envoyer(u" \n "_s), ErreurRelais(Cas::texteVide)},
         {"envoi trop long avant la clé", illisible, envoyer(QString(4001, u'x')), ErreurRelais::texteTropLong(4000)},
         {"clé illisible", illisible, envoyer(u"q"_s), ErreurRelais(Cas::cleIllisible)},
         {"clé absente", sansCle, envoyer(u"q"_s), ErreurRelais(Cas::cleAbsente)},
-        {"clé qui injecterait un en-tête", [](Banc &b) { b.cleLue = cle + u"\r\nX-Injecte: oui"_s; }, envoyer(u"q"_s),
-         ErreurRelais(Cas::cleIllisible)},
+        {"clé qui injecterait un en-tête", [](BancRelaisHttp &b) { b.cleLue = cle + u"\r\nX-Injecte: oui"_s; },
+         envoyer(u"q"_s), ErreurRelais(Cas::cleIllisible)},
         {"identifiant avec une barre, avant la clé", illisible, lire(u"../autre"_s),
          ErreurRelais(Cas::demandeInconnue)},
         {"identifiant vide", rien, lire(u""_s), ErreurRelais(Cas::demandeInconnue)},
@@ -210,7 +210,7 @@ TEST(RelaisHttp, lesVerificationsPassentAvantToutAppel)
         {"lecture, clé absente", sansCle, lire(u"Ab-9"_s), ErreurRelais(Cas::cleAbsente)},
     };
     for (const auto &e : essais) {
-        Banc banc([](const Recue &) { return json(201, R"({"id":"x"})"); });
+        BancRelaisHttp banc([](const Recue &) { return json(201, R"({"id":"x"})"); });
         e.preparer(banc);
         EXPECT_EQ(e.appeler(banc), e.attendue) << e.nom;
         EXPECT_TRUE(banc.serveur.recues.isEmpty()) << e.nom;
@@ -220,7 +220,7 @@ TEST(RelaisHttp, lesVerificationsPassentAvantToutAppel)
 TEST(RelaisHttp, unRelaisLentSAnnule)
 {
     Annulation jeton;
-    Banc banc([&](const Recue &) {
+    BancRelaisHttp banc([&](const Recue &) {
         jeton.annuler();
         Reponse r;
         r.jamais = true;
@@ -238,7 +238,7 @@ TEST(RelaisHttp, laCleNApparaitNiDansLesErreursNiDansLeJournal)
         ServeurBoucle ferme;
         portFerme = ferme.port();
     }
-    Banc banc([](const Recue &recue) {
+    BancRelaisHttp banc([](const Recue &recue) {
         if (recue.methode == "POST")
             return json(401, R"({"erreur":"clé inconnue"})");
         Reponse r;

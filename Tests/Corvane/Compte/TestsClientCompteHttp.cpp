@@ -40,9 +40,9 @@ QCoro::Task<bool> fait(QCoro::Task<> tache)
 const QString appareilA = IdentifiantAppareil::calculer(u"materiel-a", u"lea");
 const QString appareilB = IdentifiantAppareil::calculer(u"materiel-b", u"lea");
 
-struct Banc
+struct BancCompteHttp
 {
-    Banc()
+    BancCompteHttp()
         : client(*Adresse::analyser(compte.adresse().toString()), transport)
     {}
 
@@ -63,7 +63,7 @@ struct Banc
     ClientCompte client;
 };
 
-Reponse json(int statut, const QByteArray &corps)
+Reponse reponseJson(int statut, const QByteArray &corps)
 {
     return Reponse{statut, corps, {{"Content-Type", "application/json"}}};
 }
@@ -94,7 +94,7 @@ QJsonObject corpsJSON(const Recue &recue)
 
 TEST(ClientCompteHttp, ParcoursCompletEtEntetes)
 {
-    Banc banc;
+    BancCompteHttp banc;
     const QString verificateur = PKCE::verificateur();
     ASSERT_TRUE(
         terminer(fait(banc.client.demanderCode(u"lea@exemple.fr"_s, LangueInterface::ptBR, PKCE::defi(verificateur))))
@@ -168,7 +168,7 @@ TEST(ClientCompteHttp, ParcoursCompletEtEntetes)
 
 TEST(ClientCompteHttp, RefusDeConnexion)
 {
-    Banc banc;
+    BancCompteHttp banc;
     banc.compte.appareilsMax = 1;
     const QString verificateur = PKCE::verificateur();
     ASSERT_TRUE(
@@ -193,11 +193,11 @@ TEST(ClientCompteHttp, RefusDeConnexion)
 
 TEST(ClientCompteHttp, TableDesErreurs)
 {
-    Banc banc;
+    BancCompteHttp banc;
     std::optional<Reponse> imposee;
     banc.compte.incident = [&](const Recue &) { return imposee; };
     ServeurBoucle ailleurs;
-    Reponse lente = json(204, {});
+    Reponse lente = reponseJson(204, {});
     lente.apres = 200ms;
     Reponse pasHttp;
     pasHttp.brut = "SSH-2.0-OpenSSH\r\n";
@@ -215,17 +215,18 @@ TEST(ClientCompteHttp, TableDesErreurs)
         {"300", Reponse{300}, ErreurCompte::reponseInattendue(300)},
         {"redirection", Reponse{302, {}, {{"Location", ailleurs.adresse().toString().toUtf8()}}},
          ErreurCompte::reponseInattendue(302)},
-        {"401 connu", json(401, R"({"erreur":"session_invalide"})"), ErreurCompte(Cas::sessionInvalide)},
-        {"401 inconnu", json(401, R"({"erreur":"jeton_perime"})"), ErreurCompte::reponseInattendue(401)},
-        {"401 en capitales", json(401, R"({"erreur":"SESSION_INVALIDE"})"), ErreurCompte::reponseInattendue(401)},
+        {"401 connu", reponseJson(401, R"({"erreur":"session_invalide"})"), ErreurCompte(Cas::sessionInvalide)},
+        {"401 inconnu", reponseJson(401, R"({"erreur":"jeton_perime"})"), ErreurCompte::reponseInattendue(401)},
+        {"401 en capitales", reponseJson(401, R"({"erreur":"SESSION_INVALIDE"})"),
+         ErreurCompte::reponseInattendue(401)},
         {"401 en HTML", Reponse{401, "<h1>Non</h1>"}, ErreurCompte::reponseInattendue(401)},
         {"401 vide", Reponse{401}, ErreurCompte::reponseInattendue(401)},
-        {"401 code non texte", json(401, R"({"erreur":7})"), ErreurCompte::reponseInattendue(401)},
-        {"500 connu", json(500, R"({"erreur":"service_indisponible"})"), ErreurCompte(Cas::serviceIndisponible)},
-        {"413", json(413, R"({"erreur":"carnet_trop_grand"})"), ErreurCompte(Cas::carnetTropGrand)},
-        {"429", json(429, R"({"erreur":"trop_de_demandes"})"), ErreurCompte(Cas::tropDeDemandes)},
-        {"503 envoi", json(503, R"({"erreur":"envoi_indisponible"})"), ErreurCompte(Cas::envoiIndisponible)},
-        {"400 expiré", json(400, R"({"erreur":"code_expire"})"), ErreurCompte(Cas::codeExpire)},
+        {"401 code non texte", reponseJson(401, R"({"erreur":7})"), ErreurCompte::reponseInattendue(401)},
+        {"500 connu", reponseJson(500, R"({"erreur":"service_indisponible"})"), ErreurCompte(Cas::serviceIndisponible)},
+        {"413", reponseJson(413, R"({"erreur":"carnet_trop_grand"})"), ErreurCompte(Cas::carnetTropGrand)},
+        {"429", reponseJson(429, R"({"erreur":"trop_de_demandes"})"), ErreurCompte(Cas::tropDeDemandes)},
+        {"503 envoi", reponseJson(503, R"({"erreur":"envoi_indisponible"})"), ErreurCompte(Cas::envoiIndisponible)},
+        {"400 expiré", reponseJson(400, R"({"erreur":"code_expire"})"), ErreurCompte(Cas::codeExpire)},
         {"pas du HTTP", pasHttp, ErreurCompte(Cas::horsLigne)},
     };
     for (const Essai &essai : essais) {
@@ -242,9 +243,9 @@ TEST(ClientCompteHttp, TableDesErreurs)
 
 TEST(ClientCompteHttp, CorpsMalFormes)
 {
-    Banc banc;
+    BancCompteHttp banc;
     QByteArray corps;
-    banc.compte.incident = [&](const Recue &) { return std::optional(json(200, corps)); };
+    banc.compte.incident = [&](const Recue &) { return std::optional(reponseJson(200, corps)); };
     const ErreurCompte mauvais = ErreurCompte::reponseInattendue(200);
 
     for (const QByteArray &texte : {QByteArray("pas du json"), QByteArray("[]"), QByteArray(R"({"jeton":12})"),
@@ -294,7 +295,7 @@ TEST(ClientCompteHttp, CorpsMalFormes)
 
 TEST(ClientCompteHttp, EntreesIllisiblesLaisseesDeCote)
 {
-    Banc banc;
+    BancCompteHttp banc;
     const QJsonObject bon = carnetDe(u"iMac"_s).versJSON().toObject();
     QJsonObject v2 = bon;
     v2.insert(u"version"_s, 2);
@@ -309,7 +310,8 @@ TEST(ClientCompteHttp, EntreesIllisiblesLaisseesDeCote)
         QJsonObject{{u"appareil"_s, u"e"_s}, {u"nom"_s, 3}, {u"carnet"_s, bon}},
     };
     banc.compte.incident = [&](const Recue &) {
-        return std::optional(json(200, QJsonDocument(QJsonObject{{u"repere"_s, 5}, {u"carnets"_s, carnets}}).toJson()));
+        return std::optional(
+            reponseJson(200, QJsonDocument(QJsonObject{{u"repere"_s, 5}, {u"carnets"_s, carnets}}).toJson()));
     };
     const auto issue = terminer(banc.client.recevoir(u"j"_s, 0));
     ASSERT_TRUE(issue.valeur);
@@ -324,7 +326,7 @@ TEST(ClientCompteHttp, EntreesIllisiblesLaisseesDeCote)
 
 TEST(ClientCompteHttp, PagesDuTelechargement)
 {
-    Banc banc;
+    BancCompteHttp banc;
     banc.compte.taillePage = 1;
     const QString jeton = banc.connecte(appareilA);
     for (int i = 0; i < 3; ++i) {
@@ -345,18 +347,18 @@ TEST(ClientCompteHttp, PagesDuTelechargement)
 
 TEST(ClientCompteHttp, BornesDeLaBoucleDePages)
 {
-    Banc banc;
+    BancCompteHttp banc;
     qint64 pas = 1;
     int pageEnEchec = 0;
     int pages = 0;
     banc.compte.incident = [&](const Recue &recue) {
         ++pages;
         if (pages == pageEnEchec)
-            return std::optional(json(503, R"({"erreur":"service_indisponible"})"));
+            return std::optional(reponseJson(503, R"({"erreur":"service_indisponible"})"));
         const qint64 depuis = QUrlQuery(recue.requete).queryItemValue(u"depuis"_s).toLongLong();
         const QJsonArray carnets{
             QJsonObject{{u"appareil"_s, u"a"_s}, {u"carnet"_s, carnetDe(u"M"_s).versJSON().toObject()}}};
-        return std::optional(json(
+        return std::optional(reponseJson(
             200, QJsonDocument(QJsonObject{{u"repere"_s, depuis + pas}, {u"carnets"_s, carnets}, {u"suite"_s, true}})
                      .toJson()));
     };
@@ -392,9 +394,9 @@ TEST(ClientCompteHttp, BornesDeLaBoucleDePages)
 
 TEST(ClientCompteHttp, ReponseDemesureeEtServeurAbsent)
 {
-    Banc banc;
+    BancCompteHttp banc;
     banc.compte.incident = [&](const Recue &) {
-        return std::optional(json(200, R"({"jeton":")" + QByteArray(33 * 1024 * 1024, 'a') + R"("})"));
+        return std::optional(reponseJson(200, R"({"jeton":")" + QByteArray(33 * 1024 * 1024, 'a') + R"("})"));
     };
     EXPECT_EQ(echec(terminer(banc.client.connecter(u"a@b.fr"_s, appareilA, u"1"_s))),
               ErreurCompte::reponseInattendue(0));
@@ -411,7 +413,7 @@ TEST(ClientCompteHttp, ReponseDemesureeEtServeurAbsent)
 
 TEST(ClientCompteHttp, AdresseEnClairRefusee)
 {
-    Banc banc;
+    BancCompteHttp banc;
     ClientCompte enClair(*Adresse::analyser(u"http://compte.pimlet.fr/"_s), banc.transport);
     const auto issue = terminer(fait(enClair.etat(u"j"_s)));
     ASSERT_TRUE(issue.finie);

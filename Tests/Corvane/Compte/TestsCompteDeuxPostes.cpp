@@ -20,7 +20,7 @@ using Issue = MoteurSynchro::Issue;
 
 namespace {
 
-const QString lea = u"lea@exemple.fr"_s;
+const QString adresseLea = u"lea@exemple.fr"_s;
 
 // Fait tourner la boucle d'événements (les réponses du serveur) jusqu'à ce que la condition tienne.
 [[nodiscard]] bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds garde = 20s)
@@ -51,14 +51,14 @@ struct Bureau
     {
         avant.reset();
         Compte &compte = *machine.compte;
-        compte.definirAdresseSaisie(lea);
+        compte.definirAdresseSaisie(adresseLea);
         compte.demanderCode();
         ASSERT_TRUE(attendreQue([&] { return !compte.occupe(); }));
-        ASSERT_EQ(compte.etape(), Etape::codeEnvoye(lea));
+        ASSERT_EQ(compte.etape(), Etape::codeEnvoye(adresseLea));
         compte.definirCodeSaisi(serveur.codeEnvoye);
         compte.seConnecterParCode();
         ASSERT_TRUE(attendreQue([&] { return !compte.occupe(); }));
-        ASSERT_EQ(compte.etape(), Etape::connecte(lea)) << compte.message().value_or(QString()).toStdString();
+        ASSERT_EQ(compte.etape(), Etape::connecte(adresseLea)) << compte.message().value_or(QString()).toStdString();
         ASSERT_TRUE(passeFinie(machine));
     }
 
@@ -169,7 +169,7 @@ TEST(CompteDeuxPostes, UnPosteRecopieDepuisUnAutreEstDeconnecteAvecLeMessage)
     EXPECT_FALSE(c.trousseau.element(session));
     EXPECT_FALSE(QFile::exists(c.fichier(Compte::nomEtat)));
     // A n'en souffre pas.
-    EXPECT_EQ(bureau.a.compte->etape(), Etape::connecte(lea));
+    EXPECT_EQ(bureau.a.compte->etape(), Etape::connecte(adresseLea));
     EXPECT_TRUE(QFile::exists(bureau.a.fichier(Compte::nomEtat)));
 }
 
@@ -229,7 +229,7 @@ TEST(CompteDeuxPostes, UneReponseTardiveDUneAncienneSessionNeChangeRien)
     QElapsedTimer chrono;
     chrono.start();
     ASSERT_TRUE(attendreQue([&] { return chrono.elapsed() > 400; }));
-    EXPECT_EQ(bureau.a.compte->etape(), Etape::connecte(lea));
+    EXPECT_EQ(bureau.a.compte->etape(), Etape::connecte(adresseLea));
     EXPECT_EQ(bureau.a.jeton(), nouveau);
     EXPECT_EQ(bureau.a.compte->message(), std::nullopt);
     EXPECT_EQ(bureau.a.compte->derniereIssue(), issue);

@@ -24,7 +24,7 @@ namespace {
 
 // Les appels finissent sur d'autres fils : on fait tourner la boucle jusqu'à leur retour, avec une
 // borne en temps réel pour qu'un défaut échoue au lieu de bloquer.
-bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds borne = 10s)
+bool attendreQueLeScript(const std::function<bool()> &condition, std::chrono::milliseconds borne = 10s)
 {
     const QDeadlineTimer limite(borne);
     while (!condition() && !limite.hasExpired()) {
@@ -76,7 +76,7 @@ TEST_F(FixtureScriptApple, appelleLeGestionnaireEnMinusculesEtRendLaReponseDecod
 
     Issue<QString> issue;
     const QCoro::Task<> tache = suivre(script.appeler<QString>(u"BonJour"_s, texte), issue);
-    ASSERT_TRUE(attendreQue([&] { return issue.finie; }));
+    ASSERT_TRUE(attendreQueLeScript([&] { return issue.finie; }));
     EXPECT_EQ(issue.valeur, u"salut"_s);
 
     // Sans paramètres, le paramètre direct est une liste vide.
@@ -108,7 +108,7 @@ TEST_F(FixtureScriptApple, produitLesParametresSurSaFileEtNeCompileQuUneFois)
     Issue<QList<DescripteurAE>> premiere, seconde;
     const QCoro::Task<> t1 = suivre(script.appeler<QList<DescripteurAE>>(u"bonjour"_s, parametres, elements), premiere);
     const QCoro::Task<> t2 = suivre(script.appeler<QList<DescripteurAE>>(u"bonjour"_s, parametres, elements), seconde);
-    ASSERT_TRUE(attendreQue([&] { return premiere.finie && seconde.finie; }));
+    ASSERT_TRUE(attendreQueLeScript([&] { return premiere.finie && seconde.finie; }));
 
     EXPECT_EQ(premiere.valeur, envoyes);
     EXPECT_EQ(seconde.valeur, envoyes);
@@ -136,13 +136,13 @@ TEST_F(FixtureScriptApple, deuxAppelsSimultanesPassentLUnApresLAutreChacunAvecSa
     const QCoro::Task<> vif = appel(u"vif"_s);
 
     // Le second n'est reçu qu'une fois le premier fini : son délai part à 2 s.
-    EXPECT_TRUE(attendreQue([&] { return hote.delaisEnCours() == 1; }));
+    EXPECT_TRUE(attendreQueLeScript([&] { return hote.delaisEnCours() == 1; }));
     // Un appel lancé à tort en parallèle arriverait bien avant cette borne.
-    EXPECT_FALSE(attendreQue([&] { return hote.appels().size() > 1; }, 200ms));
+    EXPECT_FALSE(attendreQueLeScript([&] { return hote.appels().size() > 1; }, 200ms));
     temps.avancer(2s);
-    EXPECT_TRUE(attendreQue([&] { return journal.size() == 1 && hote.delaisEnCours() == 1; }));
+    EXPECT_TRUE(attendreQueLeScript([&] { return journal.size() == 1 && hote.delaisEnCours() == 1; }));
     temps.avancer(1s);
-    EXPECT_TRUE(attendreQue([&] { return journal.size() == 2; }));
+    EXPECT_TRUE(attendreQueLeScript([&] { return journal.size() == 2; }));
     EXPECT_EQ(journal, (std::vector<std::string>{"lent!@2000", "vif!@3000"}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(FixtureScriptApple, unEchecDuScriptPorteSonNumero)
         ScriptApple script(hote, u"essai"_s, source);
         Issue<QString> issue;
         const QCoro::Task<> tache = suivre(script.appeler<QString>(u"bonjour"_s, texte), issue);
-        ASSERT_TRUE(attendreQue([&] { return issue.finie; }));
+        ASSERT_TRUE(attendreQueLeScript([&] { return issue.finie; }));
         EXPECT_EQ(issue.valeur, std::nullopt);
         EXPECT_EQ(issue.echec, c.code);
         EXPECT_EQ(ScriptApple::codesAutorisation.contains(c.code), c.autorisation);
@@ -197,7 +197,7 @@ TEST_F(FixtureScriptApple, uneCompilationManqueeEchoueEtSeRetenteAChaqueAppel)
         Issue<QString> premiere, seconde;
         const QCoro::Task<> t1 = suivre(script.appeler<QString>(u"bonjour"_s, texte), premiere);
         const QCoro::Task<> t2 = suivre(script.appeler<QString>(u"bonjour"_s, texte), seconde);
-        ASSERT_TRUE(attendreQue([&] { return premiere.finie && seconde.finie; }));
+        ASSERT_TRUE(attendreQueLeScript([&] { return premiere.finie && seconde.finie; }));
         EXPECT_EQ(premiere.echec, c.code);
         EXPECT_EQ(seconde.echec, c.code);
         EXPECT_EQ(hote.compilations(c.source), c.compilations);

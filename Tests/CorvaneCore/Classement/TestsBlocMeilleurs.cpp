@@ -9,7 +9,7 @@ using Classement::Niveau;
 
 namespace {
 
-ElementAppli appli(const QString &titre, QStringList noms = {})
+ElementAppli appliDuBloc(const QString &titre, QStringList noms = {})
 {
     if (noms.isEmpty())
         noms = {titre};
@@ -40,7 +40,7 @@ QStringList decrire(const QList<CandidatTete> &candidats)
 
 QString idAppli(const QString &titre)
 {
-    return Resultat::appli(appli(titre)).id();
+    return Resultat::appli(appliDuBloc(titre)).id();
 }
 
 } // namespace
@@ -76,61 +76,61 @@ INSTANTIATE_TEST_SUITE_P(Cas, BlocDeTete,
                                      u"meteo"_s,
                                      {approche(u"m"_s, u"Météo locale"_s, 500),
                                       approche(u"mt"_s, u"Météo du monde"_s, 501)},
-                                     {appli(u"Lameteo"_s), appli(u"Météo"_s)},
+                                     {appliDuBloc(u"Lameteo"_s), appliDuBloc(u"Météo"_s)},
                                      {},
                                      {u"A Météo 0 1000"_s, u"R Météo du monde 2 501"_s}},
                              // Le niveau vient du titre seul : un autre nom à 1000 ne fait pas entrer l'application.
                              CasBloc{"niveauDuTitre",
                                      u"meteo"_s,
                                      {},
-                                     {appli(u"Prévisions"_s, {u"Prévisions"_s, u"Meteo"_s}),
-                                      appli(u"Lameteo"_s, {u"Lameteo"_s, u"Meteo"_s})},
+                                     {appliDuBloc(u"Prévisions"_s, {u"Prévisions"_s, u"Meteo"_s}),
+                                      appliDuBloc(u"Lameteo"_s, {u"Lameteo"_s, u"Meteo"_s})},
                                      {},
                                      {}},
                              // À niveau égal, un raccourci passe devant une application plus courte et apprise.
                              CasBloc{"raccourciAvantAppli",
                                      u"meteo"_s,
                                      {approche(u"mf"_s, u"Météo de France"_s, 1000)},
-                                     {appli(u"Météo"_s)},
+                                     {appliDuBloc(u"Météo"_s)},
                                      {{idAppli(u"Météo"_s), 0}},
                                      {u"R Météo de France 0 1000"_s, u"A Météo 0 1000"_s}},
                              // Mais un niveau meilleur passe devant tout.
                              CasBloc{"niveauDabord",
                                      u"meteo"_s,
                                      {approche(u"mf"_s, u"Météo de France"_s, 895)},
-                                     {appli(u"Météo"_s)},
+                                     {appliDuBloc(u"Météo"_s)},
                                      {},
                                      {u"A Météo 0 1000"_s, u"R Météo de France 1 895"_s}},
                              CasBloc{"plusCourtDabord",
                                      u"no"_s,
                                      {},
-                                     {appli(u"Notion"_s), appli(u"Notes"_s)},
+                                     {appliDuBloc(u"Notion"_s), appliDuBloc(u"Notes"_s)},
                                      {},
                                      {u"A Notes 1 897"_s, u"A Notion 1 896"_s}},
                              CasBloc{"ordreAlphabetique",
                                      u"ma"_s,
                                      {},
-                                     {appli(u"Maps"_s), appli(u"Mail"_s)},
+                                     {appliDuBloc(u"Maps"_s), appliDuBloc(u"Mail"_s)},
                                      {},
                                      {u"A Mail 1 898"_s, u"A Maps 1 898"_s}},
                              // Le score n'entre pas dans l'ordre : Notabene (1000 par un autre nom) après Notes.
                              CasBloc{"scoreHorsOrdre",
                                      u"not"_s,
                                      {},
-                                     {appli(u"Notabene"_s, {u"Notabene"_s, u"Not"_s}), appli(u"Notes"_s)},
+                                     {appliDuBloc(u"Notabene"_s, {u"Notabene"_s, u"Not"_s}), appliDuBloc(u"Notes"_s)},
                                      {},
                                      {u"A Notes 1 898"_s, u"A Notabene 1 1000"_s}},
                              // Appris pour cette saisie : devant une application non apprise plus courte.
                              CasBloc{"appriseDabord",
                                      u"no"_s,
                                      {},
-                                     {appli(u"Notes"_s), appli(u"Notion"_s)},
+                                     {appliDuBloc(u"Notes"_s), appliDuBloc(u"Notion"_s)},
                                      {{idAppli(u"Notion"_s), 0}},
                                      {u"A Notion 1 896"_s, u"A Notes 1 897"_s}},
                              CasBloc{"rangsApprisEntreEux",
                                      u"no"_s,
                                      {},
-                                     {appli(u"Notes"_s), appli(u"Notion"_s), appli(u"Nova"_s)},
+                                     {appliDuBloc(u"Notes"_s), appliDuBloc(u"Notion"_s), appliDuBloc(u"Nova"_s)},
                                      {{idAppli(u"Notion"_s), 1}, {idAppli(u"Notes"_s), 0}},
                                      {u"A Notes 1 897"_s, u"A Notion 1 896"_s, u"A Nova 1 898"_s}},
                              // La marque et ses guillemets partent du nom des départages.
@@ -150,7 +150,7 @@ TEST(BlocDeTete, QuatreRaccourcisEtSixApplicationsAuPlus)
         // Des noms de plus en plus courts : l'ordre trié renverse l'ordre donné.
         const QString suffixe = QString(10 - i, u'x');
         raccourcis.append(approche(u"k"_s + QString::number(i), u"Kilo"_s + suffixe, 900));
-        applis.append(appli(u"Kilo"_s + suffixe));
+        applis.append(appliDuBloc(u"Kilo"_s + suffixe));
     }
     const QList<CandidatTete> bloc = Classement::blocDeTete(u"kilo"_s, raccourcis, applis, {});
     QStringList noms;
@@ -197,7 +197,7 @@ TEST(PrecedeTete, OrdreStrictFaible)
 {
     const auto candidat = [](bool raccourci, const QString &nom, Niveau niveau) {
         Resultat resultat = raccourci ? Resultat::raccourci(approche(nom, nom, 900).element.raccourci, QString())
-                                      : Resultat::appli(appli(nom));
+                                      : Resultat::appli(appliDuBloc(nom));
         return CandidatTete{resultat, niveau, 900, raccourci, nom};
     };
     const QList<CandidatTete> candidats{

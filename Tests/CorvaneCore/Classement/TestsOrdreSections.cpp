@@ -15,7 +15,7 @@ ElementAppli elementAppli(const QString &nom)
     return {Adresse::depuisChemin(u"/Applications/"_s + nom + u".app"_s), nom, {nom}};
 }
 
-Resultat appli(const QString &nom)
+Resultat resultatAppli(const QString &nom)
 {
     return Resultat::appli(elementAppli(nom));
 }
@@ -65,7 +65,8 @@ TEST(OrdreSections, notesGardeLOrdreEtPrendLeScoreLePlusHaut)
         {elementAppli(u"Notes"_s), 700}, {elementAppli(u"Numbers"_s), 900}, {elementAppli(u"Nova"_s), 650}};
     const Classement::SectionNotee section = Classement::notes(classes, GenreSection::applis, Resultat::appli);
     EXPECT_EQ(section.section.genre, GenreSection::applis);
-    EXPECT_EQ(section.section.resultats, (QList<Resultat>{appli(u"Notes"_s), appli(u"Numbers"_s), appli(u"Nova"_s)}));
+    EXPECT_EQ(section.section.resultats,
+              (QList<Resultat>{resultatAppli(u"Notes"_s), resultatAppli(u"Numbers"_s), resultatAppli(u"Nova"_s)}));
     EXPECT_EQ(section.meilleur, 900);
 }
 
@@ -157,7 +158,7 @@ TEST(OrdreSections, ordonnerParPalierPuisOrdreDonne)
 
 TEST(OrdreSections, ordonnerRendLesSectionsEntieres)
 {
-    const SectionResultats applis{GenreSection::applis, {appli(u"Safari"_s), appli(u"Mail"_s)}};
+    const SectionResultats applis{GenreSection::applis, {resultatAppli(u"Safari"_s), resultatAppli(u"Mail"_s)}};
     const SectionResultats fichiers{GenreSection::fichiers, {fichier(u"safari.txt"_s)}};
     EXPECT_EQ(Classement::ordonner({{fichiers, 500}, {applis, 1000}}), (QList<SectionResultats>{applis, fichiers}));
 }
@@ -167,7 +168,7 @@ TEST(OrdreSections, remonter)
     using G = GenreSection;
     const QList<SectionResultats> trois = {
         {G::raccourcis, {commande(u"r1"_s), commande(u"r2"_s)}},
-        {G::applis, {appli(u"Safari"_s), appli(u"Mail"_s)}},
+        {G::applis, {resultatAppli(u"Safari"_s), resultatAppli(u"Mail"_s)}},
         {G::fichiers, {fichier(u"a.txt"_s), fichier(u"b.txt"_s), fichier(u"c.txt"_s)}},
     };
     const QString fichierC = u"fichier:/home/moi/c.txt"_s;
@@ -189,7 +190,7 @@ TEST(OrdreSections, remonter)
         {"déjà en tête de la première section", u"commande:r1"_s, trois, vues(trois)},
         {"seule la première section qui la tient change",
          u"commande:x"_s,
-         {{G::applis, {appli(u"Mail"_s)}},
+         {{G::applis, {resultatAppli(u"Mail"_s)}},
           {G::commandes, {commande(u"y"_s), commande(u"x"_s)}},
           {G::meilleurs, {commande(u"z"_s), commande(u"x"_s)}}},
          {{G::commandes, {u"commande:x"_s, u"commande:y"_s}},
@@ -210,10 +211,10 @@ TEST(OrdreSections, remonterGardeLesPropositionsEntieres)
 {
     // Deux propositions de même identité : la comparaison des vues ne les distingue pas, celle-ci si.
     const Resultat un = commande(u"x"_s, u"X un"_s), deux = commande(u"x"_s, u"X deux"_s);
-    const QList<SectionResultats> sections = {{GenreSection::applis, {appli(u"Mail"_s)}},
+    const QList<SectionResultats> sections = {{GenreSection::applis, {resultatAppli(u"Mail"_s)}},
                                               {GenreSection::commandes, {commande(u"y"_s), un, deux}}};
     const QList<SectionResultats> attendu = {{GenreSection::commandes, {un, deux, commande(u"y"_s)}},
-                                             {GenreSection::applis, {appli(u"Mail"_s)}}};
+                                             {GenreSection::applis, {resultatAppli(u"Mail"_s)}}};
     EXPECT_EQ(Classement::remonter(u"commande:x"_s, sections), attendu);
 }
 

@@ -24,7 +24,7 @@ namespace {
 const QString appli = u"org.telegram"_s;
 constexpr qint64 plusGrand = std::numeric_limits<qint64>::max();
 constexpr double pasUnNombre = std::numeric_limits<double>::quiet_NaN();
-constexpr double infini = std::numeric_limits<double>::infinity();
+constexpr double illimite = std::numeric_limits<double>::infinity();
 
 QList<std::array<double, 4>> valeursDe(const QList<QRectF> &rectangles)
 {
@@ -185,8 +185,8 @@ TEST(Grille, casesEnPointsEntiersDansLOrdreDeLecture)
         {"largeur nulle", QRectF(0, 0, 0, 600), 3, 2},
         {"hauteur nulle", QRectF(0, 900, 1440, 0), 3, 2},
         {"largeur non numérique", QRectF(0, 0, pasUnNombre, 600), 3, 2},
-        {"largeur infinie", QRectF(0, 0, infini, 600), 3, 2},
-        {"hauteur infinie", QRectF(0, 0, 1000, -infini), 3, 2},
+        {"largeur infinie", QRectF(0, 0, illimite, 600), 3, 2},
+        {"hauteur infinie", QRectF(0, 0, 1000, -illimite), 3, 2},
     };
     for (const Vide &v : vides) {
         SCOPED_TRACE(v.nom);

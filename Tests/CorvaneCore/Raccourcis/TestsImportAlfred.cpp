@@ -129,7 +129,7 @@ QList<Attendu> resume(const QList<RaccourciPerso> &raccourcis)
     return resultat;
 }
 
-QStringList mots(const QList<RaccourciPerso> &raccourcis)
+QStringList motsDesRaccourcis(const QList<RaccourciPerso> &raccourcis)
 {
     QStringList resultat;
     for (const RaccourciPerso &r : raccourcis)
@@ -338,7 +338,7 @@ TEST_F(ImportAlfredTest, LesMotsSortentDansLOrdreDuFinder)
                                                                             {"amazon", "https://am.fr/"},
                                                                             {"a2", "https://a2.fr/"}}),
                                                            Format::binaire));
-    EXPECT_EQ(mots(lus), (QStringList{u"a2"_s, u"a10"_s, u"amazon"_s, u"Bing"_s, u"cine"_s}));
+    EXPECT_EQ(motsDesRaccourcis(lus), (QStringList{u"a2"_s, u"a10"_s, u"amazon"_s, u"Bing"_s, u"cine"_s}));
 }
 
 TEST_F(ImportAlfredTest, DeuxLecturesNeDifferentQueParLesIdentifiants)

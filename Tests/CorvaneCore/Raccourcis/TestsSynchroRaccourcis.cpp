@@ -12,10 +12,10 @@ using Genre = RaccourciPerso::Genre;
 
 namespace {
 
-const QUuid idA = QUuid::fromString(u"6F1C2B3A-0000-4000-8000-00000000000A"_s);
-const QUuid idB = QUuid::fromString(u"6F1C2B3A-0000-4000-8000-00000000000B"_s);
+const QUuid idPosteA = QUuid::fromString(u"6F1C2B3A-0000-4000-8000-00000000000A"_s);
+const QUuid idPosteB = QUuid::fromString(u"6F1C2B3A-0000-4000-8000-00000000000B"_s);
 
-RaccourciPerso raccourci(Genre genre, const QString &mot, const QString &cible, const QUuid &id = idA)
+RaccourciPerso raccourciSynchro(Genre genre, const QString &mot, const QString &cible, const QUuid &id = idPosteA)
 {
     return RaccourciPerso{id, mot, u"Titre"_s, genre, cible, true, std::nullopt, std::nullopt};
 }
@@ -173,7 +173,7 @@ TEST(SynchroRaccourcis, CibleNormalisee)
         {"adresse non réécrite en ~", Genre::adresse, u"file:///Users/mac1/x"_s, u"file:///Users/mac1/x"_s},
     };
     for (const CasCible &c : cas)
-        EXPECT_EQ(SynchroRaccourcis::cibleNormalisee(raccourci(c.genre, u"m"_s, c.cible)), c.attendu) << c.nom;
+        EXPECT_EQ(SynchroRaccourcis::cibleNormalisee(raccourciSynchro(c.genre, u"m"_s, c.cible)), c.attendu) << c.nom;
 }
 
 struct CasCle
@@ -186,11 +186,11 @@ struct CasCle
 TEST(SynchroRaccourcis, FormesDeLaCle)
 {
     const std::vector<CasCle> cas{
-        {"fichier", raccourci(Genre::fichier, u"Plan"_s, u"/Users/mac1/Documents/plan.pdf"_s),
+        {"fichier", raccourciSynchro(Genre::fichier, u"Plan"_s, u"/Users/mac1/Documents/plan.pdf"_s),
          u"fichier|plan|~/Documents/plan.pdf"_s},
-        {"appli", raccourci(Genre::appli, u"Mes  Notes"_s, u"/Applications/Notes.app/"_s),
+        {"appli", raccourciSynchro(Genre::appli, u"Mes  Notes"_s, u"/Applications/Notes.app/"_s),
          u"appli|mes notes|/Applications/Notes.app"_s},
-        {"adresse", raccourci(Genre::adresse, u"Dépôt"_s, u"HTTPS://Depot.Exemple.com///"_s),
+        {"adresse", raccourciSynchro(Genre::adresse, u"Dépôt"_s, u"HTTPS://Depot.Exemple.com///"_s),
          u"adresse|depot|https://depot.exemple.com"_s},
     };
     for (const CasCle &c : cas)
@@ -200,7 +200,7 @@ TEST(SynchroRaccourcis, FormesDeLaCle)
 TEST(SynchroRaccourcis, CleDesAdressesDifferantParLaCasse)
 {
     const auto cle = [](const char *cible) {
-        return SynchroRaccourcis::cle(raccourci(Genre::adresse, u"doc"_s, QString::fromUtf8(cible)));
+        return SynchroRaccourcis::cle(raccourciSynchro(Genre::adresse, u"doc"_s, QString::fromUtf8(cible)));
     };
     EXPECT_EQ(cle("https://exemple.com/doc"), cle("HTTPS://EXEMPLE.com/doc//"));
     EXPECT_NE(cle("https://exemple.com/doc"), cle("https://exemple.com/Doc"));
@@ -227,7 +227,7 @@ TEST(SynchroRaccourcis, CleDesRecherchesPretes)
 
 TEST(SynchroRaccourcis, Contenu)
 {
-    RaccourciPerso r = raccourci(Genre::fichier, u"Plan"_s, u"/x.pdf"_s);
+    RaccourciPerso r = raccourciSynchro(Genre::fichier, u"Plan"_s, u"/x.pdf"_s);
     r.actif = false;
     EXPECT_EQ(SynchroRaccourcis::contenu(r), (QStringList{u"6F1C2B3A-0000-4000-8000-00000000000A"_s, u"Plan"_s,
                                                           u"Titre"_s, u"fichier"_s, u"/x.pdf"_s, u"0"_s, u""_s}));
@@ -271,16 +271,17 @@ TEST(SynchroRaccourcis, PartageDUnCarnet)
     const QUuid idC = QUuid::fromString(u"6F1C2B3A-0000-4000-8000-00000000000C"_s);
     const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
 
-    RaccourciPerso notes = raccourci(Genre::appli, u"notes"_s, u"/home/mac1/Applications/Notes.desktop"_s, idA);
+    RaccourciPerso notes =
+        raccourciSynchro(Genre::appli, u"notes"_s, u"/home/mac1/Applications/Notes.desktop"_s, idPosteA);
     notes.modifieLe = date;
     // Un paquet illisible : pas d'entrée, mais le chemin passe quand même en « ~/ ».
-    const RaccourciPerso inconnue = raccourci(Genre::appli, u"x"_s, u"/home/mac1/x.desktop"_s, idB);
-    const RaccourciPerso plan = raccourci(Genre::fichier, u"plan"_s, u"/home/mac1/Documents/plan.pdf"_s, idC);
+    const RaccourciPerso inconnue = raccourciSynchro(Genre::appli, u"x"_s, u"/home/mac1/x.desktop"_s, idPosteB);
+    const RaccourciPerso plan = raccourciSynchro(Genre::fichier, u"plan"_s, u"/home/mac1/Documents/plan.pdf"_s, idC);
     // Une adresse n'est jamais réécrite, même quand elle commence par le dossier personnel.
-    const RaccourciPerso adresse = raccourci(Genre::adresse, u"a"_s, u"/home/mac1/page"_s, idA);
+    const RaccourciPerso adresse = raccourciSynchro(Genre::adresse, u"a"_s, u"/home/mac1/page"_s, idPosteA);
 
     CarnetRaccourcis carnet({notes, inconnue, plan, adresse}, {u"google"_s});
-    carnet.supprimes = {MarqueSuppression{idB, u"cle"_s, date}};
+    carnet.supprimes = {MarqueSuppression{idPosteB, u"cle"_s, date}};
     const CarnetPartage partage = SynchroRaccourcis::partage(carnet, u"Portable"_s, mac.contexte());
 
     EXPECT_EQ(partage.version, 1);

@@ -8,7 +8,8 @@ using Genre = RaccourciPerso::Genre;
 
 namespace {
 
-RaccourciPerso raccourci(const QString &mot, const QString &titre, Genre genre, const QString &cible, bool actif = true)
+RaccourciPerso raccourciATrouver(const QString &mot, const QString &titre, Genre genre, const QString &cible,
+                                 bool actif = true)
 {
     return RaccourciPerso{QUuid::createUuid(), mot, titre, genre, cible, actif, std::nullopt, std::nullopt};
 }
@@ -16,13 +17,14 @@ RaccourciPerso raccourci(const QString &mot, const QString &titre, Genre genre, 
 const QList<RaccourciPerso> &carnet()
 {
     static const QList<RaccourciPerso> raccourcis{
-        raccourci(u"g"_s, u"Google « {query} »"_s, Genre::adresse, u"https://www.google.com/search?q={query}"_s),
-        raccourci(u"wiki"_s, u"Wikipédia"_s, Genre::adresse, u"https://fr.wikipedia.org/wiki/{query}"_s),
-        raccourci(u"G M"_s, u"Plans"_s, Genre::adresse, u"https://maps.google.com/?q={query}"_s),
+        raccourciATrouver(u"g"_s, u"Google « {query} »"_s, Genre::adresse,
+                          u"https://www.google.com/search?q={query}"_s),
+        raccourciATrouver(u"wiki"_s, u"Wikipédia"_s, Genre::adresse, u"https://fr.wikipedia.org/wiki/{query}"_s),
+        raccourciATrouver(u"G M"_s, u"Plans"_s, Genre::adresse, u"https://maps.google.com/?q={query}"_s),
         // Une appli ne prend jamais de requête, même avec la marque dans sa cible.
-        raccourci(u"mail"_s, u"Courrier"_s, Genre::appli, u"/Applications/Mail{query}.app"_s),
-        raccourci(u"gh"_s, u"GitHub"_s, Genre::adresse, u"https://github.com/search?q={query}"_s, false),
-        raccourci(u"site"_s, u"Mon site"_s, Genre::adresse, u"https://example.com"_s),
+        raccourciATrouver(u"mail"_s, u"Courrier"_s, Genre::appli, u"/Applications/Mail{query}.app"_s),
+        raccourciATrouver(u"gh"_s, u"GitHub"_s, Genre::adresse, u"https://github.com/search?q={query}"_s, false),
+        raccourciATrouver(u"site"_s, u"Mon site"_s, Genre::adresse, u"https://example.com"_s),
     };
     return raccourcis;
 }
@@ -107,8 +109,8 @@ TEST(TrouveRaccourcis, InactifJamaisTrouve)
 
 TEST(TrouveRaccourcis, MemeMotDeuxFoisDansLOrdreDuCarnet)
 {
-    const auto premier = raccourci(u"doc"_s, u"Un"_s, Genre::fichier, u"~/a.pdf"_s);
-    const auto second = raccourci(u"Doc"_s, u"Deux"_s, Genre::fichier, u"~/b.pdf"_s);
+    const auto premier = raccourciATrouver(u"doc"_s, u"Un"_s, Genre::fichier, u"~/a.pdf"_s);
+    const auto second = raccourciATrouver(u"Doc"_s, u"Deux"_s, Genre::fichier, u"~/b.pdf"_s);
     const auto t = TrouveRaccourcis::chercher(u"doc"_s, {premier, second});
     EXPECT_EQ(t.exacts, (QList<TrouveRaccourcis::Trouve>{{premier, u""_s}, {second, u""_s}}));
     EXPECT_TRUE(t.autres.isEmpty());
@@ -116,10 +118,10 @@ TEST(TrouveRaccourcis, MemeMotDeuxFoisDansLOrdreDuCarnet)
 
 TEST(TrouveRaccourcis, DebutDuMotAvantLeScore)
 {
-    const auto titreEgal = raccourci(u"zz"_s, u"Ma"_s, Genre::adresse, u"https://a.fr"_s);
-    const auto long_ = raccourci(u"mapsearch"_s, u"Cartes"_s, Genre::adresse, u"https://b.fr"_s);
-    const auto court = raccourci(u"maps"_s, u"Plans"_s, Genre::adresse, u"https://c.fr"_s);
-    const auto motInterieur = raccourci(u"Le Mac"_s, u"Outil"_s, Genre::adresse, u"https://d.fr"_s);
+    const auto titreEgal = raccourciATrouver(u"zz"_s, u"Ma"_s, Genre::adresse, u"https://a.fr"_s);
+    const auto long_ = raccourciATrouver(u"mapsearch"_s, u"Cartes"_s, Genre::adresse, u"https://b.fr"_s);
+    const auto court = raccourciATrouver(u"maps"_s, u"Plans"_s, Genre::adresse, u"https://c.fr"_s);
+    const auto motInterieur = raccourciATrouver(u"Le Mac"_s, u"Outil"_s, Genre::adresse, u"https://d.fr"_s);
     const QList<RaccourciPerso> liste{titreEgal, long_, court, motInterieur};
 
     const auto t = TrouveRaccourcis::chercher(u"ma"_s, liste);
@@ -140,16 +142,16 @@ TEST(TrouveRaccourcis, DebutDuMotAvantLeScore)
 
 TEST(TrouveRaccourcis, EgalitesDeScoreDansLOrdreDuCarnet)
 {
-    const auto a = raccourci(u"xb"_s, u"Alpha"_s, Genre::adresse, u"https://a.fr"_s);
-    const auto b = raccourci(u"xa"_s, u"Beta"_s, Genre::adresse, u"https://b.fr"_s);
-    const auto c = raccourci(u"xc"_s, u"Gamma"_s, Genre::adresse, u"https://c.fr"_s);
+    const auto a = raccourciATrouver(u"xb"_s, u"Alpha"_s, Genre::adresse, u"https://a.fr"_s);
+    const auto b = raccourciATrouver(u"xa"_s, u"Beta"_s, Genre::adresse, u"https://b.fr"_s);
+    const auto c = raccourciATrouver(u"xc"_s, u"Gamma"_s, Genre::adresse, u"https://c.fr"_s);
     const auto t = TrouveRaccourcis::chercher(u"x"_s, {a, b, c});
     EXPECT_EQ(autres(t), (QStringList{u"xb"_s, u"xa"_s, u"xc"_s}));
 }
 
 TEST(TrouveRaccourcis, TitreSansSaMarqueEstNote)
 {
-    const auto r = raccourci(u"zz"_s, u"Chercher « {query} »"_s, Genre::adresse, u"https://a.fr/?q={query}"_s);
+    const auto r = raccourciATrouver(u"zz"_s, u"Chercher « {query} »"_s, Genre::adresse, u"https://a.fr/?q={query}"_s);
     const auto t = TrouveRaccourcis::chercher(u"chercher"_s, {r});
     ASSERT_EQ(t.autres.size(), 1);
     EXPECT_EQ(t.autres.first().correspondance, 1000);

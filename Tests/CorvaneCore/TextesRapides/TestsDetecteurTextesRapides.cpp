@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TexteRapide texteRapide(const QString &mot, const QString &texte = u"Texte"_s, bool actif = true)
+TexteRapide texteAGuetter(const QString &mot, const QString &texte = u"Texte"_s, bool actif = true)
 {
     return TexteRapide{QUuid::createUuid(), mot, texte, actif};
 }
@@ -57,7 +57,7 @@ void PrintTo(const CasDetection &cas, std::ostream *flux)
     *flux << cas.nom;
 }
 
-const QList<TexteRapide> rdv{texteRapide(u"/rdv"_s)};
+const QList<TexteRapide> rdv{texteAGuetter(u"/rdv"_s)};
 
 } // namespace
 
@@ -96,41 +96,45 @@ INSTANTIATE_TEST_SUITE_P(
         CasDetection{"espace insécable avant le mot", rdv, tape(u"a\u00a0/rdv"_s), {u"/rdv"_s}},
         CasDetection{"ponctuation avant le mot", rdv, tape(u"a./rdv"_s), {}},
         CasDetection{"touche morte",
-                     {texteRapide(u"/été"_s)},
+                     {texteAGuetter(u"/été"_s)},
                      tape(u"/"_s) + morte + tape(u"ét"_s) + morte + tape(u"é"_s),
                      {u"/été"_s}},
         // Un caractère saisi décomposé vaut le même caractère composé.
         CasDetection{"équivalence canonique",
-                     {texteRapide(u"/été"_s)},
+                     {texteAGuetter(u"/été"_s)},
                      {ToucheFrappe::texte(u"/e\u0301te\u0301"_s)},
                      {u"/été"_s}},
-        CasDetection{"majuscule accentuée", {texteRapide(u"/été"_s)}, tape(u"/ÉTÉ"_s), {u"/été"_s}},
-        CasDetection{
-            "émoji d'un seul caractère perçu", {texteRapide(u"x👍🏽"_s)}, tape(u"a x👍🏽"_s), {u"x👍🏽"_s}},
+        CasDetection{"majuscule accentuée", {texteAGuetter(u"/été"_s)}, tape(u"/ÉTÉ"_s), {u"/été"_s}},
+        CasDetection{"émoji d'un seul caractère perçu",
+                     {texteAGuetter(u"x👍🏽"_s)},
+                     tape(u"a x👍🏽"_s),
+                     {u"x👍🏽"_s}},
         // Plusieurs caractères d'un coup (méthode de saisie) : seuls les derniers comptent.
         CasDetection{"saisie d'un bloc", rdv, {ToucheFrappe::texte(u"bonjour, voici /rdv"_s)}, {u"/rdv"_s}},
         CasDetection{"saisie d'un bloc collée au mot", rdv, {ToucheFrappe::texte(u"abcdefgh/rdv"_s)}, {}},
         // Le plus court part d'abord : /adr ne peut jamais partir.
-        CasDetection{"mot masqué", {texteRapide(u"/adr"_s), texteRapide(u"/ad"_s)}, tape(u"/adr"_s), {u"/ad"_s}},
-        CasDetection{"mot seul, pas avant sa dernière lettre", {texteRapide(u"/adr"_s)}, tape(u"/ad"_s), {}},
-        CasDetection{"mot seul entier", {texteRapide(u"/adr"_s)}, tape(u"/adr"_s), {u"/adr"_s}},
+        CasDetection{"mot masqué", {texteAGuetter(u"/adr"_s), texteAGuetter(u"/ad"_s)}, tape(u"/adr"_s), {u"/ad"_s}},
+        CasDetection{"mot seul, pas avant sa dernière lettre", {texteAGuetter(u"/adr"_s)}, tape(u"/ad"_s), {}},
+        CasDetection{"mot seul entier", {texteAGuetter(u"/adr"_s)}, tape(u"/adr"_s), {u"/adr"_s}},
         // Des mots qui sont la fin d'autres : le plus long d'abord, le court seulement en début de mot.
-        CasDetection{"suffixe, mot long", {texteRapide(u"ab"_s), texteRapide(u"cab"_s)}, tape(u"cab"_s), {u"cab"_s}},
-        CasDetection{"suffixe, mot court", {texteRapide(u"ab"_s), texteRapide(u"cab"_s)}, tape(u"c ab"_s), {u"ab"_s}},
-        CasDetection{"suffixe collé", {texteRapide(u"ab"_s), texteRapide(u"cab"_s)}, tape(u"xab"_s), {}},
+        CasDetection{
+            "suffixe, mot long", {texteAGuetter(u"ab"_s), texteAGuetter(u"cab"_s)}, tape(u"cab"_s), {u"cab"_s}},
+        CasDetection{
+            "suffixe, mot court", {texteAGuetter(u"ab"_s), texteAGuetter(u"cab"_s)}, tape(u"c ab"_s), {u"ab"_s}},
+        CasDetection{"suffixe collé", {texteAGuetter(u"ab"_s), texteAGuetter(u"cab"_s)}, tape(u"xab"_s), {}},
         CasDetection{"préfixe de symbole",
-                     {texteRapide(u"rdv"_s), texteRapide(u"/rdv"_s)},
+                     {texteAGuetter(u"rdv"_s), texteAGuetter(u"/rdv"_s)},
                      tape(u"/rdv rdv"_s),
                      {u"/rdv"_s, u"rdv"_s}},
         // Jamais reconnus : inactif, mot réservé, texte vide.
-        CasDetection{"inactif", {texteRapide(u"/rdv"_s, u"x"_s, false)}, tape(u"/rdv"_s), {}},
-        CasDetection{"mot réservé", {texteRapide(u"@ab"_s)}, tape(u"@ab"_s), {}},
-        CasDetection{"texte vide", {texteRapide(u"/x"_s, u" \n"_s)}, tape(u"/x"_s), {}},
+        CasDetection{"inactif", {texteAGuetter(u"/rdv"_s, u"x"_s, false)}, tape(u"/rdv"_s), {}},
+        CasDetection{"mot réservé", {texteAGuetter(u"@ab"_s)}, tape(u"@ab"_s), {}},
+        CasDetection{"texte vide", {texteAGuetter(u"/x"_s, u" \n"_s)}, tape(u"/x"_s), {}},
         CasDetection{"aucun texte", {}, tape(u"/rdv"_s), {}}));
 
 TEST(DetecteurTextesRapides, DeuxMotsEgauxEnMinusculesLePremierDuCarnetPart)
 {
-    const TexteRapide premier = texteRapide(u"/Rdv"_s, u"un"_s), second = texteRapide(u"/rdv"_s, u"deux"_s);
+    const TexteRapide premier = texteAGuetter(u"/Rdv"_s, u"un"_s), second = texteAGuetter(u"/rdv"_s, u"deux"_s);
     DetecteurTextesRapides detecteur({premier, second});
     std::optional<TexteRapide> parti;
     for (const ToucheFrappe &touche : tape(u"/rdv"_s))
@@ -141,8 +145,8 @@ TEST(DetecteurTextesRapides, DeuxMotsEgauxEnMinusculesLePremierDuCarnetPart)
 
 TEST(DetecteurTextesRapides, GardeLesTextesValablesDuPlusLongAuPlusCourt)
 {
-    const TexteRapide a = texteRapide(u"/ab"_s), b = texteRapide(u"/adresse"_s), c = texteRapide(u"/cd"_s),
-                      d = texteRapide(u"/éé"_s), inactif = texteRapide(u"/tres-long-mot"_s, u"x"_s, false);
+    const TexteRapide a = texteAGuetter(u"/ab"_s), b = texteAGuetter(u"/adresse"_s), c = texteAGuetter(u"/cd"_s),
+                      d = texteAGuetter(u"/éé"_s), inactif = texteAGuetter(u"/tres-long-mot"_s, u"x"_s, false);
     const DetecteurTextesRapides detecteur({a, inactif, b, c, d});
     EXPECT_EQ(detecteur.textes(), (QList<TexteRapide>{b, a, c, d}));
     EXPECT_EQ(detecteur.longueurMax(), 9);
@@ -152,7 +156,7 @@ TEST(DetecteurTextesRapides, GardeLesTextesValablesDuPlusLongAuPlusCourt)
     EXPECT_TRUE(vide.estVide());
     EXPECT_EQ(vide.longueurMax(), 1);
     // La longueur se compte en caractères perçus.
-    EXPECT_EQ(DetecteurTextesRapides({texteRapide(u"👍🏽x"_s)}).longueurMax(), 3);
+    EXPECT_EQ(DetecteurTextesRapides({texteAGuetter(u"👍🏽x"_s)}).longueurMax(), 3);
 }
 
 namespace {
@@ -219,7 +223,7 @@ TEST(DetecteurTextesRapides, OublierRendLeDebutConnu)
 // Quoi qu'on tape, le tampon garde exactement les derniers caractères, jamais plus que la borne.
 TEST(DetecteurTextesRapides, LeTamponResteBorne)
 {
-    DetecteurTextesRapides detecteur({texteRapide(u"/rdv"_s), texteRapide(u"/adresse"_s)});
+    DetecteurTextesRapides detecteur({texteAGuetter(u"/rdv"_s), texteAGuetter(u"/adresse"_s)});
     const QString alphabet = u"ab /rdvé\n👍🏽"_s;
     const auto caracteres = Texte::caracteres(alphabet);
     QRandomGenerator hasard(42);
@@ -245,7 +249,7 @@ TEST(DetecteurTextesRapides, RienDeTapeNeVaAuJournal)
     messages.clear();
     const QtMessageHandler precedent = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &message) { messages.append(message); });
-    DetecteurTextesRapides detecteur({texteRapide(u"/secret"_s)});
+    DetecteurTextesRapides detecteur({texteAGuetter(u"/secret"_s)});
     const QStringList mots = reconnus(detecteur, tape(u"motdepasse123 /secret"_s) + raz + efface + morte);
     detecteur.oublier();
     qInstallMessageHandler(precedent);

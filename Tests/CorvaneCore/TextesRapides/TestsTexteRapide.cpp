@@ -13,7 +13,7 @@ using Cas = ErreurTexteRapide::Cas;
 
 namespace {
 
-TexteRapide texteRapide(const QString &mot, const QString &texte = u"Texte"_s, bool actif = true)
+TexteRapide texteAFormer(const QString &mot, const QString &texte = u"Texte"_s, bool actif = true)
 {
     return TexteRapide{QUuid::createUuid(), mot, texte, actif};
 }
@@ -37,7 +37,7 @@ class FormeTexteRapide : public testing::TestWithParam<CasForme>
 
 TEST_P(FormeTexteRapide, PremiereFauteDansLOrdre)
 {
-    const auto erreur = texteRapide(GetParam().mot, GetParam().texte).erreurDeForme();
+    const auto erreur = texteAFormer(GetParam().mot, GetParam().texte).erreurDeForme();
     ASSERT_EQ(erreur.has_value(), GetParam().attendu.has_value());
     if (erreur) {
         EXPECT_EQ(erreur->cas, *GetParam().attendu);
@@ -74,7 +74,7 @@ TEST(TexteRapide, ClesEnMinusculesSansPlier)
         {u"ＡＢ"_s, u"ａｂ"_s, u"ａｂ"_s}, // ni largeur ni accents pliés
     };
     for (const Cas &c : cas) {
-        const TexteRapide t = texteRapide(c.mot);
+        const TexteRapide t = texteAFormer(c.mot);
         EXPECT_EQ(t.cle(), c.cle) << c.mot.toStdString();
         EXPECT_EQ(TexteRapide::cle(c.mot), c.cle) << c.mot.toStdString();
         EXPECT_EQ(t.cleSansPrefixe(), c.sansPrefixe) << c.mot.toStdString();
@@ -94,7 +94,7 @@ TEST(TexteRapide, ApercuPremiereLigneNonVide)
         {u"Seule"_s, u"Seule"_s},
     };
     for (const auto &[texte, attendu] : cas)
-        EXPECT_EQ(texteRapide(u"ab"_s, texte).apercu(), attendu) << texte.toStdString();
+        EXPECT_EQ(texteAFormer(u"ab"_s, texte).apercu(), attendu) << texte.toStdString();
 }
 
 TEST(TexteRapide, NomsDesMarques)
@@ -139,7 +139,7 @@ TEST_P(DeveloppementTexteRapide, RemplitLesMarquesEtPlaceLeCurseur)
     const QDateTime moment(QDate(2024, 5, 1), QTime(23, 30), QTimeZone::utc());
     const CasDeveloppement &cas = GetParam();
     const TexteDeveloppe resultat =
-        texteRapide(u"/t"_s, cas.texte)
+        texteAFormer(u"/t"_s, cas.texte)
             .developper(moment, QLocale(cas.langue), QTimeZone("Europe/Paris"), cas.pressePapiers);
     EXPECT_EQ(resultat.texte, cas.attendu);
     EXPECT_EQ(resultat.reculs, cas.reculs);
@@ -183,7 +183,7 @@ TEST(TexteRapide, JSONAllerRetour)
 
 TEST(TexteRapide, JSONIncompletOuMalTypeEchoue)
 {
-    const QJsonObject bon = texteRapide(u"/rdv"_s).versJSON().toObject();
+    const QJsonObject bon = texteAFormer(u"/rdv"_s).versJSON().toObject();
     const std::pair<QString, QJsonValue> fautes[] = {
         {u"id"_s, QJsonValue(QJsonValue::Undefined)},
         {u"mot"_s, QJsonValue(QJsonValue::Undefined)},
@@ -211,7 +211,7 @@ TEST(TexteRapide, JSONIncompletOuMalTypeEchoue)
 
 TEST(TexteRapide, EgaliteEtHachageSurLesQuatreChamps)
 {
-    const TexteRapide t = texteRapide(u"/rdv"_s);
+    const TexteRapide t = texteAFormer(u"/rdv"_s);
     TexteRapide autre = t;
     EXPECT_EQ(autre, t);
     EXPECT_EQ(qHash(autre), qHash(t));
@@ -224,12 +224,12 @@ TEST(TexteRapide, EgaliteEtHachageSurLesQuatreChamps)
 
 TEST(TexteRapide, Masquages)
 {
-    const TexteRapide ad = texteRapide(u"/ad"_s);
-    const TexteRapide adr = texteRapide(u"/ADR"_s);
-    const TexteRapide adresse = texteRapide(u"/adresse"_s);
-    const TexteRapide a = texteRapide(u"/a"_s, u"x"_s, false);
-    const TexteRapide memeMot = texteRapide(u"/Ad"_s);
-    const TexteRapide autre = texteRapide(u"/bonjour"_s);
+    const TexteRapide ad = texteAFormer(u"/ad"_s);
+    const TexteRapide adr = texteAFormer(u"/ADR"_s);
+    const TexteRapide adresse = texteAFormer(u"/adresse"_s);
+    const TexteRapide a = texteAFormer(u"/a"_s, u"x"_s, false);
+    const TexteRapide memeMot = texteAFormer(u"/Ad"_s);
+    const TexteRapide autre = texteAFormer(u"/bonjour"_s);
     const QList<TexteRapide> carnet{ad, adr, a, memeMot, autre, adresse};
 
     // L'édité masque les plus longs et est masqué par les plus courts, dans l'ordre du carnet.
@@ -238,14 +238,14 @@ TEST(TexteRapide, Masquages)
     // Un mot égal n'est pas un masquage (c'est un mot déjà pris).
     EXPECT_EQ(masquages(ad, carnet), (QList<Masquage>{{u"/ADR"_s, u"/ad"_s}, {u"/adresse"_s, u"/ad"_s}}));
     // Le mot édité est pris rogné ; le texte inactif du carnet ne masque rien.
-    TexteRapide nouveau = texteRapide(u"  /adres \n"_s);
+    TexteRapide nouveau = texteAFormer(u"  /adres \n"_s);
     EXPECT_EQ(
         masquages(nouveau, carnet),
         (QList<Masquage>{
             {u"/adres"_s, u"/ad"_s}, {u"/adres"_s, u"/ADR"_s}, {u"/adres"_s, u"/Ad"_s}, {u"/adresse"_s, u"/adres"_s}}));
     nouveau.actif = false;
     EXPECT_TRUE(masquages(nouveau, carnet).isEmpty());
-    EXPECT_TRUE(masquages(texteRapide(u" \n"_s), carnet).isEmpty());
+    EXPECT_TRUE(masquages(texteAFormer(u" \n"_s), carnet).isEmpty());
 }
 
 TEST(TexteRapide, ClesComparablesCaractereParCaractere)

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TexteRapide texteRapide(const QString &mot, bool actif = true)
+TexteRapide texteATrouver(const QString &mot, bool actif = true)
 {
     return TexteRapide{QUuid::createUuid(), mot, u"Texte de "_s + mot, actif};
 }
@@ -16,10 +16,10 @@ TexteRapide texteRapide(const QString &mot, bool actif = true)
 const QList<TexteRapide> &carnet()
 {
     static const QList<TexteRapide> textes{
-        texteRapide(u"/rappel"_s),    texteRapide(u"/rdv"_s),        texteRapide(u"/ré"_s),
-        texteRapide(u"/rb"_s, false), texteRapide(u"/RA"_s),         texteRapide(u"/rz"_s),
-        texteRapide(u"/ra"_s),        texteRapide(u"/R"_s),          texteRapide(u"visio"_s),
-        texteRapide(u";;visio"_s),    texteRapide(u"/tel"_s, false), texteRapide(u"//"_s),
+        texteATrouver(u"/rappel"_s),    texteATrouver(u"/rdv"_s),        texteATrouver(u"/ré"_s),
+        texteATrouver(u"/rb"_s, false), texteATrouver(u"/RA"_s),         texteATrouver(u"/rz"_s),
+        texteATrouver(u"/ra"_s),        texteATrouver(u"/R"_s),          texteATrouver(u"visio"_s),
+        texteATrouver(u";;visio"_s),    texteATrouver(u"/tel"_s, false), texteATrouver(u"//"_s),
     };
     return textes;
 }
@@ -67,16 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrouveTextesRapides, UnExactNEstPasRepeteParmiLesDebuts)
 {
-    const TexteRapide court = texteRapide(u"/ad"_s);
-    const TexteRapide doublon = texteRapide(u"/AD"_s);
-    const TexteRapide long_ = texteRapide(u"/adr"_s);
+    const TexteRapide court = texteATrouver(u"/ad"_s);
+    const TexteRapide doublon = texteATrouver(u"/AD"_s);
+    const TexteRapide long_ = texteATrouver(u"/adr"_s);
     const auto trouves = TrouveTextesRapides::chercher(u"/ad"_s, {long_, court, doublon});
     EXPECT_EQ(trouves, (QList<TexteRapide>{court, doublon, long_}));
 }
 
 TEST(TrouveTextesRapides, EquivalenceCanonique)
 {
-    const TexteRapide compose = texteRapide(u"/été"_s);
+    const TexteRapide compose = texteATrouver(u"/été"_s);
     EXPECT_EQ(TrouveTextesRapides::chercher(u"/e\u0301te\u0301"_s, {compose}), QList<TexteRapide>{compose});
     EXPECT_EQ(TrouveTextesRapides::chercher(u"/e\u0301"_s, {compose}), QList<TexteRapide>{compose});
     EXPECT_TRUE(TrouveTextesRapides::chercher(u"/e"_s, {compose}).isEmpty());
