@@ -150,8 +150,9 @@ TouchesGlobales::Essai TouchesGlobalesX11::enregistrer(quint16 codeTouche, quint
     // Les réponses ont pu amener des événements que la boucle ne verra pas venir.
     QMetaObject::invokeMethod(this, &TouchesGlobalesX11::traiter, Qt::QueuedConnection);
     if (statut != statutEnregistre) {
+        // Les variantes saisies sont rendues avant de répondre : la touche reste libre pour celui qui la tient.
         relacher(saisie);
-        xcb_flush(connexion_);
+        attendreLeServeur();
         if (statut != statutDejaPris)
             qCCritical(corvane::Journal::general(), "saisie de touche refusée par le serveur X (erreur %d)", statut);
         return {statut, std::nullopt};
@@ -175,6 +176,12 @@ void TouchesGlobalesX11::retirer(Reference reference)
     relacher(trouvee->second);
     saisies_.erase(trouvee);
     // Le relâchement part tout de suite : un autre client peut la saisir aussitôt après.
+    attendreLeServeur();
+}
+
+void TouchesGlobalesX11::attendreLeServeur()
+{
+    // Un aller-retour : le serveur a traité tout ce qui précède.
     std::free(xcb_get_input_focus_reply(connexion_, xcb_get_input_focus(connexion_), nullptr));
 }
 

@@ -56,6 +56,7 @@ private:
 
     // Le bit du modificateur qui porte Verr. Num. dans la table du serveur, 0 sans cette touche.
     quint16 masqueVerrNum() const;
+    void attendreLeServeur();
     void relacher(const Saisie &saisie);
 
     xcb_connection_t *connexion_ = nullptr;
