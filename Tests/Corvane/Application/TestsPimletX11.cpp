@@ -309,3 +309,24 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
     taperPuisEntree(u"zorglub"_s);
     EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
 }
+
+TEST_F(PimletX11, LesFavorisDUnProfilChromeSontLusAuDemarrage)
+{
+    // Un profil Chrome avec un favori, là où le bureau range la configuration.
+    const QString chrome = maison_.filePath(u".config/google-chrome"_s);
+    ASSERT_TRUE(QDir().mkpath(chrome + u"/Default"_s));
+    QFile etat(chrome + u"/Local State"_s);
+    ASSERT_TRUE(etat.open(QIODevice::WriteOnly));
+    etat.write(R"({"profile":{"info_cache":{"Default":{"name":"Moi"}}}})");
+    etat.close();
+    QFile favoris(chrome + u"/Default/Bookmarks"_s);
+    ASSERT_TRUE(favoris.open(QIODevice::WriteOnly));
+    favoris.write(R"({"version":1,"roots":{
+        "bookmark_bar":{"type":"folder","name":"Barre","children":[
+            {"type":"url","name":"Documentation de Zorglub","url":"https://zorglub.example/doc"}]},
+        "other":{"type":"folder","name":"Autres","children":[]}}})");
+    favoris.close();
+
+    lancerPimletAvec({}, dejaCommence());
+    EXPECT_TRUE(attendreAuJournal(u"pages web : 1 en mémoire"_s)) << journal().toStdString();
+}
