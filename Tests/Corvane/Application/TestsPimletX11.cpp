@@ -330,3 +330,20 @@ TEST_F(PimletX11, LesFavorisDUnProfilChromeSontLusAuDemarrage)
     lancerPimletAvec({}, dejaCommence());
     EXPECT_TRUE(attendreAuJournal(u"pages web : 1 en mémoire"_s)) << journal().toStdString();
 }
+
+TEST_F(PimletX11, RouverteAussitotFermeeLaBarreGardeLeClavier)
+{
+    // Une autre application a le clavier : chaque fermeture le lui rend.
+    const auto autre = demarrer(QStringLiteral(PIMLET_FENETRE_X11), {}, environnementPimlet());
+    ASSERT_TRUE(attendreQue([&] { return autre->canReadLine() || autre->waitForReadyRead(50); }));
+    lancerPimletAvec({}, avecControleOptionK());
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    // Fermée puis rouverte d'un même geste : la désactivation tardive de la première ouverture ne la ferme pas.
+    xdotool({u"key"_s, u"--delay"_s, u"50"_s, u"ctrl+alt+k"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreQue([this] { return journal().count(u"barre affichée"_s) == 2; })) << journal().toStdString();
+    taperPuisEntree(u"2+3"_s);
+    ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
+    EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
+}
