@@ -157,6 +157,10 @@ Delegue::~Delegue()
 {
     // La barre se ferme avant que son modèle et ses magasins ne partent.
     controleur_.reset();
+    // Un avis fermé mais pas encore détruit part avec nous : sa carte annule sa minuterie tant que le
+    // planificateur existe.
+    for (const QPointer<FenetreAlerte> &fenetre : std::as_const(partagesFermes_))
+        delete fenetre.data();
 }
 
 bool Delegue::estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge)
@@ -862,6 +866,7 @@ void Delegue::fermerPartage()
         return;
     // Détruit au tour suivant : on peut arriver ici depuis un bouton de la carte.
     fenetrePartage_->hide();
+    partagesFermes_.append(fenetrePartage_.get());
     fenetrePartage_.release()->deleteLater();
 }
 

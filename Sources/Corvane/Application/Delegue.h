@@ -215,6 +215,8 @@ private:
     ContenuReglages *contenuReglages_ = nullptr;
     std::unique_ptr<FenetreSimple> fenetreAccueil_;
     std::unique_ptr<FenetreAlerte> fenetrePartage_;
+    // Les avis fermés dont la destruction attend le tour suivant.
+    QList<QPointer<FenetreAlerte>> partagesFermes_;
     QSet<QString> partagesDitsEssai_;
     QSet<QString> partagesRecus_;
     std::unique_ptr<QMenu> menuEtat_;
