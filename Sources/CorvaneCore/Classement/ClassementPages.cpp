@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -133,29 +134,54 @@ double frecenceA(std::optional<qint64> derniereVisite, double usage, std::option
     return poids(age) * usage;
 }
 
-// Les triplets d'unités voisines d'un texte, hors espaces.
-quint64 tripletsDe(QStringView texte)
+// Les bits d'une paire ou d'un triplet d'unités, bien mêlés : une simple somme pondérée envoyait
+// des paires courantes (« st », « cd ») sur le même bit, et le filtre laissait passer des
+// milliers de pages.
+quint32 melanger(quint32 valeur)
 {
-    quint64 bits = 0;
+    valeur ^= valeur >> 16;
+    valeur *= 0x7FEB352Du;
+    valeur ^= valeur >> 15;
+    valeur *= 0x846CA68Bu;
+    return valeur ^ (valeur >> 16);
+}
+
+// Les triplets d'unités voisines d'un texte, hors espaces, sur 256 bits : sur 64, un titre en
+// allumait plus de la moitié et le filtre ne filtrait guère.
+using Bits256 = std::array<quint64, 4>;
+
+void ajouterBits(Bits256 &bits, const Bits256 &autres)
+{
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] |= autres[i];
+}
+
+Bits256 tripletsDe(QStringView texte)
+{
+    Bits256 bits{};
     for (qsizetype i = 2; i < texte.size(); ++i) {
-        if (texte[i - 2] != u' ' && texte[i - 1] != u' ' && texte[i] != u' ')
-            bits |= quint64(1) << ((texte[i - 2].unicode() * 961u + texte[i - 1].unicode() * 31u + texte[i].unicode()) %
-                                   64u);
+        if (texte[i - 2] != u' ' && texte[i - 1] != u' ' && texte[i] != u' ') {
+            const quint32 h = melanger(texte[i - 2].unicode() * 0x9E3779B1u + texte[i - 1].unicode() * 0x85EBCA6Bu +
+                                       texte[i].unicode()) >>
+                              24;
+            bits[h / 64] |= quint64(1) << (h % 64);
+        }
     }
     return bits;
 }
 
 // Ceux d'un nom, de ses mots et de ses initiales, comme les paires.
-quint64 tripletsDe(const Correspondance::NomPrepare &nom)
+Bits256 tripletsDe(const Correspondance::NomPrepare &nom)
 {
-    quint64 bits = tripletsDe(nom.normalise);
+    Bits256 bits = tripletsDe(nom.normalise);
     QString initiales;
     for (const QString &mot : nom.mots) {
-        bits |= tripletsDe(mot);
+        ajouterBits(bits, tripletsDe(mot));
         if (!mot.isEmpty())
             initiales += Texte::prefixe(mot, 1);
     }
-    return bits | tripletsDe(initiales);
+    ajouterBits(bits, tripletsDe(initiales));
+    return bits;
 }
 
 } // namespace
@@ -174,8 +200,11 @@ qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
 
 void PagesPreparees::Bigrammes::ajouter(QChar a, QChar b)
 {
-    const unsigned h = (a.unicode() * 31u + b.unicode()) % 256u;
-    bits[h / 64] |= quint64(1) << (h % 64);
+    // Deux bits par paire : une paire de la requête ne passe plus pour une seule paire courante
+    // du nom tombée sur le même bit.
+    const quint32 h = melanger(a.unicode() * 0x9E3779B1u + b.unicode());
+    for (const quint32 bit : {h >> 24, (h >> 16) & 255u})
+        bits[bit / 64] |= quint64(1) << (bit % 64);
 }
 
 void PagesPreparees::Bigrammes::ajouterTexte(QStringView texte)
@@ -238,7 +267,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             Filtre filtre;
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes = Bigrammes::de(nom);
-            filtre.triplets = tripletsDe(nom);
+            filtre.triplets.bits = tripletsDe(nom);
             filtresSites.push_back(filtre);
         }
         fiches.push_back(
@@ -301,7 +330,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             const Correspondance::NomPrepare nom(titre);
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes |= Bigrammes::de(nom);
-            filtre.triplets |= tripletsDe(nom);
+            ajouterBits(filtre.triplets.bits, tripletsDe(nom));
             fiche.titre = static_cast<quint32>(noms.ajouter(nom));
         }
         filtres.push_back(filtre);
@@ -442,10 +471,32 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
         const auto espacer = [](std::size_t notes) { return notes + std::max<std::size_t>(pagesMax, notes / 16); };
         std::size_t prochainControle = 1;
 
-        // D'abord les pages qui peuvent correspondre au-dessus des lettres dans l'ordre ; les
-        // autres, de niveau 2 au mieux, attendent.
+        // D'abord les pages qui peuvent correspondre au-dessus des lettres dans l'ordre : leurs
+        // paires et leurs triplets l'écartent vite, sinon leur titre ou leur site doit contenir le
+        // plus long mot de la requête. Les autres, de niveau 2 au mieux, attendent, et une requête
+        // trop courte pour les lettres dans l'ordre les écarte.
         const auto bigrammesRequete = PagesPreparees::Bigrammes::deRequete(requete);
-        const quint64 tripletsRequete = tripletsDe(requete);
+        PagesPreparees::Bigrammes tripletsRequete;
+        tripletsRequete.bits = tripletsDe(requete);
+        QStringView morceau;
+        for (const QStringView mot : requete.tokenize(u' ', Qt::SkipEmptyParts)) {
+            if (mot.size() > morceau.size())
+                morceau = mot;
+        }
+        // Par site, -1 tant qu'on ne l'a pas cherché.
+        std::vector<qint8> sitesContenant(static_cast<std::size_t>(preparees.nomsSites.taille()), -1);
+        const auto contientMorceau = [&](std::size_t rang) {
+            if (morceau.isEmpty())
+                return true;
+            const PagesPreparees::Fiche &f = preparees.fiches[rang];
+            if (f.titre != PagesPreparees::sansTitre && preparees.noms.contient(morceau, f.titre))
+                return true;
+            qint8 &site = sitesContenant[f.site];
+            if (site < 0)
+                site = preparees.nomsSites.contient(morceau, f.site) ? 1 : 0;
+            return site == 1;
+        };
+        const bool lettresPossibles = requetePreparee.longueur >= 3;
         std::vector<std::size_t> differees;
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
             if (rang > 0 && preparees.bornes[rang] < preparees.bornes[rang - 1] && notees.size() >= prochainControle) {
@@ -457,10 +508,11 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
             if (!filtre.contient(caracteresRequete))
                 continue;
-            if (!filtre.bigrammes.contient(bigrammesRequete) || (tripletsRequete & ~filtre.triplets) != 0)
-                differees.push_back(rang);
-            else
+            if (filtre.bigrammes.contient(bigrammesRequete) && filtre.triplets.contient(tripletsRequete) &&
+                contientMorceau(rang))
                 noter(rang);
+            else if (lettresPossibles)
+                differees.push_back(rang);
         }
         prochainControle = 1;
         for (std::size_t j = 0; j < differees.size(); ++j) {

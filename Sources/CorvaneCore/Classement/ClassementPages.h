@@ -86,8 +86,8 @@ private:
         // fois plus court.
         quint64 unites = 0;
         Bigrammes bigrammes;
-        // Les triplets d'unités voisines, au même titre que les paires, sur 64 bits.
-        quint64 triplets = 0;
+        // Les triplets d'unités voisines, au même titre que les paires, un bit chacun.
+        Bigrammes triplets;
 
         void ajouter(const JeuCaracteres &jeu) { unites |= jeu.bas | jeu.haut | jeu.autres; }
         bool contient(const JeuCaracteres &requete) const

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvane::Correspondance {
 
@@ -111,6 +116,43 @@ qsizetype taille(const Grappes &texte)
 bool memesUnites(const char16_t *a, const char16_t *b, qsizetype nombre)
 {
     return std::memcmp(a, b, static_cast<std::size_t>(nombre) * sizeof(char16_t)) == 0;
+}
+
+// La première position de `morceau` (non vide) entre `depuis` et `fin`, ou -1. Huit unités par
+// pas quand le processeur le permet, les deux premières unités du morceau comparées d'un coup.
+qsizetype chercher(const char16_t *unites, qsizetype depuis, qsizetype fin, QStringView morceau)
+{
+    const qsizetype n = morceau.size();
+    const qsizetype derniere = fin - n;
+    const char16_t *m = morceau.utf16();
+    qsizetype i = depuis;
+#if defined(__SSE2__)
+    const __m128i premiere = _mm_set1_epi16(static_cast<short>(m[0]));
+    const __m128i seconde = _mm_set1_epi16(static_cast<short>(n > 1 ? m[1] : 0));
+    for (; i + 9 <= fin && i <= derniere; i += 8) {
+        __m128i egales = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(unites + i)), premiere);
+        if (n > 1) {
+            egales = _mm_and_si128(
+                egales, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(unites + i + 1)), seconde));
+        }
+        // Deux bits par unité égale.
+        auto masque = static_cast<unsigned>(_mm_movemask_epi8(egales));
+        while (masque != 0) {
+            const qsizetype j = i + std::countr_zero(masque) / 2;
+            masque &= masque - 1;
+            masque &= masque - 1;
+            if (j > derniere)
+                return -1;
+            if (memesUnites(unites + j, m, n))
+                return j;
+        }
+    }
+#endif
+    for (; i <= derniere; ++i) {
+        if (unites[i] == m[0] && memesUnites(unites + i + 1, m + 1, n - 1))
+            return i;
+    }
+    return -1;
 }
 
 bool commencePar(QStringView nom, QStringView debut)
@@ -460,6 +502,11 @@ std::optional<qint64> NomsContigus::scoreLettres(const RequetePreparee &requete,
     if (!compte)
         return std::nullopt;
     return 300 - std::min(*compte, ecartMaximal);
+}
+
+bool NomsContigus::contient(QStringView morceau, qsizetype indice) const
+{
+    return chercher(QStringView(texte).utf16(), debut(indice), debut(indice + 1), morceau) >= 0;
 }
 
 QStringView NomsContigus::normalise(qsizetype indice) const

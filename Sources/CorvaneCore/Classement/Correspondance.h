@@ -73,6 +73,11 @@ public:
     // Le même score pour un nom dont on sait qu'il ne peut correspondre que par lettres dans
     // l'ordre : seul ce dernier test est fait.
     std::optional<qint64> scoreLettres(const RequetePreparee &requete, qsizetype indice) const;
+    // Si le texte rangé du nom (nom plié, initiales, mots rangés à part) contient `morceau`, non
+    // vide. Toute correspondance au-dessus des lettres dans l'ordre y trouve chaque mot de la
+    // requête : un nom qui n'en contient pas le plus long ne peut correspondre que par lettres
+    // dans l'ordre.
+    bool contient(QStringView morceau, qsizetype indice) const;
     // Les unités pliées du nom et de ses mots.
     QStringView normalise(qsizetype indice) const;
     std::vector<QStringView> mots(qsizetype indice) const;
@@ -98,6 +103,12 @@ private:
     class Mots;
 
     QStringView vue(Troncon troncon) const { return QStringView(texte).sliced(troncon.debut, troncon.taille); }
+    // Où commence dans `texte` ce qui est rangé pour ce nom : il va jusqu'au début du suivant.
+    qsizetype debut(qsizetype indice) const
+    {
+        return indice < taille() ? qsizetype(troncons[noms[static_cast<std::size_t>(indice)].premier].debut)
+                                 : texte.size();
+    }
 
     QString texte;
     std::vector<Troncon> troncons;

@@ -243,7 +243,47 @@ TEST(NomsContigus, MemesScoresQueLesNomsPrepares)
             if (attendu.value_or(0) <= 300) {
                 EXPECT_EQ(contigus.scoreLettres(preparee, i), attendu)
                     << noms[i].toStdString() << " / " << saisie.toStdString();
+            } else {
+                // Au-dessus des lettres dans l'ordre, le nom contient le plus long mot de la requête.
+                QStringView morceau;
+                for (const QStringView mot : QStringView(requete).tokenize(u' ', Qt::SkipEmptyParts)) {
+                    if (mot.size() > morceau.size())
+                        morceau = mot;
+                }
+                EXPECT_TRUE(contigus.contient(morceau, i)) << noms[i].toStdString() << " / " << saisie.toStdString();
             }
         }
     }
+}
+
+// La recherche d'un morceau dans le texte rangé d'un nom, huit unités à la fois : à chaque
+// position, aux bords des pas, jusqu'à la dernière unité, sans déborder sur le nom suivant.
+TEST(NomsContigus, ContientAChaquePosition)
+{
+    const QString alphabet = u"abcdefghijklmnopqrstuvwxyz0123456789"_s;
+    Correspondance::NomsContigus contigus;
+    std::vector<QString> plies;
+    for (qsizetype longueur = 1; longueur <= alphabet.size(); ++longueur) {
+        const Correspondance::NomPrepare nom(alphabet.first(longueur));
+        plies.push_back(nom.normalise);
+        contigus.ajouter(nom);
+    }
+    // Un nom voisin qui contient tout : rien ne doit s'y lire pour les précédents.
+    contigus.ajouter(Correspondance::NomPrepare(u"zyx "_s + alphabet));
+    contigus.ajuster();
+    for (std::size_t i = 0; i < plies.size(); ++i) {
+        const QString &nom = plies[i];
+        const auto indice = static_cast<qsizetype>(i);
+        for (qsizetype debut = 0; debut < nom.size(); ++debut) {
+            for (qsizetype taille = 1; taille <= 3 && debut + taille <= nom.size(); ++taille)
+                EXPECT_TRUE(contigus.contient(QStringView(nom).sliced(debut, taille), indice)) << i << ' ' << debut;
+        }
+        // Au-delà de sa dernière unité, et à l'envers.
+        if (nom.size() < alphabet.size())
+            EXPECT_FALSE(contigus.contient(alphabet.sliced(nom.size() - 1, 2), indice)) << i;
+        EXPECT_FALSE(contigus.contient(u"zy", indice)) << i;
+        EXPECT_FALSE(contigus.contient(u"ed", indice)) << i;
+    }
+    EXPECT_TRUE(contigus.contient(u"zy", static_cast<qsizetype>(plies.size())));
+    EXPECT_TRUE(contigus.contient(u"789", static_cast<qsizetype>(plies.size())));
 }
