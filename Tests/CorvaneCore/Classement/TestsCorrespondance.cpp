@@ -279,8 +279,9 @@ TEST(NomsContigus, ContientAChaquePosition)
                 EXPECT_TRUE(contigus.contient(QStringView(nom).sliced(debut, taille), indice)) << i << ' ' << debut;
         }
         // Au-delà de sa dernière unité, et à l'envers.
-        if (nom.size() < alphabet.size())
+        if (nom.size() < alphabet.size()) {
             EXPECT_FALSE(contigus.contient(alphabet.sliced(nom.size() - 1, 2), indice)) << i;
+        }
         EXPECT_FALSE(contigus.contient(u"zy", indice)) << i;
         EXPECT_FALSE(contigus.contient(u"ed", indice)) << i;
     }
