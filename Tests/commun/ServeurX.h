@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -109,4 +110,18 @@ protected:
     ServeurX &serveur() const { return *ServeurX::courant(); }
     // Une petite image PNG, de quoi copier autre chose que du texte.
     static QByteArray imagePng();
+};
+
+// Sur le serveur, avec xdotool pour taper et cliquer comme une personne.
+class SurServeurXEtXdotool : public SurServeurX
+{
+protected:
+    void SetUp() override
+    {
+        SurServeurX::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool n'est pas installé";
+    }
 };

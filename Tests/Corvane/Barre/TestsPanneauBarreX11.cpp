@@ -18,16 +18,14 @@ namespace {
 // La vraie barre sur un vrai bureau X avec un gestionnaire de fenêtres : une autre application a le
 // clavier, la barre s'ouvre sous la souris, prend les touches que tape xdotool et rend le clavier en se
 // fermant.
-class BarreSurX : public SurServeurX
+class BarreSurX : public SurServeurXEtXdotool
 {
 protected:
     void SetUp() override
     {
-        SurServeurX::SetUp();
+        SurServeurXEtXdotool::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool n'est pas installé";
         ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
 
         fenetreAutre = lancer(autre);

@@ -27,7 +27,7 @@ namespace {
 // Une vraie petite fenêtre avec un champ de texte, sur un vrai serveur X ; xdotool tape comme une
 // personne. Les pressions sont datées par l'horloge du système, les délais du magasin passent en
 // temps virtuel.
-class TextesRapidesSurX : public SurServeurX
+class TextesRapidesSurX : public SurServeurXEtXdotool
 {
 protected:
     const TexteRapide rdv{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous le {curseur} à 10 h"_s, true};
@@ -45,11 +45,9 @@ protected:
 
     void SetUp() override
     {
-        SurServeurX::SetUp();
+        SurServeurXEtXdotool::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool n'est pas installé";
         CarnetTextesRapides({rdv, sig}).ecrire(dossier.filePath(u"textes-rapides.json"_s));
         clavier = std::make_unique<plateforme::ClavierX11>(horloge);
         ASSERT_TRUE(clavier->estDeConfiance());

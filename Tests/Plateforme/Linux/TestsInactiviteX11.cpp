@@ -19,18 +19,16 @@ namespace {
 // Les touches et la souris viennent de xdotool, par XTest, comme d'un vrai clavier : le serveur les compte
 // dans son inactivité et XInput2 les annonce en pressions brutes. Le clavier date ses pressions en temps
 // virtuel : l'essai fait passer le temps sans attendre.
-class InactiviteSurX : public SurServeurX
+class InactiviteSurX : public SurServeurXEtXdotool
 {
 protected:
     TempsVirtuel temps;
 
     void SetUp() override
     {
-        SurServeurX::SetUp();
+        SurServeurXEtXdotool::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "xdotool n'est pas installé";
     }
 
     void xdotool(const QStringList &arguments) const
