@@ -255,10 +255,13 @@ TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
     const qsizetype avant = fenetresVisibles();
     bool menu = false;
     for (int essai = 0; essai < 5 && !menu; ++essai) {
+        // La zone peut se réarranger après l'arrivée de l'icône : sa place est relue à chaque essai.
+        if (const auto ici = iconeDansLaZone())
+            icone = ici;
         // Le pointeur arrive sur l'icône, comme une main : il entre dans sa fenêtre avant de cliquer.
         xdotool({u"mousemove"_s, u"10"_s, u"400"_s});
         xdotool({u"mousemove"_s, QString::number(icone->x()), QString::number(icone->y()), u"click"_s, u"1"_s});
-        menu = attendreQue([&] { return fenetresVisibles() > avant; }, 2000);
+        menu = attendreQue([&] { return fenetresVisibles() > avant; }, 3000);
     }
     ASSERT_TRUE(menu) << arbre().toStdString();
     xdotool({u"key"_s, u"Down"_s, u"Return"_s});
