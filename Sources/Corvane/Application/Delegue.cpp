@@ -351,7 +351,7 @@ void Delegue::demarrer(const Parametres &parametres)
     }
 
     if (relance && relance->reglages) {
-        if (const std::optional<OngletReglages> onglet = OngletsReglages::depuisBrut(relance->reglages->onglet))
+        if (const std::optional<OngletReglages> onglet = ongletDepuisBrut(relance->reglages->onglet))
             afficherReglages(onglet, relance->reglages->auClavier);
     }
 

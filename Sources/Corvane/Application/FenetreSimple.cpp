@@ -125,38 +125,4 @@ void ContenuAccueil::commencer()
     commencer_();
 }
 
-namespace OngletsReglages {
-
-QString brut(OngletReglages onglet)
-{
-    switch (onglet) {
-    case OngletReglages::general:
-        return u"general"_s;
-    case OngletReglages::raccourcis:
-        return u"raccourcis"_s;
-    case OngletReglages::textes:
-        return u"textes"_s;
-    case OngletReglages::espaces:
-        return u"espaces"_s;
-    case OngletReglages::fenetres:
-        return u"fenetres"_s;
-    case OngletReglages::pages:
-        return u"pages"_s;
-    case OngletReglages::compte:
-        return u"compte"_s;
-    }
-    return {};
-}
-
-std::optional<OngletReglages> depuisBrut(QStringView brut)
-{
-    for (const OngletReglages onglet : ContenuReglages::onglets) {
-        if (OngletsReglages::brut(onglet) == brut)
-            return onglet;
-    }
-    return std::nullopt;
-}
-
-} // namespace OngletsReglages
-
 } // namespace corvane

@@ -78,10 +78,4 @@ private:
     std::function<void()> commencer_;
 };
 
-namespace OngletsReglages {
-// La valeur brute d'un onglet (« general », « espaces »…) et la lecture inverse, exacte.
-QString brut(OngletReglages onglet);
-std::optional<OngletReglages> depuisBrut(QStringView brut);
-} // namespace OngletsReglages
-
 } // namespace corvane

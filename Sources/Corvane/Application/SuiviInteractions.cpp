@@ -139,15 +139,6 @@ InstallationAutomatique::Utilisation SuiviInteractions::utilisation()
     return u;
 }
 
-InstallationAutomatique::Utilisation SuiviInteractions::utilisationSansDelegue()
-{
-    InstallationAutomatique::Utilisation u;
-    u.barreOuverte = true;
-    u.depuisInteraction = std::numeric_limits<double>::infinity();
-    u.depuisFrappe = std::numeric_limits<double>::infinity();
-    return u;
-}
-
 std::optional<InstallationAutomatique::ReglagesOuverts>
 SuiviInteractions::reglagesOuverts(const QWidget *fenetre, std::optional<OngletReglages> onglet)
 {

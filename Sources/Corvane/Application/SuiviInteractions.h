@@ -62,8 +62,6 @@ public:
     // Le relevé, refait à chaque appel. Une barre ou une fenêtre à titre ouvertes comptent comme une
     // interaction qui dure.
     InstallationAutomatique::Utilisation utilisation();
-    // Ce qu'on répond quand le délégué n'est plus là : occupé, durées infinies.
-    static InstallationAutomatique::Utilisation utilisationSansDelegue();
 
     // L'onglet à rouvrir après une relance : rien sans fenêtre des réglages visible ou sans état des
     // réglages (pas d'onglet) ; au clavier quand l'application est active et que cette fenêtre l'est aussi.

@@ -1,4 +1,5 @@
 #include "Corvane/Application/SuiviInteractions.h"
+#include "Corvane/MisesAJour/PortMisesAJour.h"
 
 #include "Plateforme/Simule/InactiviteSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -313,7 +314,7 @@ TEST_F(SuiviInteractionsTest, LesDrapeauxViennentDesSourcesDuDelegue)
 
 TEST(SuiviInteractionsSansDelegue, LeReleveSeLitOccupe)
 {
-    const auto u = SuiviInteractions::utilisationSansDelegue();
+    const auto u = PortMisesAJour::utilisationOccupee();
     EXPECT_TRUE(u.barreOuverte);
     EXPECT_FALSE(u.fenetreOuverte || u.actionEnCours || u.collageEnCours || u.conversationEnCours || u.saisieEnCours ||
                  u.texteRapideModifie || u.editionEnCours || u.ecouteTextesRapides);
