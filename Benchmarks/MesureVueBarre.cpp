@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BarreMesuree.h"
+#include "MesureAffichee.h"
 
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
@@ -81,11 +82,7 @@ void UneFrappeJusquALaBarreRedessinee(benchmark::State &etat)
         if (barre.modele.saisie() != voulu)
             etat.SkipWithError("la frappe n'a pas donné le texte voulu");
     }
-    std::sort(durees.begin(), durees.end());
-    if (!durees.empty()) {
-        etat.counters["p50_us"] = durees[durees.size() / 2];
-        etat.counters["p99_us"] = durees[std::min(durees.size() - 1, durees.size() * 99 / 100)];
-    }
+    mesures::noterCentiles(etat, durees);
     const double n = double(std::max<size_t>(durees.size(), 1));
     etat.counters["frappe_us"] = frappe / n;
     etat.counters["boucle_us"] = boucle / n;
@@ -98,11 +95,5 @@ BENCHMARK(UneFrappeJusquALaBarreRedessinee)->Unit(benchmark::kMicrosecond)->Iter
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mesures::lancerAvecWidgets(argc, argv);
 }

@@ -1,4 +1,4 @@
-#include <benchmark/benchmark.h>
+#include "MesureAffichee.h"
 
 #include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
@@ -90,11 +90,7 @@ void QuaranteLignesRefaites(benchmark::State &etat)
         vue.widget()->render(&image);
         durees.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - debut).count());
     }
-    std::sort(durees.begin(), durees.end());
-    if (!durees.empty()) {
-        etat.counters["p50_us"] = durees[durees.size() / 2];
-        etat.counters["p99_us"] = durees[std::min(durees.size() - 1, durees.size() * 99 / 100)];
-    }
+    mesures::noterCentiles(etat, durees);
     etat.counters["lignes"] = double(vue.lignes().size());
 }
 BENCHMARK(QuaranteLignesRefaites)->Unit(benchmark::kMicrosecond)->Iterations(300);
@@ -103,11 +99,5 @@ BENCHMARK(QuaranteLignesRefaites)->Unit(benchmark::kMicrosecond)->Iterations(300
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mesures::lancerAvecWidgets(argc, argv);
 }
