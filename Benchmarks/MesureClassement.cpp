@@ -298,7 +298,9 @@ void memoirePages(benchmark::State &etat)
                             QString(page.titre.data(), page.titre.size())});
         }
         const qint64 adressesEtTitres = octetsAlloues() - depart;
+        // Réservée d'un coup, comme la liste fusionnée que le programme garde.
         QList<ElementPage> pages;
+        pages.reserve(brutes->size());
         for (const auto &[url, titre] : std::as_const(*brutes))
             pages.append(ElementPage(url, titre, 3, 1, maintenant, false));
         brutes.reset();
