@@ -5,8 +5,8 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/SortieCapturee.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -168,6 +168,8 @@ TEST(ModeEssaiLigne, LignesAcceptees)
         ASSERT_TRUE(mode) << c.ligne.toStdString();
         EXPECT_EQ(mode->commande, c.attendue) << c.ligne.toStdString();
         EXPECT_FALSE(ModeEssai::refus(ligneEssai(c.ligne))) << c.ligne.toStdString();
+        EXPECT_TRUE(estLigneEssai(ligneEssai(c.ligne))) << c.ligne.toStdString();
+        EXPECT_FALSE(refusLigneEssai(ligneEssai(c.ligne))) << c.ligne.toStdString();
         if (c.ligne.contains(u"--fichier")) {
             EXPECT_EQ(mode->fichierFenetres, fichier);
         }
@@ -276,7 +278,7 @@ TEST(ModeEssaiLigne, LignesQuiNeLeConcernentPas)
 
 TEST(ModeEssaiLigne, ModesSansLecteurDansCetteVersion)
 {
-    for (const QString &mode : {u"--essai-alfred"_s, u"--essai-textes"_s, u"--essai-synchro"_s}) {
+    for (const QString &mode : {u"--essai-textes"_s, u"--essai-synchro"_s}) {
         EXPECT_TRUE(estLigneEssai(ligneEssai(mode + u" barre"_s)));
         EXPECT_EQ(refusLigneEssai(ligneEssai(mode + u" barre"_s)),
                   u"pimlet : le mode « "_s + mode + u" » n'est pas disponible dans cette version"_s);
