@@ -1,5 +1,6 @@
 #include "Corvane/Essai/ChoixModeEssai.h"
 
+#include "Corvane/Essai/DossierEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,10 @@ std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &argument
 {
     if (const std::optional<ModeEssai> mode = ModeEssai::depuis(arguments)) {
         mode->lancer(delegue);
-        return QCoreApplication::exec();
+        const int code = QCoreApplication::exec();
+        // Une étape encore en suspens quand le programme quitte ne laisse pas ses dossiers derrière elle.
+        DossierEssai::retirerRestants();
+        return code;
     }
     if (const std::optional<QString> refus = refusLigneEssai(arguments)) {
         std::fprintf(stderr, "%s\n", refus->toUtf8().constData());

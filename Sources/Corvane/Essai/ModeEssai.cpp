@@ -12,7 +12,6 @@
 #include <QStyle>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -333,9 +332,6 @@ Lecture lire(const QStringList &liste)
     return {mode, std::nullopt};
 }
 
-// La sortie standard ne reçoit plus rien une fois son lecteur parti.
-std::atomic<bool> sortieFermee{false};
-
 void appliquerApparence(ModeEssai::Apparence apparence)
 {
     if (apparence == ModeEssai::Apparence::claire) {
@@ -508,8 +504,6 @@ void ModeEssai::ecrire(const QString &ligne)
     // Un lecteur parti ne doit pas tuer le programme : l'écriture le dit, et l'on s'arrête d'écrire.
     static std::once_flag signalIgnore;
     std::call_once(signalIgnore, [] { std::signal(SIGPIPE, SIG_IGN); });
-    if (sortieFermee.load())
-        return;
     const QByteArray octets = (ligne + u'\n').toUtf8();
     const char *debut = octets.constData();
     qsizetype reste = octets.size();
@@ -527,7 +521,7 @@ void ModeEssai::ecrire(const QString &ligne)
             if (::poll(&attente, 1, -1) >= 0 || errno == EINTR)
                 continue;
         }
-        sortieFermee.store(true);
+        // Le lecteur est parti (EPIPE) ou la sortie ne prend plus rien : la ligne s'arrête là.
         return;
     }
 }

@@ -311,8 +311,8 @@ struct ModeEssai
     static QString description(const std::exception &erreur);
 
     // La seule sortie des comptes rendus : la ligne et son saut de ligne, en UTF-8, écrits d'un trait sur la
-    // sortie standard sans tampon, repris tant que le tube n'a pas tout pris. Un lecteur parti : plus rien
-    // ne s'écrit.
+    // sortie standard sans tampon, repris tant que le tube n'a pas tout pris. Un lecteur parti : la ligne
+    // s'arrête là, sans tuer le programme.
     static void ecrire(const QString &ligne);
     // Le compte rendu d'une action du rangeur : son titre, ses lignes, ses problèmes.
     template <typename Rapport>
