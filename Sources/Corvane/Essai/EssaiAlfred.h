@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Essai/ModeEssai.h"
 #include "CorvaneCore/Fondations/Langues.h"
 
 #include <QCoroTask>
@@ -16,13 +17,6 @@ namespace corvane {
 class Delegue;
 class ModeleBarre;
 
-// L'apparence imposée à toute l'application pour une vérification : claire ou sombre.
-enum class ApparenceEssai
-{
-    claire,
-    sombre,
-};
-
 // Le mode de vérification du lanceur lui-même : « --essai-alfred » suivi d'un scénario et, pour la plupart,
 // de son argument libre. Un scénario, un rapport ligne à ligne sur la sortie standard, parfois une image, puis
 // le programme s'arrête. Valeur lue une fois au lancement ; fil principal.
@@ -32,7 +26,7 @@ struct EssaiAlfred
     // Ce qui suit le nom du scénario, tel quel ; vide quand le nom est le dernier argument.
     QString argument;
     std::optional<QString> capture;
-    std::optional<ApparenceEssai> apparence;
+    std::optional<ModeEssai::Apparence> apparence;
     std::optional<LangueInterface> langue;
     // Le dossier des raccourcis de la vérification, donné par « --raccourcis » ; sans lui, celui par défaut.
     std::optional<QString> dossierRaccourcis;

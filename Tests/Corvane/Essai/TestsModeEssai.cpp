@@ -5,8 +5,8 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/SortieCapturee.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
