@@ -1,6 +1,7 @@
 #include "Corvane/Essai/ChoixModeEssai.h"
 
 #include "Corvane/Essai/DossierEssai.h"
+#include "Corvane/Essai/EssaiAlfred.h"
 #include "Corvane/Essai/ModeEssai.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ namespace corvane {
 namespace {
 
 // Les interrupteurs des modes qui n'ont pas encore leur lecteur dans cette version.
-constexpr std::array<const char16_t *, 3> modesAVenir{u"--essai-alfred", u"--essai-textes", u"--essai-synchro"};
+constexpr std::array<const char16_t *, 2> modesAVenir{u"--essai-textes", u"--essai-synchro"};
 constexpr std::array<const char16_t *, 4> interrupteursModeEssai{u"--essai", u"--importer-cle", u"--verifier-cle",
                                                                  u"--effacer-cle"};
 
@@ -88,14 +89,16 @@ private:
 bool estLigneEssai(const QStringList &arguments)
 {
     const auto present = [&](const char16_t *interrupteur) { return porte(arguments, QStringView(interrupteur)); };
-    return std::any_of(modesAVenir.begin(), modesAVenir.end(), present) ||
+    return present(u"--essai-alfred") || std::any_of(modesAVenir.begin(), modesAVenir.end(), present) ||
            std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), present);
 }
 
 std::optional<QString> refusLigneEssai(const QStringList &arguments)
 {
-    if (!estLigneEssai(arguments) || ModeEssai::depuis(arguments))
+    if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || ModeEssai::depuis(arguments))
         return std::nullopt;
+    if (porte(arguments, u"--essai-alfred"))
+        return u"pimlet : « --essai-alfred » attend un nom de scénario"_s;
     if (const std::optional<QString> motif = ModeEssai::refus(arguments))
         return u"pimlet : "_s + *motif;
     for (const char16_t *interrupteur : modesAVenir) {
@@ -108,6 +111,10 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
 
 std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &arguments)
 {
+    if (const std::optional<EssaiAlfred> essai = EssaiAlfred::depuis(arguments)) {
+        essai->lancer(delegue);
+        return QCoreApplication::exec();
+    }
     if (const std::optional<ModeEssai> mode = ModeEssai::depuis(arguments)) {
         mode->lancer(delegue);
         return bouclerEssai();

@@ -472,6 +472,11 @@ std::optional<int> ModeEssai::duree(const QString &texte)
     return std::min(chiffres.toInt(), dureeMax);
 }
 
+void ModeEssai::imposerApparence(Apparence apparence)
+{
+    appliquerApparence(apparence);
+}
+
 void ModeEssai::lancer(Delegue &delegue) const
 {
     if (apparence)
