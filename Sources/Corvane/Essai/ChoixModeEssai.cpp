@@ -113,7 +113,7 @@ std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &argument
 {
     if (const std::optional<EssaiAlfred> essai = EssaiAlfred::depuis(arguments)) {
         essai->lancer(delegue);
-        return QCoreApplication::exec();
+        return bouclerEssai();
     }
     if (const std::optional<ModeEssai> mode = ModeEssai::depuis(arguments)) {
         mode->lancer(delegue);
