@@ -96,11 +96,18 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
 
 Systeme systemeSimule()
 {
-    Systeme systeme;
     auto temps = std::make_shared<TempsVirtuel>();
-    systeme.horloge = temps;
-    systeme.planificateur = temps;
-    systeme.automatisation = std::make_unique<AutomatisationSimulee>(*temps);
+    return systemeSimule(temps, temps);
+}
+
+Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur)
+{
+    Systeme systeme;
+    systeme.horloge = std::move(horloge);
+    systeme.planificateur = std::move(planificateur);
+    Horloge &temps = *systeme.horloge;
+    Planificateur &minuteries = *systeme.planificateur;
+    systeme.automatisation = std::make_unique<AutomatisationSimulee>(minuteries);
     systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
     systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursSimules>();
@@ -110,12 +117,12 @@ Systeme systemeSimule()
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
-    systeme.transport = std::make_unique<TransportSimule>(*temps);
+    systeme.transport = std::make_unique<TransportSimule>(minuteries);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
     systeme.disques = std::make_unique<DisquesSimules>();
     systeme.clavier = std::make_unique<ClavierSimule>();
-    systeme.inactivite = std::make_unique<InactiviteSimulee>(*temps);
+    systeme.inactivite = std::make_unique<InactiviteSimulee>(temps);
     systeme.montreur = std::make_unique<MontreurFichiersSimule>();
     systeme.avertisseur = std::make_unique<AvertisseurSimule>();
     systeme.alimentation = std::make_unique<AlimentationSimulee>();

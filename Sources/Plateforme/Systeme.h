@@ -74,7 +74,9 @@ struct Systeme
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
 Systeme systemeLinux(const QStringList &arguments, const QString &executable);
-// Tout en mémoire et en temps virtuel : les essais et le mode de vérification.
+// Tout en mémoire et en temps virtuel : les essais.
 Systeme systemeSimule();
+// Tout en mémoire, sur le temps donné : le mode de vérification y prend le vrai temps, ses attentes passent.
+Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur);
 
 } // namespace plateforme

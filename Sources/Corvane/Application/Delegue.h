@@ -145,6 +145,8 @@ public:
     std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const;
 
     // Lecture de l'état.
+    // Les ports du programme : le mode de vérification y prend ceux de ses étapes.
+    plateforme::Systeme &systeme() const { return systeme_; }
     const Agent &agent() const { return agent_; }
     SourceApplis &applis() { return *applis_; }
     SourcePagesWeb &pagesWeb() { return *pagesWeb_; }

@@ -3,9 +3,11 @@
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Application/InstanceUnique.h"
 #include "Corvane/Application/Preferences.h"
+#include "Corvane/Essai/ChoixModeEssai.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
+#include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Systeme.h"
 
@@ -40,22 +42,46 @@ int main(int argc, char **argv)
     // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Un seul programme par utilisateur : un second lancement passe ses liens à celui qui tourne et s'arrête,
-    // avant de lire quoi que ce soit d'autre.
-    plateforme::PlanificateurQt planificateurInstance;
-    InstanceUnique instance(InstanceUnique::dossierParDefaut(), planificateurInstance);
-    switch (instance.demarrer(QCoreApplication::arguments())) {
-    case InstanceUnique::Issue::transmise:
-        return 0;
-    case InstanceUnique::Issue::injoignable:
-        std::fprintf(stderr, "pimlet : le programme déjà lancé ne répond pas\n");
-        return 1;
-    case InstanceUnique::Issue::principale:
-    case InstanceUnique::Issue::seule:
-        break;
+    const QStringList arguments = QCoreApplication::arguments();
+    // Une ligne de vérification refusée le dit et s'arrête, plutôt que de démarrer pour de bon sans fin.
+    if (const std::optional<QString> refus = refusLigneEssai(arguments)) {
+        std::fprintf(stderr, "%s\n", refus->toUtf8().constData());
+        return 2;
+    }
+    const bool essai = estLigneEssai(arguments);
+    // Les ports simulés, pour jouer les vérifications sans toucher au bureau ni au trousseau.
+    const QString plateformeDemandee = qEnvironmentVariable("PIMLET_PLATEFORME");
+    const bool simulee = plateformeDemandee == u"simulee";
+    if (!plateformeDemandee.isEmpty() && !simulee) {
+        std::fprintf(stderr, "pimlet : PIMLET_PLATEFORME ne connaît que « simulee »\n");
+        return 2;
+    }
+    if (simulee && !essai) {
+        std::fprintf(stderr, "pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n");
+        return 2;
     }
 
-    auto systeme = plateforme::systemeLinux(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    // Un seul programme par utilisateur : un second lancement passe ses liens à celui qui tourne et s'arrête,
+    // avant de lire quoi que ce soit d'autre. Une vérification se joue à part et quitte seule.
+    plateforme::PlanificateurQt planificateurInstance;
+    InstanceUnique instance(InstanceUnique::dossierParDefaut(), planificateurInstance);
+    if (!essai) {
+        switch (instance.demarrer(arguments)) {
+        case InstanceUnique::Issue::transmise:
+            return 0;
+        case InstanceUnique::Issue::injoignable:
+            std::fprintf(stderr, "pimlet : le programme déjà lancé ne répond pas\n");
+            return 1;
+        case InstanceUnique::Issue::principale:
+        case InstanceUnique::Issue::seule:
+            break;
+        }
+    }
+
+    // Simulé, le vrai temps : les attentes d'une vérification doivent passer.
+    auto systeme = simulee ? plateforme::systemeSimule(std::make_shared<plateforme::HorlogeSysteme>(),
+                                                       std::make_shared<plateforme::PlanificateurQt>())
+                           : plateforme::systemeLinux(arguments, QCoreApplication::applicationFilePath());
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
     Preferences preferences(*systeme.defauts);
@@ -63,25 +89,29 @@ int main(int argc, char **argv)
     int code = 0;
     {
         Delegue delegue(systeme, preferences);
-        // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) arrivent avant la fin du
-        // démarrage : le délégué les garde et les traite en dernier.
-        QList<QUrl> liens;
-        for (const QString &argument : QCoreApplication::arguments().mid(1)) {
-            const QUrl lien(argument, QUrl::StrictMode);
-            if (lien.isValid() && !lien.scheme().isEmpty())
-                liens.append(lien);
+        if (const std::optional<int> fin = lancerModeEssai(delegue, arguments)) {
+            code = *fin;
+        } else {
+            // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) arrivent avant la fin du
+            // démarrage : le délégué les garde et les traite en dernier.
+            QList<QUrl> liens;
+            for (const QString &argument : arguments.mid(1)) {
+                const QUrl lien(argument, QUrl::StrictMode);
+                if (lien.isValid() && !lien.scheme().isEmpty())
+                    liens.append(lien);
+            }
+            delegue.ouvrirLiens(liens);
+            // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
+            instance.relance = [&delegue](const QList<QUrl> &recus) {
+                if (recus.isEmpty())
+                    delegue.rouvrir();
+                else
+                    delegue.ouvrirLiens(recus);
+            };
+            delegue.lancer();
+            code = application.exec();
+            instance.relance = [](const QList<QUrl> &) {};
         }
-        delegue.ouvrirLiens(liens);
-        // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
-        instance.relance = [&delegue](const QList<QUrl> &recus) {
-            if (recus.isEmpty())
-                delegue.rouvrir();
-            else
-                delegue.ouvrirLiens(recus);
-        };
-        delegue.lancer();
-        code = application.exec();
-        instance.relance = [](const QList<QUrl> &) {};
     }
     // Une lecture des applications ou des pages encore en cours lit les ports du système : elle finit avant
     // qu'ils ne partent. L'index de la maison, lui, arrête son parcours en partant.

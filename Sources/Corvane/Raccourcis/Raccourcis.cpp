@@ -1,5 +1,6 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 
+#include "Corvane/Essai/DossierEssai.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/Journal.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <exception>
@@ -52,7 +54,9 @@ Raccourcis::Raccourcis(QString dossier, LangueInterface langue, const plateforme
 
 QString Raccourcis::dossierEssaiParDefaut()
 {
-    return QDir::tempPath() + u"/pimlet-essai-raccourcis"_s;
+    // Jamais à un chemin prévisible d'un dossier partagé : dans le dossier privé des essais.
+    return DossierEssai::base().value_or(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)) +
+           u"/pimlet-essai-raccourcis"_s;
 }
 
 std::unique_ptr<Raccourcis> Raccourcis::essai(std::optional<QString> dossier, LangueInterface langue,

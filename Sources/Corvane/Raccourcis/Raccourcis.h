@@ -32,7 +32,7 @@ public:
     static constexpr QStringView nomCarnet = u"raccourcis.json";
     static constexpr QStringView nomApprentissage = u"apprentissage.json";
     // Le dossier du mode de vérification quand on ne lui en donne pas : « pimlet-essai-raccourcis » dans
-    // le dossier temporaire.
+    // le dossier privé des essais (`DossierEssai::base`), jamais à un chemin partagé.
     static QString dossierEssaiParDefaut();
 
     // Lit les deux fichiers du dossier et offre les recherches prêtes de la langue. Le premier

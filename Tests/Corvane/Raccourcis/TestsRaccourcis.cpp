@@ -709,17 +709,17 @@ TEST_F(MagasinRaccourcis, horodatageEtEssai)
         return r.cible.startsWith(u"https://de.wikipedia.org/"_s);
     }));
 
-    // Sans dossier donné, celui du dossier temporaire, qu'on détourne ici pour ne rien y laisser.
-    const bool temporaireDonne = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray temporaireAvant = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
+    // Sans dossier donné, celui du dossier privé des essais, qu'on détourne ici pour ne rien y laisser.
+    const bool executionDonnee = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray executionAvant = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(temporaire.path()));
     const QString parDefaut = Raccourcis::dossierEssaiParDefaut();
     const auto surLeDossierParDefaut = Raccourcis::essai(std::nullopt, LangueInterface::fr, temps);
-    if (temporaireDonne)
-        qputenv("TMPDIR", temporaireAvant);
+    if (executionDonnee)
+        qputenv("XDG_RUNTIME_DIR", executionAvant);
     else
-        qunsetenv("TMPDIR");
-    EXPECT_EQ(parDefaut, QDir(temporaire.path()).canonicalPath() + u"/pimlet-essai-raccourcis"_s);
+        qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(parDefaut, temporaire.path() + u"/pimlet-essai-raccourcis"_s);
     EXPECT_EQ(surLeDossierParDefaut->dossier(), parDefaut);
     EXPECT_TRUE(QFile::exists(parDefaut + u"/raccourcis.json"_s));
 }

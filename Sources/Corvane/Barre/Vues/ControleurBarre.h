@@ -44,6 +44,8 @@ public:
     static ReglesPanneau::Touche touche(const QKeyEvent &evenement, bool composition);
 
     PanneauBarre &panneau() { return *panneau_; }
+    const PanneauBarre &panneau() const { return *panneau_; }
+    const ModeleBarre &modele() const { return modele_; }
     VueBarre &vue() { return *vue_; }
     // Combien de fois le panneau a changé de hauteur depuis sa création.
     int redimensionnements() const { return redimensionnements_; }

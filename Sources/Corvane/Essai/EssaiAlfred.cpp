@@ -1,0 +1,271 @@
+#include "Corvane/Essai/EssaiAlfred.h"
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/FenetreSimple.h"
+#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Barre/Vues/VueBarre.h"
+#include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/RapportBarre.h"
+#include "Corvane/Raccourcis/Raccourcis.h"
+#include "CorvaneCore/Assistant/AnalyseSaisie.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
+#include "CorvaneCore/Raccourcis/ImportAlfred.h"
+#include "Plateforme/Systeme.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSet>
+
+#include <chrono>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace corvane {
+
+namespace {
+
+// L'argument qui suit le premier argument égal à `interrupteur`, tel quel, même s'il commence par « -- ».
+std::optional<QString> valeurApres(const QStringList &arguments, QStringView interrupteur)
+{
+    const qsizetype i = arguments.indexOf(interrupteur);
+    if (i < 0 || i + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments.at(i + 1);
+}
+
+// Une attente du scénario qui n'est pas remplie : sa ligne « ÉCHEC : » et la sortie en échec, sans être une
+// erreur d'un composant.
+class EchecAttendu : public std::runtime_error
+{
+public:
+    explicit EchecAttendu(const QString &texte)
+        : std::runtime_error(texte.toStdString())
+    {}
+};
+
+QString texteBooleen(bool valeur)
+{
+    return valeur ? u"true"_s : u"false"_s;
+}
+
+// Un choix qui s'apprend : raccourci, application, fichier, page ; pour une commande, selon son identifiant.
+bool estApprenable(const Resultat &resultat)
+{
+    switch (resultat.genre()) {
+    case Resultat::Genre::raccourci:
+    case Resultat::Genre::appli:
+    case Resultat::Genre::fichier:
+    case Resultat::Genre::page:
+        return true;
+    case Resultat::Genre::commande:
+        return CommandesSysteme::estRetenable(resultat.si<Resultat::CasCommande>()->commande.identifiant);
+    case Resultat::Genre::agent:
+    case Resultat::Genre::texteRapide:
+    case Resultat::Genre::calcul:
+    case Resultat::Genre::web:
+        return false;
+    }
+    return false;
+}
+
+// Le chemin tel qu'une adresse de fichier le lit : relatif au dossier courant.
+QString cheminAbsolu(const QString &chemin)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(chemin));
+}
+
+// La copie du relevé que tient la tâche : le relevé de `lancer` peut partir avant elle.
+QCoro::Task<> executerCopie(EssaiAlfred essai, QPointer<Delegue> delegue)
+{
+    if (delegue)
+        co_await essai.executer(*delegue);
+}
+
+} // namespace
+
+std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
+{
+    // Le chemin du programme n'est jamais un interrupteur.
+    const QStringList liste = arguments.mid(1);
+    const qsizetype position = liste.indexOf(u"--essai-alfred");
+    if (position < 0 || position + 1 >= liste.size())
+        return std::nullopt;
+    EssaiAlfred essai;
+    essai.scenario = liste.at(position + 1);
+    // L'argument libre est celui qui suit le nom du scénario de « --essai-alfred », pas un mot pareil plus tôt
+    // (la valeur d'un autre interrupteur) ; tel quel, même s'il commence par « -- ».
+    if (position + 2 < liste.size())
+        essai.argument = liste.at(position + 2);
+    essai.capture = valeurApres(liste, u"--capture");
+    if (const std::optional<QString> apparence = valeurApres(liste, u"--apparence")) {
+        if (*apparence == u"clair")
+            essai.apparence = ModeEssai::Apparence::claire;
+        else if (*apparence == u"sombre")
+            essai.apparence = ModeEssai::Apparence::sombre;
+    }
+    if (const std::optional<QString> langue = valeurApres(liste, u"--langue"))
+        essai.langue = langueDepuisCode(*langue);
+    if (const std::optional<QString> dossier = valeurApres(liste, u"--raccourcis"))
+        essai.dossierRaccourcis = QDir::cleanPath(QDir::current().absoluteFilePath(*dossier));
+    return essai;
+}
+
+QString EssaiAlfred::dossierEssai() const
+{
+    return dossierRaccourcis.value_or(Raccourcis::dossierEssaiParDefaut());
+}
+
+void EssaiAlfred::lancer(Delegue &delegue) const
+{
+    if (apparence)
+        ModeEssai::imposerApparence(*apparence);
+    if (langue)
+        Localisation::partagee().imposer(*langue);
+    // Le scénario part au premier tour de la boucle : `lancer` rend la main aussitôt.
+    QMetaObject::invokeMethod(
+        qApp,
+        [essai = *this, suivi = QPointer<Delegue>(&delegue)] { ModeEssai::terminer(executerCopie(essai, suivi)); },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> EssaiAlfred::executer(Delegue &delegue) const
+{
+    if (scenario == u"barre")
+        co_await scenarioBarre(delegue);
+    else if (scenario == u"apprendre")
+        co_await apprendre(delegue);
+    else if (scenario == u"reglages")
+        co_await reglages(delegue);
+    else if (scenario == u"fiche")
+        co_await fiche(delegue);
+    else if (scenario == u"import")
+        importer(delegue);
+    else if (scenario == u"commande")
+        commande(delegue);
+    else if (scenario == u"systeme")
+        co_await systeme(delegue);
+    else if (scenario == u"confirmer")
+        co_await confirmer(delegue);
+    else if (scenario == u"autorisations")
+        co_await autorisations(delegue);
+    else if (scenario == u"volume")
+        volume(delegue);
+    else
+        ModeEssai::ecrire(u"REFUS : scénario inconnu : "_s + scenario);
+}
+
+QCoro::Task<ModeleBarre *> EssaiAlfred::barre(Delegue &delegue, QString texte) const
+{
+    // Les magasins de l'application démarrée vivent dans le dossier de la vérification ; la clé du relais est
+    // celle de l'usage normal.
+    delegue.demarrer({true, Trousseau::service(), std::nullopt, dossierRaccourcis, false, std::nullopt, std::nullopt});
+    plateforme::Systeme &systeme = delegue.systeme();
+    const plateforme::Duree debut = systeme.horloge->depuisDemarrageAvecVeille();
+    while (!delegue.applis().derniereLecture() && systeme.horloge->depuisDemarrageAvecVeille() - debut < 10s)
+        co_await systeme.planificateur->attendre(100ms);
+    if (!delegue.controleur() || !delegue.modele())
+        throw ModeEssai::ErreurEssai::barreAbsente();
+    ModeleBarre *modele = delegue.modele();
+    modele->modifierSaisie(texte);
+    // Les sources qui répondent plus tard (fichiers, pages) ont le temps de livrer.
+    co_await systeme.planificateur->attendre(3s);
+    co_return modele;
+}
+
+void EssaiAlfred::decrire(const ModeleBarre &modele)
+{
+    ModeEssai::ecrire(u"« "_s + modele.saisie() + u" » : "_s + QString::number(modele.resultats().size()) +
+                      u" résultats"_s);
+    const std::optional<Resultat> choisi = modele.resultatSelectionne();
+    ModeEssai::ecrire(u"  sélection : "_s + (choisi ? ModeEssai::description(*choisi) : u"aucune"_s));
+    RapportBarre::ecrireSections(modele.sections(), true);
+}
+
+QCoro::Task<> EssaiAlfred::scenarioBarre(Delegue &delegue) const
+{
+    ModeleBarre *modele = co_await barre(delegue, argument);
+    decrire(*modele);
+    co_await ModeEssai::capturerHorsEcran(new VueBarre(*modele), capture, 800ms, false);
+}
+
+QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
+{
+    ModeleBarre *modele = co_await barre(delegue, argument);
+    decrire(*modele);
+    if (modele->resultats().size() < 2)
+        throw EchecAttendu(u"moins de deux résultats"_s);
+    const Resultat choisi = modele->resultats().at(1);
+    ModeEssai::ecrire(u"choisi : "_s + ModeEssai::description(choisi) + u" (appris : "_s +
+                      texteBooleen(estApprenable(choisi)) + u')');
+    // Retenu quoi qu'il en soit : le crochet décide de ce qu'il garde.
+    modele->retenirChoix(AnalyseSaisie(modele->saisie(), modele->agent()).texte, choisi.id());
+    modele->modifierSaisie(QString());
+    modele->modifierSaisie(argument);
+    co_await delegue.systeme().planificateur->attendre(3s);
+    decrire(*modele);
+    const bool enTete = !modele->resultats().isEmpty() && modele->resultats().constFirst().id() == choisi.id();
+    ModeEssai::ecrire(u"en tête après apprentissage : "_s + texteBooleen(enTete));
+}
+
+QCoro::Task<> EssaiAlfred::reglages(Delegue &) const
+{
+    // Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des
+    // raccourcis, est ce que la fenêtre montrerait.
+    auto *contenu = new ContenuReglages;
+    contenu->montrerOnglet(OngletReglages::raccourcis);
+    co_await ModeEssai::capturerHorsEcran(contenu, capture, 800ms, false);
+}
+
+QCoro::Task<> EssaiAlfred::fiche(Delegue &delegue) const
+{
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *delegue.systeme().horloge);
+    magasin.nouveauGlisse(cheminAbsolu(argument));
+    // Un carnet en lecture seule n'ouvre pas de fiche : rien à dire.
+    const std::optional<RaccourciPerso> edite = magasin.fiche();
+    if (!edite)
+        co_return;
+    ModeEssai::ecrire(u"fiche : genre "_s + RaccourciPerso::valeurBrute(edite->genre) + u", nom « "_s + edite->titre +
+                      u" », mot vide "_s + texteBooleen(edite->mot.isEmpty()));
+}
+
+void EssaiAlfred::importer(Delegue &delegue) const
+{
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *delegue.systeme().horloge);
+    const qsizetype avant = magasin.carnet().raccourcis.size();
+    const QString chemin = cheminAbsolu(argument);
+    const QList<RaccourciPerso> lues = ImportAlfred::lire(chemin);
+    qsizetype avecRequete = 0;
+    qsizetype coupees = 0;
+    for (const RaccourciPerso &recherche : lues) {
+        avecRequete += recherche.estRecherche() ? 1 : 0;
+        coupees += recherche.actif ? 0 : 1;
+    }
+    ModeEssai::ecrire(u"fichier d'Alfred : %1 recherches lues, %2 avec {query}, %3 coupées"_s.arg(lues.size())
+                          .arg(avecRequete)
+                          .arg(coupees));
+    const std::optional<CarnetRaccourcis::BilanImport> bilan = magasin.importerAlfred(chemin);
+    if (!bilan)
+        return;
+    ModeEssai::ecrire(u"import : %1 ajoutés dont %2 désactivés, %3 mots déjà pris, %4 invalides ; carnet %5 → %6"_s
+                          .arg(bilan->ajoutes)
+                          .arg(bilan->desactives)
+                          .arg(bilan->dejaPris)
+                          .arg(bilan->invalides)
+                          .arg(avant)
+                          .arg(magasin.carnet().raccourcis.size()));
+    const CarnetRaccourcis relu =
+        CarnetRaccourcis::lire(QDir(magasin.dossier()).filePath(Raccourcis::nomCarnet.toString()));
+    QSet<QString> mots;
+    for (const RaccourciPerso &raccourci : relu.raccourcis)
+        mots.insert(raccourci.motNormalise());
+    ModeEssai::ecrire(u"relu sur le disque : %1 raccourcis, mots uniques "_s.arg(relu.raccourcis.size()) +
+                      texteBooleen(mots.size() == relu.raccourcis.size()));
+}
+
+} // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Essai/ModeEssai.h"
+#include "CorvaneCore/Fondations/Langues.h"
+
+#include <QCoroTask>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane {
+
+class Delegue;
+class ModeleBarre;
+
+// Le mode de vérification du lanceur lui-même : « --essai-alfred » suivi d'un scénario et, pour la plupart,
+// de son argument libre. Un scénario, un rapport ligne à ligne sur la sortie standard, parfois une image, puis
+// le programme s'arrête. Valeur lue une fois au lancement ; fil principal.
+struct EssaiAlfred
+{
+    QString scenario;
+    // Ce qui suit le nom du scénario, tel quel ; vide quand le nom est le dernier argument.
+    QString argument;
+    std::optional<QString> capture;
+    std::optional<ModeEssai::Apparence> apparence;
+    std::optional<LangueInterface> langue;
+    // Le dossier des raccourcis de la vérification, donné par « --raccourcis » ; sans lui, celui par défaut.
+    std::optional<QString> dossierRaccourcis;
+
+    // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-alfred » suivi d'une
+    // valeur. Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant.
+    static std::optional<EssaiAlfred> depuis(const QStringList &arguments);
+
+    // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche
+    // demande la fin du programme une fois le scénario fini.
+    void lancer(Delegue &delegue) const;
+    // Le scénario nommé ; lève quand il échoue.
+    QCoro::Task<> executer(Delegue &delegue) const;
+
+    // Démarre l'application en vérification, tape le texte dans la barre et rend son modèle, les sources
+    // tardives laissées répondre 3 s.
+    QCoro::Task<ModeleBarre *> barre(Delegue &delegue, QString texte) const;
+    // La saisie, le nombre de résultats, le choisi, puis chaque section et ses résultats.
+    static void decrire(const ModeleBarre &modele);
+
+    // Les gestes que « systeme » accepte de faire pour de vrai.
+    static const QSet<CommandesSysteme::Geste> &gestesSurs();
+
+    bool operator==(const EssaiAlfred &) const = default;
+
+private:
+    QCoro::Task<> scenarioBarre(Delegue &delegue) const;
+    QCoro::Task<> apprendre(Delegue &delegue) const;
+    QCoro::Task<> reglages(Delegue &delegue) const;
+    QCoro::Task<> fiche(Delegue &delegue) const;
+    void importer(Delegue &delegue) const;
+    void commande(Delegue &delegue) const;
+    QCoro::Task<> systeme(Delegue &delegue) const;
+    QCoro::Task<> confirmer(Delegue &delegue) const;
+    QCoro::Task<> autorisations(Delegue &delegue) const;
+    void volume(Delegue &delegue) const;
+    QString dossierEssai() const;
+};
+
+} // namespace corvane

@@ -1,0 +1,570 @@
+#include "Corvane/Essai/ModeEssai.h"
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/Trousseau.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Systeme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <QPointer>
+#include <QStyle>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+
+#include <poll.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+using Genre = ModeEssai::Commande::Genre;
+
+// Les noms des étapes, dans l'ordre des genres ; les trois premières se choisissent par leur option.
+constexpr std::array<const char16_t *, ModeEssai::Commande::nombreEtapes> nomsEtapes{
+    u"--importer-cle",
+    u"--verifier-cle",
+    u"--effacer-cle",
+    u"recherche",
+    u"demande",
+    u"reglages",
+    u"maj-pilote",
+    u"maj-taille",
+    u"avis-partage",
+    u"tenir-raccourci",
+    u"raccourci-pris",
+    u"pages",
+    u"pages-barre",
+    u"fenetres-commandes",
+    u"espaces-enregistrer",
+    u"espaces-lancer",
+    u"espaces-nommer",
+    u"bureau-ranger",
+    u"accueil",
+    u"raccourci",
+    u"trousseau",
+    u"majordome",
+    u"maj-question",
+    u"maj-confirmation",
+    u"maj-reglages",
+    u"maj-reglages-prete",
+    u"maj-prete",
+    u"maj-recherche",
+    u"alerte",
+    u"alerte-clavier",
+    u"pages-reglages",
+    u"fenetres-releve",
+    u"fenetres-enregistrer",
+    u"fenetres-plan",
+    u"fenetres-ranger",
+    u"fenetres-accueil",
+    u"fenetres-refus",
+    u"espaces-menu",
+    u"espaces-occupe",
+    u"bureau-releve",
+    u"bureau-enregistrer",
+    u"bureau-remettre",
+};
+
+template <std::size_t... rangs>
+ModeEssai::Commande::Cas casSimple(int rang, std::index_sequence<rangs...>)
+{
+    ModeEssai::Commande::Cas cas;
+    // Chaque rang construit l'alternative du même rang.
+    ((rang == int(rangs) ? void(cas.emplace<rangs>()) : void()), ...);
+    return cas;
+}
+
+std::optional<Genre> genreNomme(QStringView nom)
+{
+    // Les options de la clé ne sont pas des noms d'étape.
+    for (int rang = int(Genre::recherche); rang < ModeEssai::Commande::nombreEtapes; ++rang) {
+        if (nom == QStringView(nomsEtapes[std::size_t(rang)]))
+            return Genre(rang);
+    }
+    return std::nullopt;
+}
+
+// Ce que la lecture de la ligne a donné : le mode, le motif du refus, ou rien quand la ligne ne le
+// concerne pas.
+struct Lecture
+{
+    std::optional<ModeEssai> mode;
+    std::optional<QString> refus;
+};
+
+class Arguments
+{
+public:
+    explicit Arguments(const QStringList &arguments)
+        : arguments_(arguments)
+    {}
+
+    // Le premier est le programme : il n'est jamais un interrupteur.
+    qsizetype position(QStringView interrupteur) const
+    {
+        for (qsizetype i = 1; i < arguments_.size(); ++i) {
+            if (arguments_.at(i) == interrupteur)
+                return i;
+        }
+        return -1;
+    }
+    bool present(QStringView interrupteur) const { return position(interrupteur) >= 0; }
+    // L'argument qui suit la première occurrence, tel quel.
+    std::optional<QString> valeur(QStringView interrupteur) const { return apres(position(interrupteur)); }
+    std::optional<QString> apres(qsizetype position) const
+    {
+        if (position < 0 || position + 1 >= arguments_.size())
+            return std::nullopt;
+        return arguments_.at(position + 1);
+    }
+
+private:
+    const QStringList &arguments_;
+};
+
+QString cite(const QString &texte)
+{
+    return u"« "_s + texte + u" »"_s;
+}
+
+Lecture lire(const QStringList &liste)
+{
+    const Arguments arguments(liste);
+    const bool cle = arguments.present(u"--importer-cle") || arguments.present(u"--verifier-cle") ||
+                     arguments.present(u"--effacer-cle");
+    if (!cle && !arguments.present(u"--essai"))
+        return {};
+    const auto refus = [](QString motif) { return Lecture{std::nullopt, std::move(motif)}; };
+
+    ModeEssai mode;
+    mode.service = arguments.valeur(u"--service").value_or(Trousseau::service());
+    mode.capture = arguments.valeur(u"--capture");
+    if (const std::optional<QString> apparence = arguments.valeur(u"--apparence")) {
+        if (*apparence == u"clair")
+            mode.apparence = ModeEssai::Apparence::claire;
+        else if (*apparence == u"sombre")
+            mode.apparence = ModeEssai::Apparence::sombre;
+    }
+    if (const std::optional<QString> langue = arguments.valeur(u"--langue"))
+        mode.langue = langueDepuisCode(*langue);
+    if (arguments.present(u"--fichier")) {
+        const std::optional<QString> fichier = arguments.valeur(u"--fichier");
+        if (!fichier || fichier->isEmpty())
+            return refus(u"« --fichier » attend le chemin d'un fichier de réglages des fenêtres"_s);
+        mode.fichierFenetres = QDir::cleanPath(QDir::current().absoluteFilePath(*fichier));
+    }
+    const std::optional<QString> partage = arguments.valeur(u"--raccourci-partage");
+    if (const std::optional<Raccourci> combinaison = partage ? ModeEssai::combinaison(*partage) : std::nullopt) {
+        mode.raccourciPris = combinaison;
+        mode.issueRaccourciPris = IssueRaccourci::partage();
+    } else {
+        const std::optional<QString> pris = arguments.valeur(u"--raccourci-pris");
+        mode.raccourciPris = pris ? ModeEssai::combinaison(*pris) : std::nullopt;
+        mode.issueRaccourciPris = IssueRaccourci::dejaPris();
+    }
+    mode.repliLibre = !arguments.present(u"--sans-repli");
+
+    using Commande = ModeEssai::Commande;
+    if (arguments.present(u"--importer-cle")) {
+        mode.commande = {Commande::ImporterCle{mode.service}};
+        return {mode, std::nullopt};
+    }
+    if (arguments.present(u"--verifier-cle")) {
+        mode.commande = {Commande::VerifierCle{mode.service}};
+        return {mode, std::nullopt};
+    }
+    if (arguments.present(u"--effacer-cle")) {
+        // La vraie clé ne s'efface pas d'ici : seulement celle d'un service d'essai nommé.
+        if (mode.service == Trousseau::service())
+            return refus(u"« --effacer-cle » n'efface que la clé d'un autre service que "_s +
+                         cite(Trousseau::service()) + u", nommé par « --service »"_s);
+        mode.commande = {Commande::EffacerCle{mode.service}};
+        return {mode, std::nullopt};
+    }
+
+    const qsizetype positionEssai = arguments.position(u"--essai");
+    const std::optional<QString> nom = arguments.apres(positionEssai);
+    if (!nom)
+        return refus(u"« --essai » attend le nom d'une étape"_s);
+    const std::optional<Genre> genre = genreNomme(*nom);
+    if (!genre)
+        return refus(u"étape inconnue : "_s + cite(*nom));
+    // Le texte libre suit le nom de l'étape que « --essai » désigne, pas le premier argument qui lui ressemble.
+    const QString texte = arguments.apres(positionEssai + 1).value_or(QString());
+
+    const auto combinaisonDe = [&](QStringView interrupteur) -> std::variant<Raccourci, QString> {
+        const std::optional<QString> valeur = arguments.valeur(interrupteur);
+        if (!valeur)
+            return cite(interrupteur.toString()) + u" manque"_s;
+        if (const std::optional<Raccourci> combinaison = ModeEssai::combinaison(*valeur))
+            return *combinaison;
+        return u"combinaison refusée : "_s + cite(*valeur);
+    };
+    const auto dureeDe = [&]() -> std::variant<int, QString> {
+        const std::optional<QString> valeur = arguments.valeur(u"--duree");
+        if (!valeur)
+            return u"« --duree » manque"_s;
+        if (const std::optional<int> duree = ModeEssai::duree(*valeur))
+            return *duree;
+        return u"durée refusée : "_s + cite(*valeur) + u" (un nombre entier de secondes, plus grand que 0)"_s;
+    };
+    const bool avecFichier = mode.fichierFenetres.has_value();
+    const QString demandeFichier = u"l'étape "_s + cite(*nom) + u" demande « --fichier »"_s;
+
+    switch (*genre) {
+    case Genre::recherche:
+        mode.commande = {Commande::Recherche{texte, arguments.present(u"--ouvrir"), arguments.present(u"--clic")}};
+        break;
+    case Genre::demande:
+        mode.commande = {Commande::Demande{texte}};
+        break;
+    case Genre::reglages: {
+        Commande::Reglages reglages;
+        if (const std::optional<QString> onglet = arguments.valeur(u"--onglet")) {
+            const std::optional<OngletReglages> lu = ongletDepuisBrut(*onglet);
+            if (!lu)
+                return refus(u"onglet inconnu : "_s + cite(*onglet));
+            reglages.onglet = *lu;
+        }
+        reglages.entiere = !arguments.present(u"--fenetre");
+        reglages.ficheModifiee = arguments.present(u"--fiche-modifiee");
+        reglages.deplie = arguments.present(u"--deplie");
+        reglages.ficheRegle = arguments.present(u"--fiche-regle");
+        if (arguments.present(u"--compte")) {
+            const std::optional<QString> compte = arguments.valeur(u"--compte");
+            const QString adresse = ModeEssai::adresseEssai.toString();
+            if (compte == u"code")
+                reglages.compte = Compte::Etape::codeEnvoye(adresse);
+            else if (compte == u"connecte")
+                reglages.compte = Compte::Etape::connecte(adresse);
+            else
+                return refus(u"« --compte » attend « code » ou « connecte »"_s);
+        }
+        mode.commande = {reglages};
+        break;
+    }
+    case Genre::majPilote:
+        mode.commande = {Commande::MajPilote{arguments.valeur(u"--etape").value_or(u"trouvee"_s)}};
+        break;
+    case Genre::majTaille: {
+        const std::optional<QString> langue = arguments.valeur(u"--langue-apres");
+        const std::optional<LangueInterface> apres = langue ? langueDepuisCode(*langue) : std::nullopt;
+        mode.commande = {Commande::MajTaille{apres.value_or(LangueInterface::de)}};
+        break;
+    }
+    case Genre::avisPartage: {
+        const auto combinaison = combinaisonDe(u"--combinaison");
+        if (const auto *motif = std::get_if<QString>(&combinaison))
+            return refus(*motif);
+        mode.commande = {Commande::AvisPartage{std::get<Raccourci>(combinaison)}};
+        break;
+    }
+    case Genre::tenirRaccourci:
+    case Genre::raccourciPris: {
+        const auto combinaison = combinaisonDe(u"--combinaison");
+        if (const auto *motif = std::get_if<QString>(&combinaison))
+            return refus(*motif);
+        const auto duree = dureeDe();
+        if (const auto *motif = std::get_if<QString>(&duree))
+            return refus(*motif);
+        const Raccourci touche = std::get<Raccourci>(combinaison);
+        if (*genre == Genre::tenirRaccourci) {
+            mode.commande = {Commande::TenirRaccourci{touche, std::get<int>(duree), arguments.present(u"--partage")}};
+        } else {
+            const std::optional<QString> repli = arguments.valeur(u"--repli");
+            mode.commande = {Commande::RaccourciPris{touche, repli ? ModeEssai::combinaison(*repli) : std::nullopt,
+                                                     std::get<int>(duree)}};
+        }
+        break;
+    }
+    case Genre::pages:
+        mode.commande = {Commande::Pages{texte}};
+        break;
+    case Genre::pagesBarre:
+        mode.commande = {Commande::PagesBarre{texte}};
+        break;
+    case Genre::fenetresCommandes:
+        mode.commande = {Commande::FenetresCommandes{texte}};
+        break;
+    case Genre::espacesEnregistrer:
+        if (!avecFichier)
+            return refus(demandeFichier);
+        mode.commande = {Commande::EspacesEnregistrer{texte}};
+        break;
+    case Genre::espacesLancer:
+        if (!avecFichier)
+            return refus(demandeFichier);
+        mode.commande = {Commande::EspacesLancer{texte}};
+        break;
+    case Genre::espacesNommer:
+        mode.commande = {Commande::EspacesNommer{texte}};
+        break;
+    case Genre::bureauRanger: {
+        const std::optional<TriBureau> tri = TrisBureau::depuis(texte);
+        if (!tri)
+            return refus(u"tri inconnu : "_s + cite(texte) + u" (nom, type ou date)"_s);
+        if (!avecFichier)
+            return refus(demandeFichier);
+        mode.commande = {Commande::BureauRanger{*tri}};
+        break;
+    }
+    case Genre::fenetresEnregistrer:
+    case Genre::fenetresPlan:
+    case Genre::fenetresRanger:
+    case Genre::bureauEnregistrer:
+    case Genre::bureauRemettre:
+        if (!avecFichier)
+            return refus(demandeFichier);
+        mode.commande = Commande::simple(*genre);
+        break;
+    default:
+        mode.commande = Commande::simple(*genre);
+        break;
+    }
+    return {mode, std::nullopt};
+}
+
+void appliquerApparence(ModeEssai::Apparence apparence)
+{
+    if (apparence == ModeEssai::Apparence::claire) {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    }
+    QPalette palette;
+    const QColor fond(0x1e, 0x1e, 0x1e);
+    const QColor surface(0x2a, 0x2a, 0x2a);
+    const QColor texte(0xe8, 0xe8, 0xe8);
+    palette.setColor(QPalette::Window, fond);
+    palette.setColor(QPalette::WindowText, texte);
+    palette.setColor(QPalette::Base, surface);
+    palette.setColor(QPalette::AlternateBase, fond);
+    palette.setColor(QPalette::Text, texte);
+    palette.setColor(QPalette::Button, surface);
+    palette.setColor(QPalette::ButtonText, texte);
+    palette.setColor(QPalette::ToolTipBase, surface);
+    palette.setColor(QPalette::ToolTipText, texte);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
+    palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x0a, 0x84, 0xff));
+    QApplication::setPalette(palette);
+}
+
+QCoro::Task<> suivre(QCoro::Task<> etape)
+{
+    int code = 0;
+    try {
+        co_await std::move(etape);
+    } catch (const std::exception &erreur) {
+        ModeEssai::ecrire(u"ÉCHEC : "_s + ModeEssai::description(erreur));
+        code = 1;
+    }
+    // Au tour suivant : une étape finie avant la boucle ne quitterait pas.
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> jouer(ModeEssai mode, QPointer<Delegue> delegue)
+{
+    if (!delegue)
+        co_return;
+    co_await mode.executer(*delegue);
+}
+
+} // namespace
+
+ModeEssai::Commande ModeEssai::Commande::simple(Genre genre)
+{
+    return {casSimple(int(genre), std::make_index_sequence<std::variant_size_v<Cas>>())};
+}
+
+QString ModeEssai::Commande::nom(Genre genre)
+{
+    return QString::fromUtf16(nomsEtapes.at(std::size_t(genre)));
+}
+
+ModeEssai::ErreurEssai::ErreurEssai(Cas cas, QString texte)
+    : cas_(cas)
+    , texte_(std::move(texte))
+    , what_(description().toStdString())
+{}
+
+QString ModeEssai::ErreurEssai::description() const
+{
+    switch (cas_) {
+    case Cas::etapeInconnue:
+        return u"etapeInconnue(\""_s + texte_ + u"\")"_s;
+    case Cas::barreAbsente:
+        return u"barreAbsente"_s;
+    case Cas::confirmationAbsente:
+        return u"confirmationAbsente"_s;
+    }
+    return {};
+}
+
+std::optional<ModeEssai> ModeEssai::depuis(const QStringList &arguments)
+{
+    return lire(arguments).mode;
+}
+
+std::optional<QString> ModeEssai::refus(const QStringList &arguments)
+{
+    return lire(arguments).refus;
+}
+
+std::optional<Raccourci> ModeEssai::combinaison(const QString &texte)
+{
+    const QStringList pieces = texte.toLower().split(u'-', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return std::nullopt;
+    Raccourci raccourci;
+    const QString &touche = pieces.last();
+    if (touche == u"espace") {
+        raccourci.codeTouche = quint16(ToucheSpeciale::espace);
+    } else {
+        const QStringView numero = QStringView(touche).sliced(std::min<qsizetype>(1, touche.size()));
+        const bool chiffres = !numero.isEmpty() && numero.size() <= 2 &&
+                              std::all_of(numero.begin(), numero.end(), [](QChar c) { return c.isDigit(); }) &&
+                              numero.front() != u'0';
+        const int n = chiffres ? numero.toInt() : 0;
+        if (!touche.startsWith(u'f') || n < 1 || n > int(TouchesSpeciales::fonctions.size()))
+            return std::nullopt;
+        raccourci.codeTouche = quint16(TouchesSpeciales::fonctions.at(std::size_t(n - 1)));
+    }
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        const QString &piece = pieces.at(i);
+        if (piece == u"cmd")
+            raccourci.modificateurs = raccourci.modificateurs | Raccourci::Modificateurs::commande;
+        else if (piece == u"opt")
+            raccourci.modificateurs = raccourci.modificateurs | Raccourci::Modificateurs::option;
+        else if (piece == u"ctrl")
+            raccourci.modificateurs = raccourci.modificateurs | Raccourci::Modificateurs::controle;
+        else if (piece == u"shift")
+            raccourci.modificateurs = raccourci.modificateurs | Raccourci::Modificateurs::majuscule;
+        else
+            return std::nullopt;
+    }
+    if (!raccourci.estValide())
+        return std::nullopt;
+    return raccourci;
+}
+
+std::optional<int> ModeEssai::duree(const QString &texte)
+{
+    if (texte.isEmpty() || !std::all_of(texte.begin(), texte.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    QStringView chiffres(texte);
+    while (!chiffres.isEmpty() && chiffres.front() == u'0')
+        chiffres = chiffres.sliced(1);
+    if (chiffres.isEmpty())
+        return std::nullopt;
+    // Assez de chiffres pour dépasser un jour : inutile de lire le nombre, qui pourrait déborder.
+    if (chiffres.size() > 6)
+        return dureeMax;
+    return std::min(chiffres.toInt(), dureeMax);
+}
+
+void ModeEssai::imposerApparence(Apparence apparence)
+{
+    appliquerApparence(apparence);
+}
+
+void ModeEssai::lancer(Delegue &delegue) const
+{
+    if (apparence)
+        appliquerApparence(*apparence);
+    if (langue)
+        Localisation::partagee().imposer(*langue);
+    // L'étape part au premier tour de la boucle : `lancer` rend la main aussitôt.
+    QPointer<Delegue> suivi(&delegue);
+    QMetaObject::invokeMethod(
+        qApp, [mode = *this, suivi] { terminer(jouer(mode, suivi)); }, Qt::QueuedConnection);
+}
+
+void ModeEssai::terminer(QCoro::Task<> etape)
+{
+    // La tâche se poursuit seule : la boucle du programme la porte jusqu'au bout.
+    suivre(std::move(etape));
+}
+
+QString ModeEssai::description(const std::exception &erreur)
+{
+    if (const auto *essai = dynamic_cast<const ErreurEssai *>(&erreur))
+        return essai->description();
+    if (const auto *trousseau = dynamic_cast<const Trousseau::Erreur *>(&erreur))
+        return trousseau->description();
+    return QString::fromUtf8(erreur.what());
+}
+
+void ModeEssai::ecrire(const QString &ligne)
+{
+    // Un lecteur parti ne doit pas tuer le programme : l'écriture le dit, et l'on s'arrête d'écrire.
+    static std::once_flag signalIgnore;
+    std::call_once(signalIgnore, [] { std::signal(SIGPIPE, SIG_IGN); });
+    const QByteArray octets = (ligne + u'\n').toUtf8();
+    const char *debut = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t ecrits = ::write(STDOUT_FILENO, debut, std::size_t(reste));
+        if (ecrits > 0) {
+            debut += ecrits;
+            reste -= ecrits;
+            continue;
+        }
+        if (ecrits < 0 && errno == EINTR)
+            continue;
+        if (ecrits < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd attente{STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&attente, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
+        // Le lecteur est parti (EPIPE) ou la sortie ne prend plus rien : la ligne s'arrête là.
+        return;
+    }
+}
+
+QStringList ModeEssai::lignesRapport(const QString *titre, const QStringList &lignes, const QStringList &problemes)
+{
+    if (!titre)
+        return {u"aucun rapport"_s};
+    QStringList sortie{*titre};
+    for (const QString &ligne : lignes)
+        sortie.append(u"  "_s + ligne);
+    for (const QString &probleme : problemes)
+        sortie.append(u"  ! "_s + probleme);
+    return sortie;
+}
+
+QCoro::Task<> ModeEssai::executer(Delegue &delegue) const
+{
+    plateforme::MotsDePasse &motsDePasse = *delegue.systeme().motsDePasse;
+    if (const auto *importer = commande.si<Commande::ImporterCle>()) {
+        importerCle(motsDePasse, importer->service, lireEntree(STDIN_FILENO));
+        co_return;
+    }
+    if (const auto *verifier = commande.si<Commande::VerifierCle>()) {
+        verifierCle(motsDePasse, verifier->service);
+        co_return;
+    }
+    if (const auto *effacer = commande.si<Commande::EffacerCle>()) {
+        effacerCle(motsDePasse, effacer->service);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::trousseau) {
+        trousseau(motsDePasse);
+        co_return;
+    }
+    // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.
+    throw std::runtime_error(
+        (u"étape "_s + cite(Commande::nom(commande.genre())) + u" non disponible dans cette version"_s).toStdString());
+}
+
+} // namespace corvane

@@ -1,0 +1,372 @@
+#pragma once
+
+#include "Corvane/Application/OngletReglages.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Compte/Compte.h"
+#include "CorvaneCore/Classement/Resultats.h"
+#include "CorvaneCore/Clavier/AideRaccourciPris.h"
+#include "CorvaneCore/Clavier/IssueRaccourci.h"
+#include "CorvaneCore/Clavier/Raccourci.h"
+#include "CorvaneCore/Fenetres/Dispositions.h"
+#include "CorvaneCore/Fenetres/PlaceIcones.h"
+#include "CorvaneCore/Fenetres/Rangement.h"
+#include "CorvaneCore/Fondations/Langues.h"
+#include "Plateforme/MotsDePasse.h"
+
+#include <QCoroTask>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <variant>
+
+class QMenu;
+class QWidget;
+
+namespace corvane {
+
+class ControleurBarre;
+class Delegue;
+
+// Le mode de vérification général : une étape choisie sur la ligne de commande, jouée sur les vrais
+// composants, dont le compte rendu s'écrit ligne à ligne sur la sortie standard avant que le programme ne
+// quitte. Valeur lue une fois au lancement ; fil principal.
+struct ModeEssai
+{
+    // L'apparence imposée à toute l'application.
+    enum class Apparence
+    {
+        claire,
+        sombre,
+    };
+
+    // Les étapes, dans l'ordre de l'énumération ; le nom de chacune est celui de la ligne de commande.
+    struct Commande
+    {
+        struct ImporterCle
+        {
+            QString service;
+            friend bool operator==(const ImporterCle &, const ImporterCle &) = default;
+        };
+        struct VerifierCle
+        {
+            QString service;
+            friend bool operator==(const VerifierCle &, const VerifierCle &) = default;
+        };
+        struct EffacerCle
+        {
+            QString service;
+            friend bool operator==(const EffacerCle &, const EffacerCle &) = default;
+        };
+        struct Recherche
+        {
+            QString texte;
+            bool ouvrir = false;
+            bool clic = false;
+            friend bool operator==(const Recherche &, const Recherche &) = default;
+        };
+        struct Demande
+        {
+            QString texte;
+            friend bool operator==(const Demande &, const Demande &) = default;
+        };
+        struct Reglages
+        {
+            OngletReglages onglet = OngletReglages::general;
+            bool entiere = true;
+            bool ficheModifiee = false;
+            bool deplie = false;
+            bool ficheRegle = false;
+            Compte::Etape compte;
+            friend bool operator==(const Reglages &, const Reglages &) = default;
+        };
+        struct MajPilote
+        {
+            QString etape;
+            friend bool operator==(const MajPilote &, const MajPilote &) = default;
+        };
+        struct MajTaille
+        {
+            LangueInterface langueApres = LangueInterface::de;
+            friend bool operator==(const MajTaille &, const MajTaille &) = default;
+        };
+        struct AvisPartage
+        {
+            Raccourci raccourci;
+            friend bool operator==(const AvisPartage &, const AvisPartage &) = default;
+        };
+        // `duree` en secondes, plus grande que 0.
+        struct TenirRaccourci
+        {
+            Raccourci raccourci;
+            int duree = 0;
+            bool partage = false;
+            friend bool operator==(const TenirRaccourci &, const TenirRaccourci &) = default;
+        };
+        struct RaccourciPris
+        {
+            Raccourci raccourci;
+            std::optional<Raccourci> repli;
+            int duree = 0;
+            friend bool operator==(const RaccourciPris &, const RaccourciPris &) = default;
+        };
+        struct Pages
+        {
+            QString texte;
+            friend bool operator==(const Pages &, const Pages &) = default;
+        };
+        struct PagesBarre
+        {
+            QString texte;
+            friend bool operator==(const PagesBarre &, const PagesBarre &) = default;
+        };
+        struct FenetresCommandes
+        {
+            QString texte;
+            friend bool operator==(const FenetresCommandes &, const FenetresCommandes &) = default;
+        };
+        struct EspacesEnregistrer
+        {
+            QString nom;
+            friend bool operator==(const EspacesEnregistrer &, const EspacesEnregistrer &) = default;
+        };
+        struct EspacesLancer
+        {
+            QString nom;
+            friend bool operator==(const EspacesLancer &, const EspacesLancer &) = default;
+        };
+        struct EspacesNommer
+        {
+            QString nom;
+            friend bool operator==(const EspacesNommer &, const EspacesNommer &) = default;
+        };
+        struct BureauRanger
+        {
+            TriBureau tri = TriBureau::nom;
+            friend bool operator==(const BureauRanger &, const BureauRanger &) = default;
+        };
+        // Les étapes sans argument : leur genre suffit.
+        template <int rang>
+        struct Simple
+        {
+            friend bool operator==(const Simple &, const Simple &) = default;
+        };
+
+        enum class Genre
+        {
+            importerCle,
+            verifierCle,
+            effacerCle,
+            recherche,
+            demande,
+            reglages,
+            majPilote,
+            majTaille,
+            avisPartage,
+            tenirRaccourci,
+            raccourciPris,
+            pages,
+            pagesBarre,
+            fenetresCommandes,
+            espacesEnregistrer,
+            espacesLancer,
+            espacesNommer,
+            bureauRanger,
+            accueil,
+            raccourci,
+            trousseau,
+            majordome,
+            majQuestion,
+            majConfirmation,
+            majReglages,
+            majReglagesVersionPrete,
+            majPrete,
+            majRecherche,
+            alerte,
+            alerteClavier,
+            pagesReglages,
+            fenetresReleve,
+            fenetresEnregistrer,
+            fenetresPlan,
+            fenetresRanger,
+            fenetresAccueil,
+            fenetresRefus,
+            espacesMenu,
+            espacesOccupe,
+            bureauReleve,
+            bureauEnregistrer,
+            bureauRemettre,
+        };
+        static constexpr int nombreEtapes = int(Genre::bureauRemettre) + 1;
+
+        template <Genre genre>
+        using Sans = Simple<int(genre)>;
+        // Le rang d'un cas est celui de son genre.
+        using Cas =
+            std::variant<ImporterCle, VerifierCle, EffacerCle, Recherche, Demande, Reglages, MajPilote, MajTaille,
+                         AvisPartage, TenirRaccourci, RaccourciPris, Pages, PagesBarre, FenetresCommandes,
+                         EspacesEnregistrer, EspacesLancer, EspacesNommer, BureauRanger, Sans<Genre::accueil>,
+                         Sans<Genre::raccourci>, Sans<Genre::trousseau>, Sans<Genre::majordome>,
+                         Sans<Genre::majQuestion>, Sans<Genre::majConfirmation>, Sans<Genre::majReglages>,
+                         Sans<Genre::majReglagesVersionPrete>, Sans<Genre::majPrete>, Sans<Genre::majRecherche>,
+                         Sans<Genre::alerte>, Sans<Genre::alerteClavier>, Sans<Genre::pagesReglages>,
+                         Sans<Genre::fenetresReleve>, Sans<Genre::fenetresEnregistrer>, Sans<Genre::fenetresPlan>,
+                         Sans<Genre::fenetresRanger>, Sans<Genre::fenetresAccueil>, Sans<Genre::fenetresRefus>,
+                         Sans<Genre::espacesMenu>, Sans<Genre::espacesOccupe>, Sans<Genre::bureauReleve>,
+                         Sans<Genre::bureauEnregistrer>, Sans<Genre::bureauRemettre>>;
+
+        Cas cas;
+
+        Genre genre() const { return static_cast<Genre>(cas.index()); }
+        template <typename C>
+        const C *si() const
+        {
+            return std::get_if<C>(&cas);
+        }
+        // Une étape sans argument.
+        static Commande simple(Genre genre);
+        // Le nom de l'étape sur la ligne de commande ; celui de l'option pour les trois étapes de la clé.
+        static QString nom(Genre genre);
+
+        friend bool operator==(const Commande &, const Commande &) = default;
+    };
+
+    // L'erreur propre au mode de vérification ; sa description est le nom de son cas.
+    class ErreurEssai : public std::exception
+    {
+    public:
+        enum class Cas
+        {
+            etapeInconnue,
+            barreAbsente,
+            confirmationAbsente,
+        };
+
+        static ErreurEssai etapeInconnue(QString etape) { return ErreurEssai(Cas::etapeInconnue, std::move(etape)); }
+        static ErreurEssai barreAbsente() { return ErreurEssai(Cas::barreAbsente); }
+        static ErreurEssai confirmationAbsente() { return ErreurEssai(Cas::confirmationAbsente); }
+
+        Cas cas() const { return cas_; }
+        // Le nom d'état que porte `etapeInconnue`.
+        const QString &texte() const { return texte_; }
+        QString description() const;
+        const char *what() const noexcept override { return what_.c_str(); }
+
+        friend bool operator==(const ErreurEssai &a, const ErreurEssai &b)
+        {
+            return a.cas_ == b.cas_ && a.texte_ == b.texte_;
+        }
+
+    private:
+        explicit ErreurEssai(Cas cas, QString texte = {});
+
+        Cas cas_;
+        QString texte_;
+        std::string what_;
+    };
+
+    // Les fichiers dont le chemin contient ce dossier sont les témoins du mode de vérification : leur nom
+    // paraît dans les comptes rendus.
+    static constexpr QStringView dossierTemoins = u"Developer/corvane/";
+    // L'adresse d'exemple de « --compte ».
+    static constexpr QStringView adresseEssai = u"camille.essai@exemple.fr";
+    // Au-delà, une durée de la ligne de commande est ramenée à un jour.
+    static constexpr int dureeMax = 24 * 60 * 60;
+
+    Commande commande;
+    QString service;
+    std::optional<QString> capture;
+    std::optional<Apparence> apparence;
+    std::optional<LangueInterface> langue;
+    // Chemin absolu.
+    std::optional<QString> fichierFenetres;
+    std::optional<Raccourci> raccourciPris;
+    IssueRaccourci issueRaccourciPris = IssueRaccourci::dejaPris();
+    bool repliLibre = true;
+
+    // La ligne de commande (le premier argument est le programme), ou rien quand elle ne choisit pas ce mode.
+    // Ne dit rien.
+    static std::optional<ModeEssai> depuis(const QStringList &arguments);
+    // Pourquoi une ligne qui porte un interrupteur de ce mode n'est pas acceptée ; rien quand elle est acceptée
+    // ou ne le concerne pas.
+    static std::optional<QString> refus(const QStringList &arguments);
+    // « cmd-espace », « opt-shift-f5 » … ; rien pour un texte refusé.
+    static std::optional<Raccourci> combinaison(const QString &texte);
+    // Une durée en secondes : un entier écrit en chiffres, plus grand que 0, ramené à `dureeMax`.
+    static std::optional<int> duree(const QString &texte);
+
+    // Applique l'apparence et la langue, puis joue l'étape dans une tâche du fil principal ; rend la main
+    // aussitôt.
+    void lancer(Delegue &delegue) const;
+    // Toute l'application prend cette apparence ; les autres modes de vérification s'en servent aussi.
+    static void imposerApparence(Apparence apparence);
+    // Attend l'étape, écrit « ÉCHEC : » et la description de son erreur quand elle échoue, puis quitte
+    // l'application : 1 après un échec, 0 sinon.
+    static void terminer(QCoro::Task<> etape);
+    // La description d'une erreur levée par une étape.
+    static QString description(const std::exception &erreur);
+
+    // La seule sortie des comptes rendus : la ligne et son saut de ligne, en UTF-8, écrits d'un trait sur la
+    // sortie standard sans tampon, repris tant que le tube n'a pas tout pris. Un lecteur parti : la ligne
+    // s'arrête là, sans tuer le programme.
+    static void ecrire(const QString &ligne);
+    // Le compte rendu d'une action du rangeur : son titre, ses lignes, ses problèmes.
+    template <typename Rapport>
+    static void ecrire(const std::optional<Rapport> &rapport)
+    {
+        for (const QString &ligne :
+             lignesRapport(rapport ? &rapport->titre : nullptr, rapport ? rapport->lignes : QStringList(),
+                           rapport ? rapport->problemes : QStringList()))
+            ecrire(ligne);
+    }
+    static QStringList lignesRapport(const QString *titre, const QStringList &lignes, const QStringList &problemes);
+
+    // Les formes écrites des valeurs dans les comptes rendus.
+    static QString cadre(const std::optional<QRectF> &cadre);
+    static QString cadre(const QRectF &cadre) { return ModeEssai::cadre(std::optional<QRectF>(cadre)); }
+    static QString description(const Resultat &resultat);
+    static QString description(const ModeleBarre::Conversation::Etat &etat);
+    static QString description(const AideRaccourciPris &aide);
+    static QString description(const EcranDecrit &ecran);
+    static QString description(const Manque &manque);
+    // Le nom d'un écran pour l'utilisateur.
+    static QString libelle(const EcranDecrit &ecran);
+    // Un titre de fenêtre n'est jamais écrit, sauf celui d'une discussion que la règle modèle de Telegram
+    // Desktop nomme.
+    static QString titreMasque(const QString &titre);
+
+    // Les images des vues.
+    static QCoro::Task<> capturerHorsEcran(QWidget *vue, std::optional<QString> chemin,
+                                           std::chrono::milliseconds attente, bool barreTransparente);
+    QCoro::Task<> capturerHorsEcran(QWidget *vue, std::chrono::milliseconds attente, bool barreTransparente) const;
+    static void capturer(QWidget *vue, const std::optional<QString> &chemin);
+    static QString chemin(const QString &capture, const QString &suffixe);
+
+    // La barre du programme démarré pour l'essai, et ce qu'elle montre.
+    QCoro::Task<ControleurBarre *> barrePrete(Delegue &delegue, const QString &serviceCle) const;
+    static void decrire(const ControleurBarre &barre);
+    static void inventorier(const QWidget &vue, int profondeur = 0);
+    static QStringList inventaire(const QMenu &menu, const QString &retrait = {});
+
+    // Joue l'étape de `commande`.
+    QCoro::Task<> executer(Delegue &delegue) const;
+
+    friend bool operator==(const ModeEssai &, const ModeEssai &) = default;
+
+    // Les étapes de la clé du relais et du trousseau, qui ne démarrent rien d'autre.
+    static constexpr qsizetype tailleMaxCle = 512;
+    // L'entrée standard jusqu'à `tailleMaxCle` + 1 octets ou sa fin, quel que soit le découpage du tube.
+    static QByteArray lireEntree(int descripteur);
+    static void importerCle(plateforme::MotsDePasse &motsDePasse, const QString &service, const QByteArray &entree);
+    static void verifierCle(plateforme::MotsDePasse &motsDePasse, const QString &service);
+    static void effacerCle(plateforme::MotsDePasse &motsDePasse, const QString &service);
+    static void trousseau(plateforme::MotsDePasse &motsDePasse);
+};
+
+} // namespace corvane

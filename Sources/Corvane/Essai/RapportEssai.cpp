@@ -1,0 +1,206 @@
+#include "Corvane/Essai/ModeEssai.h"
+
+#include "CorvaneCore/Classement/Calcul.h"
+#include "CorvaneCore/Fenetres/ReglesGrille.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
+#include "CorvaneCore/Pages/PagesWeb.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+QString guillemets(const QString &texte)
+{
+    return u"« "_s + texte + u" »"_s;
+}
+
+QString oui(bool valeur)
+{
+    return valeur ? u"true"_s : u"false"_s;
+}
+
+// Un nombre entier, fraction retirée vers zéro ; rien hors des entiers de 64 bits.
+std::optional<qint64> entier(double valeur)
+{
+    if (!std::isfinite(valeur))
+        return std::nullopt;
+    const double tronque = std::trunc(valeur);
+    // 2^63 n'est pas représentable en qint64, mais l'est en double : la borne haute est exclue.
+    if (tronque < -9223372036854775808.0 || tronque >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<qint64>(tronque);
+}
+
+QString libelleCombinaison(const Raccourci &raccourci)
+{
+    return raccourci.libelle(Localisation::texte(u"Espace"));
+}
+
+QString nomCause(AideRaccourciPris::Cause cause)
+{
+    switch (cause) {
+    case AideRaccourciPris::Cause::siriOuSpotlight:
+        return u"siriOuSpotlight"_s;
+    case AideRaccourciPris::Cause::autre:
+        return u"autre"_s;
+    }
+    return {};
+}
+
+QString separateurDecimal()
+{
+    const QString separateur = Localisation::partagee().locale().decimalPoint();
+    return separateur.isEmpty() ? u","_s : separateur;
+}
+
+template <class... Fonctions>
+struct Selon : Fonctions...
+{
+    using Fonctions::operator()...;
+};
+template <class... Fonctions>
+Selon(Fonctions...) -> Selon<Fonctions...>;
+
+} // namespace
+
+QString ModeEssai::cadre(const std::optional<QRectF> &cadre)
+{
+    if (!cadre)
+        return u"?"_s;
+    const std::optional<qint64> x = entier(cadre->left());
+    const std::optional<qint64> y = entier(cadre->top());
+    const std::optional<qint64> largeur = entier(cadre->width());
+    const std::optional<qint64> hauteur = entier(cadre->height());
+    // Un rectangle hors des nombres écrits n'a pas de forme : le même « ? » qu'un rectangle absent.
+    if (!x || !y || !largeur || !hauteur)
+        return u"?"_s;
+    return QString::number(*x) + u',' + QString::number(*y) + u' ' + QString::number(*largeur) + u'×' +
+           QString::number(*hauteur);
+}
+
+QString ModeEssai::description(const Resultat &resultat)
+{
+    return std::visit(
+        Selon{
+            [](const Resultat::CasAgent &cas) {
+                const QString nom = cas.agent.nom.value_or(Localisation::texte(u"Votre assistant"));
+                return u"agent : "_s + nom + u" ← "_s + guillemets(cas.demande);
+            },
+            [](const Resultat::CasRaccourci &cas) {
+                QString ligne = u"raccourci : "_s + cas.raccourci.mot + u" ("_s +
+                                RaccourciPerso::valeurBrute(cas.raccourci.genre) + u")"_s;
+                if (!cas.requete.isEmpty())
+                    ligne += u" ← "_s + guillemets(cas.requete);
+                return ligne;
+            },
+            [](const Resultat::CasTexteRapide &cas) { return u"texte rapide : "_s + cas.texte.mot; },
+            [](const Resultat::CasCalcul &cas) {
+                return u"calcul : "_s + Calcul::formater(cas.valeur, separateurDecimal());
+            },
+            [](const Resultat::CasCommande &cas) { return u"commande : "_s + cas.commande.titre; },
+            [](const Resultat::CasAppli &cas) { return u"appli : "_s + cas.appli.titre; },
+            [](const Resultat::CasFichier &cas) {
+                const QString chemin = cas.fichier.url.cheminFichier();
+                const QFileInfo fichier(chemin);
+                if (chemin.contains(dossierTemoins))
+                    return u"fichier témoin : "_s + fichier.fileName();
+                return u"fichier : (nom masqué) ."_s + fichier.suffix();
+            },
+            [](const Resultat::CasPage &cas) {
+                QString ligne = u"page : "_s + PagesWeb::site(cas.page.url);
+                if (cas.page.favori)
+                    ligne += u" (favori)"_s;
+                if (cas.page.visites >= 1)
+                    ligne += u", "_s + QString::number(cas.page.visites) + u" visites"_s;
+                return ligne;
+            },
+            [](const Resultat::CasWeb &cas) { return u"web : "_s + cas.adresse.hoteEncode().value_or(u"?"_s); },
+        },
+        resultat.cas);
+}
+
+QString ModeEssai::description(const ModeleBarre::Conversation::Etat &etat)
+{
+    using Cas = ModeleBarre::Conversation::Etat::Cas;
+    switch (etat.cas) {
+    case Cas::attente:
+        return u"attente"_s;
+    case Cas::reponse:
+        return u"réponse ("_s + QString::number(Texte::longueur(etat.texte)) + u" caractères)"_s;
+    case Cas::erreur:
+        return u"erreur : "_s + etat.texte;
+    case Cas::envoi:
+        return u"envoi"_s;
+    }
+    return {};
+}
+
+QString ModeEssai::description(const AideRaccourciPris &aide)
+{
+    return libelleCombinaison(aide.pris) + u" pris ("_s + nomCause(aide.cause) + u"), repli "_s +
+           (aide.repli ? libelleCombinaison(*aide.repli) : u"aucun"_s) + u", en attente "_s + oui(aide.enAttente);
+}
+
+QString ModeEssai::libelle(const EcranDecrit &ecran)
+{
+    return ecran.nom.isEmpty() ? Localisation::texte(u"Écran sans nom") : ecran.nom;
+}
+
+QString ModeEssai::description(const EcranDecrit &ecran)
+{
+    return u"écran "_s + guillemets(libelle(ecran)) + u' ' + Texte::prefixe(ecran.identifiant, 8).toString() +
+           u" : "_s + cadre(ecran.cadre) + u", utile "_s + cadre(ecran.cadreUtile);
+}
+
+QString ModeEssai::description(const Manque &manque)
+{
+    const auto fenetre = [](const QString &appli, const QString &titre) { return appli + u' ' + titreMasque(titre); };
+    return std::visit(Selon{
+                          [&](const Manque::EcranDebranche &cas) {
+                              return u"écran "_s + guillemets(cas.nomEcran) + u" débranché pour "_s +
+                                     fenetre(cas.fenetre.appli, cas.fenetre.titre);
+                          },
+                          [&](const Manque::FenetreAbsente &cas) {
+                              return u"fenêtre absente : "_s + fenetre(cas.fenetre.appli, cas.fenetre.titre);
+                          },
+                          [](const Manque::EcranDeRegleAbsent &cas) {
+                              return u"règle "_s + guillemets(cas.regle) + u" : écran "_s + guillemets(cas.ecran) +
+                                     u" absent"_s;
+                          },
+                          [](const Manque::CaseVide &cas) {
+                              return u"règle "_s + guillemets(cas.regle) + u" : aucune fenêtre "_s + cas.cible.appli +
+                                     u' ' + guillemets(cas.cible.titreContient);
+                          },
+                          [](const Manque::CaseHorsGrille &cas) {
+                              return u"règle "_s + guillemets(cas.regle) + u" : "_s +
+                                     guillemets(cas.cible.titreContient) + u" hors grille"_s;
+                          },
+                          [&](const Manque::DeuxRegles &cas) {
+                              return u"règles "_s + guillemets(cas.premiere) + u" et "_s + guillemets(cas.seconde) +
+                                     u" sur "_s + fenetre(cas.fenetre.appli, cas.fenetre.titre);
+                          },
+                      },
+                      manque.cas);
+}
+
+QString ModeEssai::titreMasque(const QString &titre)
+{
+    // Seules les discussions que nomme la règle modèle paraissent en clair.
+    const QLocale locale = Localisation::partagee().locale();
+    const QString titrePlie = locale.toLower(titre);
+    for (const CibleFenetre &cible : RegleGrille::modeleAgentsTelegram().cases) {
+        if (!cible.titreContient.isEmpty() && titrePlie.contains(locale.toLower(cible.titreContient)))
+            return guillemets(titre);
+    }
+    return u"(titre masqué, "_s + QString::number(Texte::longueur(titre)) + u" car.)"_s;
+}
+
+} // namespace corvane

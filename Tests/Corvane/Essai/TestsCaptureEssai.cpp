@@ -1,0 +1,250 @@
+// Les images des vues et les relevés en lignes : le chemin dérivé, l'image posée sur un fond opaque, la fenêtre
+// jamais montrée, l'arbre de vues, le menu, et la barre démarrée pour une vérification.
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/Preferences.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/SortieEssai.h"
+#include "Corvane/Pages/SourcePagesWeb.h"
+#include "Corvane/Retenue.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Systeme.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace corvane;
+
+TEST(CheminCapture, LeSuffixePrecedeLExtensionGardeeOuPng)
+{
+    const struct
+    {
+        QString capture;
+        QString attendu;
+    } cas[] = {
+        {u"/tmp/espaces.png"_s, u"/tmp/espaces-occupe.png"_s},
+        {u"/tmp/espaces"_s, u"/tmp/espaces-occupe.png"_s},
+        {u"/tmp/espaces.tiff"_s, u"/tmp/espaces-occupe.tiff"_s},
+        {u"/tmp/archive.tar.gz"_s, u"/tmp/archive.tar-occupe.gz"_s},
+        {u"/tmp/v1.2/espaces"_s, u"/tmp/v1.2/espaces-occupe.png"_s},
+        {u"images/espaces.png"_s, u"images/espaces-occupe.png"_s},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(ModeEssai::chemin(c.capture, u"occupe"_s), c.attendu) << c.capture.toStdString();
+}
+
+namespace {
+
+// Une vue de taille fixe, transparente sauf un carré rouge en haut à gauche.
+QWidget *vueTransparente(QSize taille)
+{
+    auto *vue = new QWidget;
+    vue->setFixedSize(taille);
+    auto *carre = new QLabel(vue);
+    carre->setGeometry(0, 0, 10, 10);
+    carre->setAutoFillBackground(true);
+    QPalette rouge = carre->palette();
+    rouge.setColor(QPalette::Window, Qt::red);
+    carre->setPalette(rouge);
+    return vue;
+}
+
+QPalette paletteSombre()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    return palette;
+}
+
+} // namespace
+
+TEST(CaptureEssai, LImageEstEcriteSurUnFondOpaqueSelonLApparence)
+{
+    QTemporaryDir dossier;
+    const struct
+    {
+        bool sombre;
+        int gris;
+    } cas[] = {{false, 245}, {true, 36}};
+    for (const auto &c : cas) {
+        std::unique_ptr<QWidget> vue(vueTransparente(QSize(120, 48)));
+        if (c.sombre)
+            vue->setPalette(paletteSombre());
+        const QString chemin = dossier.filePath(c.sombre ? u"sombre.png"_s : u"clair.png"_s);
+        essais::SortieDetournee sortie;
+        ModeEssai::capturer(vue.get(), chemin);
+        sortie.rendre();
+        EXPECT_EQ(sortie.lignes(), QStringList{u"capture : "_s + chemin + u" (120×48)"_s});
+        const QImage image(chemin, "PNG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(120, 48));
+        EXPECT_EQ(image.pixelColor(60, 30), QColor(c.gris, c.gris, c.gris)) << c.sombre;
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
+    }
+}
+
+TEST(CaptureEssai, UnDossierAbsentNEstPasCreeEtLeDit)
+{
+    QTemporaryDir dossier;
+    std::unique_ptr<QWidget> vue(vueTransparente(QSize(40, 20)));
+    const QString chemin = dossier.filePath(u"absent/image.png"_s);
+    essais::SortieDetournee sortie;
+    ModeEssai::capturer(vue.get(), chemin);
+    ModeEssai::capturer(vue.get(), std::nullopt);
+    ModeEssai::capturer(nullptr, chemin);
+    sortie.rendre();
+    ASSERT_EQ(sortie.lignes().size(), 1);
+    EXPECT_TRUE(sortie.lignes().first().startsWith(u"capture non écrite : "_s));
+    EXPECT_FALSE(QFile::exists(dossier.filePath(u"absent"_s)));
+}
+
+namespace {
+
+// Attend une tâche que seules des minuteries réelles de durée nulle retiennent.
+template <typename Tache>
+void finir(Tache tache)
+{
+    bool fini = false;
+    [](Tache tache, bool &fini) -> QCoro::Task<> {
+        co_await std::move(tache);
+        fini = true;
+    }(std::move(tache), fini);
+    EXPECT_TRUE(essais::attendre([&] { return fini; }));
+}
+
+} // namespace
+
+TEST(CaptureEssai, LaVueEstDessineeDansUneFenetreJamaisMontree)
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"vue.png"_s);
+    essais::SortieDetournee sortie;
+    finir(ModeEssai::capturerHorsEcran(vueTransparente(QSize(420, 188)), chemin, 0ms, false));
+    // Sans chemin, la ligne de la vue seule.
+    finir(ModeEssai::capturerHorsEcran(vueTransparente(QSize(64, 32)), std::nullopt, 0ms, true));
+    sortie.rendre();
+    EXPECT_EQ(sortie.lignes(), (QStringList{u"vue 0,0 420×188 dessinée hors écran, fenêtre visible : false"_s,
+                                            u"capture : "_s + chemin + u" (420×188)"_s,
+                                            u"vue 0,0 64×32 dessinée hors écran, fenêtre visible : false"_s}));
+    EXPECT_EQ(QImage(chemin, "PNG").size(), QSize(420, 188));
+}
+
+TEST(InventaireEssai, LeMenuDonneUneLigneParEntreeEtSesSousMenusEnRetrait)
+{
+    QMenu menu;
+    QAction *coche = menu.addAction(u"Ouvrir au démarrage"_s);
+    coche->setCheckable(true);
+    coche->setChecked(true);
+    menu.addAction(u"Rien à remettre"_s)->setEnabled(false);
+    menu.addSection(u"Espaces"_s);
+    QMenu *sous = menu.addMenu(u"Remettre mes fenêtres"_s);
+    sous->addAction(u"Mon bureau"_s);
+    sous->addSeparator();
+    sous->addAction(u"Montage"_s)->setEnabled(false);
+    menu.addSeparator();
+    menu.addAction(u"Quitter"_s);
+    EXPECT_EQ(ModeEssai::inventaire(menu), (QStringList{u"✓ Ouvrir au démarrage"_s, u"Rien à remettre [inactif]"_s,
+                                                        u"[Espaces]"_s, u"Remettre mes fenêtres"_s, u"    Mon bureau"_s,
+                                                        u"    —"_s, u"    Montage [inactif]"_s, u"—"_s, u"Quitter"_s}));
+    EXPECT_EQ(ModeEssai::inventaire(menu, u"> "_s).first(), u"> ✓ Ouvrir au démarrage"_s);
+}
+
+TEST(InventaireEssai, LArbreDesVuesSArreteALaProfondeurDouze)
+{
+    QWidget racine;
+    racine.setGeometry(0, 0, 300, 200);
+    QWidget *parent = &racine;
+    for (int i = 0; i < 14; ++i) {
+        auto *enfant = new QWidget(parent);
+        enfant->setGeometry(1, 2, 100, 50);
+        parent = enfant;
+    }
+    auto *champ = new QLineEdit(u"une très longue recherche tapée dans la barre du programme"_s, &racine);
+    champ->setGeometry(5, 6, 200, 30);
+    auto *cachee = new QLabel(u"là"_s, &racine);
+    cachee->setGeometry(0, 40, 20, 10);
+    cachee->hide();
+
+    essais::SortieDetournee sortie;
+    ModeEssai::inventorier(racine);
+    sortie.rendre();
+    const QStringList lignes = sortie.lignes();
+    ASSERT_EQ(lignes.size(), 13 + 2) << lignes.join(u'\n').toStdString();
+    EXPECT_EQ(lignes.at(0), u"QWidget 0,0 300×200"_s);
+    EXPECT_EQ(lignes.at(1), u"  QWidget 1,2 100×50"_s);
+    EXPECT_EQ(lignes.at(12), QString(24, u' ') + u"QWidget 1,2 100×50"_s);
+    EXPECT_EQ(lignes.at(13), u"  QLineEdit 5,6 200×30 « une très longue recherche tapée dans la  »"_s);
+    EXPECT_EQ(lignes.at(14), u"  QLabel 0,40 20×10 cachée « là »"_s);
+}
+
+namespace {
+
+struct BancBarre
+{
+    RemplacementLocalisation francais{LangueInterface::fr};
+    QTemporaryDir dossier;
+    plateforme::Systeme systeme = plateforme::systemeSimule();
+    Preferences preferences{*systeme.defauts};
+    std::unique_ptr<Delegue> delegue = std::make_unique<Delegue>(systeme, preferences);
+
+    ~BancBarre()
+    {
+        essais::attendre(
+            [this] { return !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours(); });
+        delegue.reset();
+        temps().avancer(plateforme::Duree::zero());
+    }
+    plateforme::TempsVirtuel &temps() { return static_cast<plateforme::TempsVirtuel &>(*systeme.horloge); }
+};
+
+} // namespace
+
+TEST(HarnaisBarre, LaBarrePreteDitSesSourcesEtSeDecrit)
+{
+    BancBarre banc;
+    static_cast<plateforme::CatalogueApplicationsSimule &>(*banc.systeme.catalogue)
+        .definir({{u"/a/terminal.desktop"_s, u"terminal.desktop"_s, u"Terminal"_s, {}},
+                  {u"/a/tetris.desktop"_s, u"tetris.desktop"_s, u"Tetris"_s, {}}});
+    const ModeEssai mode = *ModeEssai::depuis({u"pimlet"_s, u"--essai"_s, u"majordome"_s});
+    essais::SortieDetournee sortie;
+    ControleurBarre *barre = nullptr;
+    bool fini = false;
+    [](const ModeEssai &mode, Delegue &delegue, ControleurBarre *&barre, bool &fini) -> QCoro::Task<> {
+        barre = co_await mode.barrePrete(delegue, u"fr.pimlet.Pimlet.essai"_s);
+        fini = true;
+    }(mode, *banc.delegue, barre, fini);
+    const plateforme::Duree debut = banc.temps().depuisDemarrage();
+    EXPECT_TRUE(essais::attendre([&] {
+        if (!fini && !banc.delegue->applis().lectureEnCours() && !banc.delegue->pagesWeb().lectureEnCours())
+            banc.temps().avancer(100ms);
+        return fini;
+    }));
+    ASSERT_NE(barre, nullptr);
+    // Les lectures finies tôt : bien avant la limite de 10 s.
+    EXPECT_LT(banc.temps().depuisDemarrage() - debut, 10s);
+    ModeEssai::decrire(*barre);
+    sortie.rendre();
+    const QStringList lignes = sortie.lignes();
+    ASSERT_EQ(lignes.size(), 3) << lignes.join(u'\n').toStdString();
+    EXPECT_EQ(lignes.at(0), u"catalogue : 2 applis, 0 pages web"_s);
+    EXPECT_TRUE(
+        QRegularExpression(u"^barre -?\\d+,-?\\d+ 680×\\d+, contenu 0,0 680×\\d+, écran (\\?|\\d+,\\d+ \\d+×\\d+)$"_s)
+            .match(lignes.at(1))
+            .hasMatch())
+        << lignes.at(1).toStdString();
+    EXPECT_EQ(lignes.at(2), u"saisie «  » : 0 résultats, choisi n° 1"_s);
+}
