@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
+#include "Plateforme/Linux/ConnexionX11.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 
 #include <QCoreApplication>
@@ -35,33 +36,9 @@ constexpr quint32 tousLesBureaux = 0xFFFFFFFF;
 // La réponse du gestionnaire se guette à ce rythme, au plus `delaiReponse`.
 constexpr auto pasAttente = std::chrono::milliseconds(10);
 
-struct Liberer
-{
-    void operator()(void *pointeur) const { std::free(pointeur); }
-};
 template <typename T>
-using Reponse = std::unique_ptr<T, Liberer>;
-using ReponsePropriete = Reponse<xcb_get_property_reply_t>;
-
-QList<quint32> valeurs32(const ReponsePropriete &reponse)
-{
-    QList<quint32> liste;
-    if (!reponse || reponse->format != 32)
-        return liste;
-    const auto *debut = static_cast<const quint32 *>(xcb_get_property_value(reponse.get()));
-    const int nombre = xcb_get_property_value_length(reponse.get()) / 4;
-    for (int i = 0; i < nombre; ++i)
-        liste.append(debut[i]);
-    return liste;
-}
-
-QByteArray octets(const ReponsePropriete &reponse)
-{
-    if (!reponse || reponse->format != 8)
-        return {};
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reponse.get())),
-                      xcb_get_property_value_length(reponse.get()));
-}
+using Reponse = ReponseX<T>;
+using ReponsePropriete = ReponseProprieteX;
 
 struct ElementX11 final : ElementFenetre
 {
@@ -96,53 +73,22 @@ ServeurFenetresX11::ServeurFenetresX11(QStringList dossiersDonnees, Planificateu
     , applis_(std::move(dossiersDonnees))
 {}
 
-ServeurFenetresX11::~ServeurFenetresX11()
-{
-    if (connexion_)
-        xcb_disconnect(connexion_);
-}
+ServeurFenetresX11::~ServeurFenetresX11() = default;
 
 xcb_connection_t *ServeurFenetresX11::connexion() const
 {
     // Une connexion à nous : les événements qu'on y guette ne se mêlent pas à ceux de Qt.
-    if (connexion_ && xcb_connection_has_error(connexion_)) {
-        xcb_disconnect(connexion_);
-        connexion_ = nullptr;
-        atomes_.clear();
-    }
-    if (!connexion_) {
-        connexion_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connexion_)) {
-            xcb_disconnect(connexion_);
-            connexion_ = nullptr;
-        }
-    }
-    return connexion_;
+    return x_.connexion();
 }
 
 quint32 ServeurFenetresX11::atome(const char *nom) const
 {
-    const auto trouve = atomes_.constFind(QByteArray(nom));
-    if (trouve != atomes_.cend())
-        return *trouve;
-    auto *cx = connexion();
-    if (!cx)
-        return 0;
-    const Reponse<xcb_intern_atom_reply_t> reponse(
-        xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<quint16>(std::strlen(nom)), nom), nullptr));
-    const quint32 valeur = reponse ? reponse->atom : 0;
-    if (valeur)
-        atomes_.insert(QByteArray(nom), valeur);
-    return valeur;
+    return x_.atome(nom);
 }
 
 quint32 ServeurFenetresX11::racine() const
 {
-    auto *cx = connexion();
-    if (!cx)
-        return 0;
-    const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(cx)).data;
-    return ecran ? ecran->root : 0;
+    return x_.racine();
 }
 
 QList<quint32> ServeurFenetresX11::clientsListes() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
+#include "Plateforme/Linux/ConnexionX11.h"
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/ServeurFenetres.h"
 
@@ -87,8 +88,7 @@ private:
     QStringList dossiers_;
     Planificateur &planificateur_;
     ApplisOuvertesX11 applis_;
-    mutable xcb_connection_t *connexion_ = nullptr;
-    mutable QHash<QByteArray, quint32> atomes_;
+    ConnexionX11 x_;
 };
 
 } // namespace plateforme

@@ -1,9 +1,9 @@
 #include "commun/ServeurX.h"
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
+#include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
-#include "commun/IssueTache.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -38,9 +38,8 @@ bool patienterRangement(const std::function<bool()> &condition,
 template <typename T>
 T menerSurX(QCoro::Task<T> tache)
 {
-    IssueTache<T> issue;
-    auto suivi = attraper(std::move(tache), issue);
-    EXPECT_TRUE(patienterRangement([&] { return issue.finie; }));
+    const auto issue = terminer(std::move(tache));
+    EXPECT_TRUE(issue.finie);
     return issue.valeur.value_or(T());
 }
 
