@@ -496,7 +496,6 @@ QList<EcranServeur> ServeurFenetresX11::ecrans() const
         }
     }
 
-    const QPointF decalage = principal->geometry().topLeft();
     QList<EcranServeur> ecrans;
     for (const QScreen *ecran : liste) {
         EcranServeur decrit;
@@ -504,9 +503,21 @@ QList<EcranServeur> ServeurFenetresX11::ecrans() const
         if (const auto trouve = numeros.constFind(ecran->name()); trouve != numeros.cend())
             decrit.numero = *trouve;
         decrit.uuid = identifiantEdid(ecran->manufacturer(), ecran->model(), ecran->serialNumber(), ecran->name());
-        decrit.cadre = QRectF(ecran->geometry()).translated(-decalage);
-        decrit.cadreUtile = QRectF(ecran->availableGeometry()).translated(-decalage);
+        decrit.cadre = ecran->geometry();
+        decrit.cadreUtile = ecran->availableGeometry();
         ecrans.append(decrit);
+    }
+    return relatifsAuPrincipal(std::move(ecrans));
+}
+
+QList<EcranServeur> ServeurFenetresX11::relatifsAuPrincipal(QList<EcranServeur> ecrans)
+{
+    if (ecrans.isEmpty())
+        return ecrans;
+    const QPointF decalage = ecrans.front().cadre.topLeft();
+    for (auto &ecran : ecrans) {
+        ecran.cadre.translate(-decalage);
+        ecran.cadreUtile.translate(-decalage);
     }
     return ecrans;
 }

@@ -59,6 +59,9 @@ public:
     static std::optional<QString> identifiantEdid(const QString &fabricant, const QString &modele, const QString &serie,
                                                   const QString &connecteur);
 
+    // Des écrans dans l'espace de la racine, le principal d'abord, ramenés à l'origine du principal.
+    static QList<EcranServeur> relatifsAuPrincipal(QList<EcranServeur> ecrans);
+
 private:
     struct Client
     {

@@ -162,6 +162,19 @@ TEST_F(LecteurSurServeurSimule, PlacerRendLeCadreRelu)
     EXPECT_EQ(duree, Duree::zero());
 }
 
+TEST_F(LecteurSurServeurSimule, UneFenetreLenteNeSeRelitEnPlaceQuApresCoup)
+{
+    auto lente = fenetre(u"lente"_s, QRectF(0, 0, 300, 300));
+    lente.lenteur = 1s;
+    appli(u"a.desktop"_s, {lente});
+    const auto [lues, d] = mener(lecteur.fenetres(lecteur.applisOuvertes()));
+    ASSERT_EQ(lues.size(), 1);
+    const QRectF cible(100, 100, 400, 400);
+    EXPECT_EQ(mener(lecteur.placer({{lues[0], cible}})).first, (QList<std::optional<QRectF>>{QRectF(0, 0, 300, 300)}));
+    temps.avancer(1s);
+    EXPECT_EQ(serveur.etat(*lues[0].element)->cadre, cible);
+}
+
 TEST_F(LecteurSurServeurSimule, CompteLesGrandesFenetresOrdinairesHorsDeLEcran)
 {
     const auto cachee = [](QRectF cadre, int couche = 0) {

@@ -23,4 +23,18 @@ TEST(IdentifiantsEcrans, LEdidDonneUnIdentifiantStableQuiDistingueDeuxEcransPare
     EXPECT_EQ(ServeurFenetresX11::identifiantEdid(QString(), QString(), u"123"_s, u"DP-1"_s), std::nullopt);
 }
 
+TEST(IdentifiantsEcrans, LesCadresPartentDuCoinDeLEcranPrincipal)
+{
+    // Le principal à droite d'un écran posé plus haut que lui, dans l'espace de la racine X.
+    const auto ecrans = ServeurFenetresX11::relatifsAuPrincipal(
+        {{u"principal"_s, 1, std::nullopt, QRectF(1440, 300, 1920, 1080), QRectF(1440, 330, 1920, 1050)},
+         {u"au-dessus"_s, 2, std::nullopt, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 870)}});
+    ASSERT_EQ(ecrans.size(), 2);
+    EXPECT_EQ(ecrans[0].cadre, QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(ecrans[0].cadreUtile, QRectF(0, 30, 1920, 1050));
+    EXPECT_EQ(ecrans[1].cadre, QRectF(-1440, -300, 1440, 900));
+    EXPECT_EQ(ecrans[1].cadreUtile, QRectF(-1440, -300, 1440, 870));
+    EXPECT_TRUE(ServeurFenetresX11::relatifsAuPrincipal({}).isEmpty());
+}
+
 } // namespace
