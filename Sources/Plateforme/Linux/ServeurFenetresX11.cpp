@@ -162,6 +162,11 @@ std::optional<ServeurFenetresX11::Client> ServeurFenetresX11::lireClient(quint32
 
 QList<ServeurFenetresX11::Client> ServeurFenetresX11::clients() const
 {
+    // Les avis des fenêtres déplacées plus tôt ne servent plus : ils ne s'entassent pas.
+    if (auto *cx = connexion()) {
+        while (auto *evenement = xcb_poll_for_event(cx))
+            std::free(evenement);
+    }
     QList<Client> liste;
     for (const quint32 id : clientsListes()) {
         if (auto client = lireClient(id))
