@@ -21,6 +21,7 @@
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
+#include "Plateforme/Linux/ServeurFenetresX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
@@ -45,6 +46,7 @@
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
+#include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SortieAudioSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -91,6 +93,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.activation = std::make_unique<ActivationX11>();
     systeme.machine = std::make_unique<IdentiteMachineLinux>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
+    systeme.serveurFenetres =
+        std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
     return systeme;
 }
 
@@ -131,6 +135,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.activation = std::make_unique<ActivationSimulee>();
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
+    systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(*temps);
     return systeme;
 }
 
