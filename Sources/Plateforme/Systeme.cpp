@@ -135,7 +135,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.activation = std::make_unique<ActivationSimulee>();
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
-    systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(*temps);
+    systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
     return systeme;
 }
 

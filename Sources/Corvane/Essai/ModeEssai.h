@@ -335,8 +335,6 @@ struct ModeEssai
     static QString description(const AideRaccourciPris &aide);
     static QString description(const EcranDecrit &ecran);
     static QString description(const Manque &manque);
-    // Le nom d'un écran pour l'utilisateur.
-    static QString libelle(const EcranDecrit &ecran);
     // Un titre de fenêtre n'est jamais écrit, sauf celui d'une discussion que la règle modèle de Telegram
     // Desktop nomme.
     static QString titreMasque(const QString &titre);

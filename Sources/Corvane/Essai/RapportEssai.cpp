@@ -1,4 +1,5 @@
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Fenetres/LecteurFenetres.h"
 
 #include "CorvaneCore/Classement/Calcul.h"
 #include "CorvaneCore/Fenetres/ReglesGrille.h"
@@ -149,14 +150,9 @@ QString ModeEssai::description(const AideRaccourciPris &aide)
            (aide.repli ? libelleCombinaison(*aide.repli) : u"aucun"_s) + u", en attente "_s + oui(aide.enAttente);
 }
 
-QString ModeEssai::libelle(const EcranDecrit &ecran)
-{
-    return ecran.nom.isEmpty() ? Localisation::texte(u"Écran sans nom") : ecran.nom;
-}
-
 QString ModeEssai::description(const EcranDecrit &ecran)
 {
-    return u"écran "_s + guillemets(libelle(ecran)) + u' ' + Texte::prefixe(ecran.identifiant, 8).toString() +
+    return u"écran "_s + guillemets(corvane::libelle(ecran)) + u' ' + Texte::prefixe(ecran.identifiant, 8).toString() +
            u" : "_s + cadre(ecran.cadre) + u", utile "_s + cadre(ecran.cadreUtile);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/SortieCapturee.h"
+#include "Corvane/Fenetres/LecteurFenetres.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <cmath>
@@ -158,7 +159,7 @@ TEST(RapportEssai, Ecrans)
     EXPECT_EQ(ModeEssai::description(EcranDecrit{u"ecran-1"_s, {}, QRectF(-1920, 0, 1920, 1080), {}}),
               u"écran « Écran sans nom » ecran-1 : -1920,0 1920×1080, utile 0,0 0×0"_s);
     const RemplacementLocalisation anglais(LangueInterface::en);
-    EXPECT_EQ(ModeEssai::libelle(EcranDecrit{u"x"_s, {}, {}, {}}), u"Unnamed Display"_s);
+    EXPECT_EQ(corvane::libelle(EcranDecrit{u"x"_s, {}, {}, {}}), u"Unnamed Display"_s);
 }
 
 TEST(RapportEssai, TitresMasques)
