@@ -251,7 +251,7 @@ TEST(EcransDecrits, IdentifiantStableSinonNumeroSinonNom)
     EXPECT_EQ(libelle(ecrans[0]), u"Principal"_s);
     EXPECT_EQ(libelle(ecrans[2]), u"Écran sans nom"_s);
     const RemplacementLocalisation anglais(LangueInterface::en);
-    EXPECT_EQ(libelle(ecrans[2]), u"Unnamed screen"_s);
+    EXPECT_EQ(libelle(ecrans[2]), u"Unnamed Display"_s);
 
     serveur.definirEcrans({});
     EXPECT_TRUE(Ecrans(serveur).decrire().isEmpty());
