@@ -276,7 +276,7 @@ TEST(ModeEssaiLigne, LignesQuiNeLeConcernentPas)
 
 TEST(ModeEssaiLigne, ModesSansLecteurDansCetteVersion)
 {
-    for (const QString &mode : {u"--essai-alfred"_s, u"--essai-textes"_s, u"--essai-synchro"_s}) {
+    for (const QString &mode : {u"--essai-textes"_s, u"--essai-synchro"_s}) {
         EXPECT_TRUE(estLigneEssai(ligneEssai(mode + u" barre"_s)));
         EXPECT_EQ(refusLigneEssai(ligneEssai(mode + u" barre"_s)),
                   u"pimlet : le mode « "_s + mode + u" » n'est pas disponible dans cette version"_s);
