@@ -22,4 +22,9 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments);
 // quand la ligne n'en est pas une : le démarrage ordinaire suit.
 std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &arguments);
 
+// La boucle d'une vérification lancée : elle tourne jusqu'à la fin demandée, ou jusqu'à une interruption
+// (SIGINT, SIGTERM, SIGHUP : 128 plus le numéro du signal), puis retire les dossiers d'essai restés derrière.
+// Rend le code de sortie.
+int bouclerEssai();
+
 } // namespace corvane

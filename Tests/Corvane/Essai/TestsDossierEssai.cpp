@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/DossierEssai.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,4 +136,24 @@ TEST_F(DossiersEssai, RestantsRetiresALaFin)
     DossierEssai::retirerRestants();
     EXPECT_FALSE(QFileInfo::exists(chemin));
     delete suspendu;
+}
+
+TEST_F(DossiersEssai, UneInterruptionQuitteLaBoucleEtRetireLesDossiers)
+{
+    const VariableDetournee execution("XDG_RUNTIME_DIR", racine.path());
+    struct sigaction avant
+    {};
+    ::sigaction(SIGTERM, nullptr, &avant);
+    auto *suspendu = new DossierEssai(DossierEssai::prefixeTextes);
+    const QString chemin = suspendu->chemin();
+    QMetaObject::invokeMethod(
+        qApp, [] { ::raise(SIGTERM); }, Qt::QueuedConnection);
+    EXPECT_EQ(bouclerEssai(), 128 + SIGTERM);
+    EXPECT_FALSE(QFileInfo::exists(chemin));
+    delete suspendu;
+    // Hors d'une vérification, le signal retrouve son effet d'avant.
+    struct sigaction apres
+    {};
+    ::sigaction(SIGTERM, nullptr, &apres);
+    EXPECT_EQ(apres.sa_handler, avant.sa_handler);
 }

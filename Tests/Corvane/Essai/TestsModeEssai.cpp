@@ -168,6 +168,8 @@ TEST(ModeEssaiLigne, LignesAcceptees)
         ASSERT_TRUE(mode) << c.ligne.toStdString();
         EXPECT_EQ(mode->commande, c.attendue) << c.ligne.toStdString();
         EXPECT_FALSE(ModeEssai::refus(ligneEssai(c.ligne))) << c.ligne.toStdString();
+        EXPECT_TRUE(estLigneEssai(ligneEssai(c.ligne))) << c.ligne.toStdString();
+        EXPECT_FALSE(refusLigneEssai(ligneEssai(c.ligne))) << c.ligne.toStdString();
         if (c.ligne.contains(u"--fichier")) {
             EXPECT_EQ(mode->fichierFenetres, fichier);
         }
