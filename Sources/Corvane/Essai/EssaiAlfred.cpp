@@ -4,6 +4,7 @@
 #include "Corvane/Application/FenetreSimple.h"
 #include "Corvane/Application/Trousseau.h"
 #include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
@@ -191,7 +192,13 @@ QCoro::Task<> EssaiAlfred::scenarioBarre(Delegue &delegue) const
 {
     ModeleBarre *modele = co_await barre(delegue, argument);
     decrire(*modele);
-    co_await ModeEssai::capturerHorsEcran(new VueBarre(*modele), capture, 800ms, false);
+    // La vue de la barre garnie de ses places (liste, pieds, conversation), comme le panneau les montre.
+    plateforme::Systeme &systeme = delegue.systeme();
+    Icones icones(*systeme.icones);
+    auto *vue = new VueBarre(*modele);
+    vue->garnir({icones, [clavier = systeme.clavier.get()] { return clavier->estDeConfiance(); }, *systeme.horloge,
+                 *systeme.planificateur, *systeme.espaceTravail});
+    co_await ModeEssai::capturerHorsEcran(vue, capture, 800ms, false);
 }
 
 QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
