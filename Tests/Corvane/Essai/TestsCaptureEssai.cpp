@@ -5,6 +5,8 @@
 #include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -218,4 +220,7 @@ TEST(HarnaisBarre, LaBarrePreteDitSesSourcesEtSeDecrit)
             .hasMatch())
         << lignes.at(1).toStdString();
     EXPECT_EQ(lignes.at(2), u"saisie «  » : 0 résultats, choisi n° 1"_s);
+    // La barre démarrée montre sa liste de résultats, pas une place vide.
+    EXPECT_NE(dynamic_cast<vues::VueResultats *>(barre->vue().emplacement(VueBarre::Emplacement::resultats)), nullptr);
+    EXPECT_NE(dynamic_cast<vues::PiedBarre *>(barre->vue().emplacement(VueBarre::Emplacement::piedBarre)), nullptr);
 }
