@@ -164,6 +164,9 @@ TEST(EssaiAlfredScenarios, ApprendreRetientLeSecondResultatEtLeMetEnTete)
     EXPECT_TRUE(lignes.contains(u"    appli : Terminal"_s)) << lignes.join(u'\n').toStdString();
     const qsizetype choisi = lignes.indexOf(QRegularExpression(u"choisi : .*"_s));
     ASSERT_GE(choisi, 0) << lignes.join(u'\n').toStdString();
+    // Une application s'apprend.
+    EXPECT_TRUE(lignes.at(choisi).startsWith(u"choisi : appli : "_s)) << lignes.at(choisi).toStdString();
+    EXPECT_TRUE(lignes.at(choisi).endsWith(u" (appris : true)"_s)) << lignes.at(choisi).toStdString();
     // La seconde description de la barre suit le choix, puis le verdict.
     EXPECT_EQ(lignes.mid(choisi + 1).filter(QRegularExpression(u"^« te » : "_s)).size(), 1);
     EXPECT_EQ(lignes.last(), u"en tête après apprentissage : true"_s);
