@@ -10,6 +10,7 @@
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Compte/ClientCompte.h"
@@ -283,6 +284,10 @@ void Delegue::demarrer(const Parametres &parametres)
                     delegue->afficherReglages(onglet, true);
             },
             *systeme_.activation);
+        // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
+        icones_ = std::make_unique<Icones>(*systeme_.icones);
+        controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
+                                   *systeme_.horloge, *systeme_.planificateur, *systeme_.espaceTravail});
     }
 
     // La touche d'ouverture, pas encore enregistrée, et l'état des réglages qui la tient.

@@ -43,6 +43,7 @@ class ControleurBarre;
 class EtatReglages;
 class FenetreAlerte;
 class FenetreSimple;
+class Icones;
 class OngletsNavigateurs;
 class Preferences;
 class RaccourciGlobal;
@@ -207,6 +208,8 @@ private:
     std::unique_ptr<Compte> compte_;
     std::unique_ptr<PortRangeur> rangeur_;
     std::unique_ptr<CommandesSysteme> commandesSysteme_;
+    // Les images des lignes de la barre ; elles vivent plus longtemps que sa vue.
+    std::unique_ptr<Icones> icones_;
     std::unique_ptr<ControleurBarre> controleur_;
     std::unique_ptr<RaccourciGlobal> raccourci_;
     std::unique_ptr<EtatReglages> etatReglages_;

@@ -4,12 +4,14 @@
 #include "Corvane/Application/FenetreSimple.h"
 #include "Corvane/Application/Trousseau.h"
 #include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
+#include "CorvaneCore/Classement/Apprentissage.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
 #include "CorvaneCore/Raccourcis/ImportAlfred.h"
@@ -52,26 +54,6 @@ public:
 QString texteBooleen(bool valeur)
 {
     return valeur ? u"true"_s : u"false"_s;
-}
-
-// Un choix qui s'apprend : raccourci, application, fichier, page ; pour une commande, selon son identifiant.
-bool estApprenable(const Resultat &resultat)
-{
-    switch (resultat.genre()) {
-    case Resultat::Genre::raccourci:
-    case Resultat::Genre::appli:
-    case Resultat::Genre::fichier:
-    case Resultat::Genre::page:
-        return true;
-    case Resultat::Genre::commande:
-        return CommandesSysteme::estRetenable(resultat.si<Resultat::CasCommande>()->commande.identifiant);
-    case Resultat::Genre::agent:
-    case Resultat::Genre::texteRapide:
-    case Resultat::Genre::calcul:
-    case Resultat::Genre::web:
-        return false;
-    }
-    return false;
 }
 
 // Le chemin tel qu'une adresse de fichier le lit : relatif au dossier courant.
@@ -191,7 +173,13 @@ QCoro::Task<> EssaiAlfred::scenarioBarre(Delegue &delegue) const
 {
     ModeleBarre *modele = co_await barre(delegue, argument);
     decrire(*modele);
-    co_await ModeEssai::capturerHorsEcran(new VueBarre(*modele), capture, 800ms, false);
+    // La vue de la barre garnie de ses places (liste, pieds, conversation), comme le panneau les montre.
+    plateforme::Systeme &systeme = delegue.systeme();
+    Icones icones(*systeme.icones);
+    auto *vue = new VueBarre(*modele);
+    vue->garnir({icones, [clavier = systeme.clavier.get()] { return clavier->estDeConfiance(); }, *systeme.horloge,
+                 *systeme.planificateur, *systeme.espaceTravail});
+    co_await ModeEssai::capturerHorsEcran(vue, capture, 800ms, false);
 }
 
 QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
@@ -201,8 +189,11 @@ QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
     if (modele->resultats().size() < 2)
         throw EchecAttendu(u"moins de deux résultats"_s);
     const Resultat choisi = modele->resultats().at(1);
-    ModeEssai::ecrire(u"choisi : "_s + ModeEssai::description(choisi) + u" (appris : "_s +
-                      texteBooleen(estApprenable(choisi)) + u')');
+    ModeEssai::ecrire(
+        u"choisi : "_s + ModeEssai::description(choisi) + u" (appris : "_s +
+        texteBooleen(Apprentissage::retient(
+            choisi, [](const QString &identifiant) { return CommandesSysteme::estRetenable(identifiant); })) +
+        u')');
     // Retenu quoi qu'il en soit : le crochet décide de ce qu'il garde.
     modele->retenirChoix(AnalyseSaisie(modele->saisie(), modele->agent()).texte, choisi.id());
     modele->modifierSaisie(QString());

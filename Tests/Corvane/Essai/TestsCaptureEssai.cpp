@@ -5,8 +5,10 @@
 #include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
+#include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
-#include "Corvane/Essai/SortieEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -191,54 +193,25 @@ TEST(InventaireEssai, LArbreDesVuesSArreteALaProfondeurDouze)
     EXPECT_EQ(lignes.at(14), u"  QLabel 0,40 20×10 cachée « là »"_s);
 }
 
-namespace {
-
-struct BancBarre
-{
-    RemplacementLocalisation francais{LangueInterface::fr};
-    QTemporaryDir dossier;
-    plateforme::Systeme systeme = plateforme::systemeSimule();
-    Preferences preferences{*systeme.defauts};
-    std::unique_ptr<Delegue> delegue = std::make_unique<Delegue>(systeme, preferences);
-
-    ~BancBarre()
-    {
-        essais::attendre(
-            [this] { return !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours(); });
-        delegue.reset();
-        temps().avancer(plateforme::Duree::zero());
-    }
-    plateforme::TempsVirtuel &temps() { return static_cast<plateforme::TempsVirtuel &>(*systeme.horloge); }
-};
-
-} // namespace
-
 TEST(HarnaisBarre, LaBarrePreteDitSesSourcesEtSeDecrit)
 {
-    BancBarre banc;
+    essais::BancEssai banc;
     static_cast<plateforme::CatalogueApplicationsSimule &>(*banc.systeme.catalogue)
         .definir({{u"/a/terminal.desktop"_s, u"terminal.desktop"_s, u"Terminal"_s, {}},
                   {u"/a/tetris.desktop"_s, u"tetris.desktop"_s, u"Tetris"_s, {}}});
     const ModeEssai mode = *ModeEssai::depuis({u"pimlet"_s, u"--essai"_s, u"majordome"_s});
-    essais::SortieDetournee sortie;
     ControleurBarre *barre = nullptr;
-    bool fini = false;
-    [](const ModeEssai &mode, Delegue &delegue, ControleurBarre *&barre, bool &fini) -> QCoro::Task<> {
-        barre = co_await mode.barrePrete(delegue, u"fr.pimlet.Pimlet.essai"_s);
-        fini = true;
-    }(mode, *banc.delegue, barre, fini);
-    const plateforme::Duree debut = banc.temps().depuisDemarrage();
-    EXPECT_TRUE(essais::attendre([&] {
-        if (!fini && !banc.delegue->applis().lectureEnCours() && !banc.delegue->pagesWeb().lectureEnCours())
-            banc.temps().avancer(100ms);
-        return fini;
-    }));
+    const auto issue = banc.mener([&] {
+        return [](ModeEssai mode, Delegue &delegue, ControleurBarre *&barre) -> QCoro::Task<> {
+            barre = co_await mode.barrePrete(delegue, u"fr.pimlet.Pimlet.essai"_s);
+            ModeEssai::decrire(*barre);
+        }(mode, *banc.delegue, barre);
+    });
+    ASSERT_FALSE(issue.erreur);
     ASSERT_NE(barre, nullptr);
     // Les lectures finies tôt : bien avant la limite de 10 s.
-    EXPECT_LT(banc.temps().depuisDemarrage() - debut, 10s);
-    ModeEssai::decrire(*barre);
-    sortie.rendre();
-    const QStringList lignes = sortie.lignes();
+    EXPECT_LT(issue.duree, 10s);
+    const QStringList &lignes = issue.lignes;
     ASSERT_EQ(lignes.size(), 3) << lignes.join(u'\n').toStdString();
     EXPECT_EQ(lignes.at(0), u"catalogue : 2 applis, 0 pages web"_s);
     EXPECT_TRUE(
@@ -247,4 +220,7 @@ TEST(HarnaisBarre, LaBarrePreteDitSesSourcesEtSeDecrit)
             .hasMatch())
         << lignes.at(1).toStdString();
     EXPECT_EQ(lignes.at(2), u"saisie «  » : 0 résultats, choisi n° 1"_s);
+    // La barre démarrée montre sa liste de résultats, pas une place vide.
+    EXPECT_NE(dynamic_cast<vues::VueResultats *>(barre->vue().emplacement(VueBarre::Emplacement::resultats)), nullptr);
+    EXPECT_NE(dynamic_cast<vues::PiedBarre *>(barre->vue().emplacement(VueBarre::Emplacement::piedBarre)), nullptr);
 }

@@ -6,9 +6,9 @@
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/EssaiAlfred.h"
-#include "Corvane/Essai/SortieEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Retenue.h"
@@ -105,24 +105,9 @@ TEST(EssaiAlfredLigne, SansNomDeScenarioLaLigneEstRefuseeSurLaSortieDErreur)
 
 namespace {
 
-// Le programme sur le système simulé, au temps virtuel, et la vérification qu'on y joue.
-struct BancAlfred
+// Le programme simulé et la vérification du lanceur qu'on y joue.
+struct BancAlfred : essais::BancEssai
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
-    QTemporaryDir dossier;
-    plateforme::Systeme systeme = plateforme::systemeSimule();
-    Preferences preferences{*systeme.defauts};
-    std::unique_ptr<Delegue> delegue = std::make_unique<Delegue>(systeme, preferences);
-
-    ~BancAlfred()
-    {
-        essais::attendre(
-            [this] { return !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours(); });
-        delegue.reset();
-        temps().avancer(plateforme::Duree::zero());
-    }
-
-    plateforme::TempsVirtuel &temps() { return static_cast<plateforme::TempsVirtuel &>(*systeme.horloge); }
     QString dossierEssai() const { return dossier.filePath(u"verif"_s); }
 
     EssaiAlfred essai(const QString &scenario, const QString &argument = {})
@@ -134,38 +119,13 @@ struct BancAlfred
         return *EssaiAlfred::depuis(arguments);
     }
 
-    struct Issue
-    {
-        QStringList lignes;
-        std::exception_ptr erreur;
-        // Le temps virtuel passé jusqu'à la fin du scénario.
-        plateforme::Duree duree{};
-    };
-
-    // Joue le scénario jusqu'au bout, le temps virtuel avançant par pas de 100 ms.
     Issue jouer(const EssaiAlfred &essai)
     {
-        essais::SortieDetournee sortie;
-        bool fini = false;
-        std::exception_ptr erreur;
-        const plateforme::Duree debut = temps().depuisDemarrage();
-        [](EssaiAlfred essai, Delegue &delegue, bool &fini, std::exception_ptr &erreur) -> QCoro::Task<> {
-            try {
+        return mener([&] {
+            return [](EssaiAlfred essai, Delegue &delegue) -> QCoro::Task<> {
                 co_await essai.executer(delegue);
-            } catch (...) {
-                erreur = std::current_exception();
-            }
-            fini = true;
-        }(essai, *delegue, fini, erreur);
-        // Le temps virtuel attend que les lectures de fond, au temps réel, aient rendu leur liste.
-        const bool arrive = essais::attendre([&] {
-            if (!fini && !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours())
-                temps().avancer(100ms);
-            return fini;
+            }(essai, *delegue);
         });
-        sortie.rendre();
-        EXPECT_TRUE(arrive);
-        return {sortie.lignes(), erreur, temps().depuisDemarrage() - debut};
     }
 };
 
@@ -204,6 +164,9 @@ TEST(EssaiAlfredScenarios, ApprendreRetientLeSecondResultatEtLeMetEnTete)
     EXPECT_TRUE(lignes.contains(u"    appli : Terminal"_s)) << lignes.join(u'\n').toStdString();
     const qsizetype choisi = lignes.indexOf(QRegularExpression(u"choisi : .*"_s));
     ASSERT_GE(choisi, 0) << lignes.join(u'\n').toStdString();
+    // Une application s'apprend.
+    EXPECT_TRUE(lignes.at(choisi).startsWith(u"choisi : appli : "_s)) << lignes.at(choisi).toStdString();
+    EXPECT_TRUE(lignes.at(choisi).endsWith(u" (appris : true)"_s)) << lignes.at(choisi).toStdString();
     // La seconde description de la barre suit le choix, puis le verdict.
     EXPECT_EQ(lignes.mid(choisi + 1).filter(QRegularExpression(u"^« te » : "_s)).size(), 1);
     EXPECT_EQ(lignes.last(), u"en tête après apprentissage : true"_s);
@@ -242,20 +205,6 @@ TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNom)
     }
 }
 
-TEST(EssaiAlfredScenarios, UnCarnetEnLectureSeuleNOuvrePasDeFiche)
-{
-    BancAlfred banc;
-    ASSERT_TRUE(QDir().mkpath(banc.dossierEssai()));
-    QFile carnet(QDir(banc.dossierEssai()).filePath(Raccourcis::nomCarnet.toString()));
-    ASSERT_TRUE(carnet.open(QIODevice::WriteOnly));
-    // D'une version à venir : le magasin le garde tel quel et ne change rien.
-    carnet.write(R"({"version" : 99, "raccourcis" : []})");
-    carnet.close();
-    const auto issue = banc.jouer(banc.essai(u"fiche"_s, u"/opt/Calcul.app"_s));
-    EXPECT_FALSE(issue.erreur);
-    EXPECT_TRUE(issue.lignes.isEmpty()) << issue.lignes.join(u'\n').toStdString();
-}
-
 namespace {
 
 // Trois recherches d'Alfred : une avec la marque de requête, une coupée, une sans requête.
@@ -268,16 +217,20 @@ const QByteArray recherchesAlfred = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></dict></plist>
 )";
 
+void ecrireFichier(const QString &chemin, const QByteArray &octets)
+{
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
+    ASSERT_EQ(fichier.write(octets), octets.size());
+}
+
 } // namespace
 
 TEST(EssaiAlfredScenarios, ImportAjouteLesRecherchesEtRelitLeCarnet)
 {
     BancAlfred banc;
     const QString fichier = banc.dossier.filePath(u"prefs.plist"_s);
-    QFile plist(fichier);
-    ASSERT_TRUE(plist.open(QIODevice::WriteOnly));
-    plist.write(recherchesAlfred);
-    plist.close();
+    ecrireFichier(fichier, recherchesAlfred);
     // Le carnet neuf tient déjà les recherches prêtes de la langue.
     QTemporaryDir autre;
     const qsizetype pretes = Raccourcis(autre.path(), LangueInterface::fr, banc.temps()).carnet().raccourcis.size();
@@ -298,6 +251,28 @@ TEST(EssaiAlfredScenarios, ImportAjouteLesRecherchesEtRelitLeCarnet)
     EXPECT_EQ(
         encore.lignes.at(1),
         u"import : 0 ajoutés dont 0 désactivés, 3 mots déjà pris, 0 invalides ; carnet %1 → %1"_s.arg(pretes + 3));
+}
+
+TEST(EssaiAlfredScenarios, UnCarnetEnLectureSeuleNOuvrePasDeFicheEtNImportePas)
+{
+    BancAlfred banc;
+    ASSERT_TRUE(QDir().mkpath(banc.dossierEssai()));
+    const QString chemin = QDir(banc.dossierEssai()).filePath(Raccourcis::nomCarnet.toString());
+    // D'une version à venir : le magasin le garde tel quel, en lecture seule.
+    const QByteArray avenir = R"({"version" : 99, "raccourcis" : []})";
+    ecrireFichier(chemin, avenir);
+    const QString recherches = banc.dossier.filePath(u"prefs.plist"_s);
+    ecrireFichier(recherches, recherchesAlfred);
+
+    const auto fiche = banc.jouer(banc.essai(u"fiche"_s, u"/opt/Calcul.app"_s));
+    EXPECT_FALSE(fiche.erreur);
+    EXPECT_TRUE(fiche.lignes.isEmpty()) << fiche.lignes.join(u'\n').toStdString();
+    const auto import = banc.jouer(banc.essai(u"import"_s, recherches));
+    EXPECT_FALSE(import.erreur);
+    EXPECT_EQ(import.lignes, QStringList{u"fichier d'Alfred : 3 recherches lues, 2 avec {query}, 1 coupées"_s});
+    QFile carnet(chemin);
+    ASSERT_TRUE(carnet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(carnet.readAll(), avenir);
 }
 
 TEST(EssaiAlfredScenarios, ImportDUnFichierAbsentEchoueAvantTouteLigne)

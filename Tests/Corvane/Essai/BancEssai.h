@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/Preferences.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Essai/SortieEssai.h"
+#include "Corvane/Pages/SourcePagesWeb.h"
+#include "Corvane/Retenue.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
+#include "Plateforme/Systeme.h"
+
+#include <QCoroTask>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace essais {
+
+// Le programme sur le système simulé, au temps virtuel, en français, prêt à jouer une vérification.
+struct BancEssai
+{
+    corvane::RemplacementLocalisation francais{corvane::LangueInterface::fr};
+    QTemporaryDir dossier;
+    plateforme::Systeme systeme = plateforme::systemeSimule();
+    corvane::Preferences preferences{*systeme.defauts};
+    std::unique_ptr<corvane::Delegue> delegue = std::make_unique<corvane::Delegue>(systeme, preferences);
+
+    // Les lectures de fond des sources lisent le système simulé : elles finissent avant qu'il ne parte.
+    ~BancEssai()
+    {
+        attendre([this] { return !lecturesEnCours(); });
+        delegue.reset();
+        temps().avancer(plateforme::Duree::zero());
+    }
+
+    plateforme::TempsVirtuel &temps() { return static_cast<plateforme::TempsVirtuel &>(*systeme.horloge); }
+    bool lecturesEnCours() const { return delegue->applis().lectureEnCours() || delegue->pagesWeb().lectureEnCours(); }
+
+    struct Issue
+    {
+        QStringList lignes;
+        std::exception_ptr erreur;
+        // Le temps virtuel passé jusqu'à la fin.
+        plateforme::Duree duree{};
+    };
+
+    // Lance la tâche (qui part aussitôt créée) et la mène jusqu'au bout, la sortie standard détournée dès avant, le
+    // temps virtuel avançant par pas de 100 ms une fois les lectures de fond (au temps réel) rendues.
+    Issue mener(const std::function<QCoro::Task<>()> &lancer)
+    {
+        SortieDetournee sortie;
+        bool fini = false;
+        std::exception_ptr erreur;
+        const plateforme::Duree debut = temps().depuisDemarrage();
+        [](QCoro::Task<> tache, bool &fini, std::exception_ptr &erreur) -> QCoro::Task<> {
+            try {
+                co_await std::move(tache);
+            } catch (...) {
+                erreur = std::current_exception();
+            }
+            fini = true;
+        }(lancer(), fini, erreur);
+        const bool arrive = attendre([&] {
+            if (!fini && !lecturesEnCours())
+                temps().avancer(std::chrono::milliseconds(100));
+            return fini;
+        });
+        sortie.rendre();
+        EXPECT_TRUE(arrive);
+        return {sortie.lignes(), erreur, temps().depuisDemarrage() - debut};
+    }
+};
+
+} // namespace essais
