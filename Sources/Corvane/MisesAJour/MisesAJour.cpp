@@ -44,19 +44,6 @@ plateforme::Duree secondes(double n)
     return std::chrono::duration_cast<plateforme::Duree>(std::chrono::duration<double>(n));
 }
 
-const char *brutOrigine(InstallationImmediate::Origine origine)
-{
-    switch (origine) {
-    case InstallationImmediate::Origine::lancement:
-        return "lancement";
-    case InstallationImmediate::Origine::demande:
-        return "demande";
-    case InstallationImmediate::Origine::fond:
-        return "fond";
-    }
-    return "?";
-}
-
 // La phrase du message qui attend : celle de la carte de la version prête, ou une phrase générale.
 QString phraseAttente(Attente attente)
 {
@@ -517,13 +504,13 @@ void MisesAJour::recevoir(const InstallationImmediate::Evenement &evenement)
         return;
     InstallationImmediate copie = *immediate_;
     const Effet effet = copie.recevoir(evenement);
-    const char *origine = brutOrigine(copie.origine);
+    const QByteArray origine = InstallationAutomatique::brut(copie.origine).toUtf8();
     if (copie.origine != InstallationImmediate::Origine::demande &&
         (effet == Effet::montrerMessage || effet == Effet::installer)) {
         if (!essaiPermis(compilationVisee_)) {
             qCInfo(Journal::majs,
                    "installation immédiate (%s) : compilation %s déjà essayée sans succès, Pimlet continue normalement",
-                   origine, qUtf8Printable(ouInconnue(compilationVisee_)));
+                   origine.constData(), qUtf8Printable(ouInconnue(compilationVisee_)));
             terminerImmediate();
             return;
         }
@@ -537,11 +524,11 @@ void MisesAJour::recevoir(const InstallationImmediate::Evenement &evenement)
     case Effet::aucun:
         break;
     case Effet::montrerMessage:
-        qCInfo(Journal::majs, "installation immédiate (%s) : version trouvée, téléchargement", origine);
+        qCInfo(Journal::majs, "installation immédiate (%s) : version trouvée, téléchargement", origine.constData());
         montrerMessage();
         break;
     case Effet::installer:
-        qCInfo(Journal::majs, "installation immédiate (%s) : version prête, installation", origine);
+        qCInfo(Journal::majs, "installation immédiate (%s) : version prête, installation", origine.constData());
         montrerMessage();
         installationDemandee_ = true;
         derniereAttente_.reset();
