@@ -59,6 +59,53 @@ struct ErreurCadre
     QString description;
 };
 
+// Les erreurs du programme de mise à jour : leur domaine, leurs codes, les clés de leurs informations.
+namespace ErreursCadre {
+
+inline const QString domaine = QStringLiteral("fr.pimlet.CadreMisesAJour");
+
+enum Code : qint64
+{
+    adresseFluxInvalide = 4,
+    fluxIllisible = 1000,
+    // Rien de plus récent que la version installée ; la raison est dans les informations.
+    aucuneMiseAJour = 1001,
+    fluxInjoignable = 1002,
+    dossierTemporaire = 2000,
+    telechargementEchoue = 2001,
+    extractionEchouee = 3000,
+    // Empreinte ou signature qui ne correspondent pas, ou absentes : l'archive n'est pas la nôtre.
+    signatureInvalide = 3001,
+    // Archive signée mais dont le contenu ne s'installe pas sans risque (chemins, liens, tailles, programme).
+    archiveInvalide = 3002,
+    relanceEchouee = 4004,
+    installationEchouee = 4005,
+};
+
+// Pourquoi aucune version n'est proposée (entier sous `raison`).
+enum Raison : int
+{
+    raisonInconnue = 0,
+    dejaAJour = 1,
+    plusRecenteQueLeFlux = 2,
+    systemeTropAncien = 3,
+    systemeTropRecent = 4,
+    materielNonPrisEnCharge = 5,
+};
+
+// Clés des informations d'une erreur : la raison (int), la dernière version du flux (VersionFlux), l'erreur
+// d'origine (ErreurCadre).
+inline const QString raison = QStringLiteral("raison");
+inline const QString derniereVersion = QStringLiteral("derniereVersion");
+inline const QString sousJacente = QStringLiteral("sousJacente");
+
+inline ErreurCadre erreur(qint64 code, QString description)
+{
+    return ErreurCadre{domaine, code, {}, std::move(description)};
+}
+
+} // namespace ErreursCadre
+
 struct ReponsePermission
 {
     bool verificationsAutomatiques = true;
