@@ -68,9 +68,8 @@ bool memeForme(const CarteMiseAJour::Modele &a, const CarteMiseAJour::Modele &b)
             return true;
         if (x->genre != y->genre)
             return false;
-        if (x->genre == CarteMiseAJour::Supplement::Genre::nouveautes)
-            return x->points == y->points;
-        return x->fraction.has_value() == y->fraction.has_value();
+        // Une barre passe en place de sans fin à remplie quand la taille attendue arrive.
+        return x->genre == CarteMiseAJour::Supplement::Genre::barre || x->points == y->points;
     };
     return a.attente.has_value() == b.attente.has_value() && a.note.has_value() == b.note.has_value() &&
            memeSupplement(a.supplement, b.supplement) && memeBouton(a.tertiaire, b.tertiaire) &&

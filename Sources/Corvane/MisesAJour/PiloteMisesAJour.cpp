@@ -22,15 +22,10 @@ namespace {
 ErreurDomaine versErreurDomaine(const plateforme::ErreurCadre &erreur, int profondeur = 0)
 {
     ErreurDomaine domaine{erreur.domaine, erreur.code, erreur.description, nullptr};
-    const QVariant sous = erreur.infos.value(PiloteMisesAJour::cleSousJacente.toString());
-    if (profondeur < 8 && sous.canConvert<QVariantMap>()) {
-        const QVariantMap champs = sous.toMap();
-        plateforme::ErreurCadre origine;
-        origine.domaine = champs.value(u"domaine"_s).toString();
-        origine.code = champs.value(u"code"_s).toLongLong();
-        origine.description = champs.value(u"description"_s).toString();
-        origine.infos = champs.value(u"infos"_s).toMap();
-        domaine.sousJacente = std::make_shared<const ErreurDomaine>(versErreurDomaine(origine, profondeur + 1));
+    const QVariant sous = erreur.infos.value(plateforme::ErreursCadre::sousJacente);
+    if (profondeur < 8 && sous.canConvert<plateforme::ErreurCadre>()) {
+        domaine.sousJacente = std::make_shared<const ErreurDomaine>(
+            versErreurDomaine(sous.value<plateforme::ErreurCadre>(), profondeur + 1));
     }
     return domaine;
 }
@@ -52,6 +47,16 @@ std::optional<Adresse> adresseDe(const std::optional<QUrl> &url)
     return Adresse::analyser(url->toString(QUrl::FullyEncoded));
 }
 
+// La page d'une version, venue du flux, s'ouvre dans le navigateur : seules les pages du web comptent, une autre
+// adresse vaut rien.
+std::optional<Adresse> adresseWebDe(const std::optional<QUrl> &url)
+{
+    auto adresse = adresseDe(url);
+    if (!adresse || !NotesDeVersion::estAdresseWeb(*adresse))
+        return std::nullopt;
+    return adresse;
+}
+
 } // namespace
 
 PiloteMisesAJour::PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
@@ -66,6 +71,11 @@ PiloteMisesAJour::~PiloteMisesAJour()
 {
     if (minuterieInstallation != 0)
         planificateur_.annuler(minuterieInstallation);
+    // Le panneau montre l'état du pilote : il part avec lui, tout de suite.
+    if (panneau) {
+        panneau->fermer();
+        delete panneau.release();
+    }
 }
 
 void PiloteMisesAJour::ensuite(std::function<void()> action)
@@ -124,7 +134,7 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
            etatVersion.demandeeParUtilisateur ? "demandée" : "vérification de fond");
     // Une réponse précédente jamais donnée est lâchée : le cadre n'en attend plus qu'une.
     repondreVersion = std::move(repondre);
-    adresseInfo = adresseDe(version.pageInfo);
+    adresseInfo = adresseWebDe(version.pageInfo);
     std::optional<QStringList> notes;
     if (version.description) {
         const QStringList points = NotesDeVersion::points(*version.description);
@@ -153,7 +163,7 @@ void PiloteMisesAJour::notesEchouees(const plateforme::ErreurCadre &erreur)
 void PiloteMisesAJour::aucuneVersion(const plateforme::ErreurCadre &erreur, std::function<void()> accuser)
 {
     std::optional<qint32> raison;
-    const QVariant brute = erreur.infos.value(cleRaison.toString());
+    const QVariant brute = erreur.infos.value(plateforme::ErreursCadre::raison);
     if (brute.isValid()) {
         const auto type = brute.metaType().id();
         const bool nombre = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
@@ -163,7 +173,7 @@ void PiloteMisesAJour::aucuneVersion(const plateforme::ErreurCadre &erreur, std:
             raison = qint32(brute.toLongLong());
     }
     std::optional<plateforme::VersionFlux> derniere;
-    const QVariant versionBrute = erreur.infos.value(cleDerniereVersion.toString());
+    const QVariant versionBrute = erreur.infos.value(plateforme::ErreursCadre::derniereVersion);
     if (versionBrute.canConvert<plateforme::VersionFlux>())
         derniere = versionBrute.value<plateforme::VersionFlux>();
 
@@ -199,7 +209,8 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
         return;
     }
     const bool plusAncienne = erreur.domaine == domaine && erreur.code == 1;
-    const bool rienAInstaller = erreur.domaine == domaineCadre && erreur.code == codeRienAInstaller;
+    const bool rienAInstaller =
+        erreur.domaine == plateforme::ErreursCadre::domaine && erreur.code == plateforme::ErreursCadre::aucuneMiseAJour;
     if (plusAncienne || rienAInstaller) {
         const bool recherche = etat.etape() && etat.etape()->genre == Genre::recherche;
         fermer();
@@ -210,7 +221,8 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
     }
     accuse = std::move(accuser);
     annulation = nullptr;
-    const bool verification = ErreurMiseAJour::estEchecDeVerification(versErreurDomaine(erreur), domaineCadre);
+    const bool verification =
+        ErreurMiseAJour::estEchecDeVerification(versErreurDomaine(erreur), plateforme::ErreursCadre::domaine);
     montrer(EtatPilote::Etape::information(verification ? EtatPilote::Information::verificationEchouee()
                                                         : EtatPilote::Information::erreur()));
 }

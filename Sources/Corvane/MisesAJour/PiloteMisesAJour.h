@@ -35,14 +35,7 @@ class PiloteMisesAJour : public QObject, public plateforme::PiloteCadre
 public:
     // Le domaine des erreurs du programme lui-même.
     static constexpr QStringView domaine = u"Pimlet.MisesAJour";
-    // Ce que le cadre range dans les informations d'une erreur « aucune version » : la raison (un nombre) et la
-    // dernière version du flux (une `plateforme::VersionFlux`).
-    static constexpr QStringView cleRaison = u"raison";
-    static constexpr QStringView cleDerniereVersion = u"derniereVersion";
-    // L'erreur d'origine, rangée par le cadre dans les informations d'une erreur (domaine, code, infos).
-    static constexpr QStringView cleSousJacente = u"sousJacente";
-    // Le code du cadre qui dit qu'il n'y a rien à installer.
-    static constexpr qint64 codeRienAInstaller = 1001;
+
     static constexpr auto delaiNotes = std::chrono::seconds(15);
     static constexpr auto delaiInstallationLongue = std::chrono::seconds(20);
 
@@ -81,8 +74,6 @@ public:
     // La version dont les nouveautés sont en chemin.
     std::optional<QString> notesDemandees;
     plateforme::Planificateur::IdMinuterie minuterieInstallation = 0;
-    // Le domaine des erreurs du cadre.
-    QString domaineCadre;
 
     // Les opérations du cadre.
     void permissionDemandee(std::function<void(plateforme::ReponsePermission)> repondre) override;
