@@ -179,7 +179,7 @@ Q_SIGNALS:
 private:
     using Minuterie = plateforme::Planificateur::IdMinuterie;
 
-    // La liste ordonnée des opérations partagées avec la réévaluation et le délégué.
+    // Le démarrage, la recherche et l'installation immédiate.
     void brancherPilote();
     InstallationAutomatique::VersionMontree versionSansFenetre(const plateforme::VersionFlux &version,
                                                                bool telechargee);

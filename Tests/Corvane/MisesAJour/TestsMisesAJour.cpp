@@ -72,7 +72,7 @@ public:
     }
 };
 
-plateforme::VersionFlux versionFlux(const QString &affichee, const QString &compilation, quint64 taille = 0)
+plateforme::VersionFlux versionDeGestion(const QString &affichee, const QString &compilation, quint64 taille = 0)
 {
     plateforme::VersionFlux version;
     version.versionAffichee = affichee;
@@ -160,7 +160,7 @@ struct BancMajs
     // Le cadre remet le bloc d'installation d'une version téléchargée.
     bool remettre(const QString &version = u"2.0"_s, const QString &compilation = u"200"_s)
     {
-        return majs->installerALaFermeture(versionFlux(version, compilation), [this] { ++installations; });
+        return majs->installerALaFermeture(versionDeGestion(version, compilation), [this] { ++installations; });
     }
     int lignes(QStringView texte) const
     {
@@ -441,7 +441,7 @@ namespace {
 // retient.
 void trouverEtRemettre(BancMajs &banc, quint64 taille = 0)
 {
-    banc.majs->versionValide(versionFlux(u"2.0"_s, u"200"_s, taille));
+    banc.majs->versionValide(versionDeGestion(u"2.0"_s, u"200"_s, taille));
     banc.remettre();
 }
 
@@ -451,7 +451,7 @@ TEST(MisesAJourGestion, LancementTrouveEtInstalleAussitot)
 {
     BancMajs banc(ChoixMiseAJour::automatique);
     banc.demarrer();
-    banc.majs->versionValide(versionFlux(u"2.0"_s, u"200"_s));
+    banc.majs->versionValide(versionDeGestion(u"2.0"_s, u"200"_s));
     ASSERT_NE(banc.majs->panneauMessage(), nullptr);
     banc.remettre();
     EXPECT_TRUE(banc.majs->installationDemandee());
@@ -512,7 +512,7 @@ TEST(MisesAJourGestion, RelanceRetenueSeulementParLeTravailEnCours)
         BancMajs banc(ChoixMiseAJour::demander);
         banc.apresLancement();
         banc.u = c.u;
-        EXPECT_EQ(banc.majs->retarderRelance(versionFlux(u"2.0"_s, u"200"_s), [&banc] { ++banc.relances; }), c.retenue);
+        EXPECT_EQ(banc.majs->retarderRelance(versionDeGestion(u"2.0"_s, u"200"_s), [&banc] { ++banc.relances; }), c.retenue);
         EXPECT_EQ(banc.majs->relanceEnAttente(), c.retenue);
     }
 }
@@ -522,7 +522,7 @@ TEST(MisesAJourGestion, RelanceRetenuePartUneFoisQuandLaBarreSeFerme)
     BancMajs banc(ChoixMiseAJour::demander);
     banc.apresLancement();
     banc.u.barreOuverte = true;
-    ASSERT_TRUE(banc.majs->retarderRelance(versionFlux(u"2.0"_s, u"200"_s), [&banc] { ++banc.relances; }));
+    ASSERT_TRUE(banc.majs->retarderRelance(versionDeGestion(u"2.0"_s, u"200"_s), [&banc] { ++banc.relances; }));
     EXPECT_EQ(banc.majs->intervalleSurveillance(), 5.0);
     banc.avancer(20s);
     EXPECT_EQ(banc.relances, 0);
@@ -534,7 +534,7 @@ TEST(MisesAJourGestion, RelanceRetenuePartUneFoisQuandLaBarreSeFerme)
     EXPECT_FALSE(banc.majs->relanceEnAttente());
     // Décidée : elle n'est plus jamais retenue.
     banc.u.barreOuverte = true;
-    EXPECT_FALSE(banc.majs->retarderRelance(versionFlux(u"2.0"_s, u"200"_s), [] { FAIL(); }));
+    EXPECT_FALSE(banc.majs->retarderRelance(versionDeGestion(u"2.0"_s, u"200"_s), [] { FAIL(); }));
     banc.avancer(60s);
     EXPECT_EQ(banc.relances, 1);
     EXPECT_FALSE(banc.majs->intervalleSurveillance());
@@ -559,7 +559,7 @@ TEST(MisesAJourGestion, DureeAnnonceeDuMessage)
         SCOPED_TRACE(c.nom);
         BancMajs banc(ChoixMiseAJour::automatique);
         banc.demarrer();
-        banc.majs->versionValide(versionFlux(u"2.0"_s, u"200"_s, c.attendu));
+        banc.majs->versionValide(versionDeGestion(u"2.0"_s, u"200"_s, c.attendu));
         if (c.recu) {
             banc.majs->pilote().progression(0, c.attendu);
             banc.avancer(std::chrono::seconds(c.recu->second));
@@ -573,13 +573,13 @@ TEST(MisesAJourGestion, DureeAnnonceeDuMessage)
 TEST(MisesAJourGestion, UneVersionPlusAncienneEstRefusee)
 {
     BancMajs banc(ChoixMiseAJour::automatique);
-    const auto erreur = banc.majs->peutContinuer(versionFlux(u"0.0.1"_s, u"1"_s), plateforme::GenreVerification::fond);
+    const auto erreur = banc.majs->peutContinuer(versionDeGestion(u"0.0.1"_s, u"1"_s), plateforme::GenreVerification::fond);
     ASSERT_TRUE(erreur);
     EXPECT_EQ(erreur->domaine, u"Pimlet.MisesAJour"_s);
     EXPECT_EQ(erreur->code, 1);
     EXPECT_FALSE(
-        banc.majs->peutContinuer(versionFlux(u"99.0"_s, u"9900"_s), plateforme::GenreVerification::utilisateur));
-    EXPECT_FALSE(banc.majs->telechargerNotes(versionFlux(u"99.0"_s, u"9900"_s)));
+        banc.majs->peutContinuer(versionDeGestion(u"99.0"_s, u"9900"_s), plateforme::GenreVerification::utilisateur));
+    EXPECT_FALSE(banc.majs->telechargerNotes(versionDeGestion(u"99.0"_s, u"9900"_s)));
 }
 
 TEST(MisesAJourGestion, BlocGardeSeulementAvecLeChoixAutomatique)
@@ -594,7 +594,7 @@ TEST(MisesAJourGestion, BlocGardeSeulementAvecLeChoixAutomatique)
     banc.apresLancement();
     banc.u.barreOuverte = true;
     int premier = 0;
-    EXPECT_TRUE(banc.majs->installerALaFermeture(versionFlux(u"2.0"_s, u"200"_s), [&premier] { ++premier; }));
+    EXPECT_TRUE(banc.majs->installerALaFermeture(versionDeGestion(u"2.0"_s, u"200"_s), [&premier] { ++premier; }));
     // Un second bloc remplace le premier, qui ne courra jamais.
     EXPECT_TRUE(banc.remettre(u"2.1"_s, u"210"_s));
     EXPECT_EQ(banc.majs->versionPrete(), u"2.1"_s);
@@ -609,7 +609,7 @@ TEST(MisesAJourGestion, VersionTrouveeHorsInstallationImmediateNeChangeQueLaVers
 {
     BancMajs banc(ChoixMiseAJour::demander);
     banc.apresLancement();
-    banc.majs->versionValide(versionFlux(u"2.0"_s, u"200"_s, 30'000'000));
+    banc.majs->versionValide(versionDeGestion(u"2.0"_s, u"200"_s, 30'000'000));
     EXPECT_EQ(banc.majs->versionTrouvee(), u"2.0"_s);
     EXPECT_FALSE(banc.majs->immediate());
     EXPECT_EQ(banc.majs->panneauMessage(), nullptr);
@@ -701,7 +701,7 @@ TEST(MisesAJourGestion, RecherchePendantLInstallationImmediateNeFaitQueLeDire)
 {
     BancMajs banc(ChoixMiseAJour::automatique);
     banc.demarrer();
-    banc.majs->versionValide(versionFlux(u"2.0"_s, u"200"_s));
+    banc.majs->versionValide(versionDeGestion(u"2.0"_s, u"200"_s));
     ASSERT_EQ(banc.majs->immediate()->etape, InstallationImmediate::Etape::installation);
     const int avant = banc.cadre->verifications;
     banc.majs->rechercher();
