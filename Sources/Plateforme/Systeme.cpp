@@ -5,6 +5,7 @@
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/AvertisseurLinux.h"
+#include "Plateforme/Linux/CadreMisesAJourLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/CorbeilleXdg.h"
@@ -53,90 +54,99 @@
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 #include "Plateforme/Simule/TransportSimule.h"
 
+#include "Version.h"
+
+#include <QCoreApplication>
+
 namespace plateforme {
 
-Systeme systemeLinux(const QStringList &arguments, const QString &executable) {
-  Systeme systeme;
-  systeme.horloge = std::make_shared<HorlogeSysteme>();
-  systeme.planificateur = std::make_shared<PlanificateurQt>();
-  systeme.automatisation = std::make_unique<AutomatisationLinux>();
-  auto index = std::make_unique<IndexMaison>(*systeme.planificateur);
-  index->demarrerIndexation();
-  systeme.recherche = std::move(index);
-  systeme.catalogue = std::make_unique<CatalogueXdg>();
-  systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();
-  systeme.defauts =
-      std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
-  systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
-  systeme.session = std::make_unique<SessionXdg>(arguments, executable);
-  systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
-  systeme.icones = std::make_unique<SourceIconesLinux>();
-  systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
-  systeme.transport = std::make_unique<TransportQt>();
-  systeme.pressePapiers = std::make_unique<PressePapiersX11>();
-  systeme.applisOuvertes =
-      std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
-  systeme.disques = std::make_unique<DisquesLinux>();
-  systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
-  systeme.inactivite =
-      std::make_unique<InactiviteX11>(*systeme.clavier, *systeme.horloge);
-  systeme.montreur = std::make_unique<MontreurFichiersLinux>(
-      QDBusConnection::sessionBus(), *systeme.espaceTravail);
-  systeme.avertisseur = std::make_unique<AvertisseurLinux>();
-  const QString idSession = qEnvironmentVariable("XDG_SESSION_ID");
-  auto alimentation = std::make_unique<AlimentationLinux>(
-      QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
-      idSession.isEmpty() ? std::nullopt : std::optional<QString>(idSession),
-      QByteArray(), *systeme.planificateur);
-  // Un refus arrive après coup : le même bip qu'un échec immédiat.
-  alimentation->refusee = [avertisseur = systeme.avertisseur.get()] {
-    avertisseur->biper();
-  };
-  systeme.alimentation = std::move(alimentation);
-  systeme.corbeille = std::make_unique<CorbeilleXdg>(
-      CorbeilleXdg::racineParDefaut(), *systeme.espaceTravail);
-  systeme.audio = std::make_unique<SortieAudioPulse>();
-  systeme.activation = std::make_unique<ActivationX11>();
-  systeme.machine = std::make_unique<IdentiteMachineLinux>();
-  systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
-  return systeme;
+Systeme systemeLinux(const QStringList &arguments, const QString &executable)
+{
+    Systeme systeme;
+    systeme.horloge = std::make_shared<HorlogeSysteme>();
+    systeme.planificateur = std::make_shared<PlanificateurQt>();
+    systeme.automatisation = std::make_unique<AutomatisationLinux>();
+    auto index = std::make_unique<IndexMaison>(*systeme.planificateur);
+    index->demarrerIndexation();
+    systeme.recherche = std::move(index);
+    systeme.catalogue = std::make_unique<CatalogueXdg>();
+    systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();
+    systeme.defauts = std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
+    systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
+    systeme.session = std::make_unique<SessionXdg>(arguments, executable);
+    systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
+    systeme.icones = std::make_unique<SourceIconesLinux>();
+    systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
+    systeme.transport = std::make_unique<TransportQt>();
+    systeme.pressePapiers = std::make_unique<PressePapiersX11>();
+    systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
+    systeme.disques = std::make_unique<DisquesLinux>();
+    systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
+    systeme.inactivite = std::make_unique<InactiviteX11>(*systeme.clavier, *systeme.horloge);
+    systeme.montreur = std::make_unique<MontreurFichiersLinux>(QDBusConnection::sessionBus(), *systeme.espaceTravail);
+    systeme.avertisseur = std::make_unique<AvertisseurLinux>();
+    const QString idSession = qEnvironmentVariable("XDG_SESSION_ID");
+    auto alimentation = std::make_unique<AlimentationLinux>(
+        QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
+        idSession.isEmpty() ? std::nullopt : std::optional<QString>(idSession), QByteArray(), *systeme.planificateur);
+    // Un refus arrive après coup : le même bip qu'un échec immédiat.
+    alimentation->refusee = [avertisseur = systeme.avertisseur.get()] { avertisseur->biper(); };
+    systeme.alimentation = std::move(alimentation);
+    systeme.corbeille = std::make_unique<CorbeilleXdg>(CorbeilleXdg::racineParDefaut(), *systeme.espaceTravail);
+    systeme.audio = std::make_unique<SortieAudioPulse>();
+    systeme.activation = std::make_unique<ActivationX11>();
+    systeme.machine = std::make_unique<IdentiteMachineLinux>();
+    systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
+    systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
+                                  planificateur = systeme.planificateur, horloge = systeme.horloge,
+                                  executable](PiloteCadre &pilote, DelegueCadre &delegue) {
+        CadreMisesAJourLinux::Reglages reglages;
+        reglages.clePublique = QByteArray::fromBase64(corvane::version::clePubliqueMisesAJour);
+        reglages.executable = executable;
+        reglages.versionAffichee = QString::fromLatin1(corvane::version::numero);
+        reglages.versionCompilation = QString::number(corvane::version::build);
+        // Le processus a été remplacé ; un retour ici n'arrive que pour une relance qui en crée un autre.
+        reglages.quitter = [] { QCoreApplication::quit(); };
+        return std::unique_ptr<CadreMisesAJour>(std::make_unique<CadreMisesAJourLinux>(
+            pilote, delegue, *defauts, *transport, *planificateur, *horloge, std::move(reglages)));
+    };
+    return systeme;
 }
 
-Systeme systemeSimule() {
-  Systeme systeme;
-  auto temps = std::make_shared<TempsVirtuel>();
-  systeme.horloge = temps;
-  systeme.planificateur = temps;
-  systeme.automatisation = std::make_unique<AutomatisationSimulee>(*temps);
-  systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
-  systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
-  systeme.navigateurs = std::make_unique<DossiersNavigateursSimules>();
-  systeme.defauts = std::make_unique<DefautsMemoire>();
-  systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
-  systeme.session = std::make_unique<SessionSimulee>();
-  systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
-  systeme.icones = std::make_unique<SourceIconesSimulee>();
-  systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
-  systeme.transport = std::make_unique<TransportSimule>(*temps);
-  systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
-  systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
-  systeme.disques = std::make_unique<DisquesSimules>();
-  systeme.clavier = std::make_unique<ClavierSimule>();
-  systeme.inactivite = std::make_unique<InactiviteSimulee>(*temps);
-  systeme.montreur = std::make_unique<MontreurFichiersSimule>();
-  systeme.avertisseur = std::make_unique<AvertisseurSimule>();
-  systeme.alimentation = std::make_unique<AlimentationSimulee>();
-  systeme.corbeille = std::make_unique<CorbeilleSimulee>();
-  systeme.audio = std::make_unique<SortieAudioSimulee>();
-  systeme.activation = std::make_unique<ActivationSimulee>();
-  systeme.machine = std::make_unique<IdentiteMachineSimulee>();
-  systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
-  systeme.fabriqueMisesAJour =
-      [](PiloteCadre &pilote,
-         DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
-    return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
-  };
-  return systeme;
+Systeme systemeSimule()
+{
+    Systeme systeme;
+    auto temps = std::make_shared<TempsVirtuel>();
+    systeme.horloge = temps;
+    systeme.planificateur = temps;
+    systeme.automatisation = std::make_unique<AutomatisationSimulee>(*temps);
+    systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
+    systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
+    systeme.navigateurs = std::make_unique<DossiersNavigateursSimules>();
+    systeme.defauts = std::make_unique<DefautsMemoire>();
+    systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
+    systeme.session = std::make_unique<SessionSimulee>();
+    systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
+    systeme.icones = std::make_unique<SourceIconesSimulee>();
+    systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
+    systeme.transport = std::make_unique<TransportSimule>(*temps);
+    systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
+    systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
+    systeme.disques = std::make_unique<DisquesSimules>();
+    systeme.clavier = std::make_unique<ClavierSimule>();
+    systeme.inactivite = std::make_unique<InactiviteSimulee>(*temps);
+    systeme.montreur = std::make_unique<MontreurFichiersSimule>();
+    systeme.avertisseur = std::make_unique<AvertisseurSimule>();
+    systeme.alimentation = std::make_unique<AlimentationSimulee>();
+    systeme.corbeille = std::make_unique<CorbeilleSimulee>();
+    systeme.audio = std::make_unique<SortieAudioSimulee>();
+    systeme.activation = std::make_unique<ActivationSimulee>();
+    systeme.machine = std::make_unique<IdentiteMachineSimulee>();
+    systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
+    systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
+        return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
+    };
+    return systeme;
 }
 
 } // namespace plateforme

@@ -2,6 +2,7 @@
 
 #include "Plateforme/CadreMisesAJour.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTimer>
 
@@ -98,7 +99,10 @@ private:
         if (accuserSeul)
             plusTard([this] { std::exchange(accuser, {})(); });
     }
-    static void plusTard(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+    // Une réponse encore en route quand le pilote disparaît ne part pas.
+    void plusTard(std::function<void()> action) { QTimer::singleShot(0, &contexte_, std::move(action)); }
+
+    QObject contexte_;
 };
 
 // Un délégué aux réponses réglées par l'essai, qui note chaque rappel.
@@ -115,6 +119,8 @@ public:
     std::optional<plateforme::ErreurCadre> interruption;
     // Appelé à l'annonce de la relance, avant elle : le relevé à écrire.
     std::function<void()> avantRelance = [] {};
+    std::function<void()> surCycleTermine = [] {};
+    std::function<void()> surRetard = [] {};
 
     void versionValide(const plateforme::VersionFlux &v) override
     {
@@ -147,11 +153,17 @@ public:
     bool retarderRelance(const plateforme::VersionFlux &, std::function<void()> r) override
     {
         appels << QStringLiteral("retarderRelance");
-        if (retarder)
+        if (retarder) {
             reprendre = std::move(r);
+            surRetard();
+        }
         return retarder;
     }
-    void cycleTermine() override { appels << QStringLiteral("cycleTermine"); }
+    void cycleTermine() override
+    {
+        appels << QStringLiteral("cycleTermine");
+        surCycleTermine();
+    }
     std::optional<QString> adresseFlux() override { return flux; }
     void vaRelancer() override
     {

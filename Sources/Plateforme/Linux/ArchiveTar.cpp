@@ -249,7 +249,8 @@ std::optional<Echec> extraire(const QString &archive, const QString &dossier, co
                 return illisible(u"écriture impossible : %1"_s.arg(QString::fromUtf8(nom)));
             aLire = (tailleBloc - *taille % tailleBloc) % tailleBloc;
         } else {
-            return dangereuse(u"type d'entrée refusé (%1) : %2"_s.arg(QString(QLatin1Char(genre)), QString::fromUtf8(nom)));
+            return dangereuse(
+                u"type d'entrée refusé (%1) : %2"_s.arg(QString(QLatin1Char(genre)), QString::fromUtf8(nom)));
         }
         if (genre != '0' && genre != '\0' && genre != '7')
             aLire = (*taille + tailleBloc - 1) / tailleBloc * tailleBloc;
