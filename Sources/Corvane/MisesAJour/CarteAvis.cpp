@@ -11,23 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-namespace {
-
-QLabel *ligneAvis(const QString &texte, double taille, QFont::Weight graisse, QWidget *parent)
-{
-    auto *label = new QLabel(texte, parent);
-    QFont police = label->font();
-    police.setPointSizeF(taille);
-    police.setWeight(graisse);
-    label->setFont(police);
-    // Une ligne entière : la carte s'élargit plutôt que de couper.
-    label->setWordWrap(false);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 CarteAvis::CarteAvis(std::function<Modele()> modele, QWidget *parent)
     : QWidget(parent)
     , lireModele_(std::move(modele))
@@ -73,19 +56,15 @@ void CarteAvis::construire()
     colonne->setSpacing(2);
     ligne->addLayout(colonne);
 
-    auto *titre = ligneAvis(modele_.titre, 15, QFont::Bold, contenu_);
+    auto *titre = etiquetteCarte(modele_.titre, 15, QFont::Bold, false, contenu_);
     titre->setObjectName(u"titre"_s);
     colonne->addWidget(titre);
-    auto *texte = ligneAvis(modele_.texte, 12.5, QFont::Normal, contenu_);
+    auto *texte = etiquetteCarte(modele_.texte, 12.5, QFont::Normal, false, contenu_);
     texte->setObjectName(u"texte"_s);
-    QPalette secondaire = texte->palette();
-    QColor couleur = secondaire.color(QPalette::WindowText);
-    couleur.setAlphaF(0.7f);
-    secondaire.setColor(QPalette::WindowText, couleur);
-    texte->setPalette(secondaire);
+    estomper(texte, 0.7);
     colonne->addWidget(texte);
     if (modele_.attente) {
-        auto *attente = ligneAvis(*modele_.attente, 12.5, QFont::Medium, contenu_);
+        auto *attente = etiquetteCarte(*modele_.attente, 12.5, QFont::Medium, false, contenu_);
         attente->setObjectName(u"attente"_s);
         colonne->addWidget(attente);
     }

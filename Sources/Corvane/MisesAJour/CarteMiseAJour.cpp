@@ -20,27 +20,6 @@ namespace corvane {
 
 namespace {
 
-QLabel *etiquette(const QString &texte, double taille, QFont::Weight graisse, QWidget *parent)
-{
-    auto *label = new QLabel(texte, parent);
-    QFont police = label->font();
-    police.setPointSizeF(taille);
-    police.setWeight(graisse);
-    label->setFont(police);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void teinter(QLabel *label, double opacite)
-{
-    QPalette palette = label->palette();
-    QColor couleur = palette.color(QPalette::WindowText);
-    couleur.setAlphaF(float(opacite));
-    palette.setColor(QPalette::WindowText, couleur);
-    label->setPalette(palette);
-}
-
 // La barre fine des cartes ; sans part connue, elle tourne sans fin. Une part hors de [0, 1] est ramenée
 // dedans, une part qui n'est pas un nombre vaut une barre sans fin.
 void reglerBarre(QProgressBar *barre, std::optional<double> fraction)
@@ -77,6 +56,27 @@ bool memeForme(const CarteMiseAJour::Modele &a, const CarteMiseAJour::Modele &b)
 }
 
 } // namespace
+
+QLabel *etiquetteCarte(const QString &texte, double taille, QFont::Weight graisse, bool aLaLigne, QWidget *parent)
+{
+    auto *label = new QLabel(texte, parent);
+    QFont police = label->font();
+    police.setPointSizeF(taille);
+    police.setWeight(graisse);
+    label->setFont(police);
+    label->setWordWrap(aLaLigne);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void estomper(QWidget *widget, double opacite)
+{
+    QPalette palette = widget->palette();
+    QColor couleur = palette.color(QPalette::WindowText);
+    couleur.setAlphaF(float(opacite));
+    palette.setColor(QPalette::WindowText, couleur);
+    widget->setPalette(palette);
+}
 
 QPixmap imageMascotte(int hauteur)
 {
@@ -170,22 +170,22 @@ void CarteMiseAJour::construire()
     colonne->setSpacing(8);
     ligne->addLayout(colonne, 1);
 
-    auto *titre = etiquette(modele_.titre, 17, QFont::Bold, contenu_);
+    auto *titre = etiquetteCarte(modele_.titre, 17, QFont::Bold, true, contenu_);
     titre->setObjectName(u"titre"_s);
     colonne->addWidget(titre);
 
-    auto *texte = etiquette(modele_.texte, 12.5, QFont::Normal, contenu_);
+    auto *texte = etiquetteCarte(modele_.texte, 12.5, QFont::Normal, true, contenu_);
     texte->setObjectName(u"texte"_s);
-    teinter(texte, 0.7);
+    estomper(texte, 0.7);
     colonne->addWidget(texte);
 
     if (modele_.attente) {
         auto *rangee = new QHBoxLayout;
         rangee->setSpacing(6);
-        auto *sablier = etiquette(u"⌛"_s, 12.5, QFont::Medium, contenu_);
+        auto *sablier = etiquetteCarte(u"⌛"_s, 12.5, QFont::Medium, true, contenu_);
         sablier->setWordWrap(false);
         rangee->addWidget(sablier, 0, Qt::AlignTop);
-        auto *attente = etiquette(*modele_.attente, 12.5, QFont::Medium, contenu_);
+        auto *attente = etiquetteCarte(*modele_.attente, 12.5, QFont::Medium, true, contenu_);
         attente->setObjectName(u"attente"_s);
         rangee->addWidget(attente, 1);
         colonne->addLayout(rangee);
@@ -261,10 +261,10 @@ void CarteMiseAJour::construire()
     }
 
     if (modele_.note) {
-        auto *note = etiquette(*modele_.note, 11, QFont::Normal, contenu_);
+        auto *note = etiquetteCarte(*modele_.note, 11, QFont::Normal, true, contenu_);
         note->setObjectName(u"note"_s);
         note->setAlignment(Qt::AlignRight);
-        teinter(note, 0.45);
+        estomper(note, 0.45);
         colonne->addWidget(note, 0, Qt::AlignRight);
     }
 

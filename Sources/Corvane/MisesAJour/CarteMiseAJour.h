@@ -2,6 +2,7 @@
 
 #include "Plateforme/Planificateur.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace corvane {
@@ -120,5 +122,10 @@ private:
 
 // La mascotte des cartes ; l'icône du programme quand elle manque.
 QPixmap imageMascotte(int hauteur);
+// Un texte des cartes, dans la police du système à cette taille et cette graisse, jamais interprété ; `aLaLigne`
+// le laisse passer à la ligne, sinon il tient sur une.
+QLabel *etiquetteCarte(const QString &texte, double taille, QFont::Weight graisse, bool aLaLigne, QWidget *parent);
+// Estompe un texte : les couleurs secondaire et tertiaire des cartes.
+void estomper(QWidget *widget, double opacite);
 
 } // namespace corvane

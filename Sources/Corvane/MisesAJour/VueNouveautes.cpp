@@ -1,5 +1,6 @@
 #include "Corvane/MisesAJour/VueNouveautes.h"
 
+#include "Corvane/MisesAJour/CarteMiseAJour.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>
@@ -89,11 +90,7 @@ VueNouveautes::VueNouveautes(QStringList points, QWidget *parent)
         rangee->setSpacing(6);
         auto *puce = new QLabel(u"•"_s, liste);
         puce->setFont(police);
-        QPalette secondaire = puce->palette();
-        QColor couleur = secondaire.color(QPalette::WindowText);
-        couleur.setAlphaF(0.6f);
-        secondaire.setColor(QPalette::WindowText, couleur);
-        puce->setPalette(secondaire);
+        estomper(puce, 0.7);
         rangee->addWidget(puce, 0, Qt::AlignTop);
         // Le point tel qu'il est venu : du texte seul, jamais traduit.
         auto *texte = new QLabel(point, liste);

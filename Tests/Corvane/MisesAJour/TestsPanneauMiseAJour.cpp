@@ -362,3 +362,26 @@ TEST(PlacePanneau, DouzePointsSousLeHautEtDuBordDroit)
     // Sans écran, nulle part.
     EXPECT_EQ(PanneauMiseAJour::cadrePour(std::nullopt, QSizeF(470, 200)), std::nullopt);
 }
+
+TEST_F(PanneauMontre, UneAutreLangueRefaitLaGrandeCarteEtSesBoutonsAttendentDeNouveau)
+{
+    int reponses = 0;
+    auto *vue = new VueQuestionMiseAJour([&](ChoixMiseAJour) { ++reponses; }, temps);
+    auto un = panneau(vue, true, nullptr);
+    temps.avancer(1s);
+    ASSERT_TRUE(vue->carte().boutonsActifs());
+    const QRect avant = un->geometry();
+
+    enFrancais.localisation().appliquer(LangueInterface::en);
+    attendreLeTourSuivant();
+    EXPECT_EQ(vue->carte().modele().titre, u"Update Pimlet automatically?"_s);
+    EXPECT_EQ(vue->carte().boutonPrincipal()->text(), u"Yes, automatically"_s);
+    EXPECT_FALSE(vue->carte().boutonsActifs());
+    QTest::mouseClick(vue->carte().boutonPrincipal(), Qt::LeftButton);
+    EXPECT_EQ(reponses, 0);
+    temps.avancer(1s);
+    QTest::mouseClick(vue->carte().boutonPrincipal(), Qt::LeftButton);
+    EXPECT_EQ(reponses, 1);
+    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
+    EXPECT_EQ(un->size(), un->mesurer());
+}
