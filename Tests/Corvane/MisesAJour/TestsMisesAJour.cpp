@@ -148,6 +148,18 @@ struct BancMajs
         majs->demarrer();
         avancer(0ms);
     }
+    // Un bloc remis avec le choix automatique, puis l'utilisateur passe à « demander » et ouvre une fiche : sa
+    // recherche demande l'installation, que la fiche retient.
+    void blocRetenuParUneFiche()
+    {
+        apresLancement();
+        u.barreOuverte = true;
+        remettre();
+        majs->enregistrer(ChoixMiseAJour::demander);
+        u = personne();
+        u.saisieEnCours = true;
+        majs->rechercher();
+    }
     // Démarre, et la vérification du lancement ne trouve rien.
     void apresLancement()
     {
@@ -512,7 +524,8 @@ TEST(MisesAJourGestion, RelanceRetenueSeulementParLeTravailEnCours)
         BancMajs banc(ChoixMiseAJour::demander);
         banc.apresLancement();
         banc.u = c.u;
-        EXPECT_EQ(banc.majs->retarderRelance(versionDeGestion(u"2.0"_s, u"200"_s), [&banc] { ++banc.relances; }), c.retenue);
+        EXPECT_EQ(banc.majs->retarderRelance(versionDeGestion(u"2.0"_s, u"200"_s), [&banc] { ++banc.relances; }),
+                  c.retenue);
         EXPECT_EQ(banc.majs->relanceEnAttente(), c.retenue);
     }
 }
@@ -573,7 +586,8 @@ TEST(MisesAJourGestion, DureeAnnonceeDuMessage)
 TEST(MisesAJourGestion, UneVersionPlusAncienneEstRefusee)
 {
     BancMajs banc(ChoixMiseAJour::automatique);
-    const auto erreur = banc.majs->peutContinuer(versionDeGestion(u"0.0.1"_s, u"1"_s), plateforme::GenreVerification::fond);
+    const auto erreur =
+        banc.majs->peutContinuer(versionDeGestion(u"0.0.1"_s, u"1"_s), plateforme::GenreVerification::fond);
     ASSERT_TRUE(erreur);
     EXPECT_EQ(erreur->domaine, u"Pimlet.MisesAJour"_s);
     EXPECT_EQ(erreur->code, 1);
@@ -663,13 +677,7 @@ TEST(MisesAJourGestion, RechercheAvecUnBlocSelonLeChoix)
 {
     // « Demander » : l'installation demandée, retenue par la fiche ouverte, montre la version prête.
     BancMajs banc(ChoixMiseAJour::automatique);
-    banc.apresLancement();
-    banc.u.barreOuverte = true;
-    banc.remettre();
-    banc.majs->enregistrer(ChoixMiseAJour::demander);
-    banc.u = personne();
-    banc.u.saisieEnCours = true;
-    banc.majs->rechercher();
+    banc.blocRetenuParUneFiche();
     ASSERT_NE(banc.majs->panneauVersionPrete(), nullptr);
     EXPECT_EQ(banc.majs->etatVersionPrete()->raison(), Attente::saisieEnCours);
     EXPECT_EQ(banc.majs->intervalleSurveillance(), 5.0);
@@ -711,17 +719,8 @@ TEST(MisesAJourGestion, RecherchePendantLInstallationImmediateNeFaitQueLeDire)
 
 TEST(MisesAJourGestion, VersionPretePlusTardEtInstallerMaintenant)
 {
-    BancMajs banc(ChoixMiseAJour::demander);
-    banc.apresLancement();
-    // Avec « demander », la recherche pendant le téléchargement montre la version prête à la remise du bloc :
-    // ici, on passe par la demande d'installation.
-    banc.majs->enregistrer(ChoixMiseAJour::automatique);
-    banc.u.barreOuverte = true;
-    banc.remettre();
-    banc.majs->enregistrer(ChoixMiseAJour::demander);
-    banc.u = personne();
-    banc.u.saisieEnCours = true;
-    banc.majs->rechercher();
+    BancMajs banc(ChoixMiseAJour::automatique);
+    banc.blocRetenuParUneFiche();
     // Les boutons prennent les clics après leur première seconde.
     banc.avancer(1s);
     auto *vue = banc.majs->panneauVersionPrete()->findChild<VueVersionPrete *>();
