@@ -5,6 +5,7 @@
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/AvertisseurLinux.h"
+#include "Plateforme/Linux/CadreMisesAJourLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/CorbeilleXdg.h"
@@ -32,6 +33,7 @@
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/AvertisseurSimule.h"
+#include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/CorbeilleSimulee.h"
@@ -53,6 +55,10 @@
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 #include "Plateforme/Simule/TransportSimule.h"
+
+#include "Version.h"
+
+#include <QCoreApplication>
 
 namespace plateforme {
 
@@ -95,6 +101,19 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
     systeme.serveurFenetres =
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
+    systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
+                                  planificateur = systeme.planificateur, horloge = systeme.horloge,
+                                  executable](PiloteCadre &pilote, DelegueCadre &delegue) {
+        CadreMisesAJourLinux::Reglages reglages;
+        reglages.clePublique = QByteArray::fromBase64(corvane::version::clePubliqueMisesAJour);
+        reglages.executable = executable;
+        reglages.versionAffichee = QString::fromLatin1(corvane::version::numero);
+        reglages.versionCompilation = QString::number(corvane::version::build);
+        // Le processus a été remplacé ; un retour ici n'arrive que pour une relance qui en crée un autre.
+        reglages.quitter = [] { QCoreApplication::quit(); };
+        return std::unique_ptr<CadreMisesAJour>(std::make_unique<CadreMisesAJourLinux>(
+            pilote, delegue, *defauts, *transport, *planificateur, *horloge, std::move(reglages)));
+    };
     return systeme;
 }
 
@@ -136,6 +155,9 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
     systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
+    systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
+        return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
+    };
     return systeme;
 }
 

@@ -5,6 +5,7 @@
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/Avertisseur.h"
+#include "Plateforme/CadreMisesAJour.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Clavier.h"
 #include "Plateforme/Corbeille.h"
@@ -30,6 +31,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace plateforme {
@@ -73,6 +75,8 @@ struct Systeme
     std::unique_ptr<TouchesGlobales> touchesGlobales;
     // Après le planificateur : le serveur simulé y compte ses attentes.
     std::unique_ptr<ServeurFenetres> serveurFenetres;
+    // Le programme de mise à jour, créé par le gestionnaire avec son pilote et son délégué.
+    std::function<std::unique_ptr<CadreMisesAJour>(PiloteCadre &, DelegueCadre &)> fabriqueMisesAJour;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.

@@ -39,6 +39,18 @@ bool estValeurSure(QByteArrayView valeur)
 
 } // namespace
 
+QCoro::Task<ReponseHttp> TransportHttp::telecharger(RequeteHttp requete, QIODevice &destination,
+                                                    Progression progression, Annulation annulation)
+{
+    ReponseHttp reponse = co_await envoyer(std::move(requete), std::move(annulation));
+    if (destination.write(reponse.corps) != reponse.corps.size())
+        throw ErreurHttp(ErreurHttp::Code::autre);
+    if (progression)
+        progression(reponse.corps.size(), reponse.corps.size());
+    reponse.corps.clear();
+    co_return reponse;
+}
+
 std::optional<QByteArray> RequeteHttp::entete(QByteArrayView nom) const
 {
     return chercher(entetes, nom);

@@ -6,10 +6,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCoroTask>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -96,6 +98,14 @@ public:
     // La réponse, quel que soit son statut. Lève ErreurHttp, ou TacheAnnulee quand le jeton est annulé avant
     // la fin (l'appel en cours est alors interrompu). Reprend sur le fil de l'appelant, celui du transport.
     virtual QCoro::Task<ReponseHttp> envoyer(RequeteHttp requete, Annulation annulation) = 0;
+
+    // Comme `envoyer`, mais le corps part dans `destination` au fil de son arrivée (la réponse rendue n'en
+    // garde rien), et `progression` reçoit les octets reçus jusque-là et ceux annoncés (-1 sans annonce).
+    // Une écriture ratée fait échouer l'appel (« autre »). Sans flux propre au transport, le corps arrive d'un
+    // coup.
+    using Progression = std::function<void(qint64 recus, qint64 annonces)>;
+    virtual QCoro::Task<ReponseHttp> telecharger(RequeteHttp requete, QIODevice &destination, Progression progression,
+                                                 Annulation annulation);
 
     // Pourquoi une requête ne doit pas partir ; chaque transport le vérifie avant toute connexion.
     static std::optional<ErreurHttp::Code> refus(const RequeteHttp &requete);

@@ -94,13 +94,15 @@ QColor BoutonDestructif::libelle() const
 
 QColor BoutonPrincipal::fond(bool enfonce) const
 {
-    const QColor accent = palette().color(QPalette::Highlight);
-    return enfonce ? accent.darker(115) : accent;
+    // Enfoncé, l'accent s'éclaircit un peu sur le fond de la carte.
+    QColor accent = palette().color(QPalette::Highlight);
+    accent.setAlphaF(enfonce ? 0.8f : 1.0f);
+    return accent;
 }
 
 QColor BoutonPrincipal::libelle() const
 {
-    return palette().color(QPalette::HighlightedText);
+    return QColorConstants::White;
 }
 
 // --- Carte -------------------------------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ protected:
     QColor libelle() const override;
 };
 
-// Le bouton principal : texte de sélection sur la couleur d'accent.
+// Le bouton principal des cartes (alertes et mises à jour) : texte blanc sur la couleur d'accent.
 class BoutonPrincipal : public BoutonArrondi
 {
     Q_OBJECT

@@ -143,8 +143,7 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::un
     , applis_(std::make_unique<SourceApplis>(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue)))
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
                                                  SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs)))
-    , misesAJour_(misesAJour ? std::move(misesAJour)
-                             : std::make_unique<MisesAJourProvisoires>(preferences, *systeme.horloge))
+    , misesAJour_(misesAJour ? std::move(misesAJour) : std::make_unique<MisesAJour>(systeme, preferences))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
     , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
 {

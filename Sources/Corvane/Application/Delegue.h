@@ -79,7 +79,7 @@ public:
     using FabriqueRangeur = std::function<std::unique_ptr<PortRangeur>(const QString &fichier)>;
 
     // Le système et les préférences doivent survivre au délégué. Sans gestionnaire des mises à jour donné,
-    // celui qui tient sa place.
+    // celui du programme, sur le cadre du système.
     Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::unique_ptr<PortMisesAJour> misesAJour = {},
             QObject *parent = nullptr);
     ~Delegue() override;

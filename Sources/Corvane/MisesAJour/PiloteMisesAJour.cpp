@@ -1,11 +1,476 @@
 #include "Corvane/MisesAJour/PiloteMisesAJour.h"
 
 #include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/MisesAJour/VueVersionPrete.h"
+#include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/MisesAJour/NotesDeVersion.h"
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+using plateforme::ChoixVersion;
+using Genre = EtatPilote::Etape::Genre;
+using Origine = InstallationImmediate::Origine;
+
+namespace {
+
+// L'erreur du cadre et ses erreurs d'origine, huit au plus, telles que les lit la règle des vérifications.
+ErreurDomaine versErreurDomaine(const plateforme::ErreurCadre &erreur, int profondeur = 0)
+{
+    ErreurDomaine domaine{erreur.domaine, erreur.code, erreur.description, nullptr};
+    const QVariant sous = erreur.infos.value(plateforme::ErreursCadre::sousJacente);
+    if (profondeur < 8 && sous.canConvert<plateforme::ErreurCadre>()) {
+        domaine.sousJacente = std::make_shared<const ErreurDomaine>(
+            versErreurDomaine(sous.value<plateforme::ErreurCadre>(), profondeur + 1));
+    }
+    return domaine;
+}
+
+bool silencieux(const std::optional<Origine> &silence)
+{
+    return silence == Origine::lancement || silence == Origine::fond;
+}
+
+QByteArray origineBrute(const std::optional<Origine> &silence)
+{
+    return silence ? InstallationAutomatique::brut(*silence).toUtf8() : QByteArray();
+}
+
+std::optional<Adresse> adresseDe(const std::optional<QUrl> &url)
+{
+    if (!url)
+        return std::nullopt;
+    return Adresse::analyser(url->toString(QUrl::FullyEncoded));
+}
+
+// La page d'une version, venue du flux, s'ouvre dans le navigateur : seules les pages du web comptent, une autre
+// adresse vaut rien.
+std::optional<Adresse> adresseWebDe(const std::optional<QUrl> &url)
+{
+    auto adresse = adresseDe(url);
+    if (!adresse || !NotesDeVersion::estAdresseWeb(*adresse))
+        return std::nullopt;
+    return adresse;
+}
+
+} // namespace
+
+PiloteMisesAJour::PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
+                                   plateforme::EspaceTravail &espaceTravail, QObject *parent)
+    : QObject(parent)
+    , planificateur_(planificateur)
+    , transport_(transport)
+    , espaceTravail_(espaceTravail)
+{}
+
+PiloteMisesAJour::~PiloteMisesAJour()
+{
+    if (minuterieInstallation != 0)
+        planificateur_.annuler(minuterieInstallation);
+    // Le panneau montre l'état du pilote : il part avec lui, tout de suite.
+    if (panneau) {
+        panneau->fermer();
+        delete panneau.release();
+    }
+}
+
+void PiloteMisesAJour::ensuite(std::function<void()> action)
+{
+    // Le cadre reçoit sa réponse après que l'opération lui a rendu la main ; rien si le pilote n'est plus.
+    QPointer<PiloteMisesAJour> moi(this);
+    planificateur_.apres(plateforme::Duree::zero(), [moi, action = std::move(action)] {
+        if (moi)
+            action();
+    });
+}
+
+// --- Opérations du cadre -----------------------------------------------------------------------------------------
+
+void PiloteMisesAJour::permissionDemandee(std::function<void(plateforme::ReponsePermission)> repondre)
+{
+    ensuite([repondre = std::move(repondre)] { repondre(plateforme::ReponsePermission{true, false}); });
+}
+
+void PiloteMisesAJour::verificationUtilisateurCommencee(std::function<void()> annuler)
+{
+    qCInfo(Journal::majs, "panneau : recherche");
+    annulation = std::move(annuler);
+    montrer(EtatPilote::Etape::recherche());
+}
+
+void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, plateforme::EtatVersionFlux etatVersion,
+                                      std::function<void(ChoixVersion)> repondre)
+{
+    const QString v = version.versionAffichee;
+    using InstallationAutomatique::VersionMontree;
+    const VersionMontree issue = versionSansFenetre(version, etatVersion.etape != 0);
+    switch (issue) {
+    case VersionMontree::installer:
+        if (!silence)
+            silence = Origine::fond;
+        qCInfo(Journal::majs, "version %s trouvée, installée sans fenêtre (%s)", qUtf8Printable(v),
+               origineBrute(silence).constData());
+        etat.definirVersion(v);
+        ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::installer); });
+        return;
+    case VersionMontree::reprendreAuRepos:
+    case VersionMontree::ecarter:
+        qCInfo(Journal::majs, "version %s trouvée, écartée sans fenêtre pour l'instant", qUtf8Printable(v));
+        if (!silence)
+            silence = Origine::fond;
+        annulation = nullptr;
+        ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::ecarter); });
+        return;
+    case VersionMontree::panneau:
+        break;
+    }
+
+    silence.reset();
+    qCInfo(Journal::majs, "panneau : version %s trouvée (%s)", qUtf8Printable(v),
+           etatVersion.demandeeParUtilisateur ? "demandée" : "vérification de fond");
+    // Une réponse précédente jamais donnée est lâchée : le cadre n'en attend plus qu'une.
+    repondreVersion = std::move(repondre);
+    adresseInfo = adresseWebDe(version.pageInfo);
+    std::optional<QStringList> notes;
+    if (version.description) {
+        const QStringList points = NotesDeVersion::points(*version.description);
+        if (!points.isEmpty())
+            notes = points;
+    }
+    etat.definirNotes(notes);
+    etat.definirVersion(v);
+    if (!etat.notes())
+        chargerNotes(v, adresseDe(version.adresseNotes));
+    montrer(EtatPilote::Etape::trouvee(version.critique, version.infoSeulement));
+    versionMontree(v, etatVersion.demandeeParUtilisateur);
+}
+
+void PiloteMisesAJour::notesRecues(const QByteArray &donnees)
+{
+    // Décodées en UTF-8, les séquences invalides remplacées.
+    etat.definirNotes(NotesDeVersion::points(QString::fromUtf8(donnees)));
+}
+
+void PiloteMisesAJour::notesEchouees(const plateforme::ErreurCadre &erreur)
+{
+    qCCritical(Journal::majs, "notes de version pas téléchargées : %s", qUtf8Printable(erreur.description));
+}
+
+void PiloteMisesAJour::aucuneVersion(const plateforme::ErreurCadre &erreur, std::function<void()> accuser)
+{
+    std::optional<qint32> raison;
+    const QVariant brute = erreur.infos.value(plateforme::ErreursCadre::raison);
+    if (brute.isValid()) {
+        const auto type = brute.metaType().id();
+        const bool nombre = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
+                            type == QMetaType::ULongLong || type == QMetaType::Double || type == QMetaType::Long ||
+                            type == QMetaType::Short || type == QMetaType::UShort;
+        if (nombre)
+            raison = qint32(brute.toLongLong());
+    }
+    std::optional<plateforme::VersionFlux> derniere;
+    const QVariant versionBrute = erreur.infos.value(plateforme::ErreursCadre::derniereVersion);
+    if (versionBrute.canConvert<plateforme::VersionFlux>())
+        derniere = versionBrute.value<plateforme::VersionFlux>();
+
+    qCInfo(Journal::majs, "panneau : aucune version à installer (raison %d)", raison.value_or(-1));
+    if (silencieux(silence)) {
+        fermer();
+        ensuite(std::move(accuser));
+        return;
+    }
+    if (raison == 3 || raison == 4 || raison == 5) {
+        accuse = std::move(accuser);
+        etat.definirVersion(derniere ? derniere->versionAffichee : QString());
+        if (raison == 3) {
+            montrer(EtatPilote::Etape::information(
+                EtatPilote::Information::systemeTropAncien(derniere ? derniere->systemeMinimum : std::nullopt)));
+        } else {
+            montrer(EtatPilote::Etape::information(EtatPilote::Information::macNonPrisEnCharge()));
+        }
+        return;
+    }
+    fermer();
+    ensuite(std::move(accuser));
+    montrerAJour();
+}
+
+void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::function<void()> accuser)
+{
+    qCCritical(Journal::majs, "panneau : erreur %s %lld : %s", qUtf8Printable(erreur.domaine),
+               static_cast<long long>(erreur.code), qUtf8Printable(erreur.description));
+    if (silencieux(silence)) {
+        fermer();
+        ensuite(std::move(accuser));
+        return;
+    }
+    const bool plusAncienne = erreur.domaine == domaine && erreur.code == 1;
+    const bool rienAInstaller =
+        erreur.domaine == plateforme::ErreursCadre::domaine && erreur.code == plateforme::ErreursCadre::aucuneMiseAJour;
+    if (plusAncienne || rienAInstaller) {
+        const bool recherche = etat.etape() && etat.etape()->genre == Genre::recherche;
+        fermer();
+        ensuite(std::move(accuser));
+        if (recherche)
+            montrerAJour();
+        return;
+    }
+    accuse = std::move(accuser);
+    annulation = nullptr;
+    const bool verification =
+        ErreurMiseAJour::estEchecDeVerification(versErreurDomaine(erreur), plateforme::ErreursCadre::domaine);
+    montrer(EtatPilote::Etape::information(verification ? EtatPilote::Information::verificationEchouee()
+                                                        : EtatPilote::Information::erreur()));
+}
+
+void PiloteMisesAJour::telechargementCommence(std::function<void()> annuler)
+{
+    qCInfo(Journal::majs, "panneau : téléchargement");
+    annulation = std::move(annuler);
+    etat.definirRecu(0);
+    etat.definirAttendu(0);
+    progression(0, 0);
+    montrer(EtatPilote::Etape::telechargement());
+}
+
+void PiloteMisesAJour::tailleAttendue(quint64 octets)
+{
+    etat.definirAttendu(octets);
+    progression(etat.recu(), octets);
+}
+
+void PiloteMisesAJour::donneesRecues(quint64 octets)
+{
+    // En arithmétique non signée sur 64 bits, comme le compte du cadre.
+    etat.definirRecu(etat.recu() + octets);
+    progression(etat.recu(), etat.attendu());
+}
+
+void PiloteMisesAJour::extractionCommencee()
+{
+    // Plus rien à annuler.
+    annulation = nullptr;
+    etat.definirExtraction(std::nullopt);
+    montrer(EtatPilote::Etape::preparation());
+}
+
+void PiloteMisesAJour::extractionProgresse(double fraction)
+{
+    etat.definirExtraction(fraction);
+}
+
+void PiloteMisesAJour::pretAInstaller(std::function<void(ChoixVersion)> repondre)
+{
+    qCInfo(Journal::majs, "panneau : prête, installation (le clic sur « Installer et relancer » vaut accord)");
+    etat.definirAttente(std::nullopt);
+    montrer(EtatPilote::Etape::installation());
+    ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::installer); });
+}
+
+void PiloteMisesAJour::installation(bool, std::function<void()>)
+{
+    etat.definirAttente(std::nullopt);
+    montrer(EtatPilote::Etape::installation());
+}
+
+void PiloteMisesAJour::installeeEtRelancee(bool, std::function<void()> accuser)
+{
+    fermer();
+    ensuite(std::move(accuser));
+}
+
+void PiloteMisesAJour::fermerInstallation()
+{
+    qCInfo(Journal::majs, "panneau : le cadre a fini son cycle de mise à jour");
+    fermer();
+    silence.reset();
+    versionRegardee();
+}
+
+void PiloteMisesAJour::montrerAuPremierPlan()
+{
+    if (panneau)
+        panneau->auPremierPlan();
+}
+
+// --- Opérations du propriétaire ----------------------------------------------------------------------------------
+
+void PiloteMisesAJour::montrer(const EtatPilote::Etape &etape)
+{
+    const auto ancienne = etat.etape();
+    // L'étape est notée même en silence.
+    etat.definirEtape(etape);
+    if (silencieux(silence))
+        return;
+    if (silence == Origine::demande && etape.genre != Genre::information)
+        return;
+    if (!silence && etape.genre == Genre::installation && (!ancienne || ancienne->genre != Genre::installation))
+        surveillerInstallation();
+    if (panneau && panneau->isVisible()) {
+        panneau->auPremierPlan();
+        return;
+    }
+    auto *vue = new VuePiloteMisesAJour(etat, actions(), planificateur_);
+    panneau = PanneauTenu(new PanneauMiseAJour(vue, true, &etat, planificateur_));
+    panneau->montrer();
+}
+
+void PiloteMisesAJour::fermer()
+{
+    if (panneau) {
+        panneau->fermer();
+        panneau.reset();
+    }
+    repondreVersion = nullptr;
+    annulation = nullptr;
+    notesDemandees.reset();
+    if (minuterieInstallation != 0)
+        planificateur_.annuler(minuterieInstallation);
+    minuterieInstallation = 0;
+    etat.definirEtape(std::nullopt);
+    etat.definirAttente(std::nullopt);
+    etat.definirInstallationLongue(false);
+}
+
+bool PiloteMisesAJour::remontrerSiMasque()
+{
+    if (panneau)
+        return false;
+    if (!etat.etape() || etat.etape()->genre != Genre::installation)
+        return false;
+    qCInfo(Journal::majs, "panneau : réaffiché, l'installation attend toujours");
+    montrer(EtatPilote::Etape::installation());
+    return true;
+}
+
+void PiloteMisesAJour::relanceRetenue(InstallationAutomatique::Attente raison)
+{
+    etat.definirAttente(
+        VueVersionPrete::explication(raison).value_or(Localisation::texte(u"Pimlet termine ce qui est en cours.")));
+    if (panneau && panneau->isVisible())
+        montrer(EtatPilote::Etape::installation());
+}
+
+VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
+{
+    const QPointer<PiloteMisesAJour> faible(this);
+    const auto avec = [faible](void (*geste)(PiloteMisesAJour &)) {
+        return [faible, geste] {
+            if (auto *pilote = faible.data())
+                geste(*pilote);
+        };
+    };
+    VuePiloteMisesAJour::Actions actions;
+    actions.installer =
+        avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::installer, u"installer et relancer"); });
+    actions.plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); });
+    actions.ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); });
+    actions.enSavoirPlus = avec([](PiloteMisesAJour &p) {
+        const auto adresse = p.adresseInfo ? p.adresseInfo : p.adresseTelechargement();
+        if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
+            qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
+        p.repondre(ChoixVersion::ecarter, u"en savoir plus");
+    });
+    actions.annuler = avec([](PiloteMisesAJour &p) {
+        qCInfo(Journal::majs, "panneau : annuler pressé");
+        auto annuler = std::exchange(p.annulation, nullptr);
+        p.fermer();
+        if (annuler)
+            annuler();
+    });
+    actions.fermer = avec([](PiloteMisesAJour &p) {
+        if (auto accuser = std::exchange(p.accuse, nullptr)) {
+            p.fermer();
+            accuser();
+            return;
+        }
+        if (p.etat.etape() && p.etat.etape()->genre == Genre::installation) {
+            // Masqué seulement : l'étape, l'attente, la minuterie et les rappels du cadre restent.
+            qCInfo(Journal::majs, "panneau : masqué pendant que la relance attend");
+            if (p.panneau) {
+                p.panneau->fermer();
+                p.panneau.reset();
+            }
+            return;
+        }
+        p.fermer();
+    });
+    return actions;
+}
+
+// --- Privé -------------------------------------------------------------------------------------------------------
+
+void PiloteMisesAJour::repondre(ChoixVersion choix, QStringView libelle)
+{
+    qCInfo(Journal::majs, "panneau : %s pressé", qUtf8Printable(libelle.toString()));
+    auto reponse = std::exchange(repondreVersion, nullptr);
+    versionRegardee();
+    if (choix == ChoixVersion::installer)
+        etat.definirEtape(EtatPilote::Etape::installationDemandee());
+    else
+        fermer();
+    if (reponse)
+        reponse(choix);
+}
+
+void PiloteMisesAJour::chargerNotes(const QString &version, const std::optional<Adresse> &aCote)
+{
+    const auto base = aCote ? aCote : adresseFlux();
+    if (!base)
+        return;
+    const QList<Adresse> adresses = NotesDeVersion::adresses(version, Localisation::partagee().langue(), *base);
+    notesDemandees = version;
+    tacheNotes(QPointer<PiloteMisesAJour>(this), transport_, adresses, version);
+}
+
+QCoro::Task<> PiloteMisesAJour::tacheNotes(QPointer<PiloteMisesAJour> pilote, plateforme::TransportHttp &transport,
+                                           QList<Adresse> adresses, QString version)
+{
+    for (const Adresse &adresse : std::as_const(adresses)) {
+        std::optional<QStringList> points;
+        try {
+            points = co_await nouveautes(transport, adresse);
+        } catch (const std::exception &) {
+            points.reset();
+        }
+        if (!pilote)
+            co_return;
+        if (!points)
+            continue;
+        // La liste n'est plus voulue quand l'utilisateur est passé à autre chose.
+        if (pilote->notesDemandees == version && pilote->etat.version() == version) {
+            qCInfo(Journal::majs, "nouveautés de %s lues : %s", qUtf8Printable(version),
+                   qUtf8Printable(adresse.versQUrl().fileName()));
+            pilote->etat.definirNotes(*points);
+        }
+        co_return;
+    }
+    qCCritical(Journal::majs, "nouveautés de %s introuvables (%lld adresses essayées)", qUtf8Printable(version),
+               static_cast<long long>(adresses.size()));
+}
+
+void PiloteMisesAJour::surveillerInstallation()
+{
+    etat.definirInstallationLongue(false);
+    if (minuterieInstallation != 0)
+        planificateur_.annuler(minuterieInstallation);
+    QPointer<PiloteMisesAJour> moi(this);
+    minuterieInstallation = planificateur_.apres(delaiInstallationLongue, [moi] {
+        if (!moi)
+            return;
+        moi->minuterieInstallation = 0;
+        if (moi->etat.etape() && moi->etat.etape()->genre == Genre::installation) {
+            qCInfo(Journal::majs, "panneau : l'installation tarde, « Masquer » proposé");
+            moi->etat.definirInstallationLongue(true);
+        }
+    });
+}
+
+// --- Notes et erreurs --------------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QStringList>> PiloteMisesAJour::nouveautes(plateforme::TransportHttp &transport,
                                                                      Adresse adresse, plateforme::Annulation annulation)

@@ -1,24 +1,112 @@
 #pragma once
 
+#include "Corvane/MisesAJour/EtatPilote.h"
+#include "Corvane/MisesAJour/PanneauMiseAJour.h"
+#include "Corvane/MisesAJour/VuePiloteMisesAJour.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/MisesAJour/ErreurMiseAJour.h"
+#include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 #include "Plateforme/Annulation.h"
+#include "Plateforme/CadreMisesAJour.h"
+#include "Plateforme/EspaceTravail.h"
+#include "Plateforme/Planificateur.h"
 #include "Plateforme/TransportHttp.h"
 
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvane {
 
-// Ce que le programme montre des mises à jour que le cadre lui confie.
-class PiloteMisesAJour
+// Ce que le programme montre des mises à jour que le cadre lui confie : chaque étape du cadre devient une étape
+// de son état, montrée dans un seul panneau ; les boutons répondent au cadre. Son propriétaire, le gestionnaire,
+// décide par `versionSansFenetre` de ce qui se montre, et le fait taire (`silence`) pendant ses installations à
+// lui. Chaque réponse, accusé ou annulation du cadre est retiré de son champ avant d'être appelé : jamais deux
+// fois. Fil principal.
+class PiloteMisesAJour : public QObject, public plateforme::PiloteCadre
 {
+    Q_OBJECT
+
 public:
     // Le domaine des erreurs du programme lui-même.
     static constexpr QStringView domaine = u"Pimlet.MisesAJour";
+
     static constexpr auto delaiNotes = std::chrono::seconds(15);
+    static constexpr auto delaiInstallationLongue = std::chrono::seconds(20);
+
+    // Le planificateur, le transport et le bureau doivent survivre au pilote.
+    PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
+                     plateforme::EspaceTravail &espaceTravail, QObject *parent = nullptr);
+    ~PiloteMisesAJour() override;
+
+    // Rappels du propriétaire, branchés avant le démarrage du cadre.
+    // Une version trouvée est montrée : sa version affichée, et si l'utilisateur a lancé la recherche.
+    std::function<void(const QString &, bool)> versionMontree = [](const QString &, bool) {};
+    // L'utilisateur a répondu à la version montrée, ou le cadre a fini son cycle.
+    std::function<void()> versionRegardee = [] {};
+    // Montrer l'avis « à jour ».
+    std::function<void()> montrerAJour = [] {};
+    // Ce que devient une version trouvée ; le booléen dit qu'elle est déjà téléchargée.
+    std::function<InstallationAutomatique::VersionMontree(const plateforme::VersionFlux &, bool)> versionSansFenetre =
+        [](const plateforme::VersionFlux &, bool) { return InstallationAutomatique::VersionMontree::panneau; };
+    // Les octets reçus et attendus d'un téléchargement.
+    std::function<void(quint64, quint64)> progression = [](quint64, quint64) {};
+    // L'adresse du flux et la page de téléchargement voisine, lues chez le propriétaire ; rien sans flux.
+    std::function<std::optional<Adresse>()> adresseFlux = [] { return std::optional<Adresse>(); };
+    std::function<std::optional<Adresse>()> adresseTelechargement = [] { return std::optional<Adresse>(); };
+
+    // L'installation immédiate en cours chez le propriétaire, qui la pose avant chaque recherche qu'il lance ;
+    // rien quand le pilote montre les étapes du cadre.
+    std::optional<InstallationImmediate::Origine> silence;
+    EtatPilote etat;
+    // Le panneau du pilote, quand il en a un.
+    PanneauTenu panneau;
+    // Les rappels du cadre, gardés tant qu'ils peuvent servir ; vides sinon.
+    std::function<void(plateforme::ChoixVersion)> repondreVersion;
+    std::function<void()> annulation;
+    std::function<void()> accuse;
+    std::optional<Adresse> adresseInfo;
+    // La version dont les nouveautés sont en chemin.
+    std::optional<QString> notesDemandees;
+    plateforme::Planificateur::IdMinuterie minuterieInstallation = 0;
+
+    // Les opérations du cadre.
+    void permissionDemandee(std::function<void(plateforme::ReponsePermission)> repondre) override;
+    void verificationUtilisateurCommencee(std::function<void()> annuler) override;
+    void versionTrouvee(const plateforme::VersionFlux &version, plateforme::EtatVersionFlux etatVersion,
+                        std::function<void(plateforme::ChoixVersion)> repondre) override;
+    void notesRecues(const QByteArray &donnees) override;
+    void notesEchouees(const plateforme::ErreurCadre &erreur) override;
+    void aucuneVersion(const plateforme::ErreurCadre &erreur, std::function<void()> accuser) override;
+    void erreur(const plateforme::ErreurCadre &erreur, std::function<void()> accuser) override;
+    void telechargementCommence(std::function<void()> annuler) override;
+    void tailleAttendue(quint64 octets) override;
+    void donneesRecues(quint64 octets) override;
+    void extractionCommencee() override;
+    void extractionProgresse(double fraction) override;
+    void pretAInstaller(std::function<void(plateforme::ChoixVersion)> repondre) override;
+    void installation(bool appliTerminee, std::function<void()> reessayer) override;
+    void installeeEtRelancee(bool relancee, std::function<void()> accuser) override;
+    void fermerInstallation() override;
+    void montrerAuPremierPlan() override;
+
+    // Les opérations du propriétaire.
+    // Pose l'étape et montre ou remonte le panneau, selon le silence.
+    void montrer(const EtatPilote::Etape &etape);
+    // Ferme tout ce que le pilote tient ; l'accusé, l'adresse d'information et le silence restent.
+    void fermer();
+    // Remontre la carte d'installation masquée pendant qu'une relance attend ; vrai quand il l'a fait.
+    bool remontrerSiMasque();
+    // La relance d'une installation demandée est retenue pour cette raison.
+    void relanceRetenue(InstallationAutomatique::Attente raison);
+
+    // Les gestes des boutons du panneau ; chacun tient le pilote faiblement.
+    VuePiloteMisesAJour::Actions actions();
 
     // Les points d'une page de notes, lue en GET ; rien quand elle ne répond pas 200, n'est pas du web, dépasse
     // la taille permise ou ne donne aucun point. Seule l'annulation lève.
@@ -27,6 +115,19 @@ public:
 
     // Le refus d'une version plus ancienne que celle qui tourne ; le texte n'est pas traduit.
     static ErreurDomaine erreurVersionPlusAncienne(const QString &versionAffichee);
+
+private:
+    void repondre(plateforme::ChoixVersion choix, QStringView libelle);
+    void chargerNotes(const QString &version, const std::optional<Adresse> &aCote);
+    static QCoro::Task<> tacheNotes(QPointer<PiloteMisesAJour> pilote, plateforme::TransportHttp &transport,
+                                    QList<Adresse> adresses, QString version);
+    void surveillerInstallation();
+    // Au tour suivant, une fois l'opération du cadre rendue.
+    void ensuite(std::function<void()> action);
+
+    plateforme::Planificateur &planificateur_;
+    plateforme::TransportHttp &transport_;
+    plateforme::EspaceTravail &espaceTravail_;
 };
 
 } // namespace corvane

@@ -3,7 +3,6 @@
 #include "Corvane/Application/ElementMenu.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
-#include "Plateforme/Horloge.h"
 
 #include <QObject>
 #include <QString>
@@ -14,10 +13,7 @@
 
 namespace corvane {
 
-class Preferences;
-
-// Ce que le délégué demande au gestionnaire des mises à jour. Le gestionnaire se branche derrière ; en
-// attendant, `MisesAJourProvisoires` tient sa place. Fil principal.
+// Ce que le délégué demande au gestionnaire des mises à jour ; les essais du délégué le jouent. Fil principal.
 class PortMisesAJour : public QObject
 {
     Q_OBJECT
@@ -59,34 +55,6 @@ public:
 
 Q_SIGNALS:
     void versionEnAttenteChange();
-};
-
-// Tient la place du gestionnaire tant qu'il n'est pas construit : rien à installer, une recherche qui ne fait
-// que le dire au journal ; l'enregistrement de relance se lit et s'efface comme le gestionnaire le ferait.
-class MisesAJourProvisoires final : public PortMisesAJour
-{
-    Q_OBJECT
-
-public:
-    // Les préférences et l'horloge doivent lui survivre.
-    MisesAJourProvisoires(Preferences &preferences, const plateforme::Horloge &horloge, QObject *parent = nullptr);
-
-    ElementCommande element() const override;
-    ElementMenu elementMenu(std::function<void()> action) const override;
-    std::optional<QString> versionEnAttente() const override { return std::nullopt; }
-    void rechercher() override;
-    void demarrer() override {}
-    std::optional<InstallationAutomatique::Relance> reprendreApresRelance() override;
-    void surveillerSiBesoin() override {}
-    void fenetreChangee() override {}
-    bool questionVisible() const override { return false; }
-
-    int recherches() const { return recherches_; }
-
-private:
-    Preferences &preferences_;
-    const plateforme::Horloge &horloge_;
-    int recherches_ = 0;
 };
 
 } // namespace corvane

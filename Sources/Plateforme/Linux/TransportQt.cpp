@@ -73,6 +73,18 @@ TransportQt::TransportQt()
 
 QCoro::Task<ReponseHttp> TransportQt::envoyer(RequeteHttp requete, Annulation annulation)
 {
+    return echanger(std::move(requete), nullptr, {}, std::move(annulation));
+}
+
+QCoro::Task<ReponseHttp> TransportQt::telecharger(RequeteHttp requete, QIODevice &destination, Progression progression,
+                                                  Annulation annulation)
+{
+    return echanger(std::move(requete), &destination, std::move(progression), std::move(annulation));
+}
+
+QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *destination, Progression progression,
+                                               Annulation annulation)
+{
     if (annulation.estAnnulee())
         throw TacheAnnulee();
     if (const auto code = refus(requete))
@@ -95,10 +107,13 @@ QCoro::Task<ReponseHttp> TransportQt::envoyer(RequeteHttp requete, Annulation an
     {
         aucun,
         annule,
-        tropGrande
+        tropGrande,
+        ecriture
     };
     Arret arret = Arret::aucun;
     QByteArray corps;
+    qint64 recus = 0;
+    qint64 annonces = -1;
     // L'arrêt passe par la boucle : jamais au milieu d'un signal de la réponse, ni de l'annulation.
     const auto arreter = [&arret, reponse = QPointer<QNetworkReply>(reponse.get())](Arret pourquoi) {
         if (arret != Arret::aucun)
@@ -109,14 +124,27 @@ QCoro::Task<ReponseHttp> TransportQt::envoyer(RequeteHttp requete, Annulation an
     const auto lire = [&] {
         if (arret != Arret::aucun)
             return;
-        corps += reponse->readAll();
-        if (corps.size() > requete.tailleMax)
+        const QByteArray morceau = reponse->readAll();
+        recus += morceau.size();
+        if (recus > requete.tailleMax) {
             arreter(Arret::tropGrande);
+            return;
+        }
+        if (!destination)
+            corps += morceau;
+        else if (destination->write(morceau) != morceau.size()) {
+            arreter(Arret::ecriture);
+            return;
+        }
+        if (progression && !morceau.isEmpty())
+            progression(recus, annonces);
     };
     // Les connexions meurent avec ce gardien, à la fin de l'appel.
     const QObject gardien;
     QObject::connect(reponse.get(), &QNetworkReply::metaDataChanged, &gardien, [&] {
         const QVariant annoncee = reponse->header(QNetworkRequest::ContentLengthHeader);
+        if (annoncee.isValid())
+            annonces = annoncee.toLongLong();
         if (annoncee.isValid() && annoncee.toLongLong() > requete.tailleMax)
             arreter(Arret::tropGrande);
     });
@@ -135,6 +163,8 @@ QCoro::Task<ReponseHttp> TransportQt::envoyer(RequeteHttp requete, Annulation an
     std::optional<ErreurHttp::Code> echec;
     if (arret == Arret::tropGrande)
         echec = ErreurHttp::Code::reponseTropGrande;
+    else if (arret == Arret::ecriture)
+        echec = ErreurHttp::Code::autre;
     else if (erreur != QNetworkReply::NoError && !(statut.isValid() && vientDuStatut(erreur)))
         echec = codePour(erreur);
     else if (!statut.isValid())

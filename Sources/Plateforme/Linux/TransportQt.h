@@ -14,8 +14,14 @@ public:
     TransportQt();
 
     QCoro::Task<ReponseHttp> envoyer(RequeteHttp requete, Annulation annulation) override;
+    QCoro::Task<ReponseHttp> telecharger(RequeteHttp requete, QIODevice &destination, Progression progression,
+                                         Annulation annulation) override;
 
 private:
+    // Sans destination, le corps est gardé dans la réponse.
+    QCoro::Task<ReponseHttp> echanger(RequeteHttp requete, QIODevice *destination, Progression progression,
+                                      Annulation annulation);
+
     QNetworkAccessManager acces_;
 };
 

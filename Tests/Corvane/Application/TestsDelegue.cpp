@@ -10,12 +10,15 @@
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/MisesAJour/PiloteMisesAJour.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Retenue.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -161,10 +164,14 @@ struct Banc
     RangeurJoue *rangeur = nullptr;
     std::unique_ptr<Delegue> delegue;
 
-    Banc()
+    // Sans gestionnaire joué, le délégué prend celui du programme, sur le programme de mise à jour simulé.
+    explicit Banc(bool gestionnaireJoue = true)
     {
-        auto gestionnaire = std::make_unique<MisesAJourJouees>();
-        majs = gestionnaire.get();
+        std::unique_ptr<MisesAJourJouees> gestionnaire;
+        if (gestionnaireJoue) {
+            gestionnaire = std::make_unique<MisesAJourJouees>();
+            majs = gestionnaire.get();
+        }
         delegue = std::make_unique<Delegue>(systeme, preferences, std::move(gestionnaire));
         delegue->fabriqueRangeur = [this](const QString &fichier) {
             auto joue = std::make_unique<RangeurJoue>();
@@ -294,6 +301,29 @@ TEST(Delegue, DemarrerCreeEtBrancheChaqueObjet)
     EXPECT_FALSE(banc.majs->utilisation().barreOuverte);
     d.controleur()->afficher();
     EXPECT_TRUE(banc.majs->utilisation().barreOuverte);
+}
+
+TEST(Delegue, LeGestionnaireDuProgrammeRepondALaBarreEtAuMenu)
+{
+    Banc banc(false);
+    auto *gestionnaire = dynamic_cast<MisesAJour *>(&banc.delegue->misesAJour());
+    ASSERT_NE(gestionnaire, nullptr);
+    banc.systeme.defauts->ecrire(Preferences::Cles::miseAJour, u"demander"_s);
+    banc.demarrer();
+    EXPECT_TRUE(identifiants(banc.delegue->commandesDeLaBarre()).contains(u"majs.rechercher"_s));
+    auto *cadre = dynamic_cast<plateforme::CadreMisesAJourSimule *>(gestionnaire->updater());
+    ASSERT_NE(cadre, nullptr);
+    EXPECT_EQ(cadre->demarrages, 1);
+    // La commande de la barre lance la recherche de l'utilisateur, que le pilote montre.
+    banc.delegue->executer(u"majs.rechercher"_s);
+    EXPECT_EQ(cadre->verifications, 1);
+    // Une version montrée après une vérification de fond change l'entrée du menu.
+    gestionnaire->pilote().versionMontree(u"9.1"_s, false);
+    tourner();
+    banc.entree(u"Installer Pimlet 9.1…"_s);
+    // L'activité relevée par le délégué sert la politique d'installation.
+    banc.delegue->controleur()->afficher();
+    EXPECT_TRUE(gestionnaire->utilisation().barreOuverte);
 }
 
 TEST(Delegue, LeReleveDActiviteSuitLaBarreEtLesReglages)

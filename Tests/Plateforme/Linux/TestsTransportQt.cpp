@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -243,4 +244,40 @@ TEST(TransportQt, unCertificatNonReconnuEstRefuse)
     const auto issue = terminer(transport.envoyer(envoi, {}));
     EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::securite));
     EXPECT_TRUE(serveur.recues.isEmpty());
+}
+
+TEST(TransportQt, TelechargeDansUnFichierEnDisantLaProgression)
+{
+    const QByteArray corps(300 * 1024, 'z');
+    ServeurBoucle serveur([&](const ServeurBoucle::Recue &) { return Reponse{200, corps}; });
+    TransportQt transport;
+    QTemporaryDir dossier;
+    QFile fichier(dossier.filePath(u"archive"_s));
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    QList<QPair<qint64, qint64>> progression;
+
+    const auto issue = terminer(transport.telecharger(requete(serveur.adresse(u"/a.tar"_s)), fichier,
+                                                      [&](qint64 recus, qint64 annonces) {
+                                                          progression.append({recus, annonces});
+                                                      },
+                                                      {}));
+    ASSERT_TRUE(issue.valeur);
+    EXPECT_EQ(issue.valeur->statut, 200);
+    EXPECT_TRUE(issue.valeur->corps.isEmpty());
+    fichier.close();
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), corps);
+    ASSERT_FALSE(progression.isEmpty());
+    EXPECT_EQ(progression.last(), (QPair<qint64, qint64>{corps.size(), corps.size()}));
+    for (qsizetype i = 1; i < progression.size(); ++i)
+        EXPECT_GT(progression[i].first, progression[i - 1].first);
+
+    // Au-delà de la taille permise, rien de plus n'est écrit et l'appel échoue.
+    QBuffer petit;
+    petit.open(QIODevice::WriteOnly);
+    RequeteHttp bornee = requete(serveur.adresse(u"/a.tar"_s));
+    bornee.tailleMax = 1000;
+    const auto tropGrande = terminer(transport.telecharger(bornee, petit, {}, {}));
+    EXPECT_EQ(tropGrande.erreurDe<ErreurHttp>(), ErreurHttp(Code::reponseTropGrande));
+    EXPECT_LE(petit.size(), 1000);
 }

@@ -1,0 +1,134 @@
+#include "Plateforme/Linux/FluxMisesAJour.h"
+
+#include "CorvaneCore/MisesAJour/VersionsPimlet.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace plateforme::FluxMisesAJour {
+
+namespace {
+
+std::optional<QString> texte(const QJsonObject &objet, QLatin1StringView cle)
+{
+    const QJsonValue valeur = objet.value(cle);
+    if (!valeur.isString() || valeur.toString().isEmpty())
+        return std::nullopt;
+    return valeur.toString();
+}
+
+// Une adresse absolue, ou relative au flux ; rien pour un texte qui ne se lit pas.
+std::optional<QUrl> adresse(const QJsonObject &objet, QLatin1StringView cle, const QUrl &base)
+{
+    const auto valeur = texte(objet, cle);
+    if (!valeur)
+        return std::nullopt;
+    const QUrl lue(*valeur, QUrl::StrictMode);
+    if (!lue.isValid())
+        return std::nullopt;
+    const QUrl resolue = base.resolved(lue);
+    if (!resolue.isValid() || resolue.isRelative())
+        return std::nullopt;
+    return resolue;
+}
+
+bool estEmpreinte(const QByteArray &hexa)
+{
+    if (hexa.size() != 64)
+        return false;
+    for (const char c : hexa) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// Une version est une ligne du bordereau : pas de saut de ligne, ni d'autre caractère de contrôle.
+bool sansControle(const QString &version)
+{
+    return std::none_of(version.begin(), version.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+std::optional<EntreeFlux> entree(const QJsonObject &objet, const QUrl &base)
+{
+    EntreeFlux e;
+    const auto affichee = texte(objet, "versionAffichee"_L1);
+    const auto compilation = texte(objet, "versionCompilation"_L1);
+    if (!affichee || !compilation || !sansControle(*affichee) || !sansControle(*compilation))
+        return std::nullopt;
+    e.version.versionAffichee = *affichee;
+    e.version.versionCompilation = *compilation;
+    e.version.infoSeulement = objet.value("infoSeulement"_L1).toBool(false);
+    e.version.critique = objet.value("critique"_L1).toBool(false);
+    const double taille = objet.value("taille"_L1).toDouble(0);
+    // Une taille qui ne se lit pas compte comme absente.
+    if (std::isfinite(taille) && taille > 0 && taille < 9.0e15)
+        e.version.tailleTelechargement = static_cast<quint64>(taille);
+    e.version.pageInfo = adresse(objet, "pageInfo"_L1, base);
+    e.version.description = texte(objet, "description"_L1);
+    e.version.adresseNotes = adresse(objet, "adresseNotes"_L1, base);
+    e.version.systemeMinimum = texte(objet, "systemeMinimum"_L1);
+    if (e.version.infoSeulement)
+        return e;
+    e.archive = adresse(objet, "archive"_L1, base);
+    if (!e.archive)
+        return std::nullopt;
+    e.empreinte = objet.value("sha256"_L1).toString().toLatin1().toLower();
+    if (!estEmpreinte(e.empreinte))
+        e.empreinte.clear();
+    const auto signature = QByteArray::fromBase64Encoding(objet.value("signature"_L1).toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+    if (signature && signature.decoded.size() == 64)
+        e.signature = signature.decoded;
+    return e;
+}
+
+} // namespace
+
+std::optional<Lecture> lire(const QByteArray &texteFlux, const QUrl &adresseFlux)
+{
+    if (texteFlux.size() > tailleMax)
+        return std::nullopt;
+    QJsonParseError erreur;
+    const QJsonDocument document = QJsonDocument::fromJson(texteFlux, &erreur);
+    if (erreur.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue versions = document.object().value("versions"_L1);
+    if (!versions.isArray())
+        return std::nullopt;
+    Lecture lecture;
+    for (const QJsonValue &valeur : versions.toArray()) {
+        const auto lue = valeur.isObject() ? entree(valeur.toObject(), adresseFlux) : std::nullopt;
+        if (lue)
+            lecture.entrees.append(*lue);
+        else
+            ++lecture.ignorees;
+    }
+    return lecture;
+}
+
+std::optional<EntreeFlux> plusRecente(const QList<EntreeFlux> &entrees)
+{
+    std::optional<EntreeFlux> meilleure;
+    for (const EntreeFlux &e : entrees) {
+        if (!meilleure ||
+            corvane::VersionsPimlet::comparer(e.version.versionCompilation, meilleure->version.versionCompilation) > 0)
+            meilleure = e;
+    }
+    return meilleure;
+}
+
+QByteArray bordereau(const VersionFlux &version, const QByteArray &empreinte)
+{
+    return "pimlet-mise-a-jour\n" + version.versionAffichee.toUtf8() + '\n' + version.versionCompilation.toUtf8() +
+           '\n' + empreinte + '\n';
+}
+
+} // namespace plateforme::FluxMisesAJour
