@@ -45,6 +45,7 @@
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
+#include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SortieAudioSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -124,6 +125,7 @@ Systeme systemeSimule()
     systeme.activation = std::make_unique<ActivationSimulee>();
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
+    systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(*temps);
     return systeme;
 }
 

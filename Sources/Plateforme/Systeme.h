@@ -21,6 +21,7 @@
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/PressePapiersSysteme.h"
 #include "Plateforme/RechercheMetadonnees.h"
+#include "Plateforme/ServeurFenetres.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SortieAudio.h"
 #include "Plateforme/SourceIcones.h"
@@ -70,6 +71,8 @@ struct Systeme
     std::unique_ptr<Activation> activation;
     std::unique_ptr<IdentiteMachine> machine;
     std::unique_ptr<TouchesGlobales> touchesGlobales;
+    // Après le planificateur : le serveur simulé y compte ses attentes.
+    std::unique_ptr<ServeurFenetres> serveurFenetres;
 };
 
 // Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
