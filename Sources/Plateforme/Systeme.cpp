@@ -21,6 +21,7 @@
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
+#include "Plateforme/Linux/ServeurFenetresX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
@@ -92,6 +93,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.activation = std::make_unique<ActivationX11>();
     systeme.machine = std::make_unique<IdentiteMachineLinux>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
+    systeme.serveurFenetres =
+        std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
     return systeme;
 }
 

@@ -3,6 +3,7 @@
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
+#include "Plateforme/Linux/ConnexionX11.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -27,37 +28,7 @@ namespace {
 constexpr std::chrono::seconds dureeIndex{60};
 constexpr quint32 fenetresMax = 4096;
 
-struct Liberer
-{
-    void operator()(void *pointeur) const { std::free(pointeur); }
-};
-using Reponse = std::unique_ptr<xcb_get_property_reply_t, Liberer>;
-
-QByteArray octets(const Reponse &reponse)
-{
-    if (!reponse || reponse->format != 8)
-        return {};
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reponse.get())),
-                      xcb_get_property_value_length(reponse.get()));
-}
-
-QList<quint32> valeurs32(const Reponse &reponse)
-{
-    QList<quint32> liste;
-    if (!reponse || reponse->format != 32)
-        return liste;
-    const auto *debut = static_cast<const quint32 *>(xcb_get_property_value(reponse.get()));
-    const int nombre = xcb_get_property_value_length(reponse.get()) / 4;
-    for (int i = 0; i < nombre; ++i)
-        liste.append(debut[i]);
-    return liste;
-}
-
-xcb_window_t racine(xcb_connection_t *connexion)
-{
-    const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
-    return ecran ? ecran->root : 0;
-}
+using Reponse = ReponseProprieteX;
 
 } // namespace
 
@@ -65,44 +36,17 @@ ApplisOuvertesX11::ApplisOuvertesX11(QStringList dossiersDonnees)
     : dossiers_(std::move(dossiersDonnees))
 {}
 
-ApplisOuvertesX11::~ApplisOuvertesX11()
-{
-    if (connexion_)
-        xcb_disconnect(connexion_);
-}
+ApplisOuvertesX11::~ApplisOuvertesX11() = default;
 
 xcb_connection_t *ApplisOuvertesX11::connexion() const
 {
     // Une connexion à nous, ouverte au premier usage : sans affichage, aucune application.
-    if (connexion_ && xcb_connection_has_error(connexion_)) {
-        xcb_disconnect(connexion_);
-        connexion_ = nullptr;
-        atomes_.clear();
-    }
-    if (!connexion_) {
-        connexion_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connexion_)) {
-            xcb_disconnect(connexion_);
-            connexion_ = nullptr;
-        }
-    }
-    return connexion_;
+    return x_.connexion();
 }
 
 quint32 ApplisOuvertesX11::atome(const char *nom) const
 {
-    const auto trouve = atomes_.constFind(QByteArray(nom));
-    if (trouve != atomes_.cend())
-        return *trouve;
-    auto *cx = connexion();
-    if (!cx)
-        return 0;
-    std::unique_ptr<xcb_intern_atom_reply_t, Liberer> reponse(
-        xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<quint16>(std::strlen(nom)), nom), nullptr));
-    const quint32 valeur = reponse ? reponse->atom : 0;
-    if (valeur)
-        atomes_.insert(QByteArray(nom), valeur);
-    return valeur;
+    return x_.atome(nom);
 }
 
 QList<ApplisOuvertesX11::Fenetre> ApplisOuvertesX11::fenetres() const
@@ -130,7 +74,7 @@ QList<ApplisOuvertesX11::Fenetre> ApplisOuvertesX11::fenetres() const
         return {};
 
     const Reponse clients(xcb_get_property_reply(
-        cx, xcb_get_property(cx, 0, racine(cx), liste, XCB_ATOM_WINDOW, 0, fenetresMax), nullptr));
+        cx, xcb_get_property(cx, 0, x_.racine(), liste, XCB_ATOM_WINDOW, 0, fenetresMax), nullptr));
     const auto ids = valeurs32(clients);
 
     // Toutes les questions d'abord, les réponses ensuite : un seul aller-retour avec le serveur.
@@ -290,7 +234,7 @@ bool ApplisOuvertesX11::quitter(qint64 pid)
         // Heure inconnue ; la demande vient de l'utilisateur, comme d'un tableau de bord.
         message.data.data32[0] = XCB_CURRENT_TIME;
         message.data.data32[1] = 2;
-        xcb_send_event(cx, 0, racine(cx), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(cx, 0, x_.racine(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&message));
         demande = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plateforme/ApplisOuvertes.h"
+#include "Plateforme/Linux/ConnexionX11.h"
 
 #include <QHash>
 #include <QStringList>
@@ -65,8 +66,7 @@ private:
     std::optional<Entree> entreePour(const Fenetre &fenetre) const;
 
     QStringList dossiers_;
-    mutable xcb_connection_t *connexion_ = nullptr;
-    mutable QHash<QByteArray, quint32> atomes_;
+    ConnexionX11 x_;
     mutable std::optional<Index> index_;
 };
 

@@ -221,33 +221,57 @@ QCoro::Task<std::optional<QSizeF>> ServeurFenetresSimule::taille(std::shared_ptr
 
 QCoro::Task<> ServeurFenetresSimule::deplacer(std::shared_ptr<const ElementFenetre> fenetre, QPointF position)
 {
-    auto *etat = co_await joindre(std::move(fenetre));
-    if (!etat || etat->fenetre.refuse)
-        co_return;
-    ++ecritures;
-    auto &f = etat->fenetre;
-    QPointF coin = position;
-    if (f.bornes) {
-        // Collée au bord qu'elle dépasse, sans quitter la zone.
-        coin.setX(
-            std::clamp(coin.x(), f.bornes->left(), std::max(f.bornes->left(), f.bornes->right() - f.cadre.width())));
-        coin.setY(
-            std::clamp(coin.y(), f.bornes->top(), std::max(f.bornes->top(), f.bornes->bottom() - f.cadre.height())));
-    }
-    f.cadre.moveTopLeft(coin);
+    auto *etat = co_await joindre(fenetre);
+    if (etat && !etat->fenetre.refuse)
+        appliquer(idDe(*fenetre), position, std::nullopt);
 }
 
 QCoro::Task<> ServeurFenetresSimule::redimensionner(std::shared_ptr<const ElementFenetre> fenetre, QSizeF taille)
 {
-    auto *etat = co_await joindre(std::move(fenetre));
-    if (!etat || etat->fenetre.refuse)
-        co_return;
+    auto *etat = co_await joindre(fenetre);
+    if (etat && !etat->fenetre.refuse)
+        appliquer(idDe(*fenetre), std::nullopt, taille);
+}
+
+void ServeurFenetresSimule::appliquer(quint64 id, std::optional<QPointF> position, std::optional<QSizeF> taille)
+{
+    const auto trouve = fenetres_.find(id);
+    if (trouve == fenetres_.end())
+        return;
+    auto &f = trouve->second.fenetre;
+    if (f.lenteur > Duree::zero()) {
+        // Une application lente : la demande ne prend effet qu'après coup.
+        aVenir_.append(
+            planificateur_.apres(f.lenteur, [this, id, position, taille] { changer(id, position, taille); }));
+        return;
+    }
+    changer(id, position, taille);
+}
+
+void ServeurFenetresSimule::changer(quint64 id, std::optional<QPointF> position, std::optional<QSizeF> taille)
+{
+    const auto trouve = fenetres_.find(id);
+    if (trouve == fenetres_.end())
+        return;
+    auto &f = trouve->second.fenetre;
     ++ecritures;
-    auto &f = etat->fenetre;
-    QSizeF nouvelle = taille.expandedTo(f.tailleMin);
-    if (f.bornes)
-        nouvelle = nouvelle.boundedTo(f.bornes->size());
-    f.cadre.setSize(nouvelle);
+    if (taille) {
+        QSizeF nouvelle = taille->expandedTo(f.tailleMin);
+        if (f.bornes)
+            nouvelle = nouvelle.boundedTo(f.bornes->size());
+        f.cadre.setSize(nouvelle);
+    }
+    if (position) {
+        QPointF coin = *position;
+        if (f.bornes) {
+            // Collée au bord qu'elle dépasse, sans quitter la zone.
+            coin.setX(std::clamp(coin.x(), f.bornes->left(),
+                                 std::max(f.bornes->left(), f.bornes->right() - f.cadre.width())));
+            coin.setY(std::clamp(coin.y(), f.bornes->top(),
+                                 std::max(f.bornes->top(), f.bornes->bottom() - f.cadre.height())));
+        }
+        f.cadre.moveTopLeft(coin);
+    }
 }
 
 QCoro::Task<std::optional<QList<FenetreListee>>> ServeurFenetresSimule::listeFenetres()

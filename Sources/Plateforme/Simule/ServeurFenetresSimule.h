@@ -35,6 +35,8 @@ public:
         std::optional<QRectF> bornes;
         // Ne bouge pas, quoi qu'on lui demande.
         bool refuse = false;
+        // Ne suit une demande de déplacement qu'après ce délai de temps virtuel.
+        Duree lenteur{};
     };
 
     struct Appli
@@ -136,6 +138,8 @@ private:
     QCoro::Task<EtatFenetre *> joindre(std::shared_ptr<const ElementFenetre> fenetre);
     QCoro::Task<bool> repond(qint32 pid);
     quint64 idDe(const ElementFenetre &fenetre) const;
+    void appliquer(quint64 id, std::optional<QPointF> position, std::optional<QSizeF> taille);
+    void changer(quint64 id, std::optional<QPointF> position, std::optional<QSizeF> taille);
 
     Planificateur &planificateur_;
     // Les fenêtres à venir, annulées si le serveur part avant elles.

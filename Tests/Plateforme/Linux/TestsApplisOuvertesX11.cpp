@@ -35,7 +35,7 @@ bool attendreQue(const std::function<bool()> &condition, std::chrono::millisecon
     return true;
 }
 
-std::optional<AppliOuverte> trouver(const ApplisOuvertes &applis, qint64 pid)
+std::optional<plateforme::AppliOuverte> trouver(const ApplisOuvertes &applis, qint64 pid)
 {
     for (const auto &appli : applis.lister()) {
         if (appli.pid == pid)
@@ -99,8 +99,8 @@ TEST_F(ApplisSurX, ListeUneFenetreParSonProcessusEtSonEntreeDeBureau)
     auto &client = lancer();
     const auto appli = trouver(applis, client.processId());
     ASSERT_TRUE(appli.has_value());
-    EXPECT_EQ(*appli, (AppliOuverte{client.processId(), u"Essai en français"_s, u"org.exemple.Essai.desktop"_s,
-                                    u"essai-icone"_s, true}));
+    EXPECT_EQ(*appli, (plateforme::AppliOuverte{client.processId(), u"Essai en français"_s,
+                                                u"org.exemple.Essai.desktop"_s, u"essai-icone"_s, true}));
     EXPECT_EQ(applis.pidCourant(), QCoreApplication::applicationPid());
 }
 

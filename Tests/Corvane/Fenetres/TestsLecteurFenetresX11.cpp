@@ -1,0 +1,231 @@
+#include "commun/ServeurX.h"
+
+#include "Corvane/Fenetres/LecteurFenetres.h"
+#include "Plateforme/Linux/Attente.h"
+#include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/ServeurFenetresX11.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Attend qu'un autre processus (le gestionnaire, le client) ait fait sa part, en servant la boucle.
+bool patienterRangement(const std::function<bool()> &condition,
+                        std::chrono::milliseconds limite = std::chrono::seconds(10))
+{
+    const QDeadlineTimer echeance(limite);
+    while (!condition()) {
+        if (echeance.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Mène une tâche du lecteur à son terme sur la vraie boucle d'événements.
+template <typename T>
+T menerSurX(QCoro::Task<T> tache)
+{
+    const auto issue = terminer(std::move(tache));
+    EXPECT_TRUE(issue.finie);
+    return issue.valeur.value_or(T());
+}
+
+// Un bureau X avec openbox, une entrée de bureau pour la fenêtre d'essai, et le lecteur sur le vrai serveur.
+class RangementSurX : public SurServeurXEtXdotool
+{
+protected:
+    void SetUp() override
+    {
+        SurServeurXEtXdotool::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(donnees.isValid());
+        ASSERT_TRUE(QDir(donnees.path()).mkpath(u"applications"_s));
+        QFile entree(donnees.filePath(u"applications/org.exemple.Rangee.desktop"_s));
+        ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
+        entree.write("[Desktop Entry]\nType=Application\nName=Rangée\nExec=" PIMLET_FENETRE_X11
+                     "\nStartupWMClass=FenetreX11\n");
+        entree.close();
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
+    }
+
+    void TearDown() override
+    {
+        for (auto &client : clients) {
+            client->kill();
+            client->waitForFinished();
+        }
+        for (const qint32 pid : lances)
+            ::kill(pid, SIGKILL);
+    }
+
+    std::optional<corvane::AppliOuverte> appliDe(qint64 pid) const
+    {
+        for (const auto &appli : lecteur.applisOuvertes()) {
+            if (appli.pid == pid)
+                return appli;
+        }
+        return std::nullopt;
+    }
+
+    // Lance la fenêtre d'essai et attend que le gestionnaire la gère.
+    corvane::AppliOuverte lancer(const QStringList &arguments = {})
+    {
+        auto client = std::make_unique<QProcess>();
+        client->start(QStringLiteral(PIMLET_FENETRE_X11), arguments);
+        EXPECT_TRUE(client->waitForReadyRead(10000)) << "la fenêtre d'essai ne démarre pas";
+        const qint64 pid = client->processId();
+        clients.push_back(std::move(client));
+        // Listée par le serveur, qu'elle soit à ranger ou non.
+        EXPECT_TRUE(patienterRangement([&] {
+            const auto applis = serveurFenetres.applis();
+            return std::any_of(applis.cbegin(), applis.cend(), [&](const auto &a) { return a.pid == pid; });
+        })) << "la fenêtre n'apparaît pas dans _NET_CLIENT_LIST";
+        return appliDe(pid).value_or(corvane::AppliOuverte{static_cast<qint32>(pid), {}, {}});
+    }
+
+    QList<corvane::FenetreAX> fenetresDe(const corvane::AppliOuverte &appli) const
+    {
+        return menerSurX(lecteur.fenetres({appli}));
+    }
+
+    QTemporaryDir donnees;
+    plateforme::PlanificateurQt planificateur;
+    plateforme::ServeurFenetresX11 serveurFenetres{{donnees.path()}, planificateur};
+    corvane::LecteurFenetres lecteur{serveurFenetres};
+    std::vector<std::unique_ptr<QProcess>> clients;
+    QList<qint32> lances;
+};
+
+bool proches(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2 && std::abs(a.width() - b.width()) <= 2 &&
+           std::abs(a.height() - b.height()) <= 2;
+}
+
+} // namespace
+
+TEST_F(RangementSurX, UneFenetreVaDansUneCaseDeLaGrilleEtSeRelitAuMemeEndroit)
+{
+    const auto appli = lancer();
+    EXPECT_EQ(appli.identifiant, u"org.exemple.Rangee.desktop"_s);
+    EXPECT_EQ(appli.nom, u"Rangée"_s);
+    const auto fenetres = fenetresDe(appli);
+    ASSERT_EQ(fenetres.size(), 1);
+    EXPECT_EQ(fenetres[0].titre, u"Fenêtre d'essai"_s);
+    EXPECT_EQ(fenetres[0].appli, appli.identifiant);
+
+    const auto ecrans = corvane::Ecrans(serveurFenetres).decrire();
+    ASSERT_FALSE(ecrans.isEmpty());
+    EXPECT_EQ(ecrans[0].cadre.topLeft(), QPointF(0, 0));
+    EXPECT_FALSE(ecrans[0].identifiant.isEmpty());
+    // La case en bas à droite d'une grille de deux sur deux.
+    const QRectF utile = ecrans[0].cadreUtile;
+    const QRectF cible(utile.x() + utile.width() / 2, utile.y() + utile.height() / 2, utile.width() / 2,
+                       utile.height() / 2);
+    const auto relus = menerSurX(lecteur.placer({{fenetres[0], cible}}));
+    ASSERT_EQ(relus.size(), 1);
+    ASSERT_TRUE(relus[0].has_value());
+    EXPECT_TRUE(proches(*relus[0], cible))
+        << "relu " << relus[0]->x() << "," << relus[0]->y() << " " << relus[0]->width() << "x" << relus[0]->height();
+    // Une nouvelle lecture voit la fenêtre là où le gestionnaire l'a mise, décorations comprises.
+    const auto relues = fenetresDe(appli);
+    ASSERT_EQ(relues.size(), 1);
+    EXPECT_TRUE(proches(relues[0].cadre, cible));
+}
+
+TEST_F(RangementSurX, UneFenetreSurUnAutreBureauEstCompteeHorsDeLEcran)
+{
+    const auto appli = lancer();
+    const auto fenetres = serveur().executer(u"xdotool"_s, {u"search"_s, u"--pid"_s, QString::number(appli.pid)});
+    const QString fenetre = QString::fromLatin1(fenetres.sortie.trimmed().split('\n').value(0));
+    ASSERT_FALSE(fenetre.isEmpty());
+    EXPECT_TRUE(menerSurX(lecteur.pidsAvecFenetresHorsBureau({appli.pid})).isEmpty());
+
+    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"set_num_desktops"_s, u"2"_s}).code, 0);
+    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"set_desktop_for_window"_s, fenetre, u"1"_s}).code, 0);
+    EXPECT_TRUE(patienterRangement([&] { return fenetresDe(appli).isEmpty(); }))
+        << "la fenêtre reste parmi celles du bureau courant";
+    EXPECT_EQ(menerSurX(lecteur.pidsAvecFenetresHorsBureau({appli.pid})), (QHash<qint32, int>{{appli.pid, 1}}));
+}
+
+TEST_F(RangementSurX, MasquerPuisMontrerUneApplication)
+{
+    const auto appli = lancer();
+    const auto masquee = [&] {
+        for (const auto &a : serveurFenetres.applis()) {
+            if (a.pid == appli.pid)
+                return a.masquee;
+        }
+        return false;
+    };
+    EXPECT_FALSE(masquee());
+    serveurFenetres.masquer(appli.pid);
+    EXPECT_TRUE(patienterRangement(masquee)) << "la fenêtre n'est pas réduite";
+    EXPECT_EQ(menerSurX(lecteur.nombreReduites(appli.pid)), 1);
+    // Réduite, elle n'est plus parmi les fenêtres à ranger, mais existe hors de l'écran.
+    EXPECT_TRUE(fenetresDe(appli).isEmpty());
+    EXPECT_EQ(menerSurX(lecteur.pidsAvecFenetresHorsBureau({appli.pid})).value(appli.pid), 1);
+
+    serveurFenetres.montrer(appli.pid);
+    EXPECT_TRUE(patienterRangement([&] { return !masquee(); })) << "la fenêtre reste réduite";
+    EXPECT_EQ(fenetresDe(appli).size(), 1);
+    EXPECT_EQ(menerSurX(lecteur.nombreReduites(appli.pid)), 0);
+}
+
+TEST_F(RangementSurX, SeulesLesFenetresOrdinairesSontLues)
+{
+    const auto ordinaire = lancer();
+    const auto outil = lancer({u"outil"_s, u"-name"_s, u"essai-outil"_s});
+    // Un simple panneau d'outils : ni une application à ranger, ni une fenêtre à placer.
+    EXPECT_FALSE(appliDe(outil.pid).has_value());
+    EXPECT_TRUE(fenetresDe({outil.pid, u"outil"_s, u"outil"_s}).isEmpty());
+    EXPECT_EQ(fenetresDe(ordinaire).size(), 1);
+}
+
+TEST_F(RangementSurX, LanceUneEntreeDeBureauAvecSesArgumentsSansShell)
+{
+    EXPECT_FALSE(serveurFenetres.emplacement(u"org.exemple.Absente.desktop"_s).has_value());
+    EXPECT_TRUE(menerSurX(serveurFenetres.lancer(u"org.exemple.Absente.desktop"_s, {})).has_value());
+
+    const QList<qint32> avant = [&] {
+        QList<qint32> pids;
+        for (const auto &a : lecteur.applisOuvertes())
+            pids.append(a.pid);
+        return pids;
+    }();
+    // Un argument qu'un shell découperait et développerait.
+    const QString argument = u"$(touch /tmp/jamais) ; essai"_s;
+    const auto issue =
+        menerSurX(serveurFenetres.lancer(u"org.exemple.Rangee.desktop"_s, {u"-name"_s, u"lancee"_s, argument}));
+    EXPECT_EQ(issue, std::nullopt);
+    std::optional<corvane::AppliOuverte> lancee;
+    EXPECT_TRUE(patienterRangement([&] {
+        for (const auto &a : lecteur.applisOuvertes()) {
+            if (!avant.contains(a.pid) && a.identifiant == u"org.exemple.Rangee.desktop"_s)
+                lancee = a;
+        }
+        return lancee.has_value();
+    })) << "l'application lancée n'apparaît pas";
+    if (!lancee)
+        return;
+    lances.append(lancee->pid);
+    QFile ligne(u"/proc/%1/cmdline"_s.arg(lancee->pid));
+    ASSERT_TRUE(ligne.open(QIODevice::ReadOnly));
+    const auto arguments = ligne.readAll().split('\0');
+    EXPECT_TRUE(arguments.contains(argument.toUtf8()));
+    EXPECT_TRUE(arguments.contains(QByteArray("lancee")));
+}
