@@ -326,7 +326,8 @@ QCoro::Task<QSet<QString>> RangeurFenetres::applisHorsBureau(QList<Manque> manqu
         applis.append(appli);
         pids.insert(appli.pid);
     }
-    const QHash<qint32, int> horsEcran = co_await lecteur->pidsAvecFenetresHorsBureau(pids);
+    QCoro::Task<QHash<qint32, int>> liste = lecteur->pidsAvecFenetresHorsBureau(pids);
+    const QHash<qint32, int> horsEcran = co_await std::move(liste);
     QSet<QString> resultat;
     for (const AppliOuverte &appli : std::as_const(applis)) {
         if (!horsEcran.contains(appli.pid))
@@ -524,7 +525,8 @@ QCoro::Task<> RangeurFenetres::rangerSansVerrou(std::optional<Setup> setup, bool
     if (fin == Reessais::Fin::interrompu)
         lignes.append(Localisation::texte(u"Arrêté dès que vous avez repris la main."));
 
-    const QSet<QString> horsBureau = co_await applisHorsBureau(cours.plan.manques);
+    QCoro::Task<QSet<QString>> ailleurs = applisHorsBureau(cours.plan.manques);
+    const QSet<QString> horsBureau = co_await std::move(ailleurs);
     if (!vivant)
         co_return;
     const auto installe = [this](const QString &appli) { return nomInstalle(appli); };
@@ -585,11 +587,13 @@ QCoro::Task<IssueTour> RangeurFenetres::tour(int numero, CoursRangement &cours, 
         if (concernees.contains(appli.identifiant))
             applis.append(appli);
     }
-    const QList<FenetreAX> lues = co_await lecteur->fenetres(applis);
+    QCoro::Task<QList<FenetreAX>> lecture = lecteur->fenetres(applis);
+    const QList<FenetreAX> lues = co_await std::move(lecture);
     if (!vivant)
         co_return IssueTour::interrompu;
     const CoursRangement::Deplacements deplacements = cours.preparer(lues, disposition, regles, ecrans_);
-    const QList<std::optional<QRectF>> relus = co_await lecteur->placer(deplacements.demandes);
+    QCoro::Task<QList<std::optional<QRectF>>> placement = lecteur->placer(deplacements.demandes);
+    const QList<std::optional<QRectF>> relus = co_await std::move(placement);
     if (!vivant)
         co_return IssueTour::interrompu;
     co_return cours.juger(deplacements.ids, relus);

@@ -545,6 +545,21 @@ TEST(RangeurFenetres, tailleMinimaleDefinitiveEtFenetreAbsenteJusquAVingtSeconde
     EXPECT_EQ(banc.montres, 1);
 }
 
+TEST(RangeurFenetres, uneApplicationMuetteCompteAbsenteEtSesLecturesPrennentDuTemps)
+{
+    BancRangeur banc;
+    const qint32 muette = banc.appli(u"app.muette"_s, {fenetreRangeur(u"Muette"_s, QRectF(300, 300, 200, 200))});
+    banc.serveur.appli(muette)->muette = true;
+    ReglagesFenetres r;
+    r.regles = {regleRangeur(u"Tout"_s, u"app.muette"_s)};
+    banc.creer(r);
+    // Chaque tentative attend 0,5 s la liste de ses fenêtres ; la dernière commence à 20 s.
+    EXPECT_EQ(banc.ranger(), 20500ms);
+    EXPECT_EQ(banc.cadre(muette), QRectF(300, 300, 200, 200));
+    EXPECT_EQ(banc.rapport().problemes,
+              QStringList{u"Règle « Tout » : aucune fenêtre de app.muette avec «  » dans son titre."_s});
+}
+
 TEST(RangeurFenetres, laMainRepriseArreteALaTentativeSuivante)
 {
     struct Cas
