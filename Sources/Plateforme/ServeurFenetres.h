@@ -24,6 +24,10 @@ class ElementFenetre
 {
 public:
     virtual ~ElementFenetre() = default;
+
+    // Désigne la même fenêtre du serveur : chaque lecture rend une nouvelle poignée, et un rangement reconnaît
+    // d'une tentative à l'autre les fenêtres qu'il a déjà vues.
+    virtual bool meme(const ElementFenetre &autre) const { return this == &autre; }
 };
 
 // Le genre d'une fenêtre : seules les fenêtres ordinaires se rangent.

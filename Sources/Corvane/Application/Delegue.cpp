@@ -15,6 +15,7 @@
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Compte/ClientCompte.h"
 #include "Corvane/Compte/Compte.h"
+#include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -147,7 +148,12 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::un
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
     , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
 {
-    fabriqueRangeur = [](const QString &) { return std::make_unique<RangeurProvisoire>(); };
+    fabriqueRangeur = [&systeme](const QString &fichier) -> std::unique_ptr<PortRangeur> {
+        return std::make_unique<RangeurFenetres>(
+            fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
+                                               *systeme.planificateur, *systeme.inactivite, *systeme.activation,
+                                               *systeme.catalogue});
+    };
     autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
         return demanderAutorisation(onglets);
     };

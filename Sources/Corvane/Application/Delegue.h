@@ -84,7 +84,7 @@ public:
             QObject *parent = nullptr);
     ~Delegue() override;
 
-    // Crée le rangeur de fenêtres sur son fichier ; par défaut, celui qui tient sa place.
+    // Crée le rangeur de fenêtres sur son fichier ; par défaut, `RangeurFenetres` sur le système.
     FabriqueRangeur fabriqueRangeur;
     // Avant de nommer un espace : la permission de piloter chaque navigateur ouvert, demandée à l'utilisateur
     // au besoin. Par défaut, aux navigateurs du système.

@@ -17,8 +17,8 @@
 
 namespace corvane {
 
-// Ce que le délégué demande au rangeur de fenêtres : ses réglages publiés, les écrans, ses travaux. Le
-// rangeur lui-même se branche derrière ; en attendant, `RangeurProvisoire` tient sa place. Fil principal.
+// Ce que le délégué demande au rangeur de fenêtres : ses réglages publiés, les écrans, ses travaux. Le rangeur
+// (`RangeurFenetres`) se branche derrière ; les essais du délégué en jouent un. Fil principal.
 class PortRangeur : public QObject
 {
     Q_OBJECT
@@ -65,42 +65,6 @@ Q_SIGNALS:
     void reglagesChange();
     void accessibiliteManquanteChange(bool manquante);
     void enCoursChange();
-};
-
-// Tient la place du rangeur tant qu'il n'est pas construit : réglages vides, aucun écran décrit, et des
-// travaux qui ne font que le dire au journal.
-class RangeurProvisoire final : public PortRangeur
-{
-    Q_OBJECT
-
-public:
-    using PortRangeur::PortRangeur;
-
-    const ReglagesFenetres &reglages() const override { return reglages_; }
-    QList<EcranDecrit> ecrans() const override { return {}; }
-    bool enCours() const override { return enCours_; }
-    void definirEnCours(bool enCours) override;
-    int tachesEnCours() const override { return taches_; }
-    bool accessibiliteManquante() const override { return accessibiliteManquante_; }
-    void definirAccessibiliteManquante(bool manquante) override;
-    QString nomPropose() const override;
-    void enTache(std::function<QCoro::Task<>()> travail) override;
-    QCoro::Task<> rangerSansVerrou(std::optional<Setup> setup, bool auDemarrage, bool rouvrirApplis,
-                                   QStringList problemes) override;
-    QCoro::Task<> enregistrerIcones() override;
-    QCoro::Task<> remettreIconesSeules() override;
-    QCoro::Task<> rangerBureau(TriBureau tri) override;
-    QCoro::Task<> lancer(Setup setup) override;
-    QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) override;
-    QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override;
-    void rangerAuDemarrageSiBesoin(bool rouvrirApplis) override;
-    QList<ElementMenu> mesFenetres(std::function<void(const QString &)> executer) const override;
-
-private:
-    ReglagesFenetres reglages_;
-    bool enCours_ = false;
-    bool accessibiliteManquante_ = false;
-    int taches_ = 0;
 };
 
 } // namespace corvane

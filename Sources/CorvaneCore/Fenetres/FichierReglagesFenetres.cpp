@@ -15,6 +15,7 @@ void FichierReglagesFenetres::charger(const QDateTime &maintenant, const QTimeZo
 {
     reglages_ = ReglagesFenetres();
     lectureSeule_ = false;
+    enAttente_ = false;
     misDeCote_.reset();
     ReglagesFenetres lus;
     try {
@@ -52,24 +53,38 @@ void FichierReglagesFenetres::charger(const QDateTime &maintenant, const QTimeZo
     reglages_ = std::move(lus);
 }
 
-bool FichierReglagesFenetres::remplacer(const ReglagesFenetres &nouveaux)
+FichierReglagesFenetres::Issue FichierReglagesFenetres::remplacer(const ReglagesFenetres &nouveaux)
 {
-    if (nouveaux == reglages_)
-        return true;
     if (lectureSeule_) {
         qCCritical(Journal::fenetres, "réglages des fenêtres non enregistrés : lecture seule");
-        return false;
+        return Issue::refuse;
     }
+    if (nouveaux == reglages_ && !enAttente_)
+        return Issue::inchange;
     // Même sur un échec d'écriture, la modification reste en mémoire : la prochaine écriture la portera.
     reglages_ = nouveaux;
+    return ecrire();
+}
+
+FichierReglagesFenetres::Issue FichierReglagesFenetres::ecrireEnAttente()
+{
+    if (lectureSeule_ || !enAttente_)
+        return Issue::inchange;
+    return ecrire();
+}
+
+FichierReglagesFenetres::Issue FichierReglagesFenetres::ecrire()
+{
     try {
         reglages_.ecrire(chemin_);
     } catch (const std::exception &erreur) {
-        qCCritical(Journal::fenetres, "réglages des fenêtres non enregistrés : %s", erreur.what());
-        return false;
+        qCCritical(Journal::fenetres, "réglages des fenêtres non écrits : %s", erreur.what());
+        enAttente_ = true;
+        return Issue::echecEcriture;
     }
+    enAttente_ = false;
     reglages_.version = ReglagesFenetres::versionActuelle;
-    return true;
+    return Issue::ecrit;
 }
 
 } // namespace corvane

@@ -16,6 +16,18 @@ namespace corvane {
 class FichierReglagesFenetres
 {
 public:
+    // Ce qu'est devenu un changement.
+    enum class Issue
+    {
+        // Rien à écrire : la valeur est la même et aucune écriture n'attend.
+        inchange,
+        ecrit,
+        // Lecture seule : rien n'a changé.
+        refuse,
+        // Gardé en mémoire ; le fichier garde son ancien contenu jusqu'à la prochaine écriture réussie.
+        echecEcriture,
+    };
+
     explicit FichierReglagesFenetres(QString chemin);
 
     // Illisible, le fichier est mis de côté (nom de `copieDeCote`, suffixé s'il est pris) et l'on
@@ -33,16 +45,23 @@ public:
     // Où est parti le fichier illisible, pour le dire à l'utilisateur.
     const std::optional<QString> &misDeCote() const { return misDeCote_; }
 
-    // Prend la nouvelle valeur et l'écrit quand elle diffère de la précédente ; rend vrai quand le
-    // fichier est à jour. En lecture seule, rien ne change ; sur un échec d'écriture, la valeur est
-    // gardée en mémoire pour la prochaine écriture.
-    [[nodiscard]] bool remplacer(const ReglagesFenetres &nouveaux);
+    // Prend la nouvelle valeur et l'écrit quand elle diffère de la précédente, ou quand une écriture
+    // manquée attend encore : une même valeur la retente. En lecture seule, rien ne change ; sur un échec
+    // d'écriture, la valeur est gardée en mémoire pour la prochaine écriture.
+    [[nodiscard]] Issue remplacer(const ReglagesFenetres &nouveaux);
+    // Une écriture a échoué et rien ne l'a encore réussie depuis.
+    bool ecritureEnAttente() const { return enAttente_; }
+    // Retente l'écriture manquée (à la fin du programme) ; `inchange` quand rien n'attend.
+    [[nodiscard]] Issue ecrireEnAttente();
 
 private:
     QString chemin_;
     ReglagesFenetres reglages_;
     bool lectureSeule_ = false;
+    bool enAttente_ = false;
     std::optional<QString> misDeCote_;
+
+    Issue ecrire();
 };
 
 } // namespace corvane

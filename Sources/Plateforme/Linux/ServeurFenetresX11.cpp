@@ -45,6 +45,11 @@ struct ElementX11 final : ElementFenetre
     explicit ElementX11(quint32 id)
         : id(id)
     {}
+    bool meme(const ElementFenetre &autre) const override
+    {
+        const auto *x11 = dynamic_cast<const ElementX11 *>(&autre);
+        return x11 && x11->id == id;
+    }
     const quint32 id;
 };
 

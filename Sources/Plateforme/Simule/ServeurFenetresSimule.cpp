@@ -13,6 +13,11 @@ struct ElementSimule final : ElementFenetre
     explicit ElementSimule(quint64 id)
         : id(id)
     {}
+    bool meme(const ElementFenetre &autre) const override
+    {
+        const auto *simule = dynamic_cast<const ElementSimule *>(&autre);
+        return simule && simule->id == id;
+    }
     const quint64 id;
 };
 

@@ -10,6 +10,7 @@
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/MisesAJour/PiloteMisesAJour.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -20,6 +21,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
@@ -163,6 +165,8 @@ struct Banc
     MisesAJourJouees *majs = nullptr;
     RangeurJoue *rangeur = nullptr;
     std::unique_ptr<Delegue> delegue;
+    // Celle du délégué : le vrai rangeur, sur le système simulé.
+    Delegue::FabriqueRangeur fabriqueParDefaut;
 
     // Sans gestionnaire joué, le délégué prend celui du programme, sur le programme de mise à jour simulé.
     explicit Banc(bool gestionnaireJoue = true)
@@ -173,6 +177,7 @@ struct Banc
             majs = gestionnaire.get();
         }
         delegue = std::make_unique<Delegue>(systeme, preferences, std::move(gestionnaire));
+        fabriqueParDefaut = delegue->fabriqueRangeur;
         delegue->fabriqueRangeur = [this](const QString &fichier) {
             auto joue = std::make_unique<RangeurJoue>();
             joue->fichier = fichier;
@@ -1082,6 +1087,48 @@ TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)
         tourner();
         EXPECT_EQ(banc.delegue->etatIcone(), EtatIconeBarre::rien);
     }
+}
+
+TEST(Delegue, LaCommandeDeRangementPasseParLeRangeurDeFenetres)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.delegue->fabriqueRangeur = banc.fabriqueParDefaut;
+    auto &serveur = static_cast<plateforme::ServeurFenetresSimule &>(*banc.systeme.serveurFenetres);
+    // Une règle pour une application qui n'est pas ouverte : le rangement l'attend 20 s.
+    ReglagesFenetres reglages;
+    RegleGrille regle;
+    regle.id = QUuid::createUuid();
+    regle.nom = u"Tout"_s;
+    regle.ecran = u"Écran intégré"_s;
+    regle.cases = {
+        CibleFenetre{QUuid::createUuid(), u"org.exemple.Notes.desktop"_s, {}, CibleFenetre::ModeTitre::contient}};
+    reglages.regles = {regle};
+    reglages.ecrire(banc.parametres().fichierFenetres.value());
+    banc.demarrer();
+    auto *rangeur = dynamic_cast<RangeurFenetres *>(banc.delegue->rangeur());
+    ASSERT_NE(rangeur, nullptr);
+    EXPECT_EQ(rangeur->fichier(), banc.parametres().fichierFenetres.value());
+    EXPECT_EQ(rangeur->reglages(), reglages);
+
+    banc.delegue->executer(u"fenetres.ranger"_s);
+    EXPECT_TRUE(rangeur->enCours());
+    EXPECT_TRUE(banc.delegue->utilisation().actionEnCours);
+    banc.temps().avancer(std::chrono::seconds(20));
+    EXPECT_FALSE(rangeur->occupe());
+    ASSERT_TRUE(rangeur->rapport());
+    EXPECT_EQ(rangeur->rapport()->titre, u"Rangement selon vos règles"_s);
+    // Un problème : la page des espaces s'ouvre.
+    EXPECT_EQ(banc.delegue->ongletReglages(), OngletReglages::espaces);
+
+    // Sans la permission, ici comme pour le délégué : l'icône le dit.
+    serveur.definirApprobation(false);
+    banc.clavier().confiance = false;
+    banc.delegue->executer(u"fenetres.ranger"_s);
+    EXPECT_TRUE(rangeur->accessibiliteManquante());
+    EXPECT_EQ(rangeur->rapport()->titre, u"Pimlet n'a pas encore l'autorisation Accessibilité."_s);
+    tourner();
+    EXPECT_EQ(banc.delegue->etatIcone(), EtatIconeBarre::accessibiliteManquante);
 }
 
 TEST(Delegue, QuitterLesReglagesPendantUnEnregistrementRemetLaTouche)

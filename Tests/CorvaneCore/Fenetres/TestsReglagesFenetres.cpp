@@ -350,6 +350,7 @@ namespace {
 
 const QDateTime maintenant(QDate(2024, 5, 1), QTime(8, 30, 5), QTimeZone::utc());
 const QTimeZone utc(0);
+using Issue = FichierReglagesFenetres::Issue;
 
 } // namespace
 
@@ -371,7 +372,7 @@ TEST_F(FichierFenetres, illisibleMisDeCoteSansRemplacerUneCopieDejaLa)
 
     ReglagesFenetres nouveaux = fichier.reglages();
     nouveaux.triBureau = TriBureau::type;
-    EXPECT_TRUE(fichier.remplacer(nouveaux));
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::ecrit);
     EXPECT_EQ(ReglagesFenetres::lire(chemin()), nouveaux);
 }
 
@@ -389,7 +390,7 @@ TEST_F(FichierFenetres, illisibleQuiNePeutPasPartirResteIntactEtRienNEstEcrit)
     EXPECT_FALSE(fichier.misDeCote());
     ReglagesFenetres nouveaux;
     nouveaux.espaceAuDemarrage = false;
-    EXPECT_FALSE(fichier.remplacer(nouveaux));
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::refuse);
     EXPECT_EQ(contenu(), "{ illisible");
 }
 
@@ -407,7 +408,7 @@ TEST_F(FichierFenetres, avantLesEspacesCopieEnV2UneSeuleFois)
 
     ReglagesFenetres nouveaux = fichier.reglages();
     nouveaux.espaceAuDemarrage = false;
-    EXPECT_TRUE(fichier.remplacer(nouveaux));
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::ecrit);
     EXPECT_EQ(fichier.reglages().version, 3);
     EXPECT_EQ(objetEcrit().value(u"version"_s).toInteger(), 3);
 
@@ -431,7 +432,7 @@ TEST_F(FichierFenetres, plusRecentEnLectureSeuleEtJamaisEcrase)
     EXPECT_FALSE(fichier.misDeCote());
     ReglagesFenetres nouveaux = fichier.reglages();
     nouveaux.triBureau = TriBureau::date;
-    EXPECT_FALSE(fichier.remplacer(nouveaux));
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::refuse);
     EXPECT_EQ(contenu(), plusRecent);
     EXPECT_FALSE(QFile::exists(chemin(u"fenetres.json.v2"_s)));
 }
@@ -440,11 +441,47 @@ TEST_F(FichierFenetres, remplacerNEcritQueCeQuiChange)
 {
     FichierReglagesFenetres fichier(chemin());
     fichier.charger(maintenant, utc);
-    EXPECT_TRUE(fichier.remplacer(ReglagesFenetres()));
+    EXPECT_EQ(fichier.remplacer(ReglagesFenetres()), Issue::inchange);
     EXPECT_FALSE(QFile::exists(chemin()));
 
     const ReglagesFenetres r = reglagesComplets();
-    EXPECT_TRUE(fichier.remplacer(r));
+    EXPECT_EQ(fichier.remplacer(r), Issue::ecrit);
     EXPECT_EQ(fichier.reglages(), r);
     EXPECT_EQ(ReglagesFenetres::lire(chemin()), r);
+}
+
+TEST_F(FichierFenetres, ecritureManqueeRetenteeAuChangementSuivantMemeSansDifference)
+{
+    FichierReglagesFenetres fichier(chemin());
+    fichier.charger(maintenant, utc);
+    // Un dossier à la place du fichier : le renommage final échoue.
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"fenetres.json"_s));
+    ReglagesFenetres nouveaux;
+    nouveaux.triBureau = TriBureau::date;
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::echecEcriture);
+    EXPECT_EQ(fichier.reglages(), nouveaux);
+    EXPECT_TRUE(fichier.ecritureEnAttente());
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::echecEcriture);
+
+    ASSERT_TRUE(QDir(dossier.path()).rmdir(u"fenetres.json"_s));
+    // La même valeur : rien de nouveau, mais l'écriture manquée part.
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::ecrit);
+    EXPECT_FALSE(fichier.ecritureEnAttente());
+    EXPECT_EQ(ReglagesFenetres::lire(chemin()), nouveaux);
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::inchange);
+}
+
+TEST_F(FichierFenetres, ecritureEnAttenteRetenteeUneFois)
+{
+    FichierReglagesFenetres fichier(chemin());
+    fichier.charger(maintenant, utc);
+    EXPECT_EQ(fichier.ecrireEnAttente(), Issue::inchange);
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"fenetres.json"_s));
+    ReglagesFenetres nouveaux;
+    nouveaux.reglesAuDemarrage = false;
+    EXPECT_EQ(fichier.remplacer(nouveaux), Issue::echecEcriture);
+    ASSERT_TRUE(QDir(dossier.path()).rmdir(u"fenetres.json"_s));
+    EXPECT_EQ(fichier.ecrireEnAttente(), Issue::ecrit);
+    EXPECT_EQ(ReglagesFenetres::lire(chemin()), nouveaux);
+    EXPECT_EQ(fichier.ecrireEnAttente(), Issue::inchange);
 }

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "Corvane/Application/PortRangeur.h"
+#include "Corvane/Fenetres/CoursRangement.h"
+#include "Corvane/Fenetres/LecteurFenetres.h"
+#include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
+#include "CorvaneCore/Fenetres/Reessais.h"
+#include "Plateforme/Activation.h"
+#include "Plateforme/Annulation.h"
+#include "Plateforme/CatalogueApplications.h"
+#include "Plateforme/Defauts.h"
+#include "Plateforme/Horloge.h"
+#include "Plateforme/Inactivite.h"
+#include "Plateforme/Planificateur.h"
+#include "Plateforme/ServeurFenetres.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+// Le rangeur de fenêtres : il tient les réglages des fenêtres (seul écrivain de « fenetres.json ») et les écrans
+// branchés, range les fenêtres en tentatives successives, lance ou masque des applications, range au démarrage,
+// et garde le rapport de sa dernière action. Un seul pour la vie du programme. Fil principal.
+class RangeurFenetres final : public PortRangeur
+{
+    Q_OBJECT
+
+public:
+    // Le rapport de la dernière action, montré à l'utilisateur.
+    struct Rapport
+    {
+        QString titre;
+        QStringList lignes;
+        QStringList problemes;
+        // Proposer le guide de Telegram Desktop.
+        bool guideTelegram = false;
+
+        bool operator==(const Rapport &) const = default;
+    };
+
+    using Issue = FichierReglagesFenetres::Issue;
+
+    // Ce que le rangeur lit et pilote ; tout doit lui survivre.
+    struct Services
+    {
+        plateforme::ServeurFenetres &serveur;
+        plateforme::Defauts &defauts;
+        plateforme::Horloge &horloge;
+        plateforme::Planificateur &planificateur;
+        // Depuis quand l'utilisateur n'a plus rien fait : une saisie pendant le rangement l'arrête.
+        const plateforme::Inactivite &inactivite;
+        // La fenêtre au premier plan avant un rangement, rendue après des lancements.
+        plateforme::Activation &activation;
+        // Le nom des applications installées.
+        const plateforme::CatalogueApplications &catalogue;
+    };
+
+    // Le résultat de `lancerManquantes`.
+    struct Lancement
+    {
+        // Dans l'ordre des lancements, déjà dans la langue de l'interface.
+        QStringList problemes;
+        QSet<QString> lancees;
+    };
+
+    // Ne rate jamais : un fichier illisible ou trop récent finit en rapport et, au pire, en lecture seule.
+    // Rien n'est écrit à la création.
+    RangeurFenetres(QString fichier, Services services, QObject *parent = nullptr);
+    // Une écriture manquée est retentée une dernière fois.
+    ~RangeurFenetres() override;
+
+    // --- L'état publié
+    const ReglagesFenetres &reglages() const override { return fichier_.reglages(); }
+    QList<EcranDecrit> ecrans() const override { return ecrans_; }
+    bool enCours() const override { return enCours_; }
+    void definirEnCours(bool enCours) override;
+    const std::optional<Rapport> &rapport() const { return rapport_; }
+    // Une fois en lecture seule, le rangeur le reste.
+    bool lectureSeule() const { return fichier_.lectureSeule(); }
+    bool accessibiliteManquante() const override { return accessibiliteManquante_; }
+    void definirAccessibiliteManquante(bool manquante) override;
+    int tachesEnCours() const override { return tachesEnCours_; }
+    // Un rangement, un lancement d'espace ou une tâche en cours.
+    bool occupe() const { return enCours_ || tachesEnCours_ > 0; }
+    const QString &fichier() const { return fichier_.chemin(); }
+    // La création du rangeur, puis le dernier changement des écrans (temps avec veille).
+    plateforme::Duree dernierChangementEcrans() const { return dernierChangementEcrans_; }
+
+    // Le seul moyen de changer les réglages. Une écriture manquée auparavant est retentée ici, même quand
+    // `changement` ne change rien.
+    Issue modifier(const std::function<void(ReglagesFenetres &)> &changement);
+    void enTache(std::function<QCoro::Task<>()> travail) override;
+    // Les écrans ont changé : ils sont décrits de nouveau.
+    void ecransChanges();
+
+    // --- Les noms
+    // Le nom retenu dans les réglages, sinon celui de l'application installée, sinon l'identifiant.
+    QString nomAppli(const QString &appli) const;
+    // Le nom de l'application installée sous cet identifiant ; rien quand elle ne l'est pas.
+    std::optional<QString> nomInstalle(const QString &appli) const;
+    QString nomPropose() const override;
+
+    // --- Les textes du rapport
+    // « Appli « titre » », ou le nom seul pour une fenêtre sans titre.
+    static QString designation(const QString &nomAppli, const QString &titre);
+    // La ligne d'un manque du plan ; `horsBureau` : les applications dont les fenêtres absentes semblent sur un
+    // autre bureau.
+    static QString texte(const Manque &manque, const QSet<QString> &horsBureau,
+                         const std::function<std::optional<QString>(const QString &)> &nomInstalle);
+    // La ligne d'un placement qui n'a pas pris ; rien pour une fenêtre à sa place.
+    static std::optional<QString> texte(const EtatPlacement &etat, const FenetrePresente &fenetre,
+                                        const QString &nomAppli);
+    // Une dimension écrite en points entiers, tronquée ; « ? » quand elle n'est pas un nombre fini qui tient dans
+    // un entier.
+    static QString points(double valeur);
+
+    // --- Les travaux
+    // Un rangement ; l'appelant tient `enCours` autour de lui.
+    QCoro::Task<> rangerSansVerrou(std::optional<Setup> setup, bool auDemarrage, bool rouvrirApplis,
+                                   QStringList problemes) override;
+    // Lance, sans leur donner le premier plan et une à une, les applications de `gardees` qui ne tournent pas.
+    QCoro::Task<Lancement> lancerManquantes(QSet<QString> gardees);
+    // Masque les applications visibles que l'espace ne garde pas.
+    void masquerLesAutres(const QSet<QString> &gardees);
+    // Les applications dont les fenêtres absentes semblent être sur un autre bureau.
+    QCoro::Task<QSet<QString>> applisHorsBureau(QList<Manque> manques);
+    void rangerAuDemarrageSiBesoin(bool rouvrirApplis) override;
+
+    // Ceux du prochain chantier : ils ne font encore que le dire au journal.
+    QCoro::Task<> enregistrerIcones() override;
+    QCoro::Task<> remettreIconesSeules() override;
+    QCoro::Task<> rangerBureau(TriBureau tri) override;
+    QCoro::Task<> lancer(Setup setup) override;
+    QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) override;
+    QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override;
+    QList<ElementMenu> mesFenetres(std::function<void(const QString &)> executer) const override;
+
+    // Les constantes du démarrage.
+    static constexpr plateforme::Duree premierePause = std::chrono::seconds(3);
+    static constexpr plateforme::Duree plusLongSommeil = std::chrono::milliseconds(500);
+
+Q_SIGNALS:
+    void ecransChange();
+    void rapportChange();
+    void tachesEnCoursChange();
+
+private:
+    struct ChoixEspace
+    {
+        std::optional<Setup> setup;
+        std::optional<Disposition> disposition;
+    };
+
+    void publierRapport(Rapport rapport);
+    void publierEcrans();
+    void signalerAccessibilite(bool montrer);
+    // L'espace et sa disposition pour ces écrans : celui donné, sinon celui du démarrage ou celui en cours.
+    ChoixEspace choisirEspace(const std::optional<Setup> &donne, bool auDemarrage,
+                              const QList<EcranDecrit> &ecrans) const;
+    Disposition sansIgnorees(const Disposition &disposition) const;
+    QCoro::Task<IssueTour> tour(int numero, CoursRangement &cours, QList<RegleGrille> regles,
+                                std::optional<Setup> setup, bool auDemarrage, plateforme::Duree debut);
+    QCoro::Task<> attendreLeCalmeDesEcrans();
+    QCoro::Task<> lancerAuDemarrage(bool rouvrirApplis);
+    plateforme::Duree maintenant() const { return horloge_.depuisDemarrageAvecVeille(); }
+
+    Services services_;
+    plateforme::Horloge &horloge_;
+    plateforme::Planificateur &planificateur_;
+    // Partagés avec les lectures en cours : une lecture qui finit après le rangeur ne lit pas un objet parti.
+    std::shared_ptr<LecteurFenetres> lecteur_;
+    Ecrans decrire_;
+    Accessibilite accessibilite_;
+    FichierReglagesFenetres fichier_;
+    QList<EcranDecrit> ecrans_;
+    std::optional<Rapport> rapport_;
+    bool enCours_ = false;
+    bool accessibiliteManquante_ = false;
+    int tachesEnCours_ = 0;
+    plateforme::Duree dernierChangementEcrans_{};
+    // Annulé au départ du rangeur : les attentes en cours se réveillent aussitôt.
+    plateforme::Annulation annulation_;
+};
+
+} // namespace corvane
