@@ -7,9 +7,6 @@
 
 namespace corvane::RapportBarre {
 
-// Le nom du cas, tel que les rapports l'écrivent entre crochets.
-QString nom(GenreSection genre);
-
 // Une ligne « [genre] » par section, puis une ligne par résultat, en retrait ; avec `adresses`, un raccourci
 // perso dit aussi l'adresse qu'il ouvre pour sa requête, ou « ? ».
 void ecrireSections(const QList<SectionResultats> &sections, bool adresses);

@@ -109,4 +109,31 @@ size_t qHash(const SectionResultats &section, size_t graine)
     return qHashMulti(graine, static_cast<int>(section.genre), section.resultats);
 }
 
+QString nomDuCas(GenreSection genre)
+{
+    switch (genre) {
+    case GenreSection::textesRapides:
+        return u"textesRapides"_s;
+    case GenreSection::raccourcis:
+        return u"raccourcis"_s;
+    case GenreSection::calcul:
+        return u"calcul"_s;
+    case GenreSection::agent:
+        return u"agent"_s;
+    case GenreSection::commandes:
+        return u"commandes"_s;
+    case GenreSection::applis:
+        return u"applis"_s;
+    case GenreSection::pages:
+        return u"pages"_s;
+    case GenreSection::fichiers:
+        return u"fichiers"_s;
+    case GenreSection::web:
+        return u"web"_s;
+    case GenreSection::meilleurs:
+        return u"meilleurs"_s;
+    }
+    return u"?"_s;
+}
+
 } // namespace corvane

@@ -155,6 +155,9 @@ constexpr bool aUnTitre(GenreSection genre)
     return genre != GenreSection::meilleurs;
 }
 
+// Le nom du cas, tel que l'écrivent les rapports et les essais.
+QString nomDuCas(GenreSection genre);
+
 // Un groupe de la barre, les meilleures propositions d'abord. Une liste de sections n'a jamais
 // deux sections d'une même sorte : la sorte sert d'identité.
 struct SectionResultats

@@ -125,33 +125,6 @@ const Monde &monde()
     return m;
 }
 
-QString nomGenre(GenreSection genre)
-{
-    switch (genre) {
-    case GenreSection::textesRapides:
-        return u"textesRapides"_s;
-    case GenreSection::raccourcis:
-        return u"raccourcis"_s;
-    case GenreSection::calcul:
-        return u"calcul"_s;
-    case GenreSection::agent:
-        return u"agent"_s;
-    case GenreSection::commandes:
-        return u"commandes"_s;
-    case GenreSection::applis:
-        return u"applis"_s;
-    case GenreSection::pages:
-        return u"pages"_s;
-    case GenreSection::fichiers:
-        return u"fichiers"_s;
-    case GenreSection::web:
-        return u"web"_s;
-    case GenreSection::meilleurs:
-        return u"meilleurs"_s;
-    }
-    return {};
-}
-
 QString nomResultat(const Resultat &r)
 {
     if (const auto *c = r.si<Resultat::CasAgent>())
@@ -182,7 +155,7 @@ QStringList decrire(const QList<SectionResultats> &sections)
         QStringList noms;
         for (const Resultat &r : section.resultats)
             noms.append(nomResultat(r));
-        lignes.append(nomGenre(section.genre) + u": "_s + noms.join(u", "_s));
+        lignes.append(nomDuCas(section.genre) + u": "_s + noms.join(u", "_s));
     }
     return lignes;
 }
@@ -224,8 +197,8 @@ TEST_P(Composition, Sections)
     QSet<QString> genres;
     for (const SectionResultats &section : sections) {
         EXPECT_FALSE(section.resultats.isEmpty());
-        EXPECT_FALSE(genres.contains(nomGenre(section.genre))) << nomGenre(section.genre).toStdString();
-        genres.insert(nomGenre(section.genre));
+        EXPECT_FALSE(genres.contains(nomDuCas(section.genre))) << nomDuCas(section.genre).toStdString();
+        genres.insert(nomDuCas(section.genre));
     }
     if (!sections.isEmpty() && s.attendu.size() > 1) {
         EXPECT_EQ(sections.last().genre, GenreSection::web);
