@@ -1,9 +1,15 @@
 #include "commun/ServeurX.h"
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
+#include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Plateforme/Linux/Attente.h"
+#include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
+#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
+#include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/InactiviteSimulee.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -109,6 +115,15 @@ protected:
     std::vector<std::unique_ptr<QProcess>> clients;
     QList<qint32> lances;
 };
+
+// Le rangement rendu attendable par `terminer`, qui veut une valeur.
+QCoro::Task<bool> rangementEntierSurX(corvane::RangeurFenetres &rangeur)
+{
+    // Une tâche nommée : g++ 12 détruirait deux fois un temporaire de l'expression attendue.
+    QCoro::Task<> rangement = rangeur.rangerSansVerrou(std::nullopt, false, false, {});
+    co_await std::move(rangement);
+    co_return true;
+}
 
 bool proches(const QRectF &a, const QRectF &b)
 {
@@ -228,4 +243,47 @@ TEST_F(RangementSurX, LanceUneEntreeDeBureauAvecSesArgumentsSansShell)
     const auto arguments = ligne.readAll().split('\0');
     EXPECT_TRUE(arguments.contains(argument.toUtf8()));
     EXPECT_TRUE(arguments.contains(QByteArray("lancee")));
+}
+
+// Un rangement entier par le rangeur : une règle d'une case range la fenêtre d'essai en une tentative.
+TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
+{
+    const auto appli = lancer();
+    const QList<corvane::EcranDecrit> ecrans = corvane::Ecrans(serveurFenetres).decrire();
+    ASSERT_FALSE(ecrans.isEmpty());
+
+    // La case en haut à gauche d'une grille de deux sur deux.
+    corvane::RegleGrille regle;
+    regle.id = QUuid::createUuid();
+    regle.nom = u"Quart"_s;
+    regle.ecran = ecrans[0].identifiant;
+    regle.colonnes = 2;
+    regle.lignes = 2;
+    regle.cases = {corvane::CibleFenetre{
+        QUuid::createUuid(), u"org.exemple.Rangee.desktop"_s, {}, corvane::CibleFenetre::ModeTitre::contient}};
+    corvane::ReglagesFenetres reglagesFenetres;
+    reglagesFenetres.regles = {regle};
+    QTemporaryDir reglages;
+    const QString fichier = reglages.filePath(u"fenetres.json"_s);
+    reglagesFenetres.ecrire(fichier);
+    const QRectF cible = corvane::Grille::cases(corvane::Grille::zone(ecrans[0], 0, {}), 2, 2).value(0);
+
+    plateforme::HorlogeSysteme horloge;
+    plateforme::DefautsMemoire defauts;
+    // Personne ne tape pendant l'essai.
+    plateforme::InactiviteSimulee inactivite{horloge};
+    inactivite.derniereFrappe.reset();
+    plateforme::ActivationSimulee activation;
+    plateforme::CatalogueApplicationsSimule catalogue;
+    corvane::RangeurFenetres rangeur(
+        fichier, {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue});
+    const auto issue = terminer(rangementEntierSurX(rangeur), std::chrono::seconds(30));
+    ASSERT_TRUE(issue.finie);
+    ASSERT_TRUE(rangeur.rapport());
+    EXPECT_EQ(rangeur.rapport()->lignes, QStringList{u"Fenêtres placées : 1"_s});
+    EXPECT_TRUE(rangeur.rapport()->problemes.isEmpty()) << rangeur.rapport()->problemes.join(u'\n').toStdString();
+
+    const auto fenetres = fenetresDe(appli);
+    ASSERT_EQ(fenetres.size(), 1);
+    EXPECT_TRUE(proches(fenetres[0].cadre, cible));
 }
