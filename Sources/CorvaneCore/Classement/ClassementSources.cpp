@@ -119,7 +119,25 @@ CommandePreparee::CommandePreparee(ElementCommande commande_)
 
 QList<AppliPreparee> preparer(const QList<ElementAppli> &applis)
 {
-    return preparerTous<AppliPreparee>(applis);
+    QList<AppliPreparee> preparees = preparerTous<AppliPreparee>(applis);
+    const OrdreNoms ordre;
+    const auto avant = [&ordre](const AppliPreparee *a, const AppliPreparee *b) {
+        if (a->longueurTitre != b->longueurTitre)
+            return a->longueurTitre < b->longueurTitre;
+        return ordre.comparer(a->appli.titre, b->appli.titre) < 0;
+    };
+    std::vector<AppliPreparee *> parNom;
+    parNom.reserve(static_cast<std::size_t>(preparees.size()));
+    for (AppliPreparee &appli : preparees)
+        parNom.push_back(&appli);
+    std::sort(parNom.begin(), parNom.end(), avant);
+    qsizetype rang = 0;
+    for (std::size_t i = 0; i < parNom.size(); ++i) {
+        if (i > 0 && avant(parNom[i - 1], parNom[i]))
+            ++rang;
+        parNom[i]->rangNom = rang;
+    }
+    return preparees;
 }
 
 QList<FichierPrepare> preparer(const QList<ElementFichier> &fichiers)
@@ -169,6 +187,8 @@ std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree
     std::stable_sort(triees.begin(), triees.end(), [&ordre](const AppliScoree *a, const AppliScoree *b) {
         if (*a->noms != *b->noms)
             return *a->noms > *b->noms;
+        if (a->appli->rangNom >= 0 && b->appli->rangNom >= 0)
+            return a->appli->rangNom < b->appli->rangNom;
         if (a->appli->longueurTitre != b->appli->longueurTitre)
             return a->appli->longueurTitre < b->appli->longueurTitre;
         return ordre.comparer(a->appli->appli.titre, b->appli->appli.titre) < 0;

@@ -68,6 +68,9 @@ struct AppliPreparee
     JeuCaracteres caracteres;
     // Longueur du titre en caractères perçus, pour départager.
     qsizetype longueurTitre = 0;
+    // La place du titre dans l'ordre (longueur, ordre du Finder) de toute la liste préparée, égalités
+    // comprises : la frappe départage sans appeler le collateur. -1 hors d'une liste préparée.
+    qsizetype rangNom = -1;
 
     bool operator==(const AppliPreparee &autre) const { return appli == autre.appli; }
 };
