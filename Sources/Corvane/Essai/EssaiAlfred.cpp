@@ -85,12 +85,7 @@ std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
     if (position + 2 < liste.size())
         essai.argument = liste.at(position + 2);
     essai.capture = valeurApres(liste, u"--capture");
-    if (const std::optional<QString> apparence = valeurApres(liste, u"--apparence")) {
-        if (*apparence == u"clair")
-            essai.apparence = ModeEssai::Apparence::claire;
-        else if (*apparence == u"sombre")
-            essai.apparence = ModeEssai::Apparence::sombre;
-    }
+    essai.apparence = ModeEssai::apparenceNommee(valeurApres(liste, u"--apparence"));
     if (const std::optional<QString> langue = valeurApres(liste, u"--langue"))
         essai.langue = langueDepuisCode(*langue);
     if (const std::optional<QString> dossier = valeurApres(liste, u"--raccourcis"))
@@ -105,10 +100,7 @@ QString EssaiAlfred::dossierEssai() const
 
 void EssaiAlfred::lancer(Delegue &delegue) const
 {
-    if (apparence)
-        ModeEssai::imposerApparence(*apparence);
-    if (langue)
-        Localisation::partagee().imposer(*langue);
+    ModeEssai::imposer(apparence, langue);
     // Le scénario part au premier tour de la boucle : `lancer` rend la main aussitôt.
     QMetaObject::invokeMethod(
         qApp,

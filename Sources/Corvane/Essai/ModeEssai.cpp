@@ -147,12 +147,7 @@ Lecture lire(const QStringList &liste)
     ModeEssai mode;
     mode.service = arguments.valeur(u"--service").value_or(Trousseau::service());
     mode.capture = arguments.valeur(u"--capture");
-    if (const std::optional<QString> apparence = arguments.valeur(u"--apparence")) {
-        if (*apparence == u"clair")
-            mode.apparence = ModeEssai::Apparence::claire;
-        else if (*apparence == u"sombre")
-            mode.apparence = ModeEssai::Apparence::sombre;
-    }
+    mode.apparence = ModeEssai::apparenceNommee(arguments.valeur(u"--apparence"));
     if (const std::optional<QString> langue = arguments.valeur(u"--langue"))
         mode.langue = langueDepuisCode(*langue);
     if (arguments.present(u"--fichier")) {
@@ -472,17 +467,26 @@ std::optional<int> ModeEssai::duree(const QString &texte)
     return std::min(chiffres.toInt(), dureeMax);
 }
 
-void ModeEssai::imposerApparence(Apparence apparence)
+std::optional<ModeEssai::Apparence> ModeEssai::apparenceNommee(const std::optional<QString> &valeur)
 {
-    appliquerApparence(apparence);
+    if (valeur == u"clair")
+        return Apparence::claire;
+    if (valeur == u"sombre")
+        return Apparence::sombre;
+    return std::nullopt;
 }
 
-void ModeEssai::lancer(Delegue &delegue) const
+void ModeEssai::imposer(std::optional<Apparence> apparence, std::optional<LangueInterface> langue)
 {
     if (apparence)
         appliquerApparence(*apparence);
     if (langue)
         Localisation::partagee().imposer(*langue);
+}
+
+void ModeEssai::lancer(Delegue &delegue) const
+{
+    imposer(apparence, langue);
     // L'étape part au premier tour de la boucle : `lancer` rend la main aussitôt.
     QPointer<Delegue> suivi(&delegue);
     QMetaObject::invokeMethod(

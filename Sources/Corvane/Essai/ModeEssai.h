@@ -304,8 +304,11 @@ struct ModeEssai
     // Applique l'apparence et la langue, puis joue l'étape dans une tâche du fil principal ; rend la main
     // aussitôt.
     void lancer(Delegue &delegue) const;
-    // Toute l'application prend cette apparence ; les autres modes de vérification s'en servent aussi.
-    static void imposerApparence(Apparence apparence);
+    // L'apparence nommée par la valeur de « --apparence » (« clair », « sombre ») ; rien pour un autre mot.
+    static std::optional<Apparence> apparenceNommee(const std::optional<QString> &valeur);
+    // Toute l'application prend l'apparence et la langue données ; les autres modes de vérification s'en
+    // servent aussi.
+    static void imposer(std::optional<Apparence> apparence, std::optional<LangueInterface> langue);
     // Attend l'étape, écrit « ÉCHEC : » et la description de son erreur quand elle échoue, puis quitte
     // l'application : 1 après un échec, 0 sinon.
     static void terminer(QCoro::Task<> etape);
