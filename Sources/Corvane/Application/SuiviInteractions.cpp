@@ -29,16 +29,15 @@ bool estTexteEditable(const QObject *objet)
     return false;
 }
 
-// Une fenêtre ordinaire, avec sa barre de titre : ni panneau sans bord, ni outil, ni menu, ni bulle.
-bool aUneBarreDeTitre(const QWidget &fenetre)
+} // namespace
+
+bool SuiviInteractions::aUneBarreDeTitre(const QWidget &fenetre)
 {
     const Qt::WindowType genre = fenetre.windowType();
     if (genre != Qt::Window && genre != Qt::Dialog)
         return false;
     return !fenetre.windowFlags().testAnyFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
 }
-
-} // namespace
 
 SuiviInteractions::SuiviInteractions(const plateforme::Horloge &horloge, const plateforme::Inactivite &inactivite,
                                      QObject *parent)

@@ -68,6 +68,9 @@ public:
     static std::optional<InstallationAutomatique::ReglagesOuverts>
     reglagesOuverts(const QWidget *fenetre, std::optional<OngletReglages> onglet);
 
+    // Une fenêtre ordinaire, avec sa barre de titre : ni panneau sans bord, ni outil, ni menu, ni bulle.
+    static bool aUneBarreDeTitre(const QWidget &fenetre);
+
     // Le panneau de la barre et la fenêtre des réglages ; pas les autres.
     bool compteDansLaMinute(const QObject *fenetre) const;
 
