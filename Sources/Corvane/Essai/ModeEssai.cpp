@@ -566,6 +566,22 @@ QCoro::Task<> ModeEssai::executer(Delegue &delegue) const
         trousseau(motsDePasse);
         co_return;
     }
+    if (commande.genre() == Commande::Genre::raccourci) {
+        co_await raccourci(delegue);
+        co_return;
+    }
+    if (const auto *tenir = commande.si<Commande::TenirRaccourci>()) {
+        co_await tenirRaccourci(delegue, *tenir);
+        co_return;
+    }
+    if (const auto *pris = commande.si<Commande::RaccourciPris>()) {
+        co_await suivreRaccourciPris(delegue, *pris);
+        co_return;
+    }
+    if (const auto *avis = commande.si<Commande::AvisPartage>()) {
+        co_await avisPartage(delegue, *avis);
+        co_return;
+    }
     // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.
     throw std::runtime_error(
         (u"étape "_s + cite(Commande::nom(commande.genre())) + u" non disponible dans cette version"_s).toStdString());

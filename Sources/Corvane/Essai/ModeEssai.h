@@ -368,6 +368,16 @@ struct ModeEssai
     static void verifierCle(plateforme::MotsDePasse &motsDePasse, const QString &service);
     static void effacerCle(plateforme::MotsDePasse &motsDePasse, const QString &service);
     static void trousseau(plateforme::MotsDePasse &motsDePasse);
+
+    // Les étapes de la touche d'ouverture : de vraies touches enregistrées pour tout le système.
+    static QCoro::Task<> raccourci(Delegue &delegue);
+    static QCoro::Task<> tenirRaccourci(Delegue &delegue, Commande::TenirRaccourci etape);
+    static QCoro::Task<> suivreRaccourciPris(Delegue &delegue, Commande::RaccourciPris etape);
+    QCoro::Task<> avisPartage(Delegue &delegue, Commande::AvisPartage etape) const;
+    // Le repli que propose l'avis : aucun pour la touche par défaut elle-même, ni quand il n'est pas libre.
+    static std::optional<Raccourci> repliAvis(const Raccourci &raccourci, bool repliLibre);
+    // L'état que suit « raccourci-pris », en une ligne.
+    static QString etatRaccourciPris(const Delegue &delegue);
 };
 
 } // namespace corvane

@@ -1,0 +1,144 @@
+// Les étapes de la touche d'ouverture : des combinaisons enregistrées pour de bon auprès du système, leurs
+// issues, leurs pressions, la réaction de l'état des réglages à une touche prise, et l'avis d'une touche
+// partagée.
+
+#include "Corvane/Essai/ModeEssai.h"
+
+#include "Corvane/Application/AlerteMarque.h"
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/EtatReglages.h"
+#include "Corvane/Application/RaccourciGlobal.h"
+#include "Corvane/Application/SuiviInteractions.h"
+#include "Corvane/Application/Trousseau.h"
+#include "Plateforme/Systeme.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace corvane {
+
+namespace {
+
+// Ctrl-Option-Commande-L : une combinaison que personne ne tient d'ordinaire, entre deux essais de la touche
+// par défaut.
+Raccourci controleOptionCommandeL()
+{
+    using M = Raccourci::Modificateurs;
+    return Raccourci{37, M::controle | M::option | M::commande, u"l"_s};
+}
+
+// L'heure locale sans la date, au format ordinaire de la langue du système : heures, minutes, secondes, sans
+// le fuseau que le format long y ajoute.
+QString heureLocale(const plateforme::Horloge &horloge)
+{
+    const QLocale langue = QLocale::system();
+    static const QRegularExpression fuseau(u"\\s*\\bt+\\b"_s);
+    const QString format = langue.timeFormat(QLocale::LongFormat).remove(fuseau).trimmed();
+    return langue.toString(horloge.maintenant().toTimeZone(horloge.fuseau()).time(), format);
+}
+
+QString entreGuillemets(const QString &texte)
+{
+    return u"« "_s + texte + u" »"_s;
+}
+
+} // namespace
+
+QCoro::Task<> ModeEssai::raccourci(Delegue &delegue)
+{
+    delegue.demarrer({true, Trousseau::service(), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt});
+    RaccourciGlobal *global = delegue.raccourci();
+    if (!global)
+        co_return;
+    // L'aller puis le retour sur la touche par défaut : chaque enregistrement retire le précédent.
+    for (const Raccourci &touche : {Raccourci::parDefaut(), controleOptionCommandeL(), Raccourci::parDefaut()}) {
+        const IssueRaccourci issue = global->enregistrer(touche, RaccourciGlobal::Mode::exclusifOuPartage);
+        ecrire(touche.symboles() + touche.libelleTouche(u"Espace"_s) + u" : "_s + issue.description());
+    }
+    global->retirer();
+}
+
+QCoro::Task<> ModeEssai::tenirRaccourci(Delegue &delegue, Commande::TenirRaccourci etape)
+{
+    plateforme::Systeme &systeme = delegue.systeme();
+    const plateforme::Horloge &horloge = *systeme.horloge;
+    RaccourciGlobal global(*systeme.touchesGlobales,
+                           [&horloge] { ecrire(u"tenu : appui reçu à "_s + heureLocale(horloge)); });
+    const IssueRaccourci issue = global.enregistrer(
+        etape.raccourci, etape.partage ? RaccourciGlobal::Mode::partageSeul : RaccourciGlobal::Mode::exclusifSeul);
+    const QString libelle = etape.raccourci.libelleAffiche();
+    ecrire(u"tenu : "_s + libelle + u' ' + issue.description() + u" pour "_s + QString::number(etape.duree) + u" s"_s);
+    // Les pressions arrivent par la boucle principale pendant l'attente.
+    co_await systeme.planificateur->attendre(std::chrono::seconds(etape.duree));
+    global.retirer();
+    ecrire(u"tenu : "_s + libelle + u" rendu"_s);
+}
+
+QString ModeEssai::etatRaccourciPris(const Delegue &delegue)
+{
+    const EtatReglages &etat = *delegue.etatReglages();
+    QString texte = u"raccourci "_s + etat.raccourci().libelleAffiche();
+    if (etat.raccourciPartage())
+        texte += u" (partagé)"_s;
+    texte += u" ; aide : "_s + (etat.raccourciPris() ? description(*etat.raccourciPris()) : u"aucune"_s);
+    texte += u" ; message : "_s + etat.messageRaccourci().value_or(u"aucun"_s);
+    QStringList titres;
+    for (const QWidget *fenetre : QApplication::topLevelWidgets()) {
+        if (fenetre->isVisible() && SuiviInteractions::aUneBarreDeTitre(*fenetre))
+            titres.append(u'"' + fenetre->windowTitle() + u'"');
+    }
+    texte += u" ; fenêtres : ["_s + titres.join(u", "_s) + u']';
+    texte += u" ; onglet : "_s + brut(etat.onglet());
+    const FenetreAlerte *avis = delegue.fenetrePartage();
+    texte += u" ; avis : "_s + (avis ? entreGuillemets(avis->windowTitle()) : u"aucun"_s);
+    return texte;
+}
+
+QCoro::Task<> ModeEssai::suivreRaccourciPris(Delegue &delegue, Commande::RaccourciPris etape)
+{
+    delegue.demarrer({true, Trousseau::service(), std::nullopt, std::nullopt, false, etape.raccourci, etape.repli});
+    if (!delegue.etatReglages())
+        throw std::runtime_error("fonction non prise en charge (état des réglages absent)");
+    const plateforme::Systeme &systeme = delegue.systeme();
+    // Le temps qui compte la veille : une mise en veille pendant le suivi l'écourte, comme une attente réelle.
+    const plateforme::Duree debut = systeme.horloge->depuisDemarrageAvecVeille();
+    const auto ecoule = [&] { return systeme.horloge->depuisDemarrageAvecVeille() - debut; };
+    QString dernier;
+    while (ecoule() < std::chrono::seconds(etape.duree)) {
+        const QString texte = etatRaccourciPris(delegue);
+        if (texte != dernier) {
+            ecrire(QString::number(std::chrono::duration_cast<std::chrono::seconds>(ecoule()).count()) + u" s : "_s +
+                   texte);
+            dernier = texte;
+        }
+        co_await systeme.planificateur->attendre(250ms);
+    }
+}
+
+std::optional<Raccourci> ModeEssai::repliAvis(const Raccourci &raccourci, bool repliLibre)
+{
+    const Raccourci parDefaut = Raccourci::parDefaut();
+    if (raccourci.memeCombinaison(parDefaut) || !repliLibre)
+        return std::nullopt;
+    return parDefaut;
+}
+
+QCoro::Task<> ModeEssai::avisPartage(Delegue &delegue, Commande::AvisPartage etape) const
+{
+    const AideRaccourciPartage aide{etape.raccourci, repliAvis(etape.raccourci, repliLibre)};
+    CarteAlerte *carte = FenetreAlerte::carte(
+        aide, [] { ecrire(u"avis : utiliser le repli"_s); }, [] { ecrire(u"avis : changer le raccourci"_s); },
+        [] { ecrire(u"avis : garder"_s); }, *delegue.systeme().planificateur);
+    ecrire(u"avis : "_s + entreGuillemets(aide.titre()) + u" ; repli : "_s +
+           (aide.repli ? aide.repli->libelleAffiche() : u"aucun"_s));
+    co_await capturerHorsEcran(carte, 1800ms, false);
+}
+
+} // namespace corvane
