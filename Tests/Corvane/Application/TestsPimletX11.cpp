@@ -3,6 +3,8 @@
 
 #include "commun/ServeurX.h"
 
+#include "Plateforme/Linux/TouchesGlobalesX11.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -109,9 +111,27 @@ protected:
             environnement.remove(QString::fromLatin1(variable));
         environnement.insert(u"HOME"_s, maison_.path());
         environnement.insert(u"XDG_RUNTIME_DIR"_s, execution_.path());
+        // Le dossier d'essai des raccourcis d'une vérification se crée dans le dossier temporaire.
+        environnement.insert(u"TMPDIR"_s, maison_.path());
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
         return environnement;
+    }
+
+    // Le compte rendu d'une vérification, écrit sur la sortie standard.
+    QString sortie()
+    {
+        if (pimlet_)
+            sortie_ += QString::fromUtf8(pimlet_->readAllStandardOutput());
+        return sortie_;
+    }
+
+    // Une vérification va jusqu'au bout et quitte d'elle-même, sans échec.
+    void attendreFinSansEchec()
+    {
+        ASSERT_TRUE(pimlet_->waitForFinished(30000)) << sortie().toStdString();
+        EXPECT_EQ(pimlet_->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pimlet_->exitCode(), 0) << sortie().toStdString() << journal().toStdString();
     }
 
     QString journal()
@@ -205,6 +225,7 @@ protected:
     std::unique_ptr<QProcess> zone_;
     std::unique_ptr<QProcess> pimlet_;
     QString erreurs_;
+    QString sortie_;
 };
 
 } // namespace
@@ -349,4 +370,60 @@ TEST_F(PimletX11, RouverteAussitotFermeeLaBarreGardeLeClavier)
     taperPuisEntree(u"2+3"_s);
     ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
     EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
+}
+
+TEST_F(PimletX11, LaVerificationDesTouchesDitPriseCelleDuGestionnaireEtEnregistreLaLibre)
+{
+    // Le gestionnaire de fenêtres tient Alt-Espace ; personne ne tient Ctrl-Alt-Super-L.
+    lancerPimlet({u"--essai"_s, u"raccourci"_s, u"--langue"_s, u"fr"_s});
+    attendreFinSansEchec();
+    EXPECT_EQ(sortie(), u"⌥Espace : déjà pris par une autre appli\n⌃⌥⌘L : enregistré\n"
+                        "⌥Espace : déjà pris par une autre appli\n"_s);
+}
+
+TEST_F(PimletX11, UneToucheTenueParUnAutreClientResteASonClientMemeEnPartage)
+{
+    // Un autre client du serveur saisit Alt-F5 (F5 est à la place 96 du clavier de référence).
+    plateforme::TouchesGlobalesX11 autre(serveur().affichage().toLocal8Bit());
+    ASSERT_EQ(autre.enregistrer(96, plateforme::TouchesGlobales::option, 1, true).statut,
+              plateforme::TouchesGlobales::statutEnregistre);
+    for (const QStringList &options : {QStringList{}, QStringList{u"--partage"_s}}) {
+        sortie_.clear();
+        lancerPimlet(QStringList{u"--essai"_s, u"tenir-raccourci"_s, u"--combinaison"_s, u"opt-f5"_s, u"--duree"_s,
+                                 u"1"_s, u"--langue"_s, u"fr"_s} +
+                     options);
+        attendreFinSansEchec();
+        // X11 n'a pas d'écoute partagée : la touche reste prise.
+        EXPECT_EQ(sortie(), u"tenu : ⌥F5 déjà pris par une autre appli pour 1 s\ntenu : ⌥F5 rendu\n"_s)
+            << options.join(u' ').toStdString();
+    }
+}
+
+TEST_F(PimletX11, UneToucheTenueDitLAppuiEnvoyeParXTest)
+{
+    // Pas de Ctrl-Alt-F… : le serveur garde ces touches pour changer de console.
+    lancerPimlet({u"--essai"_s, u"tenir-raccourci"_s, u"--combinaison"_s, u"shift-f9"_s, u"--duree"_s, u"2"_s,
+                  u"--langue"_s, u"fr"_s});
+    ASSERT_TRUE(attendreQue([this] { return sortie().contains(u"\n"_s); })) << journal().toStdString();
+    ASSERT_EQ(sortie(), u"tenu : ⇧F9 enregistré pour 2 s\n"_s);
+    xdotool({u"key"_s, u"shift+F9"_s});
+    attendreFinSansEchec();
+    const QStringList lignes = sortie().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lignes.size(), 3) << sortie().toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^tenu : appui reçu à \\d\\d:\\d\\d:\\d\\d$"_s).match(lignes.at(1)).hasMatch())
+        << lignes.at(1).toStdString();
+    EXPECT_EQ(lignes.at(2), u"tenu : ⇧F9 rendu"_s);
+}
+
+TEST_F(PimletX11, UneTouchePriseAuDemarrageOuvreLesReglagesQueLeSuiviDit)
+{
+    plateforme::TouchesGlobalesX11 autre(serveur().affichage().toLocal8Bit());
+    ASSERT_EQ(autre.enregistrer(96, plateforme::TouchesGlobales::option, 1, true).statut,
+              plateforme::TouchesGlobales::statutEnregistre);
+    lancerPimlet({u"--essai"_s, u"raccourci-pris"_s, u"--combinaison"_s, u"opt-f5"_s, u"--repli"_s, u"ctrl-opt-f9"_s,
+                  u"--duree"_s, u"1"_s, u"--langue"_s, u"fr"_s});
+    attendreFinSansEchec();
+    EXPECT_EQ(sortie(), u"0 s : raccourci ⌥F5 ; aide : ⌥F5 pris (autre), repli ⌃⌥F9, en attente true ; message : Ce "
+                        "raccourci est déjà pris : pour l'instant, il n'ouvre pas Pimlet. ; fenêtres : "
+                        "[\"Réglages de Pimlet\"] ; onglet : general ; avis : aucun\n"_s);
 }

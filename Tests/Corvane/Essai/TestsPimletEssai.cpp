@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -131,4 +132,61 @@ TEST_F(PimletEssai, PlateformeInconnueRefusee)
     EXPECT_EQ(issue.code, 2);
     EXPECT_EQ(issue.sortie, QString());
     EXPECT_EQ(issue.erreurs, u"pimlet : PIMLET_PLATEFORME ne connaît que « simulee »\n"_s);
+}
+
+TEST_F(PimletEssai, EtapesDeLaToucheDOuverture)
+{
+    // Le dossier d'essai des raccourcis est celui du dossier temporaire : ici, dans la maison de l'essai.
+    environnement.insert(u"TMPDIR"_s, maison.path());
+    const QString etatLibre =
+        u"raccourci ⌘Espace ; aide : aucune ; message : aucun ; fenêtres : [] ; onglet : general ; avis : aucun"_s;
+    const struct
+    {
+        QString ligne;
+        QString sortie;
+    } cas[] = {
+        {u"--essai raccourci"_s, u"⌥Espace : enregistré\n⌃⌥⌘L : enregistré\n⌥Espace : enregistré\n"_s},
+        {u"--essai tenir-raccourci --combinaison ctrl-f5 --duree 1"_s,
+         u"tenu : ⌃F5 enregistré pour 1 s\ntenu : ⌃F5 rendu\n"_s},
+        // Une écoute partagée qui réussit compte comme un enregistrement.
+        {u"--essai tenir-raccourci --combinaison ctrl-f5 --duree 1 --partage"_s,
+         u"tenu : ⌃F5 enregistré pour 1 s\ntenu : ⌃F5 rendu\n"_s},
+        {u"--essai raccourci-pris --combinaison cmd-espace --repli opt-f2 --duree 1"_s,
+         u"0 s : "_s + etatLibre + u'\n'},
+    };
+    for (const auto &c : cas) {
+        const Issue issue = lancer(c.ligne + u" --langue fr"_s);
+        EXPECT_EQ(issue.sortie, c.sortie) << c.ligne.toStdString();
+        EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
+    }
+}
+
+TEST_F(PimletEssai, AvisDeTouchePartageeDessineSaCarte)
+{
+    const QString image = maison.filePath(u"avis.png"_s);
+    const struct
+    {
+        QString ligne;
+        QString avis;
+    } cas[] = {
+        {u"--combinaison ctrl-f5"_s,
+         u"avis : « ⌃F5 est partagé avec une autre fonction de cet ordinateur » ; repli : ⌥Espace"_s},
+        {u"--combinaison ctrl-f5 --sans-repli"_s,
+         u"avis : « ⌃F5 est partagé avec une autre fonction de cet ordinateur » ; repli : aucun"_s},
+        // La touche par défaut n'a pas de repli : ce serait elle-même.
+        {u"--combinaison opt-espace"_s,
+         u"avis : « ⌥Espace est partagé avec une autre fonction de cet ordinateur » ; repli : aucun"_s},
+    };
+    for (const auto &c : cas) {
+        QFile::remove(image);
+        const Issue issue = lancer(u"--essai avis-partage --langue fr --capture "_s + image + u' ' + c.ligne);
+        EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
+        const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lignes.size(), 3) << issue.sortie.toStdString();
+        EXPECT_EQ(lignes.at(0), c.avis);
+        EXPECT_TRUE(lignes.at(1).endsWith(u" dessinée hors écran, fenêtre visible : false"_s))
+            << lignes.at(1).toStdString();
+        EXPECT_TRUE(lignes.at(2).startsWith(u"capture : "_s + image + u" ("_s)) << lignes.at(2).toStdString();
+        EXPECT_FALSE(QImage(image).isNull());
+    }
 }
