@@ -693,12 +693,8 @@ QList<ElementMenu> Delegue::elementsMenu()
         };
     };
     QList<ElementMenu> elements;
-    if (rangeur_) {
-        elements += rangeur_->mesFenetres([delegue](const QString &commande) {
-            if (delegue)
-                delegue->executer(commande);
-        });
-    }
+    if (rangeur_)
+        ajouterMesFenetres(elements, *rangeur_);
     elements.append(ElementMenu::separateur());
 
     ElementMenu ouvrir;

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -115,6 +116,9 @@ public:
     // Les entrées du menu, composées pour l'état du moment.
     QList<ElementMenu> elementsMenu();
     void remplir(QMenu &menu);
+    // Le bloc des fenêtres en tête du menu d'état, pour l'état du moment : enregistrer, remettre un espace,
+    // ranger, et ce qui se fait à l'ouverture de session. Le délégué répond à chaque entrée.
+    void ajouterMesFenetres(QList<ElementMenu> &menu, PortRangeur &rangeur);
     void mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &conversation);
     static EtatIconeBarre etatIcone(const std::optional<ModeleBarre::Conversation> &conversation,
                                     bool accessibiliteManquante);
@@ -190,6 +194,25 @@ private:
     // préférences, d'un lancement à l'autre.
     QSet<QString> partagesDits() const;
     void retenirPartageDit(const QString &cle);
+
+    // Le bloc des fenêtres du menu d'état (MenuMesFenetres.cpp).
+    ElementMenu elementRemettre(const QList<Setup> &setups);
+    ElementMenu elementRanger(const ReglagesFenetres &reglages, const QList<EcranDecrit> &ecrans);
+    ElementMenu elementDemarrage(const ReglagesFenetres &reglages, const QList<EcranDecrit> &ecrans,
+                                 bool ouvertureSession);
+    // Ses actions.
+    void enregistrerMesFenetres();
+    void remettreMesFenetres(const std::optional<QUuid> &id);
+    void rangerFenetres();
+    void basculerDemarrage(bool coche, const std::optional<QUuid> &id);
+    void choisirDemarrage(const std::optional<QUuid> &id);
+    void basculerReglesAuDemarrage(bool coche);
+    // L'espace remis à l'ouverture de session sur ces écrans, ou aucun.
+    void remettreAuDemarrage(const std::optional<QUuid> &id);
+    // Le programme est inscrit à l'ouverture de session.
+    bool ouvertureSession() const;
+    // Inscrit le programme à l'ouverture de session ; les réglages s'ouvrent quand il ne l'est toujours pas.
+    void inscrireOuvertureSession();
 
     plateforme::Systeme &systeme_;
     Preferences &preferences_;

@@ -18,23 +18,48 @@ QIcon iconeDuTheme(const QString &symbole)
     return QIcon::fromTheme(symbole);
 }
 
+void montrerSousTitre(QMenu &menu, QAction &action, const QString &sousTitre)
+{
+    if (sousTitre.isEmpty())
+        return;
+    action.setToolTip(sousTitre);
+    action.setStatusTip(sousTitre);
+    menu.setToolTipsVisible(true);
+}
+
 } // namespace
 
 void garnir(QMenu &menu, const QList<ElementMenu> &elements)
 {
+    // Les sous-menus d'avant partent avec leurs entrées : `clear` ne les détruit pas, et le menu d'état, refait à
+    // chaque ouverture, les amasserait.
+    for (QAction *entree : menu.actions()) {
+        QMenu *sousMenu = QMenu::menuInAction(entree);
+        if (sousMenu && sousMenu->parent() == &menu)
+            sousMenu->deleteLater();
+    }
     menu.clear();
+    menu.setToolTipsVisible(false);
     for (const ElementMenu &element : elements) {
         if (element.estSeparateur()) {
             menu.addSeparator();
             continue;
         }
+        if (element.sorte == ElementMenu::Sorte::section) {
+            // Une entrée grisée plutôt qu'une section de Qt : le texte d'une section se perd avec certains styles
+            // et dans le menu que la zone de notification reçoit par D-Bus.
+            menu.addAction(element.titre)->setEnabled(false);
+            continue;
+        }
         if (!element.sousMenu.isEmpty()) {
             QMenu *sousMenu = menu.addMenu(element.titre);
             sousMenu->setEnabled(element.actif);
+            montrerSousTitre(menu, *sousMenu->menuAction(), element.sousTitre);
             garnir(*sousMenu, element.sousMenu);
             continue;
         }
         QAction *action = menu.addAction(element.titre);
+        montrerSousTitre(menu, *action, element.sousTitre);
         action->setEnabled(element.actif);
         action->setShortcut(element.touches);
         // Le raccourci se montre dans le menu ; la touche d'ouverture est saisie par tout le bureau, pas ici.

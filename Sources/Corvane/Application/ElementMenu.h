@@ -18,6 +18,8 @@ struct ElementMenu
     {
         action,
         separateur,
+        // Un titre de section : un texte grisé qu'on ne choisit pas.
+        section,
     };
 
     Sorte sorte = Sorte::action;
@@ -30,8 +32,15 @@ struct ElementMenu
     std::function<void()> action;
     // Non vide : l'entrée ouvre ce sous-menu.
     QList<ElementMenu> sousMenu;
+    // Une ligne qui précise l'entrée ; vide sans elle. Les menus de Qt n'ont pas de sous-titre : elle se
+    // montre en bulle d'aide au survol, et dans la barre d'état de qui en a une.
+    QString sousTitre;
 
-    static ElementMenu separateur() { return {Sorte::separateur, {}, true, {}, false, {}, {}, {}}; }
+    static ElementMenu separateur() { return {Sorte::separateur, {}, true, {}, false, {}, {}, {}, {}}; }
+    static ElementMenu section(QString titre)
+    {
+        return {Sorte::section, std::move(titre), false, {}, false, {}, {}, {}, {}};
+    }
     bool estSeparateur() const { return sorte == Sorte::separateur; }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Corvane/Application/ElementMenu.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
+#include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/PlaceIcones.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/Setups.h"
@@ -29,6 +29,8 @@ public:
     static constexpr QStringView nomFichier = u"fenetres.json";
 
     virtual const ReglagesFenetres &reglages() const = 0;
+    // Le seul moyen de changer les réglages ; refusé en lecture seule.
+    virtual FichierReglagesFenetres::Issue modifier(const std::function<void(ReglagesFenetres &)> &changement) = 0;
     virtual QList<EcranDecrit> ecrans() const = 0;
     virtual bool enCours() const = 0;
     virtual void definirEnCours(bool enCours) = 0;
@@ -53,9 +55,6 @@ public:
     virtual QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() = 0;
     // Au lancement, quand les réglages le demandent ; rend la main aussitôt.
     virtual void rangerAuDemarrageSiBesoin(bool rouvrirApplis) = 0;
-
-    // Les entrées des fenêtres en tête du menu d'état ; `executer` lance une commande par son identifiant.
-    virtual QList<ElementMenu> mesFenetres(std::function<void(const QString &)> executer) const = 0;
 
     // Remplis par le délégué : montrer la page des espaces, demander qu'on enregistre un espace.
     std::function<void()> montrer = [] {};

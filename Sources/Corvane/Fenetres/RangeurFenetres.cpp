@@ -706,9 +706,4 @@ QCoro::Task<OngletsNavigateurs::Lecture> RangeurFenetres::lireOnglets()
     co_return OngletsNavigateurs::Lecture{};
 }
 
-QList<ElementMenu> RangeurFenetres::mesFenetres(std::function<void(const QString &)>) const
-{
-    return {};
-}
-
 } // namespace corvane

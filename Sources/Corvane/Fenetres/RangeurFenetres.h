@@ -95,7 +95,7 @@ public:
 
     // Le seul moyen de changer les réglages. Une écriture manquée auparavant est retentée ici, même quand
     // `changement` ne change rien.
-    Issue modifier(const std::function<void(ReglagesFenetres &)> &changement);
+    Issue modifier(const std::function<void(ReglagesFenetres &)> &changement) override;
     void enTache(std::function<QCoro::Task<>()> travail) override;
     // Les écrans ont changé : ils sont décrits de nouveau.
     void ecransChanges();
@@ -140,7 +140,6 @@ public:
     QCoro::Task<> lancer(Setup setup) override;
     QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) override;
     QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override;
-    QList<ElementMenu> mesFenetres(std::function<void(const QString &)> executer) const override;
 
     // Les constantes du démarrage.
     static constexpr plateforme::Duree premierePause = std::chrono::seconds(3);

@@ -17,6 +17,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Retenue.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Fenetres/ChoixSetup.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
@@ -51,12 +52,25 @@ public:
     QString fichier;
     QStringList travaux;
     QList<bool> demarrages;
-    QList<ElementMenu> entrees;
+    // Posé : les réglages sont en lecture seule, chaque changement est refusé.
+    bool lectureSeule = false;
+    QList<FichierReglagesFenetres::Issue> issues;
     bool enCours_ = false;
     bool manquante = false;
     int taches = 0;
 
     const ReglagesFenetres &reglages() const override { return reglagesJoues; }
+    FichierReglagesFenetres::Issue modifier(const std::function<void(ReglagesFenetres &)> &changement) override
+    {
+        using Issue = FichierReglagesFenetres::Issue;
+        ReglagesFenetres nouveaux = reglagesJoues;
+        changement(nouveaux);
+        const Issue issue = lectureSeule ? Issue::refuse : nouveaux == reglagesJoues ? Issue::inchange : Issue::ecrit;
+        if (issue == Issue::ecrit)
+            reglagesJoues = nouveaux;
+        issues.append(issue);
+        return issue;
+    }
     QList<EcranDecrit> ecrans() const override { return ecransJoues; }
     bool enCours() const override { return enCours_; }
     void definirEnCours(bool enCours) override
@@ -112,7 +126,6 @@ public:
     }
     QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override { co_return OngletsNavigateurs::Lecture{}; }
     void rangerAuDemarrageSiBesoin(bool rouvrirApplis) override { demarrages.append(rouvrirApplis); }
-    QList<ElementMenu> mesFenetres(std::function<void(const QString &)>) const override { return entrees; }
 };
 
 // Un gestionnaire des mises à jour joué.
@@ -720,13 +733,11 @@ TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
 {
     Banc banc;
     banc.demarrer();
-    ElementMenu fenetres;
-    fenetres.titre = u"Ranger mes fenêtres"_s;
-    banc.rangeur->entrees = {fenetres};
     banc.rangeur->manquante = true;
-    EXPECT_EQ(banc.titresMenu(), (QStringList{u"Ranger mes fenêtres"_s, u"—"_s, u"Ouvrir la barre"_s, u"—"_s,
-                                              u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s, u"—"_s,
-                                              u"Réglages…"_s, u"Rechercher"_s, u"—"_s, u"Quitter Pimlet"_s}));
+    EXPECT_EQ(banc.titresMenu(),
+              (QStringList{u"Mes fenêtres"_s, u"Enregistrer mes fenêtres…"_s, u"—"_s, u"Ouvrir la barre"_s, u"—"_s,
+                           u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s, u"—"_s, u"Réglages…"_s,
+                           u"Rechercher"_s, u"—"_s, u"Quitter Pimlet"_s}));
     EXPECT_EQ(banc.entree(u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s).symbole,
               u"exclamationmark.triangle"_s);
     EXPECT_EQ(banc.entree(u"Réglages…"_s).touches, QKeySequence(Qt::MetaModifier | Qt::Key_Comma));
@@ -782,7 +793,8 @@ TEST(Delegue, LeMenuSeRefaitAvantDeSOuvrirEtAuxChangements)
         return t;
     };
     EXPECT_EQ(textes(), banc.titresMenu());
-    EXPECT_EQ(menu->actions().at(1)->shortcut(), QKeySequence(Qt::AltModifier | Qt::Key_Space));
+    EXPECT_EQ(menu->actions().at(3)->text(), u"Ouvrir la barre"_s);
+    EXPECT_EQ(menu->actions().at(3)->shortcut(), QKeySequence(Qt::AltModifier | Qt::Key_Space));
 
     // Un changement sans signal se voit à l'ouverture.
     banc.rangeur->manquante = true;
@@ -1185,4 +1197,463 @@ TEST(Delegue, EnModeDeVerificationLesAvisDitsRestentEnMemoire)
     // Le même avis, redit par l'état des réglages, ne revient pas dans ce lancement.
     d.suivrePartage(d.etatReglages()->aidePartage());
     EXPECT_EQ(d.fenetrePartage(), nullptr);
+}
+
+// --- Le bloc des fenêtres du menu d'état ---
+
+namespace {
+
+// Une capture des fenêtres sur ces écrans, pour enregistrer un espace.
+Disposition captureSur(const QList<EcranDecrit> &ecrans)
+{
+    return Disposition{QUuid::createUuid(),
+                       u"capture"_s,
+                       QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()),
+                       ecrans,
+                       {FenetreEnregistree{u"com.a"_s, u"A"_s, {}, ecrans.value(0).identifiant, QRectF(0, 0, 9, 9)}}};
+}
+
+corvane::Setup enregistrerEspace(ReglagesFenetres &reglages, const QString &nom, const QList<EcranDecrit> &ecrans)
+{
+    return reglages.enregistrerSetup(nom, captureSur(ecrans), {}, {}, std::nullopt,
+                                     QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc()));
+}
+
+// Une entrée en une ligne : « ✓ » quand elle est cochée, son sous-titre après « — », son sous-menu après « > ».
+QString decrireEntree(const ElementMenu &element)
+{
+    if (element.estSeparateur())
+        return u"—"_s;
+    if (element.sorte == ElementMenu::Sorte::section)
+        return u"# "_s + element.titre;
+    QString texte = (element.coche ? u"✓ "_s : QString()) + element.titre;
+    if (!element.sousTitre.isEmpty())
+        texte += u" — "_s + element.sousTitre;
+    if (!element.actif)
+        texte += u" (grisée)"_s;
+    if (!element.sousMenu.isEmpty()) {
+        QStringList sous;
+        for (const ElementMenu &entree : element.sousMenu)
+            sous.append(decrireEntree(entree));
+        texte += u" > "_s + sous.join(u" | "_s);
+    }
+    return texte;
+}
+
+// Le bloc des fenêtres : les entrées du menu d'état avant le premier séparateur.
+QList<ElementMenu> blocFenetres(Banc &banc)
+{
+    QList<ElementMenu> bloc;
+    for (const ElementMenu &element : banc.delegue->elementsMenu()) {
+        if (element.estSeparateur())
+            break;
+        bloc.append(element);
+    }
+    return bloc;
+}
+
+QStringList decrireBloc(Banc &banc)
+{
+    QStringList lignes;
+    for (const ElementMenu &element : blocFenetres(banc))
+        lignes.append(decrireEntree(element));
+    return lignes;
+}
+
+// L'entrée du bloc, ou celle de son sous-menu, de ce titre.
+ElementMenu entreeDuBloc(Banc &banc, const QString &titre, const QString &dansSousMenu = {})
+{
+    for (const ElementMenu &element : blocFenetres(banc)) {
+        if (dansSousMenu.isEmpty() && element.titre == titre)
+            return element;
+        if (element.titre != dansSousMenu)
+            continue;
+        for (const ElementMenu &entree : element.sousMenu) {
+            if (entree.titre == titre)
+                return entree;
+        }
+    }
+    ADD_FAILURE() << "pas d'entrée " << titre.toStdString();
+    return {};
+}
+
+plateforme::SessionSimulee &sessionDe(Banc &banc)
+{
+    return static_cast<plateforme::SessionSimulee &>(*banc.systeme.session);
+}
+
+const QString ligneEnregistrer =
+    u"Enregistrer mes fenêtres… — Leur place sur vos écrans, avec leurs applis et leurs pages"_s;
+const QString titreAuDemarrage = u"À l'ouverture de session"_s;
+const QString titreReglesAuDemarrage = u"À l'ouverture de session : appliquer mes règles"_s;
+
+} // namespace
+
+TEST(MenuMesFenetres, LeBlocSuitLesEspacesLesReglesEtLOuvertureDeSession)
+{
+    const EcranDecrit A = ecran(u"A"_s);
+    const EcranDecrit B = ecran(u"B"_s);
+    RegleGrille inactive = RegleGrille::modeleAgentsTelegram();
+    inactive.active = false;
+    struct Cas
+    {
+        const char *nom;
+        std::function<void(ReglagesFenetres &)> reglages;
+        bool inscrit;
+        QStringList bloc;
+    };
+    const QList<Cas> cas{
+        {"rien", [](ReglagesFenetres &) {}, true, {u"# Mes fenêtres"_s, ligneEnregistrer}},
+        {"une règle inactive",
+         [&](ReglagesFenetres &r) { r.regles = {inactive}; },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer}},
+        {"un espace sans règle",
+         [&](ReglagesFenetres &r) {
+             enregistrerEspace(r, u"Travail"_s, {A});
+             r.regles = {inactive};
+         },
+         false,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Remettre mes fenêtres — Espace de travail « Travail »"_s,
+          u"À l'ouverture de session : remettre « Travail »"_s}},
+        {"un espace remis au démarrage",
+         [&](ReglagesFenetres &r) { r.remettreAuDemarrage(enregistrerEspace(r, u"Travail"_s, {A}).id, {A}); },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Remettre mes fenêtres — Espace de travail « Travail »"_s,
+          u"✓ À l'ouverture de session : remettre « Travail »"_s}},
+        {"des règles sans espace",
+         [](ReglagesFenetres &r) { r.regles = {RegleGrille::modeleAgentsTelegram()}; },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Ranger mes fenêtres — Selon vos règles"_s,
+          u"✓ "_s + titreReglesAuDemarrage}},
+        {"des règles hors session",
+         [](ReglagesFenetres &r) { r.regles = {RegleGrille::modeleAgentsTelegram()}; },
+         false,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Ranger mes fenêtres — Selon vos règles"_s, titreReglesAuDemarrage}},
+        {"des règles pas au démarrage",
+         [](ReglagesFenetres &r) {
+             r.regles = {RegleGrille::modeleAgentsTelegram()};
+             r.reglesAuDemarrage = false;
+         },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Ranger mes fenêtres — Selon vos règles"_s, titreReglesAuDemarrage}},
+        {"un espace sans disposition pour ces écrans",
+         [&](ReglagesFenetres &r) {
+             enregistrerEspace(r, u"Ailleurs"_s, {B});
+             r.regles = {RegleGrille::modeleAgentsTelegram()};
+             r.reglesAuDemarrage = false;
+         },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Remettre mes fenêtres — Espace de travail « Ailleurs »"_s,
+          u"Ranger mes fenêtres — Selon vos règles"_s, u"À l'ouverture de session : remettre « Ailleurs »"_s,
+          titreReglesAuDemarrage}},
+        {"deux espaces et des règles",
+         [&](ReglagesFenetres &r) {
+             enregistrerEspace(r, u"Travail"_s, {A});
+             r.remettreAuDemarrage(enregistrerEspace(r, u"Maison"_s, {B}).id, {A});
+             r.regles = {RegleGrille::modeleAgentsTelegram()};
+         },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Remettre mes fenêtres > Travail | Maison"_s,
+          u"Ranger mes fenêtres — Selon « Travail » et vos règles"_s,
+          titreAuDemarrage + u" > Remettre « Travail » | ✓ Remettre « Maison » | — | Ne rien remettre"_s,
+          u"✓ "_s + titreReglesAuDemarrage}},
+        {"deux espaces hors session : rien n'est remis",
+         [&](ReglagesFenetres &r) {
+             enregistrerEspace(r, u"Travail"_s, {A});
+             r.remettreAuDemarrage(enregistrerEspace(r, u"Maison"_s, {B}).id, {A});
+             r.regles = {RegleGrille::modeleAgentsTelegram()};
+         },
+         false,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Remettre mes fenêtres > Travail | Maison"_s,
+          u"Ranger mes fenêtres — Selon « Travail » et vos règles"_s,
+          titreAuDemarrage + u" > Remettre « Travail » | Remettre « Maison » | — | ✓ Ne rien remettre"_s,
+          titreReglesAuDemarrage}},
+        {"deux espaces, rien au démarrage",
+         [&](ReglagesFenetres &r) {
+             enregistrerEspace(r, u"Maison"_s, {B});
+             enregistrerEspace(r, u"Travail"_s, {A});
+             r.remettreAuDemarrage(std::nullopt, {A});
+         },
+         true,
+         {u"# Mes fenêtres"_s, ligneEnregistrer, u"Remettre mes fenêtres > Maison | Travail"_s,
+          titreAuDemarrage + u" > Remettre « Maison » | Remettre « Travail » | — | ✓ Ne rien remettre"_s}},
+    };
+    for (const Cas &c : cas) {
+        Banc banc;
+        banc.demarrer();
+        c.reglages(banc.rangeur->reglagesJoues);
+        banc.rangeur->ecransJoues = {A};
+        sessionDe(banc).inscrit = c.inscrit;
+        EXPECT_EQ(decrireBloc(banc), c.bloc) << c.nom;
+        // Les entrées du bloc ne sont jamais grisées et n'ont pas de raccourci.
+        for (const ElementMenu &element : blocFenetres(banc)) {
+            if (element.sorte == ElementMenu::Sorte::action) {
+                EXPECT_TRUE(element.actif) << c.nom;
+                EXPECT_TRUE(element.touches.isEmpty()) << c.nom;
+            }
+        }
+    }
+}
+
+TEST(MenuMesFenetres, UnEspaceSeRemetEtSeBasculeAuDemarrage)
+{
+    Banc banc;
+    banc.demarrer();
+    const EcranDecrit A = ecran(u"A"_s);
+    ReglagesFenetres &reglages = banc.rangeur->reglagesJoues;
+    const corvane::Setup travail = enregistrerEspace(reglages, u"Travail"_s, {A});
+    reglages.espaceAuDemarrage = false;
+    banc.rangeur->ecransJoues = {A};
+    sessionDe(banc).inscrit = true;
+
+    entreeDuBloc(banc, u"Remettre mes fenêtres"_s).action();
+    tourner();
+    EXPECT_EQ(banc.rangeur->travaux, QStringList{u"lancer Travail"_s});
+
+    Journal::Capture journal;
+    const QString titre = u"À l'ouverture de session : remettre « Travail »"_s;
+    EXPECT_FALSE(entreeDuBloc(banc, titre).coche);
+    entreeDuBloc(banc, titre).action();
+    EXPECT_TRUE(reglages.espaceAuDemarrage);
+    ASSERT_TRUE(ChoixSetup::auDemarrage(reglages, {A}));
+    EXPECT_EQ(ChoixSetup::auDemarrage(reglages, {A})->id, travail.id);
+    EXPECT_TRUE(entreeDuBloc(banc, titre).coche);
+    const QList<ChoixParEcrans> choix = reglages.demarrage;
+
+    // Cochée, elle éteint l'espace au démarrage et garde le choix fait pour ces écrans.
+    entreeDuBloc(banc, titre).action();
+    EXPECT_FALSE(reglages.espaceAuDemarrage);
+    EXPECT_EQ(reglages.demarrage, choix);
+    EXPECT_FALSE(entreeDuBloc(banc, titre).coche);
+
+    QStringList lignes;
+    for (const Journal::Ligne &ligne : journal.lignes(u"fenetres"))
+        lignes.append(ligne.message);
+    EXPECT_EQ(lignes, (QStringList{u"au démarrage du Mac : un espace remis"_s, u"au démarrage du Mac : rien remis"_s}));
+    // Déjà inscrit : rien n'est demandé au système.
+    EXPECT_TRUE(sessionDe(banc).reglagesDemandes.isEmpty());
+}
+
+TEST(MenuMesFenetres, DeuxEspacesSeChoisissentPourLesEcransDuMoment)
+{
+    Banc banc;
+    banc.demarrer();
+    const EcranDecrit A = ecran(u"A"_s);
+    const EcranDecrit B = ecran(u"B"_s);
+    ReglagesFenetres &reglages = banc.rangeur->reglagesJoues;
+    const corvane::Setup travail = enregistrerEspace(reglages, u"Travail"_s, {A});
+    const corvane::Setup maison = enregistrerEspace(reglages, u"Maison"_s, {B});
+    banc.rangeur->ecransJoues = {A};
+    sessionDe(banc).inscrit = true;
+
+    entreeDuBloc(banc, u"Maison"_s, u"Remettre mes fenêtres"_s).action();
+    tourner();
+    EXPECT_EQ(banc.rangeur->travaux, QStringList{u"lancer Maison"_s});
+
+    auto choisir = [&](const QString &titre) { entreeDuBloc(banc, titre, titreAuDemarrage).action(); };
+    auto sousMenu = [&] { return decrireEntree(entreeDuBloc(banc, titreAuDemarrage)); };
+    choisir(u"Remettre « Maison »"_s);
+    EXPECT_EQ(sousMenu(),
+              titreAuDemarrage + u" > Remettre « Travail » | ✓ Remettre « Maison » | — | Ne rien remettre"_s);
+    // Choisi de nouveau, l'espace coché le reste.
+    choisir(u"Remettre « Maison »"_s);
+    EXPECT_EQ(sousMenu(),
+              titreAuDemarrage + u" > Remettre « Travail » | ✓ Remettre « Maison » | — | Ne rien remettre"_s);
+
+    // D'autres écrans ont leur propre choix ; ceux d'avant gardent le leur.
+    banc.rangeur->ecransJoues = {B};
+    choisir(u"Remettre « Travail »"_s);
+    EXPECT_EQ(ChoixSetup::auDemarrage(reglages, {B})->id, travail.id);
+    EXPECT_EQ(ChoixSetup::auDemarrage(reglages, {A})->id, maison.id);
+    banc.rangeur->ecransJoues = {A};
+    EXPECT_EQ(sousMenu(),
+              titreAuDemarrage + u" > Remettre « Travail » | ✓ Remettre « Maison » | — | Ne rien remettre"_s);
+
+    const QList<ChoixParEcrans> choix = reglages.demarrage;
+    choisir(u"Ne rien remettre"_s);
+    EXPECT_FALSE(reglages.espaceAuDemarrage);
+    EXPECT_EQ(reglages.demarrage, choix);
+    EXPECT_EQ(sousMenu(),
+              titreAuDemarrage + u" > Remettre « Travail » | Remettre « Maison » | — | ✓ Ne rien remettre"_s);
+
+    // Un espace retiré après la composition du menu : sa commande ne trouve rien.
+    const ElementMenu remettreMaison = entreeDuBloc(banc, u"Maison"_s, u"Remettre mes fenêtres"_s);
+    reglages.setups.removeIf([&](const corvane::Setup &s) { return s.id == maison.id; });
+    banc.rangeur->travaux.clear();
+    remettreMaison.action();
+    tourner();
+    EXPECT_TRUE(banc.rangeur->travaux.isEmpty());
+}
+
+TEST(MenuMesFenetres, LesActionsInscriventLOuvertureDeSessionOuOuvrentLesReglages)
+{
+    const EcranDecrit A = ecran(u"A"_s);
+    struct Cas
+    {
+        const char *nom;
+        // Le titre de l'entrée choisie, et du sous-menu qui la tient.
+        QString titre;
+        QString dansSousMenu;
+        std::optional<QString> refus;
+        QList<bool> demandes;
+        bool reglagesOuverts;
+    };
+    const QList<Cas> cas{
+        {"un espace", u"Remettre « Travail »"_s, titreAuDemarrage, std::nullopt, {true}, false},
+        {"un espace refusé", u"Remettre « Travail »"_s, titreAuDemarrage, u"refusé"_s, {true}, true},
+        {"rien", u"Ne rien remettre"_s, titreAuDemarrage, std::nullopt, {}, false},
+        {"les règles", titreReglesAuDemarrage, {}, std::nullopt, {true}, false},
+        {"les règles refusées", titreReglesAuDemarrage, {}, u"refusé"_s, {true}, true},
+    };
+    for (const Cas &c : cas) {
+        Banc banc;
+        banc.demarrer();
+        Delegue &d = *banc.delegue;
+        ReglagesFenetres &reglages = banc.rangeur->reglagesJoues;
+        enregistrerEspace(reglages, u"Travail"_s, {A});
+        enregistrerEspace(reglages, u"Maison"_s, {A});
+        reglages.regles = {RegleGrille::modeleAgentsTelegram()};
+        banc.rangeur->ecransJoues = {A};
+        sessionDe(banc).refusReglage = c.refus;
+        entreeDuBloc(banc, c.titre, c.dansSousMenu).action();
+        EXPECT_EQ(sessionDe(banc).reglagesDemandes, c.demandes) << c.nom;
+        EXPECT_EQ(sessionDe(banc).inscrit, !c.demandes.isEmpty() && !c.refus) << c.nom;
+        EXPECT_EQ(d.etatReglages()->messageOuverture().has_value(), c.reglagesOuverts) << c.nom;
+        EXPECT_EQ(d.fenetreReglages() && d.fenetreReglages()->isVisible(), c.reglagesOuverts) << c.nom;
+        if (c.reglagesOuverts) {
+            EXPECT_EQ(d.ongletReglages(), OngletReglages::general) << c.nom;
+        }
+    }
+}
+
+TEST(MenuMesFenetres, LesReglesAuDemarrageSeBasculentSelonLaCoche)
+{
+    Banc banc;
+    banc.demarrer();
+    ReglagesFenetres &reglages = banc.rangeur->reglagesJoues;
+    reglages.regles = {RegleGrille::modeleAgentsTelegram()};
+    Journal::Capture journal;
+    using Issue = FichierReglagesFenetres::Issue;
+
+    // Hors session, la coche manque alors que les règles sont déjà appliquées : rien à écrire, l'inscription
+    // se fait.
+    EXPECT_FALSE(entreeDuBloc(banc, titreReglesAuDemarrage).coche);
+    entreeDuBloc(banc, titreReglesAuDemarrage).action();
+    EXPECT_EQ(banc.rangeur->issues, QList<Issue>{Issue::inchange});
+    EXPECT_TRUE(reglages.reglesAuDemarrage);
+    EXPECT_EQ(sessionDe(banc).reglagesDemandes, QList<bool>{true});
+    EXPECT_TRUE(entreeDuBloc(banc, titreReglesAuDemarrage).coche);
+
+    // Cochée, elle les retire et laisse l'inscription.
+    entreeDuBloc(banc, titreReglesAuDemarrage).action();
+    EXPECT_FALSE(reglages.reglesAuDemarrage);
+    EXPECT_EQ(sessionDe(banc).reglagesDemandes, QList<bool>{true});
+    EXPECT_FALSE(entreeDuBloc(banc, titreReglesAuDemarrage).coche);
+
+    // En lecture seule : le changement est refusé, le journal le dit quand même.
+    banc.rangeur->lectureSeule = true;
+    entreeDuBloc(banc, titreReglesAuDemarrage).action();
+    EXPECT_FALSE(reglages.reglesAuDemarrage);
+    EXPECT_EQ(banc.rangeur->issues.last(), Issue::refuse);
+
+    QStringList lignes;
+    for (const Journal::Ligne &ligne : journal.lignes(u"fenetres"))
+        lignes.append(ligne.message);
+    EXPECT_EQ(lignes, (QStringList{u"au démarrage du Mac : règles appliquées"_s,
+                                   u"au démarrage du Mac : règles non appliquées"_s,
+                                   u"au démarrage du Mac : règles appliquées"_s}));
+}
+
+TEST(MenuMesFenetres, EnregistrerEtRangerPassentParLeursCommandes)
+{
+    Banc banc;
+    banc.demarrer();
+    banc.rangeur->reglagesJoues.regles = {RegleGrille::modeleAgentsTelegram()};
+    entreeDuBloc(banc, u"Ranger mes fenêtres"_s).action();
+    tourner();
+    EXPECT_EQ(banc.rangeur->travaux, (QStringList{u"enCours"_s, u"ranger - 0 0"_s, u"fini"_s}));
+    entreeDuBloc(banc, u"Enregistrer mes fenêtres…"_s).action();
+    tourner();
+    // La barre s'ouvre pour nommer l'espace.
+    EXPECT_TRUE(banc.delegue->controleur()->estAffichee());
+    EXPECT_EQ(banc.delegue->modele()->mode(), ModeleBarre::Mode::nommer);
+}
+
+TEST(MenuMesFenetres, SansRangeurLesChoixDuDemarrageNeFontRien)
+{
+    // Le bloc composé pour un rangeur que le délégué n'a pas (le mode de vérification compose le sien).
+    Banc banc;
+    RangeurJoue autre;
+    const EcranDecrit A = ecran(u"A"_s);
+    enregistrerEspace(autre.reglagesJoues, u"Travail"_s, {A});
+    autre.reglagesJoues.regles = {RegleGrille::modeleAgentsTelegram()};
+    autre.ecransJoues = {A};
+    QList<ElementMenu> bloc;
+    banc.delegue->ajouterMesFenetres(bloc, autre);
+    ASSERT_EQ(bloc.size(), 6);
+    for (const ElementMenu &element : bloc) {
+        if (element.action)
+            element.action();
+    }
+    tourner();
+    EXPECT_TRUE(autre.issues.isEmpty());
+    EXPECT_TRUE(autre.travaux.isEmpty());
+    EXPECT_TRUE(sessionDe(banc).reglagesDemandes.isEmpty());
+}
+
+TEST(MenuMesFenetres, LeMenuDEtatMontreLeBlocDuVraiRangeur)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.delegue->fabriqueRangeur = banc.fabriqueParDefaut;
+    banc.demarrer();
+    auto *rangeur = dynamic_cast<RangeurFenetres *>(banc.delegue->rangeur());
+    ASSERT_NE(rangeur, nullptr);
+    const QList<EcranDecrit> ecrans = rangeur->ecrans();
+    ASSERT_FALSE(ecrans.isEmpty());
+    corvane::Setup maison;
+    rangeur->modifier([&](ReglagesFenetres &r) {
+        enregistrerEspace(r, u"Travail"_s, ecrans);
+        maison = enregistrerEspace(r, u"Maison"_s, ecrans);
+        r.regles = {RegleGrille::modeleAgentsTelegram()};
+    });
+    sessionDe(banc).inscrit = true;
+
+    QMenu *menu = banc.delegue->menuEtat();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_GE(actions.size(), 7);
+    EXPECT_EQ(actions[0]->text(), u"Mes fenêtres"_s);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[1]->text(), u"Enregistrer mes fenêtres…"_s);
+    EXPECT_EQ(actions[1]->toolTip(), u"Leur place sur vos écrans, avec leurs applis et leurs pages"_s);
+    EXPECT_TRUE(menu->toolTipsVisible());
+    EXPECT_EQ(actions[2]->text(), u"Remettre mes fenêtres"_s);
+    ASSERT_NE(QMenu::menuInAction(actions[2]), nullptr);
+    EXPECT_EQ(QMenu::menuInAction(actions[2])->actions().size(), 2);
+    EXPECT_EQ(actions[3]->text(), u"Ranger mes fenêtres"_s);
+    EXPECT_EQ(actions[3]->toolTip(), u"Selon « Maison » et vos règles"_s);
+    EXPECT_EQ(actions[4]->text(), titreAuDemarrage);
+    EXPECT_EQ(actions[5]->text(), titreReglesAuDemarrage);
+    EXPECT_TRUE(actions[5]->isChecked());
+    EXPECT_TRUE(actions[6]->isSeparator());
+
+    // Choisir « Maison » pour le démarrage l'écrit dans le fichier des fenêtres.
+    QMenu *demarrage = QMenu::menuInAction(actions[4]);
+    ASSERT_NE(demarrage, nullptr);
+    QAction *remettreMaison = demarrage->actions().at(1);
+    EXPECT_EQ(remettreMaison->text(), u"Remettre « Maison »"_s);
+    EXPECT_FALSE(remettreMaison->isChecked());
+    remettreMaison->trigger();
+    ASSERT_TRUE(ChoixSetup::auDemarrage(rangeur->reglages(), ecrans));
+    EXPECT_EQ(ChoixSetup::auDemarrage(rangeur->reglages(), ecrans)->id, maison.id);
+    EXPECT_EQ(ReglagesFenetres::lire(rangeur->fichier()), rangeur->reglages());
+
+    // Rouvert, le menu coche le choix ; les sous-menus d'avant sont partis.
+    Q_EMIT menu->aboutToShow();
+    tourner();
+    EXPECT_TRUE(QMenu::menuInAction(menu->actions().at(4))->actions().at(1)->isChecked());
+    EXPECT_EQ(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 2);
 }

@@ -271,7 +271,8 @@ TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
     std::optional<QPoint> icone;
     ASSERT_TRUE(attendreQue([&] { return (icone = iconeDansLaZone()).has_value(); })) << arbre().toStdString();
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u" démarré, relais"_s); })) << journal().toStdString();
-    // Un clic sur l'icône ouvre le menu ; sa première entrée ouvre la barre, qui prend le clavier.
+    // Un clic sur l'icône ouvre le menu ; sous le bloc des fenêtres (un titre grisé, « Enregistrer mes
+    // fenêtres… » sans espace ni règle), « Ouvrir la barre » ouvre la barre, qui prend le clavier.
     // L'icône peut être plantée avant que le programme n'écoute ses clics : on reclique jusqu'au menu.
     const qsizetype avant = fenetresVisibles();
     bool menu = false;
@@ -285,7 +286,7 @@ TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
         menu = attendreQue([&] { return fenetresVisibles() > avant; }, 3000);
     }
     ASSERT_TRUE(menu) << arbre().toStdString();
-    xdotool({u"key"_s, u"Down"_s, u"Return"_s});
+    xdotool({u"key"_s, u"Down"_s, u"Down"_s, u"Return"_s});
     ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
     taperPuisEntree(u"2+3"_s);
     ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
