@@ -5,6 +5,7 @@
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/AvertisseurLinux.h"
+#include "Plateforme/Linux/BureauLinux.h"
 #include "Plateforme/Linux/CadreMisesAJourLinux.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ClavierX11.h"
@@ -33,6 +34,7 @@
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/AvertisseurSimule.h"
+#include "Plateforme/Simule/BureauSimule.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
@@ -101,6 +103,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
     systeme.serveurFenetres =
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
+    systeme.bureau = std::make_unique<BureauLinux>(BureauLinux::dossierParDefaut());
     systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
                                   planificateur = systeme.planificateur, horloge = systeme.horloge,
                                   executable](PiloteCadre &pilote, DelegueCadre &delegue) {
@@ -155,6 +158,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.machine = std::make_unique<IdentiteMachineSimulee>();
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
     systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
+    systeme.bureau = std::make_unique<BureauSimule>();
     systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
         return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
     };

@@ -5,6 +5,7 @@
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/Avertisseur.h"
+#include "Plateforme/Bureau.h"
 #include "Plateforme/CadreMisesAJour.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Clavier.h"
@@ -75,6 +76,8 @@ struct Systeme
     std::unique_ptr<TouchesGlobales> touchesGlobales;
     // Après le planificateur : le serveur simulé y compte ses attentes.
     std::unique_ptr<ServeurFenetres> serveurFenetres;
+    // Les icônes du bureau et les préférences de ses domaines.
+    std::unique_ptr<Bureau> bureau;
     // Le programme de mise à jour, créé par le gestionnaire avec son pilote et son délégué.
     std::function<std::unique_ptr<CadreMisesAJour>(PiloteCadre &, DelegueCadre &)> fabriqueMisesAJour;
 };

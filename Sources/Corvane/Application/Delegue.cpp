@@ -152,7 +152,7 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::un
         return std::make_unique<RangeurFenetres>(
             fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
                                                *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                               *systeme.catalogue});
+                                               *systeme.catalogue, *systeme.bureau});
     };
     autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
         return demanderAutorisation(onglets);

@@ -73,6 +73,7 @@ RangeurFenetres::RangeurFenetres(QString fichier, Services services, QObject *pa
     , lecteur_(std::make_shared<LecteurFenetres>(services.serveur))
     , decrire_(services.serveur)
     , accessibilite_(services.serveur, services.defauts)
+    , finder_(services.bureau)
     , fichier_(std::move(fichier))
 {
     ecrans_ = decrire_.decrire();
@@ -670,26 +671,11 @@ QCoro::Task<> RangeurFenetres::lancerAuDemarrage(bool rouvrirApplis)
         co_return;
     if (setup->masquerLesAutres)
         masquerLesAutres(setup->applisGardees([&r](const QString &appli) { return r.estIgnoree(appli); }));
-    if (PlaceIcones::choisir(setup->icones, ecrans))
-        co_await rienAFaire("icônes du démarrage");
+    if (std::optional<PlaceIcones> places = PlaceIcones::choisir(setup->icones, ecrans))
+        co_await remettreIcones(std::move(*places), true);
 }
 
 // --- Le prochain chantier
-
-QCoro::Task<> RangeurFenetres::enregistrerIcones()
-{
-    return rienAFaire("place des icônes");
-}
-
-QCoro::Task<> RangeurFenetres::remettreIconesSeules()
-{
-    return rienAFaire("icônes remises");
-}
-
-QCoro::Task<> RangeurFenetres::rangerBureau(TriBureau)
-{
-    return rienAFaire("bureau rangé");
-}
 
 QCoro::Task<> RangeurFenetres::lancer(Setup)
 {

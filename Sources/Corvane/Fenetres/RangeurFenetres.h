@@ -2,11 +2,13 @@
 
 #include "Corvane/Application/PortRangeur.h"
 #include "Corvane/Fenetres/CoursRangement.h"
+#include "Corvane/Fenetres/FinderBureau.h"
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/Reessais.h"
 #include "Plateforme/Activation.h"
 #include "Plateforme/Annulation.h"
+#include "Plateforme/Bureau.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/Horloge.h"
@@ -15,13 +17,16 @@
 #include "Plateforme/ServeurFenetres.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace corvane {
 
@@ -60,6 +65,8 @@ public:
         plateforme::Activation &activation;
         // Le nom des applications installées.
         const plateforme::CatalogueApplications &catalogue;
+        // Les icônes du bureau et les préférences qui disent comment il se range.
+        plateforme::Bureau &bureau;
     };
 
     // Le résultat de `lancerManquantes`.
@@ -141,6 +148,48 @@ public:
     QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) override;
     QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override;
 
+    // --- Les icônes du bureau
+    // Pourquoi une action sur les icônes n'a pas pu se faire.
+    struct ProblemeBureau
+    {
+        enum class Sorte
+        {
+            // La lecture du bureau a échoué.
+            lecture,
+            // Le placement des icônes a échoué.
+            finder,
+            // Le bureau est trié par son gestionnaire, qui remettrait son ordre.
+            triImpose,
+            // Les piles du bureau sont actives.
+            piles,
+        };
+
+        Sorte sorte = Sorte::piles;
+        // Pour `lecture` et `finder`.
+        FinderBureau::Erreur erreur;
+        // Pour `triImpose` : l'ordre tel qu'il a été lu.
+        QString tri;
+
+        static ProblemeBureau lecture(FinderBureau::Erreur erreur) { return {Sorte::lecture, erreur, {}}; }
+        static ProblemeBureau finder(FinderBureau::Erreur erreur) { return {Sorte::finder, erreur, {}}; }
+        static ProblemeBureau triImpose(QString tri) { return {Sorte::triImpose, {}, std::move(tri)}; }
+        static ProblemeBureau piles() { return {Sorte::piles, {}, {}}; }
+
+        bool operator==(const ProblemeBureau &) const = default;
+    };
+
+    // Le texte montré pour ce problème, dans la langue de l'interface.
+    static QString texte(const ProblemeBureau &probleme);
+    // « Plus de place sur l'écran … » avec ce nombre d'icônes.
+    static QString ligneEmpilees(qint64 nombre);
+    // Relève les places des icônes (refuse avec les piles ; un tri imposé ou des icônes masquées n'empêchent
+    // rien) : les places, ou le problème.
+    QCoro::Task<std::variant<PlaceIcones, ProblemeBureau>> releverIcones();
+    // Remet les places d'un espace (lancement, démarrage) ; ajoute au rapport en cours hors du démarrage.
+    QCoro::Task<> remettreIcones(PlaceIcones places, bool auDemarrage);
+    // Retient les places des icônes dans cet espace, ou les oublie.
+    QCoro::Task<> retenirIcones(bool retenir, QUuid espace);
+
     // Les constantes du démarrage.
     static constexpr plateforme::Duree premierePause = std::chrono::seconds(3);
     static constexpr plateforme::Duree plusLongSommeil = std::chrono::milliseconds(500);
@@ -170,6 +219,29 @@ private:
     QCoro::Task<> lancerAuDemarrage(bool rouvrirApplis);
     plateforme::Duree maintenant() const { return horloge_.depuisDemarrageAvecVeille(); }
 
+    // Une lecture du bureau prête à planifier.
+    struct Bureau
+    {
+        QList<IconeBureau> icones;
+        // La partie utile de l'écran principal ; le rectangle nul sans écran.
+        QRectF zone;
+        PasGrille pas;
+        // Les icônes sont masquées en ce moment.
+        bool masque = false;
+    };
+    // Les lignes et les problèmes d'une remise en place.
+    struct Restitution
+    {
+        QStringList lignes;
+        QStringList problemes;
+    };
+    std::variant<Bureau, ProblemeBureau> lireBureau();
+    // Relève les places ; un problème devient le rapport « non enregistrée », montré.
+    QCoro::Task<std::optional<PlaceIcones>> releverOuDire();
+    // Envoie au bureau les places qui ne sont pas déjà atteintes : le nombre d'icônes à leur place ensuite.
+    std::variant<int, ProblemeBureau> poser(const QList<PlaceIcone> &positions, const QList<IconeBureau> &icones);
+    Restitution restituer(const PlaceIcones &place);
+
     Services services_;
     plateforme::Horloge &horloge_;
     plateforme::Planificateur &planificateur_;
@@ -177,6 +249,7 @@ private:
     std::shared_ptr<LecteurFenetres> lecteur_;
     Ecrans decrire_;
     Accessibilite accessibilite_;
+    FinderBureau finder_;
     FichierReglagesFenetres fichier_;
     QList<EcranDecrit> ecrans_;
     std::optional<Rapport> rapport_;

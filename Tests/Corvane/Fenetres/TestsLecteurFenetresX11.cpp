@@ -3,6 +3,7 @@
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Plateforme/Linux/Attente.h"
+#include "Plateforme/Linux/BureauLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
@@ -275,8 +276,9 @@ TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
     inactivite.derniereFrappe.reset();
     plateforme::ActivationSimulee activation;
     plateforme::CatalogueApplicationsSimule catalogue;
+    plateforme::BureauLinux bureau(reglages.path());
     corvane::RangeurFenetres rangeur(
-        fichier, {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue});
+        fichier, {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
     const auto issue = terminer(rangementEntierSurX(rangeur), std::chrono::seconds(30));
     ASSERT_TRUE(issue.finie);
     ASSERT_TRUE(rangeur.rapport());

@@ -6,6 +6,7 @@
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
+#include "Plateforme/Simule/BureauSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/InactiviteSimulee.h"
@@ -96,6 +97,7 @@ struct BancRangeur
     plateforme::InactiviteSimulee inactivite{temps};
     plateforme::ActivationSimulee activation;
     plateforme::CatalogueApplicationsSimule catalogue;
+    plateforme::BureauSimule bureau;
     std::unique_ptr<RangeurFenetres> rangeur;
     int montres = 0;
 
@@ -110,7 +112,8 @@ struct BancRangeur
     RangeurFenetres &creer()
     {
         rangeur = std::make_unique<RangeurFenetres>(
-            chemin(), RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite, activation, catalogue});
+            chemin(),
+            RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite, activation, catalogue, bureau});
         rangeur->montrer = [this] { ++montres; };
         return *rangeur;
     }
