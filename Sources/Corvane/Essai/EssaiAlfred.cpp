@@ -7,6 +7,7 @@
 #include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
+#include "Corvane/Essai/LigneScenario.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
@@ -31,15 +32,6 @@ using namespace std::chrono_literals;
 namespace corvane {
 
 namespace {
-
-// L'argument qui suit le premier argument égal à `interrupteur`, tel quel, même s'il commence par « -- ».
-std::optional<QString> valeurApres(const QStringList &arguments, QStringView interrupteur)
-{
-    const qsizetype i = arguments.indexOf(interrupteur);
-    if (i < 0 || i + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments.at(i + 1);
-}
 
 // Une attente du scénario qui n'est pas remplie : sa ligne « ÉCHEC : » et la sortie en échec, sans être une
 // erreur d'un composant.
@@ -73,24 +65,11 @@ QCoro::Task<> executerCopie(EssaiAlfred essai, QPointer<Delegue> delegue)
 
 std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
 {
-    // Le chemin du programme n'est jamais un interrupteur.
-    const QStringList liste = arguments.mid(1);
-    const qsizetype position = liste.indexOf(u"--essai-alfred");
-    if (position < 0 || position + 1 >= liste.size())
+    const std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-alfred");
+    if (!ligne)
         return std::nullopt;
-    EssaiAlfred essai;
-    essai.scenario = liste.at(position + 1);
-    // L'argument libre est celui qui suit le nom du scénario de « --essai-alfred », pas un mot pareil plus tôt
-    // (la valeur d'un autre interrupteur) ; tel quel, même s'il commence par « -- ».
-    if (position + 2 < liste.size())
-        essai.argument = liste.at(position + 2);
-    essai.capture = valeurApres(liste, u"--capture");
-    essai.apparence = ModeEssai::apparenceNommee(valeurApres(liste, u"--apparence"));
-    if (const std::optional<QString> langue = valeurApres(liste, u"--langue"))
-        essai.langue = langueDepuisCode(*langue);
-    if (const std::optional<QString> dossier = valeurApres(liste, u"--raccourcis"))
-        essai.dossierRaccourcis = QDir::cleanPath(QDir::current().absoluteFilePath(*dossier));
-    return essai;
+    return EssaiAlfred{ligne->scenario,  ligne->argument, ligne->capture,
+                       ligne->apparence, ligne->langue,   ligne->dossierRaccourcis};
 }
 
 QString EssaiAlfred::dossierEssai() const
