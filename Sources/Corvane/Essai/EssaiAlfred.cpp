@@ -65,16 +65,10 @@ QCoro::Task<> executerCopie(EssaiAlfred essai, QPointer<Delegue> delegue)
 
 std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
 {
-    const std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-alfred");
+    std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-alfred");
     if (!ligne)
         return std::nullopt;
-    return EssaiAlfred{ligne->scenario,  ligne->argument, ligne->capture,
-                       ligne->apparence, ligne->langue,   ligne->dossierRaccourcis};
-}
-
-QString EssaiAlfred::dossierEssai() const
-{
-    return dossierRaccourcis.value_or(Raccourcis::dossierEssaiParDefaut());
+    return EssaiAlfred{std::move(*ligne)};
 }
 
 void EssaiAlfred::lancer(Delegue &delegue) const
