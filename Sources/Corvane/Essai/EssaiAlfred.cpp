@@ -18,9 +18,7 @@
 #include "CorvaneCore/Raccourcis/ImportAlfred.h"
 #include "Plateforme/Systeme.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 #include <QSet>
 
 #include <chrono>
@@ -54,13 +52,6 @@ QString cheminAbsolu(const QString &chemin)
     return QDir::cleanPath(QDir::current().absoluteFilePath(chemin));
 }
 
-// La copie du relevé que tient la tâche : le relevé de `lancer` peut partir avant elle.
-QCoro::Task<> executerCopie(EssaiAlfred essai, QPointer<Delegue> delegue)
-{
-    if (delegue)
-        co_await essai.executer(*delegue);
-}
-
 } // namespace
 
 std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
@@ -73,12 +64,8 @@ std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
 
 void EssaiAlfred::lancer(Delegue &delegue) const
 {
-    ModeEssai::imposer(apparence, langue);
-    // Le scénario part au premier tour de la boucle : `lancer` rend la main aussitôt.
-    QMetaObject::invokeMethod(
-        qApp,
-        [essai = *this, suivi = QPointer<Delegue>(&delegue)] { ModeEssai::terminer(executerCopie(essai, suivi)); },
-        Qt::QueuedConnection);
+    // La tâche tient sa copie du relevé : celui-ci peut partir avant elle.
+    lancerScenario([essai = *this](Delegue &suivi) { return essai.executer(suivi); }, delegue);
 }
 
 QCoro::Task<> EssaiAlfred::executer(Delegue &delegue) const

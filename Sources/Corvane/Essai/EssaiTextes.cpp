@@ -11,7 +11,6 @@
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "Plateforme/Systeme.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QUuid>
 
@@ -28,13 +27,6 @@ namespace {
 QString texteBooleen(bool valeur)
 {
     return valeur ? u"true"_s : u"false"_s;
-}
-
-// La copie du relevé que tient la tâche : le relevé de `lancer` peut partir avant elle.
-QCoro::Task<> executerCopie(EssaiTextes essai, QPointer<Delegue> delegue)
-{
-    if (delegue)
-        co_await essai.executer(*delegue);
 }
 
 // Un magasin des textes rapides sur le dossier de la vérification, sans écoute de la frappe.
@@ -82,12 +74,8 @@ std::optional<EssaiTextes> EssaiTextes::depuis(const QStringList &arguments)
 
 void EssaiTextes::lancer(Delegue &delegue) const
 {
-    ModeEssai::imposer(apparence, langue);
-    // Le scénario part au premier tour de la boucle : `lancer` rend la main aussitôt.
-    QMetaObject::invokeMethod(
-        qApp,
-        [essai = *this, suivi = QPointer<Delegue>(&delegue)] { ModeEssai::terminer(executerCopie(essai, suivi)); },
-        Qt::QueuedConnection);
+    // La tâche tient sa copie du relevé : celui-ci peut partir avant elle.
+    lancerScenario([essai = *this](Delegue &suivi) { return essai.executer(suivi); }, delegue);
 }
 
 QCoro::Task<> EssaiTextes::executer(Delegue &delegue) const

@@ -1,8 +1,11 @@
 #include "Corvane/Essai/LigneScenario.h"
 
+#include "Corvane/Application/Delegue.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace corvane {
 
@@ -38,6 +41,21 @@ std::optional<LigneScenario> LigneScenario::depuis(const QStringList &arguments,
 QString LigneScenario::dossierEssai() const
 {
     return dossierRaccourcis.value_or(Raccourcis::dossierEssaiParDefaut());
+}
+
+void LigneScenario::lancerScenario(std::function<QCoro::Task<>(Delegue &)> jouer, Delegue &delegue) const
+{
+    ModeEssai::imposer(apparence, langue);
+    QMetaObject::invokeMethod(
+        qApp,
+        [jouer = std::move(jouer), suivi = QPointer<Delegue>(&delegue)] {
+            ModeEssai::terminer(
+                [](std::function<QCoro::Task<>(Delegue &)> jouer, QPointer<Delegue> suivi) -> QCoro::Task<> {
+                    if (suivi)
+                        co_await jouer(*suivi);
+                }(jouer, suivi));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace corvane

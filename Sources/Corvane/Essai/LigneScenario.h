@@ -3,13 +3,18 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "CorvaneCore/Fondations/Langues.h"
 
+#include <QCoroTask>
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace corvane {
+
+class Delegue;
 
 // Ce que partagent les modes de vérification à scénarios : l'interrupteur du mode suivi du nom du scénario,
 // son argument libre, et les interrupteurs communs.
@@ -33,6 +38,10 @@ struct LigneScenario
 
     // Le dossier des carnets de la vérification.
     QString dossierEssai() const;
+    // Applique l'apparence et la langue, puis joue le scénario dans une tâche du fil principal, au premier tour
+    // de la boucle, et demande la fin du programme quand il a fini ; rend la main aussitôt. `jouer` vit autant
+    // que la tâche.
+    void lancerScenario(std::function<QCoro::Task<>(Delegue &)> jouer, Delegue &delegue) const;
 
     bool operator==(const LigneScenario &) const = default;
 };
