@@ -90,6 +90,9 @@ public:
     virtual bool estDeConfiance() const = 0;
     // Vrai quand une autre application protège ce qui se tape (mot de passe…).
     virtual bool saisieSecurisee() const = 0;
+    // Les drapeaux des modificateurs que l'utilisateur tient en ce moment, tous claviers confondus : Maj
+    // 0x20000, Contrôle 0x40000, Option 0x80000, Commande 0x100000 ; 0 quand rien ne se lit.
+    virtual quint64 drapeauxTenus() const = 0;
     // Le moment (temps depuis le démarrage) de la dernière pression de ce genre venue de l'utilisateur,
     // rien quand il n'y en a pas eu.
     virtual std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const = 0;

@@ -2,6 +2,7 @@
 
 #include "Corvane/Essai/DossierEssai.h"
 #include "Corvane/Essai/EssaiAlfred.h"
+#include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,9 @@ namespace corvane {
 namespace {
 
 // Les interrupteurs des modes qui n'ont pas encore leur lecteur dans cette version.
-constexpr std::array<const char16_t *, 2> modesAVenir{u"--essai-textes", u"--essai-synchro"};
+constexpr std::array<const char16_t *, 1> modesAVenir{u"--essai-synchro"};
+// Les modes à scénarios : leur interrupteur suivi du nom d'un scénario.
+constexpr std::array<const char16_t *, 2> modesAScenarios{u"--essai-alfred", u"--essai-textes"};
 constexpr std::array<const char16_t *, 4> interrupteursModeEssai{u"--essai", u"--importer-cle", u"--verifier-cle",
                                                                  u"--effacer-cle"};
 
@@ -89,16 +92,20 @@ private:
 bool estLigneEssai(const QStringList &arguments)
 {
     const auto present = [&](const char16_t *interrupteur) { return porte(arguments, QStringView(interrupteur)); };
-    return present(u"--essai-alfred") || std::any_of(modesAVenir.begin(), modesAVenir.end(), present) ||
+    return std::any_of(modesAScenarios.begin(), modesAScenarios.end(), present) ||
+           std::any_of(modesAVenir.begin(), modesAVenir.end(), present) ||
            std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), present);
 }
 
 std::optional<QString> refusLigneEssai(const QStringList &arguments)
 {
-    if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || ModeEssai::depuis(arguments))
+    if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments) ||
+        ModeEssai::depuis(arguments))
         return std::nullopt;
-    if (porte(arguments, u"--essai-alfred"))
-        return u"pimlet : « --essai-alfred » attend un nom de scénario"_s;
+    for (const char16_t *interrupteur : modesAScenarios) {
+        if (porte(arguments, QStringView(interrupteur)))
+            return u"pimlet : « "_s + QString::fromUtf16(interrupteur) + u" » attend un nom de scénario"_s;
+    }
     if (const std::optional<QString> motif = ModeEssai::refus(arguments))
         return u"pimlet : "_s + *motif;
     for (const char16_t *interrupteur : modesAVenir) {
@@ -112,6 +119,10 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
 std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &arguments)
 {
     if (const std::optional<EssaiAlfred> essai = EssaiAlfred::depuis(arguments)) {
+        essai->lancer(delegue);
+        return bouclerEssai();
+    }
+    if (const std::optional<EssaiTextes> essai = EssaiTextes::depuis(arguments)) {
         essai->lancer(delegue);
         return bouclerEssai();
     }

@@ -7,6 +7,7 @@
 #include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
+#include "Corvane/Essai/LigneScenario.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
@@ -17,9 +18,7 @@
 #include "CorvaneCore/Raccourcis/ImportAlfred.h"
 #include "Plateforme/Systeme.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 #include <QSet>
 
 #include <chrono>
@@ -31,15 +30,6 @@ using namespace std::chrono_literals;
 namespace corvane {
 
 namespace {
-
-// L'argument qui suit le premier argument égal à `interrupteur`, tel quel, même s'il commence par « -- ».
-std::optional<QString> valeurApres(const QStringList &arguments, QStringView interrupteur)
-{
-    const qsizetype i = arguments.indexOf(interrupteur);
-    if (i < 0 || i + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments.at(i + 1);
-}
 
 // Une attente du scénario qui n'est pas remplie : sa ligne « ÉCHEC : » et la sortie en échec, sans être une
 // erreur d'un composant.
@@ -62,50 +52,20 @@ QString cheminAbsolu(const QString &chemin)
     return QDir::cleanPath(QDir::current().absoluteFilePath(chemin));
 }
 
-// La copie du relevé que tient la tâche : le relevé de `lancer` peut partir avant elle.
-QCoro::Task<> executerCopie(EssaiAlfred essai, QPointer<Delegue> delegue)
-{
-    if (delegue)
-        co_await essai.executer(*delegue);
-}
-
 } // namespace
 
 std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
 {
-    // Le chemin du programme n'est jamais un interrupteur.
-    const QStringList liste = arguments.mid(1);
-    const qsizetype position = liste.indexOf(u"--essai-alfred");
-    if (position < 0 || position + 1 >= liste.size())
+    std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-alfred");
+    if (!ligne)
         return std::nullopt;
-    EssaiAlfred essai;
-    essai.scenario = liste.at(position + 1);
-    // L'argument libre est celui qui suit le nom du scénario de « --essai-alfred », pas un mot pareil plus tôt
-    // (la valeur d'un autre interrupteur) ; tel quel, même s'il commence par « -- ».
-    if (position + 2 < liste.size())
-        essai.argument = liste.at(position + 2);
-    essai.capture = valeurApres(liste, u"--capture");
-    essai.apparence = ModeEssai::apparenceNommee(valeurApres(liste, u"--apparence"));
-    if (const std::optional<QString> langue = valeurApres(liste, u"--langue"))
-        essai.langue = langueDepuisCode(*langue);
-    if (const std::optional<QString> dossier = valeurApres(liste, u"--raccourcis"))
-        essai.dossierRaccourcis = QDir::cleanPath(QDir::current().absoluteFilePath(*dossier));
-    return essai;
-}
-
-QString EssaiAlfred::dossierEssai() const
-{
-    return dossierRaccourcis.value_or(Raccourcis::dossierEssaiParDefaut());
+    return EssaiAlfred{std::move(*ligne)};
 }
 
 void EssaiAlfred::lancer(Delegue &delegue) const
 {
-    ModeEssai::imposer(apparence, langue);
-    // Le scénario part au premier tour de la boucle : `lancer` rend la main aussitôt.
-    QMetaObject::invokeMethod(
-        qApp,
-        [essai = *this, suivi = QPointer<Delegue>(&delegue)] { ModeEssai::terminer(executerCopie(essai, suivi)); },
-        Qt::QueuedConnection);
+    // La tâche tient sa copie du relevé : celui-ci peut partir avant elle.
+    lancerScenario([essai = *this](Delegue &suivi) { return essai.executer(suivi); }, delegue);
 }
 
 QCoro::Task<> EssaiAlfred::executer(Delegue &delegue) const

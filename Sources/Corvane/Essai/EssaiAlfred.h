@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Essai/LigneScenario.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "CorvaneCore/Fondations/Langues.h"
 
@@ -20,17 +21,8 @@ class ModeleBarre;
 // Le mode de vérification du lanceur lui-même : « --essai-alfred » suivi d'un scénario et, pour la plupart,
 // de son argument libre. Un scénario, un rapport ligne à ligne sur la sortie standard, parfois une image, puis
 // le programme s'arrête. Valeur lue une fois au lancement ; fil principal.
-struct EssaiAlfred
+struct EssaiAlfred : LigneScenario
 {
-    QString scenario;
-    // Ce qui suit le nom du scénario, tel quel ; vide quand le nom est le dernier argument.
-    QString argument;
-    std::optional<QString> capture;
-    std::optional<ModeEssai::Apparence> apparence;
-    std::optional<LangueInterface> langue;
-    // Le dossier des raccourcis de la vérification, donné par « --raccourcis » ; sans lui, celui par défaut.
-    std::optional<QString> dossierRaccourcis;
-
     // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-alfred » suivi d'une
     // valeur. Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant.
     static std::optional<EssaiAlfred> depuis(const QStringList &arguments);
@@ -63,7 +55,6 @@ private:
     QCoro::Task<> confirmer(Delegue &delegue) const;
     QCoro::Task<> autorisations(Delegue &delegue) const;
     void volume(Delegue &delegue) const;
-    QString dossierEssai() const;
 };
 
 } // namespace corvane

@@ -31,6 +31,7 @@ constexpr Duree attenteRetour = 2s;
 constexpr quint64 drapeauCommande = 0x100000;
 constexpr quint64 drapeauControle = 0x40000;
 constexpr quint64 drapeauOption = 0x80000;
+constexpr quint64 drapeauMaj = 0x20000;
 constexpr quint16 codeCommande = 55;
 // Les codes du noyau sous X sont décalés de 8.
 constexpr quint8 decalageX = 8;
@@ -322,6 +323,49 @@ QList<quint8> ClavierX11::modificateursTenus() const
     }
     std::free(reponse);
     return tenus;
+}
+
+quint64 ClavierX11::drapeauxTenus() const
+{
+    if (!pret_ || !carte_)
+        return 0;
+    // Comme pour les pressions : Alt et Logo valent Commande, AltGr vaut Option.
+    quint64 drapeaux = 0;
+    for (const quint8 code : modificateursTenus()) {
+        const xkb_keysym_t *symboles = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(carte_, code, groupe_, 0, &symboles) < 1)
+            continue;
+        switch (symboles[0]) {
+        case XKB_KEY_Shift_L:
+        case XKB_KEY_Shift_R:
+            drapeaux |= drapeauMaj;
+            break;
+        case XKB_KEY_Control_L:
+        case XKB_KEY_Control_R:
+            drapeaux |= drapeauControle;
+            break;
+        case XKB_KEY_Alt_L:
+        case XKB_KEY_Alt_R:
+        case XKB_KEY_Meta_L:
+        case XKB_KEY_Meta_R:
+        case XKB_KEY_Super_L:
+        case XKB_KEY_Super_R:
+        case XKB_KEY_Hyper_L:
+        case XKB_KEY_Hyper_R:
+            drapeaux |= drapeauCommande;
+            break;
+        case XKB_KEY_ISO_Level3_Shift:
+        case XKB_KEY_ISO_Level5_Shift:
+        case XKB_KEY_Mode_switch:
+            drapeaux |= drapeauOption;
+            break;
+        default:
+            break;
+        }
+    }
+    // La question au serveur a pu lire des événements sans que la boucle le sache.
+    QMetaObject::invokeMethod(const_cast<ClavierX11 *>(this), &ClavierX11::traiter, Qt::QueuedConnection);
+    return drapeaux;
 }
 
 void ClavierX11::poster(const QList<EvenementClavier> &evenements)

@@ -49,6 +49,7 @@ public:
     void retirerObservateur(Jeton jeton) override;
     bool estDeConfiance() const override { return pret_; }
     bool saisieSecurisee() const override;
+    quint64 drapeauxTenus() const override;
     std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
     std::optional<QList<QString>> disposition() const override;
     void poster(const QList<EvenementClavier> &evenements) override;

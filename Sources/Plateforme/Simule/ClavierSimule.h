@@ -15,6 +15,8 @@ class ClavierSimule final : public Clavier
 public:
     bool confiance = true;
     bool securisee = false;
+    // Les drapeaux des modificateurs tenus.
+    quint64 tenus = 0;
     // Refuse d'installer la surveillance.
     bool refuserSurveillance = false;
     QHash<EvenementEntree::Genre, Duree> derniers;
@@ -29,6 +31,7 @@ public:
     void retirerObservateur(Jeton jeton) override;
     bool estDeConfiance() const override { return confiance; }
     bool saisieSecurisee() const override { return securisee; }
+    quint64 drapeauxTenus() const override { return tenus; }
     std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
     std::optional<QList<QString>> disposition() const override { return table; }
     void poster(const QList<EvenementClavier> &evenements) override;

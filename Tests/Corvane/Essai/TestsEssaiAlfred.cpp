@@ -54,7 +54,7 @@ EssaiAlfred alfred(QString scenario, QString argument, std::optional<QString> ca
                    std::optional<ModeEssai::Apparence> apparence = std::nullopt,
                    std::optional<LangueInterface> langue = std::nullopt)
 {
-    return {std::move(scenario), std::move(argument), std::move(capture), apparence, langue, std::nullopt};
+    return {{std::move(scenario), std::move(argument), std::move(capture), apparence, langue, std::nullopt}};
 }
 
 } // namespace

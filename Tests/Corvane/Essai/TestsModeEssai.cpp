@@ -278,11 +278,16 @@ TEST(ModeEssaiLigne, LignesQuiNeLeConcernentPas)
 
 TEST(ModeEssaiLigne, ModesSansLecteurDansCetteVersion)
 {
-    for (const QString &mode : {u"--essai-textes"_s, u"--essai-synchro"_s}) {
-        EXPECT_TRUE(estLigneEssai(ligneEssai(mode + u" barre"_s)));
-        EXPECT_EQ(refusLigneEssai(ligneEssai(mode + u" barre"_s)),
-                  u"pimlet : le mode « "_s + mode + u" » n'est pas disponible dans cette version"_s);
+    EXPECT_TRUE(estLigneEssai(ligneEssai(u"--essai-synchro barre"_s)));
+    EXPECT_EQ(refusLigneEssai(ligneEssai(u"--essai-synchro barre"_s)),
+              u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s);
+    // Un mode à scénarios sans nom de scénario n'en lance aucun.
+    for (const QString &mode : {u"--essai-alfred"_s, u"--essai-textes"_s}) {
+        EXPECT_TRUE(estLigneEssai(ligneEssai(u"--raccourcis d "_s + mode)));
+        EXPECT_EQ(refusLigneEssai(ligneEssai(u"--raccourcis d "_s + mode)),
+                  u"pimlet : « "_s + mode + u" » attend un nom de scénario"_s);
     }
+    EXPECT_FALSE(refusLigneEssai(ligneEssai(u"--essai-textes barre"_s)));
 }
 
 TEST(ModeEssaiCommande, NomsEtGenresDansLOrdre)

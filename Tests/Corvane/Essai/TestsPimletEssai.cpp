@@ -1,3 +1,5 @@
+#include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,7 +7,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -113,8 +117,7 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
         {u"--effacer-cle"_s,
          u"pimlet : « --effacer-cle » n'efface que la clé d'un autre service que « fr.pimlet.Pimlet », nommé par "
          "« --service »\n"_s},
-        {u"--essai-textes saisie"_s,
-         u"pimlet : le mode « --essai-textes » n'est pas disponible dans cette version\n"_s},
+        {u"--essai-textes"_s, u"pimlet : « --essai-textes » attend un nom de scénario\n"_s},
         {u""_s, u"pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n"_s},
     };
     for (const auto &c : cas) {
@@ -189,4 +192,40 @@ TEST_F(PimletEssai, AvisDeTouchePartageeDessineSaCarte)
         EXPECT_TRUE(lignes.at(2).startsWith(u"capture : "_s + image + u" ("_s)) << lignes.at(2).toStdString();
         EXPECT_FALSE(QImage(image).isNull());
     }
+}
+
+TEST_F(PimletEssai, VerificationDesTextesRapides)
+{
+    // Le dossier de la vérification, dans la maison de l'essai, avec un carnet d'un texte rapide.
+    const QString carnets = maison.filePath(u"verif"_s);
+    corvane::CarnetTextesRapides({{QUuid::createUuid(), u"abc"_s, u"Alphabet"_s, true}})
+        .ecrire(QDir(carnets).filePath(u"textes-rapides.json"_s));
+    const QString image = maison.filePath(u"fiche.png"_s);
+    const QString vue = u"vue 0,0 \\d+×\\d+ dessinée hors écran, fenêtre visible : false"_s;
+    const struct
+    {
+        QString ligne;
+        // Chaque ligne attendue, comme motif.
+        QStringList motifs;
+    } cas[] = {
+        {u"--essai-textes clavier"_s,
+         {QRegularExpression::escape(
+             u"touche de « v » avec ⌘ : 9 (par défaut 9) ; saisie sécurisée : false ; modificateurs tenus : 0"_s)}},
+        {u"--essai-textes reglages"_s, {u"carnet d'essai : 1 textes rapides, accessibilité true"_s, vue}},
+        {u"--essai-textes fiche ab --capture "_s + image,
+         {u"fiche « ab » : masquages « abc » par « ab »"_s, vue,
+          u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s}},
+        {u"--essai-textes fiche xyz"_s, {u"fiche « xyz » : masquages aucun"_s, vue}},
+        {u"--essai-textes inconnu"_s, {u"scénario inconnu : inconnu"_s}},
+    };
+    for (const auto &c : cas) {
+        const Issue issue = lancer(c.ligne + u" --raccourcis "_s + carnets);
+        EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
+        const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lignes.size(), c.motifs.size()) << issue.sortie.toStdString();
+        for (qsizetype i = 0; i < lignes.size(); ++i)
+            EXPECT_TRUE(QRegularExpression(u'^' + c.motifs.at(i) + u'$').match(lignes.at(i)).hasMatch())
+                << lignes.at(i).toStdString();
+    }
+    EXPECT_FALSE(QImage(image, "PNG").isNull());
 }

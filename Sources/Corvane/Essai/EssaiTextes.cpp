@@ -1,0 +1,183 @@
+#include "Corvane/Essai/EssaiTextes.h"
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/FenetreSimple.h"
+#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/TextesRapides/ColleurTexte.h"
+#include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Classement/Resultats.h"
+#include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
+#include "Plateforme/Systeme.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace corvane {
+
+namespace {
+
+QString texteBooleen(bool valeur)
+{
+    return valeur ? u"true"_s : u"false"_s;
+}
+
+// Un magasin des textes rapides sur le dossier de la vérification, sans écoute de la frappe.
+std::unique_ptr<TextesRapides> magasinSansEcoute(Delegue &delegue, const QString &dossier)
+{
+    plateforme::Systeme &systeme = delegue.systeme();
+    auto colleur = std::make_shared<ColleurTexte>(*systeme.clavier, *systeme.pressePapiers, *systeme.planificateur,
+                                                  *systeme.horloge);
+    return std::make_unique<TextesRapides>(dossier, false, *systeme.clavier, std::move(colleur), *systeme.planificateur,
+                                           *systeme.horloge);
+}
+
+// Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des textes
+// rapides, est ce que la fenêtre montrerait.
+QCoro::Task<> capturerReglages(const std::optional<QString> &capture)
+{
+    auto *contenu = new ContenuReglages;
+    contenu->montrerOnglet(OngletReglages::textes);
+    co_await ModeEssai::capturerHorsEcran(contenu, capture, 800ms, false);
+}
+
+// Des secondes écrites en décimal, sans espace autour ; ce qui ne se lit pas, ou ce qui est négatif, ne fait
+// rien attendre, et une attente infinie s'arrête au bout d'un jour.
+plateforme::Duree dureeEcoute(const QString &texte)
+{
+    if (texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace())
+        return plateforme::Duree::zero();
+    bool lu = false;
+    const double secondes = texte.toDouble(&lu);
+    if (!lu || std::isnan(secondes) || secondes <= 0)
+        return plateforme::Duree::zero();
+    return std::chrono::duration_cast<plateforme::Duree>(
+        std::chrono::duration<double>(std::min(secondes, double(ModeEssai::dureeMax))));
+}
+
+} // namespace
+
+std::optional<EssaiTextes> EssaiTextes::depuis(const QStringList &arguments)
+{
+    std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-textes");
+    if (!ligne)
+        return std::nullopt;
+    return EssaiTextes{std::move(*ligne)};
+}
+
+void EssaiTextes::lancer(Delegue &delegue) const
+{
+    // La tâche tient sa copie du relevé : celui-ci peut partir avant elle.
+    lancerScenario([essai = *this](Delegue &suivi) { return essai.executer(suivi); }, delegue);
+}
+
+QCoro::Task<> EssaiTextes::executer(Delegue &delegue) const
+{
+    if (scenario == u"reglages")
+        co_await reglages(delegue);
+    else if (scenario == u"fiche")
+        co_await fiche(delegue);
+    else if (scenario == u"ecoute")
+        co_await ecoute(delegue);
+    else if (scenario == u"barre")
+        co_await barre(delegue);
+    else if (scenario == u"clavier")
+        clavier(delegue);
+    else if (scenario == u"presse-papiers")
+        co_await essayerPressePapiers(*delegue.systeme().planificateur);
+    else
+        ModeEssai::ecrire(u"scénario inconnu : "_s + scenario);
+}
+
+QCoro::Task<> EssaiTextes::reglages(Delegue &delegue) const
+{
+    const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(delegue, dossierEssai());
+    ModeEssai::ecrire(u"carnet d'essai : "_s + QString::number(magasin->carnet().textes.size()) +
+                      u" textes rapides, accessibilité "_s + texteBooleen(magasin->accessibilite()));
+    co_await capturerReglages(capture);
+}
+
+QCoro::Task<> EssaiTextes::fiche(Delegue &delegue) const
+{
+    const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(delegue, dossierEssai());
+    const TexteRapide exemple{QUuid::createUuid(), argument, u"Mon lien : https://exemple.fr/rdv\n{curseur}"_s, true};
+    QStringList conflits;
+    for (const Masquage &masquage : magasin->carnet().masquages(exemple))
+        conflits.append(u"« "_s + masquage.cache + u" » par « "_s + masquage.par + u" »"_s);
+    ModeEssai::ecrire(u"fiche « "_s + argument + u" » : masquages "_s +
+                      (conflits.isEmpty() ? u"aucun"_s : conflits.join(u", "_s)));
+    magasin->definirFiche(exemple);
+    co_await capturerReglages(capture);
+}
+
+QCoro::Task<> EssaiTextes::ecoute(Delegue &delegue) const
+{
+    delegue.demarrer({true, Trousseau::service(), std::nullopt, dossierRaccourcis, true, std::nullopt, std::nullopt});
+    const QPointer<TextesRapides> textes = delegue.textesRapides();
+    if (!textes)
+        co_return;
+    ModeEssai::ecrire(u"écoute : "_s + texteBooleen(textes->ecoute()) + u", accessibilité "_s +
+                      texteBooleen(textes->accessibilite()) + u", "_s +
+                      QString::number(textes->carnet().actifs().size()) + u" mots actifs"_s);
+    // Pendant l'attente, l'application démarrée développe les mots tapés ailleurs.
+    const plateforme::Duree attente = dureeEcoute(argument);
+    if (attente > plateforme::Duree::zero())
+        co_await delegue.systeme().planificateur->attendre(attente);
+    if (!textes)
+        co_return;
+    textes->mettreAJourEcoute();
+    ModeEssai::ecrire(u"fin de l'écoute : "_s + texteBooleen(textes->ecoute()));
+}
+
+QCoro::Task<> EssaiTextes::barre(Delegue &delegue) const
+{
+    delegue.demarrer({true, Trousseau::service(), std::nullopt, dossierRaccourcis, false, std::nullopt, std::nullopt});
+    const QPointer<ModeleBarre> modele = delegue.controleur() ? delegue.modele() : nullptr;
+    if (!modele)
+        co_return;
+    plateforme::Systeme &systeme = delegue.systeme();
+    modele->modifierSaisie(argument);
+    co_await systeme.planificateur->attendre(800ms);
+    if (!modele)
+        co_return;
+    for (const SectionResultats &section : modele->sections()) {
+        ModeEssai::ecrire(u"["_s + nomDuCas(section.genre) + u']');
+        for (const Resultat &resultat : section.resultats)
+            ModeEssai::ecrire(u"  "_s + ModeEssai::description(resultat));
+    }
+    const QList<Resultat> &resultats = modele->resultats();
+    const std::optional<Resultat> premier = resultats.isEmpty() ? std::nullopt : std::optional(resultats.constFirst());
+    if (!premier || premier->genre() != Resultat::Genre::texteRapide) {
+        ModeEssai::ecrire(u"ÉCHEC : pas de texte rapide en tête"_s);
+        co_return;
+    }
+    ModeEssai::ecrire(u"↩ sur le premier (collage possible : "_s + texteBooleen(systeme.clavier->estDeConfiance()) +
+                      u')');
+    // Collé dans l'application de devant, ou seulement copié sans la permission : le temps qu'il parte.
+    modele->executer(*premier);
+    co_await systeme.planificateur->attendre(1s);
+}
+
+void EssaiTextes::clavier(Delegue &delegue) const
+{
+    plateforme::Systeme &systeme = delegue.systeme();
+    // La touche que le colleur enverrait avec Commande, lue comme il la lit.
+    const ColleurTexte colleur(*systeme.clavier, *systeme.pressePapiers, *systeme.planificateur, *systeme.horloge);
+    const std::optional<quint16> code = colleur.codeDeLaTouche(u"v");
+    // Maj, Contrôle, Option et Commande.
+    constexpr quint64 masqueModificateurs = 0x1E0000;
+    ModeEssai::ecrire(u"touche de « v » avec ⌘ : "_s + (code ? QString::number(*code) : u"introuvable"_s) +
+                      u" (par défaut "_s + QString::number(ColleurTexte::codeVParDefaut) +
+                      u") ; saisie sécurisée : "_s + texteBooleen(systeme.clavier->saisieSecurisee()) +
+                      u" ; modificateurs tenus : "_s +
+                      QString::number(systeme.clavier->drapeauxTenus() & masqueModificateurs, 16));
+}
+
+} // namespace corvane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Corvane/Essai/LigneScenario.h"
+#include "Corvane/TextesRapides/PressePapiers.h"
+#include "Plateforme/Planificateur.h"
+#include "Plateforme/PressePapiersSysteme.h"
+
+#include <QCoroTask>
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+class Delegue;
+
+// Le mode de vérification des textes rapides et du clavier et du presse-papiers qui les servent :
+// « --essai-textes » suivi d'un scénario et, pour certains, de son argument libre. Un scénario, un rapport
+// ligne à ligne sur la sortie standard, parfois une image, puis le programme s'arrête. Valeur lue une fois
+// au lancement ; fil principal.
+struct EssaiTextes : LigneScenario
+{
+    // Le colleur que les vérifications du presse-papiers mettent à l'épreuve : celui du programme, ou un
+    // colleur fautif qu'un essai leur donne pour voir qu'elles le prennent en faute.
+    class Colleur
+    {
+    public:
+        virtual ~Colleur() = default;
+        virtual ContenuPressePapiers contenuAGarder() const = 0;
+        virtual void poser(const QString &texte, const ContenuPressePapiers &puisRendre) = 0;
+        // Le jeton du collage dont le texte est posé, rien sans collage en cours.
+        virtual std::optional<qint64> jetonEnCours() const = 0;
+        virtual void rendre(qint64 jeton) = 0;
+    };
+    // Le colleur à essayer, sur le presse-papiers privé et le planificateur des vérifications, qui lui
+    // survivent.
+    using FabriqueColleur =
+        std::function<std::unique_ptr<Colleur>(plateforme::PressePapiersSysteme &, plateforme::Planificateur &)>;
+
+    // Le préfixe des noms propres au programme dans la vérification du presse-papiers.
+    static constexpr QStringView prefixeEssai = u"fr.pimlet";
+    // La marge de chaque vérification minutée.
+    static constexpr std::chrono::milliseconds marge{200};
+
+    // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-textes » suivi d'une
+    // valeur.
+    static std::optional<EssaiTextes> depuis(const QStringList &arguments);
+
+    // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche
+    // demande la fin du programme une fois le scénario fini.
+    void lancer(Delegue &delegue) const;
+    // Le scénario nommé ; lève quand une attente est annulée.
+    QCoro::Task<> executer(Delegue &delegue) const;
+
+    // Les douze vérifications du collage et du retour du presse-papiers, sur un presse-papiers privé que
+    // personne d'autre ne voit ; les attentes passent sur `planificateur`. Une ligne par vérification, puis
+    // le nombre d'échecs.
+    static QCoro::Task<> essayerPressePapiers(plateforme::Planificateur &planificateur,
+                                              FabriqueColleur fabrique = colleurDuProgramme);
+    // Le colleur du programme, `PressePapiersDuCollage`.
+    static std::unique_ptr<Colleur> colleurDuProgramme(plateforme::PressePapiersSysteme &presse,
+                                                       plateforme::Planificateur &planificateur);
+    // Pour chaque élément, ses types triés, chacun suivi de « = » et de la taille de ses données en octets,
+    // joints par « , » ; les éléments joints par « | ».
+    static QString decrire(const ContenuPressePapiers &contenu);
+
+    bool operator==(const EssaiTextes &) const = default;
+
+private:
+    QCoro::Task<> reglages(Delegue &delegue) const;
+    QCoro::Task<> fiche(Delegue &delegue) const;
+    QCoro::Task<> ecoute(Delegue &delegue) const;
+    QCoro::Task<> barre(Delegue &delegue) const;
+    void clavier(Delegue &delegue) const;
+};
+
+} // namespace corvane
