@@ -566,6 +566,30 @@ QCoro::Task<> ModeEssai::executer(Delegue &delegue) const
         trousseau(motsDePasse);
         co_return;
     }
+    if (const auto *recherche = commande.si<Commande::Recherche>()) {
+        co_await this->recherche(delegue, *recherche);
+        co_return;
+    }
+    if (const auto *demande = commande.si<Commande::Demande>()) {
+        co_await this->demande(delegue, demande->texte);
+        co_return;
+    }
+    if (const auto *pages = commande.si<Commande::PagesBarre>()) {
+        co_await pagesBarre(delegue, pages->texte);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::majordome) {
+        co_await majordome(delegue);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::alerte) {
+        co_await alerte(delegue);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::alerteClavier) {
+        co_await alerteClavier(delegue);
+        co_return;
+    }
     // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.
     throw std::runtime_error(
         (u"étape "_s + cite(Commande::nom(commande.genre())) + u" non disponible dans cette version"_s).toStdString());

@@ -88,7 +88,7 @@ TEST_F(PimletEssai, EtapesDeLaCle)
         {u"--verifier-cle --service s"_s, {}, u"clé absente (service s)\n"_s, 0},
         {u"--effacer-cle --service s"_s, {}, u"clé d'essai effacée (service s)\n"_s, 0},
         {u"--essai trousseau"_s, {}, u"écrite puis relue à l'identique : true\neffacée : true\n"_s, 0},
-        {u"--essai recherche trousseau"_s, {}, u"ÉCHEC : étape « recherche » non disponible dans cette version\n"_s, 1},
+        {u"--essai reglages"_s, {}, u"ÉCHEC : étape « reglages » non disponible dans cette version\n"_s, 1},
     };
     for (const auto &c : cas) {
         const Issue issue = lancer(c.ligne, c.entree);
