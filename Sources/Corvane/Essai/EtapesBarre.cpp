@@ -31,11 +31,6 @@ namespace corvane {
 
 namespace {
 
-QString texteBooleen(bool valeur)
-{
-    return valeur ? u"true"_s : u"false"_s;
-}
-
 // Le texte brut du presse-papiers, tel qu'une application le lit : celui du premier élément qui en porte.
 std::optional<QString> texteBrut(const plateforme::PressePapiersSysteme &presse)
 {
@@ -108,11 +103,11 @@ QCoro::Task<> ModeEssai::recherche(Delegue &delegue, const Commande::Recherche &
         modele.valider(false);
     co_await planificateur.attendre(2s);
     ecrire((etape.clic ? u"Clic"_s : u"Entrée"_s) + u" sur « "_s + note + u" » ; barre encore affichée : "_s +
-           texteBooleen(barre->estAffichee()));
+           booleen(barre->estAffichee()));
     const auto [visibles, devant] = etatReglages(delegue);
     const EtatReglages *reglages = delegue.etatReglages();
-    ecrire(u"Réglages affichés : "_s + texteBooleen(visibles) + u", devant : "_s + texteBooleen(devant) +
-           u", onglet : "_s + (reglages ? brut(reglages->onglet()) : u"?"_s));
+    ecrire(u"Réglages affichés : "_s + booleen(visibles) + u", devant : "_s + booleen(devant) + u", onglet : "_s +
+           (reglages ? brut(reglages->onglet()) : u"?"_s));
 }
 
 QCoro::Task<> ModeEssai::demande(Delegue &delegue, const QString &texte) const
@@ -156,7 +151,7 @@ QCoro::Task<> ModeEssai::demande(Delegue &delegue, const QString &texte) const
     const std::optional<QString> lu = texteBrut(presse);
     const std::optional<ModeleBarre::Conversation> &conversation = modele.conversation();
     if (conversation && conversation->etat.cas == ModeleBarre::Conversation::Etat::Cas::reponse)
-        ecrire(u"« Copier » met la réponse dans le presse-papiers : "_s + texteBooleen(lu == conversation->etat.texte));
+        ecrire(u"« Copier » met la réponse dans le presse-papiers : "_s + booleen(lu == conversation->etat.texte));
     PressePapiers::rendre(garde, presse);
 }
 
@@ -185,13 +180,13 @@ QCoro::Task<> ModeEssai::majordome(Delegue &delegue) const
     barre->afficher();
     modele.survolerMajordome(true);
     co_await planificateur.attendre(800ms);
-    ecrire(u"survol : majordome éclairé "_s + texteBooleen(modele.majordomeSurvole()));
+    ecrire(u"survol : majordome éclairé "_s + booleen(modele.majordomeSurvole()));
     capturer(barre->panneau().contenu(), capture);
     modele.ouvrirReglagesDepuisLaBarre();
     co_await planificateur.attendre(800ms);
     const auto [visibles, devant] = etatReglages(delegue);
-    ecrire(u"clic : barre affichée "_s + texteBooleen(barre->estAffichee()) + u", Réglages affichés "_s +
-           texteBooleen(visibles) + u", au clavier "_s + texteBooleen(devant));
+    ecrire(u"clic : barre affichée "_s + booleen(barre->estAffichee()) + u", Réglages affichés "_s + booleen(visibles) +
+           u", au clavier "_s + booleen(devant));
 }
 
 QCoro::Task<> ModeEssai::alerte(Delegue &delegue) const

@@ -340,6 +340,8 @@ struct ModeEssai
     static QString description(const AideRaccourciPris &aide);
     static QString description(const EcranDecrit &ecran);
     static QString description(const Manque &manque);
+    // « true » ou « false ».
+    static QString booleen(bool valeur);
     // Un titre de fenêtre n'est jamais écrit, sauf celui d'une discussion que la règle modèle de Telegram
     // Desktop nomme.
     static QString titreMasque(const QString &titre);
