@@ -17,6 +17,8 @@ Preferences::Preferences(plateforme::Defauts &defauts)
 
 Adresse Preferences::adresseRelais() const
 {
+    if (relaisImpose_)
+        return *relaisImpose_;
     if (const auto texte = defauts_.texte(Cles::adresseRelais)) {
         const auto adresse = Adresse::analyser(*texte);
         if (adresse && adresse->schema() == u"https")

@@ -18,7 +18,7 @@ namespace corvane {
 
 // L'accès typé aux préférences structurées, et la liste de toutes les clés du programme. Les
 // interrupteurs simples se lisent et s'écrivent directement dans les préférences, sous ces clés.
-// Rien n'est gardé ici : chaque lecture va aux préférences. Fil principal.
+// Rien n'est gardé ici, sauf un relais imposé : chaque lecture va aux préférences. Fil principal.
 class Preferences
 {
 public:
@@ -80,6 +80,9 @@ public:
     // tel qu'écrit (« HTTPS » ne passe pas), l'adresse intégrée sinon.
     Adresse adresseRelais() const;
     static Adresse adresseRelaisProduction();
+    // Un relais joué sur cette machine pour les vérifications sur ports simulés : il passe avant les
+    // préférences, le temps de la vie de cet objet, sans y être écrit.
+    void imposerRelais(Adresse adresse) { relaisImpose_ = std::move(adresse); }
 
     // Absent ou indécodable : rien. Écrire rien, ou un enregistrement qui ne s'encode pas, retire la clé.
     std::optional<EssaisInstallation> essaisInstallation() const;
@@ -111,6 +114,7 @@ private:
     void ecrireEnregistrement(QStringView cle, const std::optional<Enregistrement> &valeur);
 
     plateforme::Defauts &defauts_;
+    std::optional<Adresse> relaisImpose_;
 };
 
 } // namespace corvane

@@ -3,15 +3,18 @@
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Application/InstanceUnique.h"
 #include "Corvane/Application/Preferences.h"
+#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QHostAddress>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -19,6 +22,34 @@
 #include <cstring>
 
 using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sur les ports simulés, la demande à l'assistant peut joindre un relais joué sur cette machine : son adresse,
+// en boucle locale seulement, dans PIMLET_RELAIS_ESSAI, et la clé que ce relais attend dans
+// PIMLET_RELAIS_ESSAI_CLE (rangée dans le trousseau simulé, sous le service par défaut). Seul ce relais passe
+// alors par le vrai réseau. Rend la raison d'un refus.
+std::optional<QString> brancherRelaisEssai(plateforme::Systeme &systeme, Preferences &preferences)
+{
+    const QString texte = qEnvironmentVariable("PIMLET_RELAIS_ESSAI");
+    if (texte.isEmpty())
+        return std::nullopt;
+    const std::optional<Adresse> adresse = Adresse::analyser(texte);
+    const QString hote = adresse ? adresse->hote().value_or(QString()) : QString();
+    const bool web = adresse && (adresse->schema() == u"http" || adresse->schema() == u"https");
+    if (!web || !(hote == u"localhost" || QHostAddress(hote).isLoopback()))
+        return u"pimlet : PIMLET_RELAIS_ESSAI n'accepte qu'une adresse http ou https de cette machine"_s;
+    systeme.transport = std::make_unique<plateforme::TransportQt>();
+    preferences.imposerRelais(*adresse);
+    const QString cle = qEnvironmentVariable("PIMLET_RELAIS_ESSAI_CLE");
+    if (!cle.isEmpty())
+        Trousseau(*systeme.motsDePasse)
+            .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais.toString());
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -85,6 +116,12 @@ int main(int argc, char **argv)
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
     Preferences preferences(*systeme.defauts);
+    if (simulee) {
+        if (const std::optional<QString> refus = brancherRelaisEssai(systeme, preferences)) {
+            std::fprintf(stderr, "%s\n", refus->toUtf8().constData());
+            return 2;
+        }
+    }
 
     int code = 0;
     {

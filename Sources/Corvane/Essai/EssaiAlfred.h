@@ -11,7 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+namespace plateforme {
+struct Systeme;
+}
 
 namespace corvane {
 
@@ -41,6 +46,9 @@ struct EssaiAlfred : LigneScenario
 
     // Les gestes que « systeme » accepte de faire pour de vrai.
     static const QSet<CommandesSysteme::Geste> &gestesSurs();
+    // Les commandes du système sur les ports du programme, sans rien démarrer d'autre ; leur confirmation est
+    // le vrai panneau.
+    static std::unique_ptr<CommandesSysteme> commandesSysteme(plateforme::Systeme &systeme);
 
     bool operator==(const EssaiAlfred &) const = default;
 

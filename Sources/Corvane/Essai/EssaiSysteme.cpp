@@ -31,21 +31,6 @@ QString texteBooleen(bool valeur)
     return valeur ? u"true"_s : u"false"_s;
 }
 
-// Les commandes du système sur les ports du programme, sans rien démarrer d'autre.
-std::unique_ptr<CommandesSysteme> commandesDe(plateforme::Systeme &systeme)
-{
-    auto commandes = std::make_unique<CommandesSysteme>(
-        *systeme.applisOuvertes, *systeme.disques, *systeme.horloge,
-        CommandesSysteme::Actions{*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur,
-                                  *systeme.planificateur});
-    // Le panneau que la barre montre avant un geste.
-    commandes->demanderConfirmation = [planificateur =
-                                           systeme.planificateur](const CommandesSysteme::Confirmation &confirmation) {
-        return FenetreAlerte::confirmer(confirmation, *planificateur);
-    };
-    return commandes;
-}
-
 // La plus courte écriture décimale qui relit le même nombre en simple précision, toujours avec sa partie
 // décimale (0.5, 1.0, 0.5625).
 QString texteNiveau(float niveau)
@@ -68,6 +53,20 @@ QString texteNiveau(const std::optional<float> &niveau)
 
 } // namespace
 
+std::unique_ptr<CommandesSysteme> EssaiAlfred::commandesSysteme(plateforme::Systeme &systeme)
+{
+    auto commandes = std::make_unique<CommandesSysteme>(
+        *systeme.applisOuvertes, *systeme.disques, *systeme.horloge,
+        CommandesSysteme::Actions{*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur,
+                                  *systeme.planificateur});
+    // Le panneau que la barre montre avant un geste.
+    commandes->demanderConfirmation = [planificateur =
+                                           systeme.planificateur](const CommandesSysteme::Confirmation &confirmation) {
+        return FenetreAlerte::confirmer(confirmation, *planificateur);
+    };
+    return commandes;
+}
+
 const QSet<CommandesSysteme::Geste> &EssaiAlfred::gestesSurs()
 {
     using Geste = CommandesSysteme::Geste;
@@ -78,7 +77,7 @@ const QSet<CommandesSysteme::Geste> &EssaiAlfred::gestesSurs()
 
 void EssaiAlfred::commande(Delegue &delegue) const
 {
-    const std::unique_ptr<CommandesSysteme> commandes = commandesDe(delegue.systeme());
+    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(delegue.systeme());
     QList<ElementCommande> candidates{Raccourcis::elementNouveau()};
     candidates += commandes->elements(argument);
     const QList<ElementCommande> classees = Classement::classerCommandes(argument, candidates);
@@ -97,7 +96,7 @@ QCoro::Task<> EssaiAlfred::systeme(Delegue &delegue) const
         co_return;
     }
     plateforme::Systeme &ports = delegue.systeme();
-    const std::unique_ptr<CommandesSysteme> commandes = commandesDe(ports);
+    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(ports);
     const bool fait = commandes->executer(*geste);
     ModeEssai::ecrire(CommandesSysteme::brut(*geste) + u" : "_s + texteBooleen(fait));
     // Le geste prend effet avant que le programme ne s'arrête.
@@ -120,7 +119,7 @@ QCoro::Task<> EssaiAlfred::confirmer(Delegue &delegue) const
         co_return;
     }
     ModeEssai::ecrire(u"confirmation affichée : « "_s + confirmation->titre + u" »"_s);
-    const std::unique_ptr<CommandesSysteme> commandes = commandesDe(delegue.systeme());
+    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(delegue.systeme());
     // Seule la réponse compte : le geste n'est jamais lancé.
     const bool oui = co_await commandes->confirmerDepuisUneTache(*confirmation);
     ModeEssai::ecrire(u"réponse : "_s + (oui ? u"confirmé (rien exécuté)"_s : u"annulé"_s));

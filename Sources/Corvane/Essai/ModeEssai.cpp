@@ -566,20 +566,49 @@ QCoro::Task<> ModeEssai::executer(Delegue &delegue) const
         trousseau(motsDePasse);
         co_return;
     }
+    if (const auto *recherche = commande.si<Commande::Recherche>()) {
+        co_await this->recherche(delegue, *recherche);
+        co_return;
+    }
+    if (const auto *demande = commande.si<Commande::Demande>()) {
+        co_await this->demande(delegue, demande->texte);
+        co_return;
+    }
+    if (const auto *pages = commande.si<Commande::PagesBarre>()) {
+        co_await pagesBarre(delegue, pages->texte);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::majordome) {
+        co_await majordome(delegue);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::alerte) {
+        co_await alerte(delegue);
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::alerteClavier) {
+        co_await alerteClavier(delegue);
+        co_return;
+    }
+    // Les étapes prises par valeur sont nommées hors de l'attente : g++ 12 détruit deux fois les temporaires d'un
+    // co_await.
     if (commande.genre() == Commande::Genre::raccourci) {
         co_await raccourci(delegue);
         co_return;
     }
     if (const auto *tenir = commande.si<Commande::TenirRaccourci>()) {
-        co_await tenirRaccourci(delegue, *tenir);
+        QCoro::Task<> etape = tenirRaccourci(delegue, *tenir);
+        co_await etape;
         co_return;
     }
     if (const auto *pris = commande.si<Commande::RaccourciPris>()) {
-        co_await suivreRaccourciPris(delegue, *pris);
+        QCoro::Task<> etape = suivreRaccourciPris(delegue, *pris);
+        co_await etape;
         co_return;
     }
     if (const auto *avis = commande.si<Commande::AvisPartage>()) {
-        co_await avisPartage(delegue, *avis);
+        QCoro::Task<> etape = avisPartage(delegue, *avis);
+        co_await etape;
         co_return;
     }
     // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.

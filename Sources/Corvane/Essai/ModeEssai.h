@@ -11,7 +11,9 @@
 #include "CorvaneCore/Fenetres/PlaceIcones.h"
 #include "CorvaneCore/Fenetres/Rangement.h"
 #include "CorvaneCore/Fondations/Langues.h"
+#include "Plateforme/Annulation.h"
 #include "Plateforme/MotsDePasse.h"
+#include "Plateforme/Planificateur.h"
 
 #include <QCoroTask>
 #include <QRectF>
@@ -338,6 +340,8 @@ struct ModeEssai
     static QString description(const AideRaccourciPris &aide);
     static QString description(const EcranDecrit &ecran);
     static QString description(const Manque &manque);
+    // « true » ou « false ».
+    static QString booleen(bool valeur);
     // Un titre de fenêtre n'est jamais écrit, sauf celui d'une discussion que la règle modèle de Telegram
     // Desktop nomme.
     static QString titreMasque(const QString &titre);
@@ -357,6 +361,19 @@ struct ModeEssai
 
     // Joue l'étape de `commande`.
     QCoro::Task<> executer(Delegue &delegue) const;
+
+    // Les étapes de la barre démarrée : une recherche, une demande à l'assistant, les sections d'un texte, le
+    // majordome.
+    QCoro::Task<> recherche(Delegue &delegue, const Commande::Recherche &etape) const;
+    QCoro::Task<> demande(Delegue &delegue, const QString &texte) const;
+    QCoro::Task<> pagesBarre(Delegue &delegue, const QString &texte) const;
+    QCoro::Task<> majordome(Delegue &delegue) const;
+    // Les étapes de la confirmation d'extinction : la carte hors écran, le vrai panneau répondu au clavier.
+    QCoro::Task<> alerte(Delegue &delegue) const;
+    static QCoro::Task<> alerteClavier(Delegue &delegue);
+    // Guette le panneau modal jusqu'à ce qu'il ait le clavier, et dit alors où il est ; se tait une fois annulé.
+    static QCoro::Task<> attendreClavierAlerte(plateforme::Planificateur &planificateur,
+                                               plateforme::Annulation annulation);
 
     friend bool operator==(const ModeEssai &, const ModeEssai &) = default;
 

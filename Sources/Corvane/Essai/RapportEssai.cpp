@@ -128,6 +128,11 @@ QString ModeEssai::description(const Resultat &resultat)
         resultat.cas);
 }
 
+QString ModeEssai::booleen(bool valeur)
+{
+    return oui(valeur);
+}
+
 QString ModeEssai::description(const ModeleBarre::Conversation::Etat &etat)
 {
     using Cas = ModeleBarre::Conversation::Etat::Cas;

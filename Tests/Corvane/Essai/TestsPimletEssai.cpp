@@ -1,14 +1,17 @@
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
+#include "Plateforme/Linux/ServeurBoucle.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +39,8 @@ protected:
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
         environnement.insert(u"HOME"_s, maison.path());
+        // Le dossier de la vérification (carnets de raccourcis et de textes) reste dans la maison.
+        environnement.insert(u"TMPDIR"_s, maison.path());
         environnement.insert(u"XDG_CONFIG_HOME"_s, maison.filePath(u"config"_s));
         environnement.insert(u"XDG_DATA_HOME"_s, maison.filePath(u"donnees"_s));
         environnement.insert(u"XDG_CACHE_HOME"_s, maison.filePath(u"cache"_s));
@@ -55,7 +60,13 @@ protected:
             processus.waitForBytesWritten(30000);
         }
         processus.closeWriteChannel();
-        EXPECT_TRUE(processus.waitForFinished(30000)) << ligne.toStdString();
+        // La boucle d'événements tourne pendant l'attente : un relais joué ici doit pouvoir répondre.
+        QEventLoop boucle;
+        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
+        QTimer::singleShot(30000, &boucle, &QEventLoop::quit);
+        if (processus.state() != QProcess::NotRunning)
+            boucle.exec();
+        EXPECT_EQ(processus.state(), QProcess::NotRunning) << ligne.toStdString();
         return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
                 QString::fromUtf8(processus.readAllStandardOutput()),
                 QString::fromUtf8(processus.readAllStandardError())};
@@ -93,7 +104,7 @@ TEST_F(PimletEssai, EtapesDeLaCle)
         {u"--verifier-cle --service s"_s, {}, u"clé absente (service s)\n"_s, 0},
         {u"--effacer-cle --service s"_s, {}, u"clé d'essai effacée (service s)\n"_s, 0},
         {u"--essai trousseau"_s, {}, u"écrite puis relue à l'identique : true\neffacée : true\n"_s, 0},
-        {u"--essai recherche trousseau"_s, {}, u"ÉCHEC : étape « recherche » non disponible dans cette version\n"_s, 1},
+        {u"--essai reglages"_s, {}, u"ÉCHEC : étape « reglages » non disponible dans cette version\n"_s, 1},
     };
     for (const auto &c : cas) {
         const Issue issue = lancer(c.ligne, c.entree);
@@ -227,5 +238,123 @@ TEST_F(PimletEssai, VerificationDesTextesRapides)
             EXPECT_TRUE(QRegularExpression(u'^' + c.motifs.at(i) + u'$').match(lignes.at(i)).hasMatch())
                 << lignes.at(i).toStdString();
     }
+    EXPECT_FALSE(QImage(image, "PNG").isNull());
+}
+
+namespace {
+
+QStringList lignesDe(const QString &sortie)
+{
+    QString texte = sortie;
+    if (texte.endsWith(u'\n'))
+        texte.chop(1);
+    return texte.isEmpty() ? QStringList() : texte.split(u'\n');
+}
+
+bool suitLeMotif(const QString &ligne, const QString &motif)
+{
+    return QRegularExpression(u'^' + motif + u'$').match(ligne).hasMatch();
+}
+
+} // namespace
+
+TEST_F(PimletEssai, EtapesDeLaBarreSurLeProgrammeDemarre)
+{
+    const QString image = maison.filePath(u"barre.png"_s);
+    const struct
+    {
+        QString ligne;
+        // Les motifs des lignes qui suivent celle du catalogue.
+        QStringList motifs;
+    } cas[] = {
+        {u"--essai recherche calc --capture "_s + image,
+         {u"barre -?\\d+,-?\\d+ 680×\\d+, contenu 0,0 680×\\d+, écran .+"_s,
+          u"saisie « calc » : \\d+ résultats, choisi n° 1"_s, u"(  \\[\\w+\\]|    .+)"_s,
+          u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s}},
+        {u"--essai recherche 2+3 --ouvrir"_s,
+         {u"barre .+"_s, u"saisie « 2\\+3 » : \\d+ résultats, choisi n° 1"_s, u"(  \\[\\w+\\]|    .+)"_s,
+          u"Entrée sur « calcul : 5 » ; barre encore affichée : false"_s,
+          u"Réglages affichés : false, devant : false, onglet : general"_s}},
+        {u"--essai pages-barre tetris --capture "_s + image,
+         {u"(  \\[\\w+\\]|    .+)"_s, u"vue 0,0 680×\\d+ dessinée hors écran, fenêtre visible : false"_s,
+          u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s}},
+        {u"--essai majordome"_s,
+         {u"survol : majordome éclairé true"_s,
+          u"clic : barre affichée (true|false), Réglages affichés true, au clavier (true|false)"_s}},
+    };
+    for (const auto &c : cas) {
+        QFile::remove(image);
+        const Issue issue = lancer(c.ligne);
+        EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
+        const QStringList lignes = lignesDe(issue.sortie);
+        ASSERT_FALSE(lignes.isEmpty()) << c.ligne.toStdString();
+        EXPECT_TRUE(suitLeMotif(lignes.first(), u"catalogue : \\d+ applis, \\d+ pages web"_s))
+            << lignes.first().toStdString();
+        // Chaque ligne suit le motif suivant, ou le même quand il se répète (les sections).
+        qsizetype motif = 0;
+        for (const QString &ligne : lignes.mid(1)) {
+            while (motif < c.motifs.size() && !suitLeMotif(ligne, c.motifs.at(motif)))
+                ++motif;
+            ASSERT_LT(motif, c.motifs.size()) << c.ligne.toStdString() << " : " << ligne.toStdString();
+        }
+        EXPECT_TRUE(suitLeMotif(lignes.last(), c.motifs.last())) << issue.sortie.toStdString();
+        if (c.ligne.contains(image)) {
+            EXPECT_FALSE(QImage(image, "PNG").isNull()) << c.ligne.toStdString();
+        }
+    }
+}
+
+TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
+{
+    const QByteArray cle = "cle-de-boucle-4b2e";
+    ServeurBoucle relais([](const ServeurBoucle::Recue &recue) {
+        const QList<QPair<QByteArray, QByteArray>> json{{"Content-Type", "application/json"}};
+        if (recue.entete("Authorization") != "Bearer cle-de-boucle-4b2e")
+            return ServeurBoucle::Reponse{401, R"({"raison":"clé refusée"})", json};
+        if (recue.methode == "POST" && recue.chemin == u"/relais/api/demandes")
+            return ServeurBoucle::Reponse{201, R"({"id":"d-7"})", json};
+        if (recue.methode == "GET" && recue.chemin == u"/relais/api/demandes/d-7")
+            return ServeurBoucle::Reponse{200, R"({"etat":"repondu","reponse":"Bonjour de la boucle"})", json};
+        return ServeurBoucle::Reponse{404};
+    });
+    environnement.insert(u"PIMLET_RELAIS_ESSAI"_s, relais.adresse(u"/relais/"_s).toString());
+    environnement.insert(u"PIMLET_RELAIS_ESSAI_CLE"_s, QString::fromLatin1(cle));
+    const Issue issue = lancer(u"--essai demande bonjour"_s);
+    EXPECT_EQ(issue.code, 0) << issue.erreurs.toStdString();
+    const QStringList lignes = lignesDe(issue.sortie);
+    QStringList etats;
+    for (const QString &ligne : lignes) {
+        if (suitLeMotif(ligne, u"\\d+ s : .*"_s))
+            etats.append(ligne.section(u" s : "_s, 1));
+    }
+    ASSERT_FALSE(etats.isEmpty()) << issue.sortie.toStdString();
+    EXPECT_EQ(etats.first(), u"envoi"_s);
+    EXPECT_EQ(etats.last(), u"réponse (20 caractères)"_s) << issue.sortie.toStdString();
+    EXPECT_EQ(lignes.last(), u"« Copier » met la réponse dans le presse-papiers : true"_s)
+        << issue.sortie.toStdString();
+    // La question est partie au relais, avec la clé.
+    ASSERT_FALSE(relais.recues.isEmpty());
+    EXPECT_EQ(relais.recues.first().methode, QByteArray("POST"));
+    EXPECT_TRUE(relais.recues.first().corps.contains("bonjour")) << relais.recues.first().corps.toStdString();
+
+    // Une adresse hors de cette machine n'est jamais jointe : la ligne est refusée.
+    environnement.insert(u"PIMLET_RELAIS_ESSAI"_s, u"https://relais.example/"_s);
+    const Issue ailleurs = lancer(u"--essai demande bonjour"_s);
+    EXPECT_EQ(ailleurs.code, 2);
+    EXPECT_EQ(ailleurs.sortie, QString());
+    EXPECT_EQ(ailleurs.erreurs,
+              u"pimlet : PIMLET_RELAIS_ESSAI n'accepte qu'une adresse http ou https de cette machine\n"_s);
+}
+
+TEST_F(PimletEssai, LAlerteDessineSaCarteSansLigneAElle)
+{
+    const QString image = maison.filePath(u"alerte.png"_s);
+    const Issue issue = lancer(u"--essai alerte --capture "_s + image);
+    EXPECT_EQ(issue.code, 0) << issue.erreurs.toStdString();
+    const QStringList lignes = lignesDe(issue.sortie);
+    ASSERT_EQ(lignes.size(), 2) << issue.sortie.toStdString();
+    EXPECT_TRUE(suitLeMotif(lignes.at(0), u"vue 0,0 440×\\d+ dessinée hors écran, fenêtre visible : false"_s))
+        << lignes.at(0).toStdString();
+    EXPECT_EQ(lignes.at(1).section(u" ("_s, 0, 0), u"capture : "_s + image);
     EXPECT_FALSE(QImage(image, "PNG").isNull());
 }
