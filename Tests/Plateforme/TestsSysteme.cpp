@@ -11,7 +11,8 @@ TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
     ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.automatisation && systeme.recherche &&
                 systeme.catalogue && systeme.navigateurs && systeme.defauts && systeme.motsDePasse && systeme.session &&
                 systeme.panneaux && systeme.icones && systeme.espaceTravail && systeme.pressePapiers &&
-                systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales && systeme.inactivite);
+                systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales && systeme.inactivite &&
+                systeme.bureau);
 
     // L'horloge avance avec les minuteries : un seul temps pour les deux ports.
     auto *temps = dynamic_cast<TempsVirtuel *>(systeme.planificateur.get());

@@ -179,24 +179,32 @@ RangeurFenetres::Restitution RangeurFenetres::restituer(const PlaceIcones &place
     return restitution;
 }
 
-QCoro::Task<> RangeurFenetres::enregistrerIcones()
+QCoro::Task<std::optional<PlaceIcones>> RangeurFenetres::releverOuDire()
 {
     QPointer<RangeurFenetres> vivant(this);
     auto releve = co_await releverIcones();
     if (!vivant)
-        co_return;
+        co_return std::nullopt;
     if (const auto *probleme = std::get_if<ProblemeBureau>(&releve)) {
         publierRapport(rapportBureau(Localisation::texte(u"Place des icônes non enregistrée"), {}, {texte(*probleme)}));
-    } else {
-        const PlaceIcones &places = std::get<PlaceIcones>(releve);
-        const Issue issue =
-            modifier([&places](ReglagesFenetres &reglages) { remplacerPourCesEcrans(reglages.iconesSeules, places); });
-        // Un refus de la lecture seule laisse son propre rapport.
-        if (issue != Issue::refuse)
-            publierRapport(rapportBureau(Localisation::texte(u"Place de vos icônes enregistrée"),
-                                         {Localisation::texte(u"Icônes du bureau : %1").arg(places.icones.size())},
-                                         {}));
+        montrer();
+        co_return std::nullopt;
     }
+    co_return std::get<PlaceIcones>(std::move(releve));
+}
+
+QCoro::Task<> RangeurFenetres::enregistrerIcones()
+{
+    QPointer<RangeurFenetres> vivant(this);
+    const std::optional<PlaceIcones> places = co_await releverOuDire();
+    if (!vivant || !places)
+        co_return;
+    const Issue issue =
+        modifier([&places](ReglagesFenetres &reglages) { remplacerPourCesEcrans(reglages.iconesSeules, *places); });
+    // Un refus de la lecture seule laisse son propre rapport.
+    if (issue != Issue::refuse)
+        publierRapport(rapportBureau(Localisation::texte(u"Place de vos icônes enregistrée"),
+                                     {Localisation::texte(u"Icônes du bureau : %1").arg(places->icones.size())}, {}));
     montrer();
 }
 
@@ -279,19 +287,13 @@ QCoro::Task<> RangeurFenetres::retenirIcones(bool retenir, QUuid espace)
         co_return;
     }
     QPointer<RangeurFenetres> vivant(this);
-    auto releve = co_await releverIcones();
-    if (!vivant)
+    const std::optional<PlaceIcones> places = co_await releverOuDire();
+    if (!vivant || !places)
         co_return;
-    if (const auto *probleme = std::get_if<ProblemeBureau>(&releve)) {
-        publierRapport(rapportBureau(Localisation::texte(u"Place des icônes non enregistrée"), {}, {texte(*probleme)}));
-        montrer();
-        co_return;
-    }
-    const PlaceIcones &places = std::get<PlaceIcones>(releve);
     modifier([&](ReglagesFenetres &reglages) {
         dansLEspace(reglages, [&places](Setup &setup) {
             setup.retenirIcones = true;
-            remplacerPourCesEcrans(setup.icones, places);
+            remplacerPourCesEcrans(setup.icones, *places);
         });
     });
 }

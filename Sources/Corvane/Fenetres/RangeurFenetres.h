@@ -258,6 +258,8 @@ private:
         QStringList problemes;
     };
     std::variant<Bureau, ProblemeBureau> lireBureau();
+    // Relève les places ; un problème devient le rapport « non enregistrée », montré.
+    QCoro::Task<std::optional<PlaceIcones>> releverOuDire();
     // Envoie au bureau les places qui ne sont pas déjà atteintes : le nombre d'icônes à leur place ensuite.
     std::variant<int, ProblemeBureau> poser(const QList<PlaceIcone> &positions, const QList<IconeBureau> &icones);
     Restitution restituer(const PlaceIcones &place);

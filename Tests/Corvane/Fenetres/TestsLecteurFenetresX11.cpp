@@ -4,11 +4,11 @@
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Attente.h"
+#include "Plateforme/Linux/BureauLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
-#include "Plateforme/Simule/BureauSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/InactiviteSimulee.h"
@@ -285,7 +285,7 @@ TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
     inactivite.derniereFrappe.reset();
     plateforme::ActivationSimulee activation;
     plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauSimule bureau;
+    plateforme::BureauLinux bureau(reglages.path());
     corvane::RangeurFenetres rangeur(
         fichier, {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
     const auto issue = terminer(rangementEntierSurX(rangeur), std::chrono::seconds(30));
@@ -322,7 +322,7 @@ TEST_F(RangementSurX, LesPagesPartentALEntreeDeBureauDuNavigateurEnArguments)
     plateforme::InactiviteSimulee inactivite{horloge};
     plateforme::ActivationSimulee activation;
     plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauSimule bureau;
+    plateforme::BureauLinux bureau(reglages.path());
     corvane::RangeurFenetres rangeur(
         reglages.filePath(u"fenetres.json"_s),
         {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
