@@ -148,11 +148,11 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::un
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
     , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
 {
-    fabriqueRangeur = [&systeme](const QString &fichier) -> std::unique_ptr<PortRangeur> {
+    fabriqueRangeur = [&systeme, onglets = onglets_.get()](const QString &fichier) -> std::unique_ptr<PortRangeur> {
         return std::make_unique<RangeurFenetres>(
             fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
                                                *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                               *systeme.catalogue, *systeme.bureau});
+                                               *systeme.catalogue, *systeme.bureau, onglets});
     };
     autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
         return demanderAutorisation(onglets);

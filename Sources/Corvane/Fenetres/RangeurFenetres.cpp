@@ -50,12 +50,6 @@ QCoro::Task<IssueTour> rienNiPersonne()
     co_return IssueTour::interrompu;
 }
 
-QCoro::Task<> rienAFaire(const char *travail)
-{
-    qCInfo(Journal::fenetres, "%s : pas encore pris en charge", travail);
-    co_return;
-}
-
 // Les écrans de Qt tiennent lieu d'avis de changement des écrans : ajout, retrait, écran principal, cadres.
 void suivreEcran(QScreen *ecran, RangeurFenetres *rangeur)
 {
@@ -75,6 +69,7 @@ RangeurFenetres::RangeurFenetres(QString fichier, Services services, QObject *pa
     , accessibilite_(services.serveur, services.defauts)
     , finder_(services.bureau)
     , fichier_(std::move(fichier))
+    , onglets_(services.onglets)
 {
     ecrans_ = decrire_.decrire();
     dernierChangementEcrans_ = maintenant();
@@ -239,11 +234,6 @@ std::optional<QString> RangeurFenetres::nomInstalle(const QString &appli) const
     if (nom.endsWith(u".desktop"))
         nom.chop(8);
     return nom;
-}
-
-QString RangeurFenetres::nomPropose() const
-{
-    return Setup::nomLibre(u"Mon bureau"_s, reglages().setups);
 }
 
 // --- Les textes du rapport
@@ -673,23 +663,6 @@ QCoro::Task<> RangeurFenetres::lancerAuDemarrage(bool rouvrirApplis)
         masquerLesAutres(setup->applisGardees([&r](const QString &appli) { return r.estIgnoree(appli); }));
     if (std::optional<PlaceIcones> places = PlaceIcones::choisir(setup->icones, ecrans))
         co_await remettreIcones(std::move(*places), true);
-}
-
-// --- Le prochain chantier
-
-QCoro::Task<> RangeurFenetres::lancer(Setup)
-{
-    return rienAFaire("espace lancé");
-}
-
-QCoro::Task<> RangeurFenetres::enregistrer(QString, QList<PageSetup>, QStringList)
-{
-    return rienAFaire("espace enregistré");
-}
-
-QCoro::Task<OngletsNavigateurs::Lecture> RangeurFenetres::lireOnglets()
-{
-    co_return OngletsNavigateurs::Lecture{};
 }
 
 } // namespace corvane

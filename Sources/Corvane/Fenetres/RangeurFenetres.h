@@ -17,6 +17,7 @@
 #include "Plateforme/ServeurFenetres.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QString>
@@ -67,6 +68,8 @@ public:
         const plateforme::CatalogueApplications &catalogue;
         // Les icônes du bureau et les préférences qui disent comment il se range.
         plateforme::Bureau &bureau;
+        // Les onglets ouverts des navigateurs ; sans eux, aucun navigateur n'est lu.
+        OngletsNavigateurs *onglets = nullptr;
     };
 
     // Le résultat de `lancerManquantes`.
@@ -144,9 +147,26 @@ public:
     QCoro::Task<> enregistrerIcones() override;
     QCoro::Task<> remettreIconesSeules() override;
     QCoro::Task<> rangerBureau(TriBureau tri) override;
+
+    // --- Les espaces de travail (EspacesTravail.cpp)
+    // Rouvre les applications et les pages de l'espace, masque les autres s'il le demande, range ses fenêtres et
+    // remet ses icônes. Rien quand un rangement ou un lancement tient déjà `enCours`.
     QCoro::Task<> lancer(Setup setup) override;
+    // Enregistre les fenêtres présentes sous ce nom, avec les pages cochées ; `refuses` : les noms des
+    // navigateurs qui n'ont pas laissé lire leurs onglets.
     QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) override;
+    // Les onglets ouverts de tous les navigateurs connus.
     QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override;
+    // Les fenêtres des applications ouvertes, non ignorées, comme une disposition des écrans présents.
+    QCoro::Task<Disposition> capturer();
+    // Ouvre d'un seul coup les pages avec l'entrée de bureau de leur navigateur, sans l'activer ; le problème à
+    // montrer quand il n'a pas pu.
+    QCoro::Task<std::optional<QString>> ouvrirPages(QString navigateur, QList<PageSetup> pages);
+    // L'écran qui tient la plus grande part du cadre ; à parts égales, le premier de la liste ; rien hors écran.
+    static std::optional<EcranDecrit> ecranPrincipal(const QRectF &cadre, const QList<EcranDecrit> &ecrans);
+    // « 3 fenêtres », « 1 écran » dans la langue de l'interface.
+    static QString compteFenetres(qint64 nombre);
+    static QString compteEcrans(qint64 nombre);
 
     // --- Les icônes du bureau
     // Pourquoi une action sur les icônes n'a pas pu se faire.
@@ -242,6 +262,13 @@ private:
     std::variant<int, ProblemeBureau> poser(const QList<PlaceIcone> &positions, const QList<IconeBureau> &icones);
     Restitution restituer(const PlaceIcones &place);
 
+    // --- Les espaces de travail (EspacesTravail.cpp)
+    QCoro::Task<> lancerSansVerrou(Setup setup);
+    QCoro::Task<QStringList> rouvrirPages(QList<PageSetup> pages, QSet<QString> lances);
+    // Relit les navigateurs qui viennent d'être lancés jusqu'à ce qu'ils répondent, dix secondes au plus.
+    QCoro::Task<OngletsNavigateurs::Lecture> lireApresLancement(QSet<QString> navigateurs);
+    QCoro::Task<OngletsNavigateurs::Lecture> lireNavigateurs(QSet<QString> navigateurs);
+
     Services services_;
     plateforme::Horloge &horloge_;
     plateforme::Planificateur &planificateur_;
@@ -259,6 +286,8 @@ private:
     plateforme::Duree dernierChangementEcrans_{};
     // Annulé au départ du rangeur : les attentes en cours se réveillent aussitôt.
     plateforme::Annulation annulation_;
+    // À la vie du délégué qui les tient.
+    QPointer<OngletsNavigateurs> onglets_;
 };
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/BureauLinux.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
@@ -124,6 +125,14 @@ QCoro::Task<bool> rangementEntierSurX(corvane::RangeurFenetres &rangeur)
     QCoro::Task<> rangement = rangeur.rangerSansVerrou(std::nullopt, false, false, {});
     co_await std::move(rangement);
     co_return true;
+}
+
+// L'ouverture des pages rendue attendable par `terminer`.
+QCoro::Task<std::optional<QString>> pagesSurX(corvane::RangeurFenetres &rangeur, QString navigateur,
+                                              QList<corvane::PageSetup> pages)
+{
+    QCoro::Task<std::optional<QString>> ouverture = rangeur.ouvrirPages(std::move(navigateur), std::move(pages));
+    co_return co_await std::move(ouverture);
 }
 
 bool proches(const QRectF &a, const QRectF &b)
@@ -288,4 +297,57 @@ TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
     const auto fenetres = fenetresDe(appli);
     ASSERT_EQ(fenetres.size(), 1);
     EXPECT_TRUE(proches(fenetres[0].cadre, cible));
+}
+
+// Les pages d'un espace partent à l'entrée de bureau de leur navigateur, en arguments, sans shell ni activation.
+TEST_F(RangementSurX, LesPagesPartentALEntreeDeBureauDuNavigateurEnArguments)
+{
+    // Un navigateur d'essai qui note ses arguments, un par ligne, d'un seul coup.
+    const QString notes = donnees.filePath(u"arguments"_s);
+    const QString programme = donnees.filePath(u"navigateur"_s);
+    QFile script(programme);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(u"#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n"_s.arg(notes).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFile entree(donnees.filePath(u"applications/org.exemple.Navigateur.desktop"_s));
+    ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
+    entree.write(u"[Desktop Entry]\nType=Application\nName=Navigateur\nExec=%1 --nouvelle-fenetre %U\n"_s.arg(programme)
+                     .toUtf8());
+    entree.close();
+
+    QTemporaryDir reglages;
+    plateforme::HorlogeSysteme horloge;
+    plateforme::DefautsMemoire defauts;
+    plateforme::InactiviteSimulee inactivite{horloge};
+    plateforme::ActivationSimulee activation;
+    plateforme::CatalogueApplicationsSimule catalogue;
+    plateforme::BureauLinux bureau(reglages.path());
+    corvane::RangeurFenetres rangeur(
+        reglages.filePath(u"fenetres.json"_s),
+        {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
+    const QString navigateur = u"org.exemple.Navigateur.desktop"_s;
+    // Des caractères qu'un shell lirait : ils arrivent tels quels.
+    const QStringList adresses{u"https://exemple.org/a?b=1&c=$(touch%20jamais);d"_s, u"https://exemple.org/deux"_s};
+    QList<corvane::PageSetup> pages;
+    for (const QString &adresse : adresses)
+        pages.append(corvane::PageSetup{*corvane::Adresse::analyser(adresse), {}, navigateur});
+
+    const auto issue = terminer(pagesSurX(rangeur, navigateur, pages), std::chrono::seconds(10));
+    ASSERT_TRUE(issue.finie);
+    EXPECT_EQ(issue.valeur.value_or(u"?"_s), std::nullopt);
+    ASSERT_TRUE(patienterRangement([&] { return QFile::exists(notes); })) << "le navigateur d'essai n'a rien noté";
+    QFile lues(notes);
+    ASSERT_TRUE(lues.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(lues.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              QStringList{u"--nouvelle-fenetre"_s} + adresses);
+    EXPECT_FALSE(QFile::exists(donnees.filePath(u"jamais"_s)));
+
+    // Un navigateur sans entrée de bureau : le problème le nomme, rien ne part.
+    const auto absent = terminer(pagesSurX(rangeur, u"org.exemple.Absent.desktop"_s, pages), std::chrono::seconds(10));
+    ASSERT_TRUE(absent.finie);
+    EXPECT_EQ(
+        absent.valeur.value_or(std::nullopt),
+        std::optional<QString>(
+            corvane::Localisation::texte(u"%1 n'est pas installée sur ce Mac.").arg(u"org.exemple.Absent.desktop"_s)));
 }
