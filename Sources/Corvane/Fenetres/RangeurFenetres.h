@@ -143,7 +143,7 @@ public:
     QCoro::Task<QSet<QString>> applisHorsBureau(QList<Manque> manques);
     void rangerAuDemarrageSiBesoin(bool rouvrirApplis) override;
 
-    // Ceux du prochain chantier : ils ne font encore que le dire au journal.
+    // Les actions des icônes du bureau (IconesBureau.cpp) : relever, remettre, aligner sur la grille.
     QCoro::Task<> enregistrerIcones() override;
     QCoro::Task<> remettreIconesSeules() override;
     QCoro::Task<> rangerBureau(TriBureau tri) override;
