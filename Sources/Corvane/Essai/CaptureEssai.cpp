@@ -49,8 +49,9 @@ QColor fond(const QWidget &vue)
 
 } // namespace
 
-QCoro::Task<> ModeEssai::capturerHorsEcran(QWidget *vue, std::optional<QString> chemin,
-                                           std::chrono::milliseconds attente, bool barreTransparente)
+QCoro::Task<> ModeEssai::capturerHorsEcran(plateforme::Planificateur &planificateur, QWidget *vue,
+                                           std::optional<QString> chemin, std::chrono::milliseconds attente,
+                                           bool barreTransparente)
 {
     // La fenêtre prend la vue et part avec elle. Sans barre de titre à effacer ici : le contenu couvre déjà
     // toute la fenêtre, la barre transparente ne change rien à l'image.
@@ -60,17 +61,18 @@ QCoro::Task<> ModeEssai::capturerHorsEcran(QWidget *vue, std::optional<QString> 
     fenetre->resize(fenetre->sizeHint());
     disposer(*fenetre);
     // La vue vit pendant l'attente : ce qu'elle lance à son premier affichage et ce qu'elle suit se posent.
-    co_await QCoro::sleepFor(attente);
+    co_await planificateur.attendre(attente);
     QWidget *contenu = fenetre->contenu();
     ecrire(u"vue "_s + (contenu ? cadre(QRectF(contenu->geometry())) : cadre(std::nullopt)) +
            u" dessinée hors écran, fenêtre visible : "_s + (fenetre->isVisible() ? u"true"_s : u"false"_s));
     capturer(contenu, chemin);
 }
 
-QCoro::Task<> ModeEssai::capturerHorsEcran(QWidget *vue, std::chrono::milliseconds attente,
-                                           bool barreTransparente) const
+QCoro::Task<> ModeEssai::capturerHorsEcran(plateforme::Planificateur &planificateur, QWidget *vue,
+                                           std::chrono::milliseconds attente, bool barreTransparente) const
 {
-    co_await capturerHorsEcran(vue, capture, attente, barreTransparente);
+    QCoro::Task<> tache = capturerHorsEcran(planificateur, vue, capture, attente, barreTransparente);
+    co_await tache;
 }
 
 void ModeEssai::capturer(QWidget *vue, const std::optional<QString> &chemin)

@@ -131,7 +131,7 @@ QCoro::Task<> EssaiAlfred::scenarioBarre(Delegue &delegue) const
     auto *vue = new VueBarre(*modele);
     vue->garnir({icones, [clavier = systeme.clavier.get()] { return clavier->estDeConfiance(); }, *systeme.horloge,
                  *systeme.planificateur, *systeme.espaceTravail});
-    co_await ModeEssai::capturerHorsEcran(vue, capture, 800ms, false);
+    co_await ModeEssai::capturerHorsEcran(*systeme.planificateur, vue, capture, 800ms, false);
 }
 
 QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
@@ -156,13 +156,13 @@ QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
     ModeEssai::ecrire(u"en tête après apprentissage : "_s + texteBooleen(enTete));
 }
 
-QCoro::Task<> EssaiAlfred::reglages(Delegue &) const
+QCoro::Task<> EssaiAlfred::reglages(Delegue &delegue) const
 {
     // Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des
     // raccourcis, est ce que la fenêtre montrerait.
     auto *contenu = new ContenuReglages;
     contenu->montrerOnglet(OngletReglages::raccourcis);
-    co_await ModeEssai::capturerHorsEcran(contenu, capture, 800ms, false);
+    co_await ModeEssai::capturerHorsEcran(*delegue.systeme().planificateur, contenu, capture, 800ms, false);
 }
 
 QCoro::Task<> EssaiAlfred::fiche(Delegue &delegue) const

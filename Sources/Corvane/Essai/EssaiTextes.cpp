@@ -41,11 +41,11 @@ std::unique_ptr<TextesRapides> magasinSansEcoute(Delegue &delegue, const QString
 
 // Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des textes
 // rapides, est ce que la fenêtre montrerait.
-QCoro::Task<> capturerReglages(const std::optional<QString> &capture)
+QCoro::Task<> capturerReglages(plateforme::Planificateur &planificateur, const std::optional<QString> &capture)
 {
     auto *contenu = new ContenuReglages;
     contenu->montrerOnglet(OngletReglages::textes);
-    co_await ModeEssai::capturerHorsEcran(contenu, capture, 800ms, false);
+    co_await ModeEssai::capturerHorsEcran(planificateur, contenu, capture, 800ms, false);
 }
 
 // Des secondes écrites en décimal, sans espace autour ; ce qui ne se lit pas, ou ce qui est négatif, ne fait
@@ -101,7 +101,7 @@ QCoro::Task<> EssaiTextes::reglages(Delegue &delegue) const
     const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(delegue, dossierEssai());
     ModeEssai::ecrire(u"carnet d'essai : "_s + QString::number(magasin->carnet().textes.size()) +
                       u" textes rapides, accessibilité "_s + texteBooleen(magasin->accessibilite()));
-    co_await capturerReglages(capture);
+    co_await capturerReglages(*delegue.systeme().planificateur, capture);
 }
 
 QCoro::Task<> EssaiTextes::fiche(Delegue &delegue) const
@@ -114,7 +114,7 @@ QCoro::Task<> EssaiTextes::fiche(Delegue &delegue) const
     ModeEssai::ecrire(u"fiche « "_s + argument + u" » : masquages "_s +
                       (conflits.isEmpty() ? u"aucun"_s : conflits.join(u", "_s)));
     magasin->definirFiche(exemple);
-    co_await capturerReglages(capture);
+    co_await capturerReglages(*delegue.systeme().planificateur, capture);
 }
 
 QCoro::Task<> EssaiTextes::ecoute(Delegue &delegue) const

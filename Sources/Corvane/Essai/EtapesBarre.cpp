@@ -169,7 +169,7 @@ QCoro::Task<> ModeEssai::pagesBarre(Delegue &delegue, const QString &texte) cons
     auto *vue = new VueBarre(modele);
     vue->garnir({icones, [clavier = systeme.clavier.get()] { return clavier->estDeConfiance(); }, *systeme.horloge,
                  *systeme.planificateur, *systeme.espaceTravail});
-    co_await capturerHorsEcran(vue, 800ms, false);
+    co_await capturerHorsEcran(*systeme.planificateur, vue, 800ms, false);
 }
 
 QCoro::Task<> ModeEssai::majordome(Delegue &delegue) const
@@ -196,7 +196,7 @@ QCoro::Task<> ModeEssai::alerte(Delegue &delegue) const
         confirmation, [](bool oui) { ecrire(u"confirmation : "_s + motReponse(oui)); },
         *delegue.systeme().planificateur);
     // La seconde de plus laisse les boutons devenir actifs sur l'image.
-    co_await capturerHorsEcran(carte, 1800ms, false);
+    co_await capturerHorsEcran(*delegue.systeme().planificateur, carte, 1800ms, false);
 }
 
 QCoro::Task<> ModeEssai::alerteClavier(Delegue &delegue)

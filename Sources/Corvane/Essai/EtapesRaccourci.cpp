@@ -138,7 +138,7 @@ QCoro::Task<> ModeEssai::avisPartage(Delegue &delegue, Commande::AvisPartage eta
         [] { ecrire(u"avis : garder"_s); }, *delegue.systeme().planificateur);
     ecrire(u"avis : "_s + entreGuillemets(aide.titre()) + u" ; repli : "_s +
            (aide.repli ? aide.repli->libelleAffiche() : u"aucun"_s));
-    co_await capturerHorsEcran(carte, 1800ms, false);
+    co_await capturerHorsEcran(*delegue.systeme().planificateur, carte, 1800ms, false);
 }
 
 } // namespace corvane

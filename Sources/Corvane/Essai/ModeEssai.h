@@ -346,10 +346,12 @@ struct ModeEssai
     // Desktop nomme.
     static QString titreMasque(const QString &titre);
 
-    // Les images des vues.
-    static QCoro::Task<> capturerHorsEcran(QWidget *vue, std::optional<QString> chemin,
-                                           std::chrono::milliseconds attente, bool barreTransparente);
-    QCoro::Task<> capturerHorsEcran(QWidget *vue, std::chrono::milliseconds attente, bool barreTransparente) const;
+    // Les images des vues ; l'attente passe par le planificateur du système, virtuel dans les essais.
+    static QCoro::Task<> capturerHorsEcran(plateforme::Planificateur &planificateur, QWidget *vue,
+                                           std::optional<QString> chemin, std::chrono::milliseconds attente,
+                                           bool barreTransparente);
+    QCoro::Task<> capturerHorsEcran(plateforme::Planificateur &planificateur, QWidget *vue,
+                                    std::chrono::milliseconds attente, bool barreTransparente) const;
     static void capturer(QWidget *vue, const std::optional<QString> &chemin);
     static QString chemin(const QString &capture, const QString &suffixe);
 

@@ -116,16 +116,22 @@ TEST(CaptureEssai, UnDossierAbsentNEstPasCreeEtLeDit)
 
 namespace {
 
-// Attend une tâche que seules des minuteries réelles de durée nulle retiennent.
+// Mène une tâche qui n'attend que le temps virtuel, en le faisant passer pas à pas.
 template <typename Tache>
-void finir(Tache tache)
+plateforme::Duree finir(plateforme::TempsVirtuel &temps, Tache tache)
 {
     bool fini = false;
+    const plateforme::Duree debut = temps.depuisDemarrage();
     [](Tache tache, bool &fini) -> QCoro::Task<> {
         co_await std::move(tache);
         fini = true;
     }(std::move(tache), fini);
-    EXPECT_TRUE(essais::attendre([&] { return fini; }));
+    EXPECT_TRUE(essais::attendre([&] {
+        if (!fini)
+            temps.avancer(std::chrono::milliseconds(100));
+        return fini;
+    }));
+    return temps.depuisDemarrage() - debut;
 }
 
 } // namespace
@@ -134,10 +140,13 @@ TEST(CaptureEssai, LaVueEstDessineeDansUneFenetreJamaisMontree)
 {
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(u"vue.png"_s);
+    plateforme::TempsVirtuel temps;
     essais::SortieDetournee sortie;
-    finir(ModeEssai::capturerHorsEcran(vueTransparente(QSize(420, 188)), chemin, 0ms, false));
+    // L'attente se compte sur le temps du système.
+    EXPECT_EQ(finir(temps, ModeEssai::capturerHorsEcran(temps, vueTransparente(QSize(420, 188)), chemin, 800ms, false)),
+              800ms);
     // Sans chemin, la ligne de la vue seule.
-    finir(ModeEssai::capturerHorsEcran(vueTransparente(QSize(64, 32)), std::nullopt, 0ms, true));
+    finir(temps, ModeEssai::capturerHorsEcran(temps, vueTransparente(QSize(64, 32)), std::nullopt, 0ms, true));
     sortie.rendre();
     EXPECT_EQ(sortie.lignes(), (QStringList{u"vue 0,0 420×188 dessinée hors écran, fenêtre visible : false"_s,
                                             u"capture : "_s + chemin + u" (420×188)"_s,
