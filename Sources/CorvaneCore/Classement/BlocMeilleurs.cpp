@@ -71,36 +71,86 @@ QList<CandidatTete> blocDeTete(const QList<TrouveRaccourcis::Approche> &raccourc
                                const std::vector<const AppliScoree *> &applis, const Rangs &rangs,
                                const OrdreNoms &ordre)
 {
-    std::vector<Ordonne> candidats;
+    // Ce qui ordonne un candidat sans construire son résultat : seuls les premiers de chaque sorte
+    // deviennent des candidats. La position départage en dernier, comme le ferait un tri stable de
+    // tous, raccourcis d'abord.
+    struct Place
+    {
+        Niveau niveau = Niveau::autrement;
+        int rang = 0;
+        qsizetype longueur = 0;
+        // -1 pour un raccourci.
+        qsizetype rangNom = -1;
+        qint64 correspondance = 0;
+        QStringView nom;
+        std::size_t position = 0;
+        const RaccourciPerso *raccourci = nullptr;
+        const AppliScoree *appli = nullptr;
+    };
+    const auto rangDe = [&rangs](const auto &identite) {
+        return rangs.isEmpty() ? std::numeric_limits<int>::max()
+                               : rangs.value(identite(), std::numeric_limits<int>::max());
+    };
+    std::vector<Place> placesRaccourcis;
+    std::vector<QString> nomsRaccourcis;
+    nomsRaccourcis.reserve(static_cast<std::size_t>(raccourcis.size()));
     for (const TrouveRaccourcis::Approche &approche : raccourcis) {
         const Niveau niveau = niveauDuScore(approche.correspondance);
         if (niveau > Niveau::debutDeMot)
             continue;
         const RaccourciPerso &raccourci = approche.element.raccourci;
-        candidats.push_back(ordonne({Resultat::raccourci(raccourci, QString()), niveau, approche.correspondance, true,
-                                     raccourci.titreAffiche(u"")},
-                                    rangs));
+        const QString &nom = nomsRaccourcis.emplace_back(raccourci.titreAffiche(u""));
+        placesRaccourcis.push_back({niveau, rangDe([&] { return Resultat::raccourci(raccourci, QString()).id(); }),
+                                    Texte::longueur(nom), -1, approche.correspondance, nom, placesRaccourcis.size(),
+                                    &raccourci, nullptr});
     }
+    std::vector<Place> placesApplis;
     for (const AppliScoree *appli : applis) {
         // Le niveau vient du titre seul : un autre nom peut seulement relever le score.
         const Niveau niveau = niveauDuScore(appli->titre);
         if (niveau > Niveau::debutDeMot)
             continue;
-        const qint64 correspondance = std::max(appli->titre.value_or(0), appli->noms.value_or(0));
-        const ElementAppli &element = appli->appli->appli;
-        candidats.push_back(ordonne({Resultat::appli(element), niveau, correspondance, false, element.titre}, rangs));
+        const AppliPreparee &preparee = *appli->appli;
+        placesApplis.push_back({niveau, rangDe([&] { return preparee.identite; }), preparee.longueurTitre,
+                                preparee.rangNom, std::max(appli->titre.value_or(0), appli->noms.value_or(0)),
+                                preparee.appli.titre, static_cast<std::size_t>(raccourcis.size()) + placesApplis.size(),
+                                nullptr, appli});
     }
-    std::stable_sort(candidats.begin(), candidats.end(),
-                     [&ordre](const Ordonne &a, const Ordonne &b) { return avant(a, b, ordre); });
+    const auto precedePlace = [&ordre](const Place &a, const Place &b) {
+        const bool aAppli = a.appli != nullptr;
+        const bool bAppli = b.appli != nullptr;
+        const auto cleA = std::tuple(a.niveau, aAppli, a.rang, a.longueur);
+        const auto cleB = std::tuple(b.niveau, bAppli, b.rang, b.longueur);
+        if (cleA != cleB)
+            return cleA < cleB;
+        // Deux applications d'une même liste préparée : leur rang de nom tient lieu de collation.
+        if (a.rangNom >= 0 && b.rangNom >= 0) {
+            if (a.rangNom != b.rangNom)
+                return a.rangNom < b.rangNom;
+        } else if (const int comparaison = ordre.comparer(a.nom, b.nom); comparaison != 0) {
+            return comparaison < 0;
+        }
+        return a.position < b.position;
+    };
+    const auto premiers = [&precedePlace](std::vector<Place> &places, qsizetype nombre) {
+        const auto fin = places.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(places.size()), nombre);
+        std::partial_sort(places.begin(), fin, places.end(), precedePlace);
+        places.erase(fin, places.end());
+    };
+    premiers(placesRaccourcis, raccourcisTeteMax);
+    premiers(placesApplis, applisTeteMax);
+    std::vector<Place> places;
+    std::merge(placesRaccourcis.begin(), placesRaccourcis.end(), placesApplis.begin(), placesApplis.end(),
+               std::back_inserter(places), precedePlace);
 
     QList<CandidatTete> resultat;
-    qsizetype nombreRaccourcis = 0;
-    qsizetype nombreApplis = 0;
-    for (Ordonne &o : candidats) {
-        qsizetype &nombre = o.candidat.estRaccourci ? nombreRaccourcis : nombreApplis;
-        if (nombre < (o.candidat.estRaccourci ? raccourcisTeteMax : applisTeteMax)) {
-            ++nombre;
-            resultat.append(std::move(o.candidat));
+    for (const Place &place : places) {
+        if (place.raccourci) {
+            resultat.append({Resultat::raccourci(*place.raccourci, QString()), place.niveau, place.correspondance, true,
+                             place.nom.toString()});
+        } else {
+            resultat.append({Resultat::appli(place.appli->appli->appli), place.niveau, place.correspondance, false,
+                             place.nom.toString()});
         }
     }
     return resultat;

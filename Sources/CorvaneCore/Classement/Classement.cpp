@@ -225,7 +225,7 @@ Sources classerSources(const Frappe &frappe, const EntreeComposition &entree, co
     for (const AppliScoree *appli : triees) {
         if (applisClassees.size() == applisMax)
             break;
-        if (tete.applis && tete.identites.contains(Resultat::appli(appli->appli->appli).id()))
+        if (tete.applis && tete.identites.contains(appli->appli->identite))
             continue;
         applisClassees.append({appli->appli->appli, *appli->noms});
     }
@@ -294,8 +294,9 @@ Ordre ordonnerSections(const Frappe &frappe, const AnalyseSaisie &analyse, const
         sections.insert(position, sources.calcul);
     }
 
-    // Le choix appris remonte en tête de sa section, et sa section en tête des sections titrées.
-    if (apprentissage) {
+    // Le choix appris remonte en tête de sa section, et sa section en tête des sections titrées. Sans
+    // choix appris pour cette saisie, inutile de calculer les identités montrées.
+    if (apprentissage && apprentissage->choix().contains(Correspondance::normaliser(frappe.texte))) {
         QSet<QString> identites;
         for (const SectionResultats &section : std::as_const(sections)) {
             for (const Resultat &resultat : section.resultats)
@@ -336,14 +337,16 @@ QList<RaccourciPerso> raccourcisPossibles(const QList<RaccourciPrepare> &raccour
     QList<RaccourciPerso> possibles;
     if (plie.isEmpty())
         return possibles;
+    const Correspondance::RequetePreparee preparee(plie);
     for (const RaccourciPrepare &prepare : raccourcis) {
         if (!prepare.raccourci.actif)
             continue;
         const bool exact = prepare.motNormalise == plie;
-        const bool avecRequete = prepare.raccourci.estRecherche() && plie.size() > prepare.motNormalise.size() &&
-                                 plie.startsWith(prepare.motNormalise) && plie[prepare.motNormalise.size()] == u' ';
-        if (exact || avecRequete || Correspondance::score(plie, prepare.mot) ||
-            Correspondance::score(plie, prepare.titre))
+        const bool avecRequete = plie.size() > prepare.motNormalise.size() &&
+                                 plie[prepare.motNormalise.size()] == u' ' && plie.startsWith(prepare.motNormalise) &&
+                                 prepare.raccourci.estRecherche();
+        if (exact || avecRequete || Correspondance::score(preparee, prepare.mot) ||
+            Correspondance::score(preparee, prepare.titre))
             possibles.append(prepare.raccourci);
     }
     return possibles;

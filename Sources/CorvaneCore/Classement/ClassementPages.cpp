@@ -134,18 +134,6 @@ double frecenceA(std::optional<qint64> derniereVisite, double usage, std::option
     return poids(age) * usage;
 }
 
-// Les bits d'une paire ou d'un triplet d'unités, bien mêlés : une simple somme pondérée envoyait
-// des paires courantes (« st », « cd ») sur le même bit, et le filtre laissait passer des
-// milliers de pages.
-quint32 melanger(quint32 valeur)
-{
-    valeur ^= valeur >> 16;
-    valeur *= 0x7FEB352Du;
-    valeur ^= valeur >> 15;
-    valeur *= 0x846CA68Bu;
-    return valeur ^ (valeur >> 16);
-}
-
 // Les triplets d'unités voisines d'un texte, hors espaces, sur 256 bits : sur 64, un titre en
 // allumait plus de la moitié et le filtre ne filtrait guère.
 using Bits256 = std::array<quint64, 4>;
@@ -161,8 +149,8 @@ Bits256 tripletsDe(QStringView texte)
     Bits256 bits{};
     for (qsizetype i = 2; i < texte.size(); ++i) {
         if (texte[i - 2] != u' ' && texte[i - 1] != u' ' && texte[i] != u' ') {
-            const quint32 h = melanger(texte[i - 2].unicode() * 0x9E3779B1u + texte[i - 1].unicode() * 0x85EBCA6Bu +
-                                       texte[i].unicode()) >>
+            const quint32 h = melangerUnites(texte[i - 2].unicode() * 0x9E3779B1u +
+                                             texte[i - 1].unicode() * 0x85EBCA6Bu + texte[i].unicode()) >>
                               24;
             bits[h / 64] |= quint64(1) << (h % 64);
         }
@@ -196,44 +184,6 @@ qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
     if (trouvee == premieresParCle.end() || PagesWeb::cle(pages_[*trouvee].url) != cle)
         return -1;
     return *trouvee;
-}
-
-void PagesPreparees::Bigrammes::ajouter(QChar a, QChar b)
-{
-    // Deux bits par paire : une paire de la requête ne passe plus pour une seule paire courante
-    // du nom tombée sur le même bit.
-    const quint32 h = melanger(a.unicode() * 0x9E3779B1u + b.unicode());
-    for (const quint32 bit : {h >> 24, (h >> 16) & 255u})
-        bits[bit / 64] |= quint64(1) << (bit % 64);
-}
-
-void PagesPreparees::Bigrammes::ajouterTexte(QStringView texte)
-{
-    for (qsizetype i = 1; i < texte.size(); ++i) {
-        if (texte[i - 1] != u' ' && texte[i] != u' ')
-            ajouter(texte[i - 1], texte[i]);
-    }
-}
-
-PagesPreparees::Bigrammes PagesPreparees::Bigrammes::deRequete(QStringView requete)
-{
-    Bigrammes bigrammes;
-    bigrammes.ajouterTexte(requete);
-    return bigrammes;
-}
-
-PagesPreparees::Bigrammes PagesPreparees::Bigrammes::de(const Correspondance::NomPrepare &nom)
-{
-    Bigrammes bigrammes;
-    bigrammes.ajouterTexte(nom.normalise);
-    QString initiales;
-    for (const QString &mot : nom.mots) {
-        bigrammes.ajouterTexte(mot);
-        if (!mot.isEmpty())
-            initiales += Texte::prefixe(mot, 1);
-    }
-    bigrammes.ajouterTexte(initiales);
-    return bigrammes;
 }
 
 PagesPreparees PagesPreparees::brutes(QList<ElementPage> pages)

@@ -50,33 +50,7 @@ private:
     friend QList<Note<ElementPage>> classerPagesPliees(QStringView, QStringView, const PagesPreparees &, bool,
                                                        const QDateTime &);
 
-    // Les paires d'unités voisines d'un nom, de ses mots et de ses initiales. Toute correspondance
-    // au-dessus des lettres dans l'ordre (égal, début, début de mot, initiales, mots, contenu) trouve
-    // chaque paire voisine d'un mot de la requête dans l'une d'elles : sans elles, le nom ne peut
-    // correspondre qu'au niveau 2, et son score peut attendre.
-    struct Bigrammes
-    {
-        std::array<quint64, 4> bits{};
-
-        static Bigrammes deRequete(QStringView requete);
-        static Bigrammes de(const Correspondance::NomPrepare &nom);
-        void ajouter(QChar a, QChar b);
-        void ajouterTexte(QStringView texte);
-        Bigrammes &operator|=(const Bigrammes &autre)
-        {
-            for (std::size_t i = 0; i < bits.size(); ++i)
-                bits[i] |= autre.bits[i];
-            return *this;
-        }
-        bool contient(const Bigrammes &requete) const
-        {
-            for (std::size_t i = 0; i < bits.size(); ++i) {
-                if ((requete.bits[i] & ~bits[i]) != 0)
-                    return false;
-            }
-            return true;
-        }
-    };
+    using Bigrammes = PairesVoisines;
 
     // Ce que la frappe examine de chaque page, rangé dans l'ordre où elle les parcourt : les
     // pages écartées ne coûtent qu'une lecture suivie de la mémoire.

@@ -1,5 +1,7 @@
 #include "CorvaneCore/Classement/ClassementSources.h"
 
+#include "CorvaneCore/Classement/Resultats.h"
+
 #include <algorithm>
 
 namespace corvane::Classement {
@@ -21,12 +23,22 @@ std::optional<qint64> meilleur(std::optional<qint64> a, std::optional<qint64> b)
 }
 
 template <typename Noms>
-std::optional<qint64> meilleurSur(QStringView requete, const Noms &noms)
+std::optional<qint64> meilleurSur(const Correspondance::RequetePreparee &requete, const Noms &noms)
 {
     std::optional<qint64> resultat;
     for (const auto &nom : noms)
         resultat = meilleur(resultat, Correspondance::score(requete, nom));
     return resultat;
+}
+
+// En millisecondes : une demi-seconde au-delà de la borne est déjà au-delà.
+qint64 bonusSelonAge(qint64 age)
+{
+    if (age <= septJoursMs)
+        return 60;
+    if (age <= trenteJoursMs)
+        return 30;
+    return 0;
 }
 
 template <typename Element>
@@ -50,6 +62,55 @@ QList<Prepare> preparerTous(const QList<Element> &elements)
 }
 
 } // namespace
+
+// Une simple somme pondérée envoyait des paires courantes (« st », « cd ») sur le même bit, et le
+// filtre laissait passer des milliers de noms.
+quint32 melangerUnites(quint32 valeur)
+{
+    valeur ^= valeur >> 16;
+    valeur *= 0x7FEB352Du;
+    valeur ^= valeur >> 15;
+    valeur *= 0x846CA68Bu;
+    return valeur ^ (valeur >> 16);
+}
+
+void PairesVoisines::ajouter(QChar a, QChar b)
+{
+    // Deux bits par paire : une paire de la requête ne passe plus pour une seule paire courante
+    // du nom tombée sur le même bit.
+    const quint32 h = melangerUnites(a.unicode() * 0x9E3779B1u + b.unicode());
+    for (const quint32 bit : {h >> 24, (h >> 16) & 255u})
+        bits[bit / 64] |= quint64(1) << (bit % 64);
+}
+
+void PairesVoisines::ajouterTexte(QStringView texte)
+{
+    for (qsizetype i = 1; i < texte.size(); ++i) {
+        if (texte[i - 1] != u' ' && texte[i] != u' ')
+            ajouter(texte[i - 1], texte[i]);
+    }
+}
+
+PairesVoisines PairesVoisines::deRequete(QStringView requete)
+{
+    PairesVoisines paires;
+    paires.ajouterTexte(requete);
+    return paires;
+}
+
+PairesVoisines PairesVoisines::de(const Correspondance::NomPrepare &nom)
+{
+    PairesVoisines paires;
+    paires.ajouterTexte(nom.normalise);
+    QString initiales;
+    for (const QString &mot : nom.mots) {
+        paires.ajouterTexte(mot);
+        if (!mot.isEmpty())
+            initiales += Texte::prefixe(mot, 1);
+    }
+    paires.ajouterTexte(initiales);
+    return paires;
+}
 
 JeuCaracteres JeuCaracteres::de(QStringView texte)
 {
@@ -89,7 +150,9 @@ AppliPreparee::AppliPreparee(ElementAppli appli_)
     : appli(std::move(appli_))
     , titre(appli.titre)
     , caracteres(JeuCaracteres::de(titre))
+    , paires(PairesVoisines::de(titre))
     , longueurTitre(Texte::longueur(appli.titre))
+    , identite(Resultat::appli(appli).id())
 {
     for (const QString &nom : appli.noms) {
         if (nom == appli.titre) {
@@ -97,6 +160,7 @@ AppliPreparee::AppliPreparee(ElementAppli appli_)
         } else {
             autresNoms.append(Correspondance::NomPrepare(nom));
             caracteres |= JeuCaracteres::de(autresNoms.last());
+            paires |= PairesVoisines::de(autresNoms.last());
         }
     }
 }
@@ -105,6 +169,9 @@ FichierPrepare::FichierPrepare(ElementFichier fichier_)
     : fichier(std::move(fichier_))
     , nom(fichier.nom)
     , caracteres(JeuCaracteres::de(nom))
+    , dernierUsage(fichier.dernierUsage && fichier.dernierUsage->isValid()
+                       ? std::optional(fichier.dernierUsage->toMSecsSinceEpoch())
+                       : std::nullopt)
 {}
 
 CommandePreparee::CommandePreparee(ElementCommande commande_)
@@ -162,12 +229,16 @@ int OrdreNoms::comparer(QStringView a, QStringView b) const
 std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis)
 {
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    const Correspondance::RequetePreparee preparee(requete);
+    // Sans lettres dans l'ordre possibles, une application sans les paires de la requête n'a aucun score.
+    const bool parPaires = preparee.longueur < 3;
+    const PairesVoisines pairesRequete = PairesVoisines::deRequete(requete);
     std::vector<AppliScoree> resultat;
     for (const AppliPreparee &appli : applis) {
-        if (!appli.caracteres.contient(caracteresRequete))
+        if (!appli.caracteres.contient(caracteresRequete) || (parPaires && !appli.paires.contient(pairesRequete)))
             continue;
-        const std::optional<qint64> titre = Correspondance::score(requete, appli.titre);
-        const std::optional<qint64> autres = meilleurSur(requete, appli.autresNoms);
+        const std::optional<qint64> titre = Correspondance::score(preparee, appli.titre);
+        const std::optional<qint64> autres = meilleurSur(preparee, appli.autresNoms);
         AppliScoree scoree{&appli, titre, appli.titreParmiNoms ? meilleur(titre, autres) : autres};
         if (scoree.titre || scoree.noms)
             resultat.push_back(scoree);
@@ -229,13 +300,7 @@ qint64 bonusRecence(const std::optional<QDateTime> &dernierUsage, const QDateTim
 {
     if (!dernierUsage || !dernierUsage->isValid() || !maintenant.isValid())
         return 0;
-    // En millisecondes : une demi-seconde au-delà de la borne est déjà au-delà.
-    const qint64 age = dernierUsage->msecsTo(maintenant);
-    if (age <= septJoursMs)
-        return 60;
-    if (age <= trenteJoursMs)
-        return 30;
-    return 0;
+    return bonusSelonAge(dernierUsage->msecsTo(maintenant));
 }
 
 QList<Note<ElementFichier>> classerFichiersPlies(QStringView requete, const QList<FichierPrepare> &fichiers,
@@ -243,38 +308,43 @@ QList<Note<ElementFichier>> classerFichiersPlies(QStringView requete, const QLis
 {
     struct FichierNote
     {
-        const ElementFichier *fichier;
         qint64 base;
         qint64 total;
+        // En millisecondes, absent (ou illisible) comme le passé le plus lointain.
+        std::optional<qint64> dernierUsage;
+        std::size_t position;
     };
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    const Correspondance::RequetePreparee preparee(requete);
+    const bool avecMaintenant = maintenant.isValid();
+    const qint64 maintenantMs = avecMaintenant ? maintenant.toMSecsSinceEpoch() : 0;
     std::vector<FichierNote> notes;
     notes.reserve(static_cast<std::size_t>(fichiers.size()));
     for (const FichierPrepare &prepare : fichiers) {
-        const std::optional<qint64> score =
-            prepare.caracteres.contient(caracteresRequete) ? Correspondance::score(requete, prepare.nom) : std::nullopt;
+        const std::optional<qint64> score = prepare.caracteres.contient(caracteresRequete)
+                                                ? Correspondance::score(preparee, prepare.nom)
+                                                : std::nullopt;
         const qint64 base = score.value_or(scoreSansCorrespondance);
-        notes.push_back({&prepare.fichier, base, base + bonusRecence(prepare.fichier.dernierUsage, maintenant)});
+        const qint64 bonus =
+            prepare.dernierUsage && avecMaintenant ? bonusSelonAge(maintenantMs - *prepare.dernierUsage) : 0;
+        notes.push_back({base, base + bonus, prepare.dernierUsage, notes.size()});
     }
-    // Un dernier usage absent (ou illisible) compte comme le passé le plus lointain.
-    const auto plusRecent = [](const ElementFichier &a, const ElementFichier &b) {
-        const bool aDate = a.dernierUsage && a.dernierUsage->isValid();
-        const bool bDate = b.dernierUsage && b.dernierUsage->isValid();
-        if (aDate != bDate)
-            return aDate;
-        return aDate && *a.dernierUsage > *b.dernierUsage;
-    };
-    std::stable_sort(notes.begin(), notes.end(), [&](const FichierNote &a, const FichierNote &b) {
+    // Le total, puis le plus récent, puis l'ordre donné : un ordre total, dont les premiers seuls
+    // sont triés.
+    const auto avant = [](const FichierNote &a, const FichierNote &b) {
         if (a.total != b.total)
             return a.total > b.total;
-        return plusRecent(*a.fichier, *b.fichier);
-    });
+        if (a.dernierUsage.has_value() != b.dernierUsage.has_value())
+            return a.dernierUsage.has_value();
+        if (a.dernierUsage && *a.dernierUsage != *b.dernierUsage)
+            return *a.dernierUsage > *b.dernierUsage;
+        return a.position < b.position;
+    };
+    const auto fin = notes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(notes.size(), fichiersMax));
+    std::partial_sort(notes.begin(), fin, notes.end(), avant);
     QList<Note<ElementFichier>> resultat;
-    for (const FichierNote &note : notes) {
-        if (resultat.size() == fichiersMax)
-            break;
-        resultat.append({*note.fichier, note.base});
-    }
+    for (auto note = notes.begin(); note != fin; ++note)
+        resultat.append({fichiers[static_cast<qsizetype>(note->position)].fichier, note->base});
     return resultat;
 }
 
@@ -294,11 +364,12 @@ QList<Note<ElementCommande>> classerCommandesPliees(QStringView requete, const Q
                                                     bool lettresEparses)
 {
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
+    const Correspondance::RequetePreparee preparee(requete);
     std::vector<Note<const ElementCommande *>> gardees;
     for (const CommandePreparee &prepare : commandes) {
         if (!prepare.caracteres.contient(caracteresRequete))
             continue;
-        const std::optional<qint64> score = meilleurSur(requete, prepare.noms);
+        const std::optional<qint64> score = meilleurSur(preparee, prepare.noms);
         if (score && (lettresEparses || *score >= seuilMots))
             gardees.push_back({&prepare.commande, *score});
     }

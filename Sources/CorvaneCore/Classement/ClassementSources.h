@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,37 @@ struct JeuCaracteres
     bool operator==(const JeuCaracteres &) const = default;
 };
 
+// Les paires d'unités voisines d'un nom, de ses mots et de ses initiales. Toute correspondance
+// au-dessus des lettres dans l'ordre (égal, début, début de mot, initiales, mots, contenu) trouve
+// chaque paire voisine d'un mot de la requête dans l'une d'elles : sans elles, le nom ne peut
+// correspondre que par lettres dans l'ordre, que les requêtes de moins de trois caractères n'ont pas.
+struct PairesVoisines
+{
+    std::array<quint64, 4> bits{};
+
+    static PairesVoisines deRequete(QStringView requete);
+    static PairesVoisines de(const Correspondance::NomPrepare &nom);
+    void ajouter(QChar a, QChar b);
+    void ajouterTexte(QStringView texte);
+    PairesVoisines &operator|=(const PairesVoisines &autre)
+    {
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            bits[i] |= autre.bits[i];
+        return *this;
+    }
+    bool contient(const PairesVoisines &requete) const
+    {
+        for (std::size_t i = 0; i < bits.size(); ++i) {
+            if ((requete.bits[i] & ~bits[i]) != 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Les bits d'une paire ou d'un triplet d'unités, bien mêlés.
+quint32 melangerUnites(quint32 valeur);
+
 // Une application et ses noms préparés une fois, quand le catalogue arrive, pour que la frappe
 // ne fasse que comparer.
 struct AppliPreparee
@@ -66,11 +98,15 @@ struct AppliPreparee
     QList<Correspondance::NomPrepare> autresNoms;
     bool titreParmiNoms = false;
     JeuCaracteres caracteres;
+    // Celles du titre et de tous les noms.
+    PairesVoisines paires;
     // Longueur du titre en caractères perçus, pour départager.
     qsizetype longueurTitre = 0;
     // La place du titre dans l'ordre (longueur, ordre du Finder) de toute la liste préparée, égalités
     // comprises : la frappe départage sans appeler le collateur. -1 hors d'une liste préparée.
     qsizetype rangNom = -1;
+    // Son identité de résultat, que la tête et l'apprentissage comparent à chaque frappe.
+    QString identite;
 
     bool operator==(const AppliPreparee &autre) const { return appli == autre.appli; }
 };
@@ -83,6 +119,8 @@ struct FichierPrepare
     ElementFichier fichier;
     Correspondance::NomPrepare nom;
     JeuCaracteres caracteres;
+    // Le dernier usage en millisecondes, absent s'il manque ou ne se lit pas.
+    std::optional<qint64> dernierUsage;
 
     bool operator==(const FichierPrepare &autre) const { return fichier == autre.fichier; }
 };

@@ -115,6 +115,14 @@ qsizetype taille(const Grappes &texte)
 // fonctions générales de Qt, hors ligne, coûtent plus que la comparaison elle-même.
 bool memesUnites(const char16_t *a, const char16_t *b, qsizetype nombre)
 {
+    // Le plus souvent une requête de quelques unités : l'appel de memcmp coûterait plus.
+    if (nombre <= 8) {
+        for (qsizetype i = 0; i < nombre; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     return std::memcmp(a, b, static_cast<std::size_t>(nombre) * sizeof(char16_t)) == 0;
 }
 
@@ -143,7 +151,8 @@ qsizetype chercher(const char16_t *unites, qsizetype depuis, qsizetype fin, QStr
             masque &= masque - 1;
             if (j > derniere)
                 return -1;
-            if (memesUnites(unites + j, m, n))
+            // Les deux premières unités sont déjà comparées.
+            if (n <= 2 || memesUnites(unites + j + 2, m + 2, n - 2))
                 return j;
         }
     }
@@ -166,17 +175,7 @@ bool commencePar(const Grappes &nom, const Grappes &debut)
 
 bool contient(QStringView nom, QStringView morceau)
 {
-    if (morceau.isEmpty())
-        return true;
-    const char16_t premier = morceau.front().unicode();
-    const char16_t *unites = nom.utf16();
-    const char16_t *suite = morceau.utf16() + 1;
-    const qsizetype reste = morceau.size() - 1;
-    for (qsizetype i = 0; i + morceau.size() <= nom.size(); ++i) {
-        if (unites[i] == premier && memesUnites(unites + i + 1, suite, reste))
-            return true;
-    }
-    return false;
+    return morceau.isEmpty() || chercher(nom.utf16(), 0, nom.size(), morceau) >= 0;
 }
 bool contient(const Grappes &nom, const Grappes &morceau)
 {
@@ -395,8 +394,12 @@ std::optional<qint64> lettresSautees(QStringView requete, QStringView dans)
 
 std::optional<qint64> score(QStringView requete, const NomPrepare &nom)
 {
-    return scoreDe(RequetePreparee(requete), nom.normalise, nom.mots, nom.initiales, nom.longueur, nom.empreinte,
-                   nom.simple);
+    return score(RequetePreparee(requete), nom);
+}
+
+std::optional<qint64> score(const RequetePreparee &requete, const NomPrepare &nom)
+{
+    return scoreDe(requete, nom.normalise, nom.mots, nom.initiales, nom.longueur, nom.empreinte, nom.simple);
 }
 
 RequetePreparee::RequetePreparee(QStringView requete)

@@ -18,6 +18,8 @@ QString resserrer(QStringView texte);
 // Les mots d'un nom brut (lettres et nombres, coupure aussi à « iTunes » → « i », « Tunes »), pliés.
 QStringList mots(QStringView nomBrut);
 
+struct RequetePreparee;
+
 // Un nom préparé une fois pour être comparé à chaque frappe.
 struct NomPrepare
 {
@@ -29,7 +31,7 @@ struct NomPrepare
     bool operator==(const NomPrepare &autre) const { return normalise == autre.normalise && mots == autre.mots; }
 
 private:
-    friend std::optional<qint64> score(QStringView requete, const NomPrepare &nom);
+    friend std::optional<qint64> score(const RequetePreparee &requete, const NomPrepare &nom);
     friend class NomsContigus;
 
     // Dérivés des deux champs, gardés pour que le score ne refasse rien à chaque frappe.
@@ -58,6 +60,9 @@ struct RequetePreparee
     // En caractères perçus.
     qsizetype longueur = 0;
 };
+
+// Le même score, la requête préparée une fois pour tous les noms d'une frappe.
+std::optional<qint64> score(const RequetePreparee &requete, const NomPrepare &nom);
 
 // Des noms préparés rangés bout à bout dans un seul texte, pour qu'un passage sur des milliers de
 // noms lise la mémoire d'un trait au lieu de sauter d'une petite chaîne à l'autre. Un nom y donne

@@ -88,6 +88,7 @@ Trouvailles chercher(QStringView saisie, const QList<Prepare> &raccourcis)
         return {};
     const qsizetype longueurSaisie = longueurSansEspaces(plie);
     const QStringList motsSaisis = texte.split(u' ');
+    const Correspondance::RequetePreparee preparee(plie);
 
     QList<Trouve> exacts;
     std::vector<AvecRequete> avecRequete;
@@ -101,13 +102,13 @@ Trouvailles chercher(QStringView saisie, const QList<Prepare> &raccourcis)
             exacts.append({raccourci, QString()});
             continue;
         }
-        if (raccourci.estRecherche() && plie.size() > mot.size() && plie.startsWith(mot) && plie[mot.size()] == u' ') {
+        if (plie.size() > mot.size() && plie[mot.size()] == u' ' && plie.startsWith(mot) && raccourci.estRecherche()) {
             const QString requete = motsSaisis.mid(prepare.motsDuMot).join(u' ');
             avecRequete.push_back({{raccourci, requete}, prepare.longueurMot});
             continue;
         }
         const auto score =
-            std::max(Correspondance::score(plie, prepare.mot), Correspondance::score(plie, prepare.titre));
+            std::max(Correspondance::score(preparee, prepare.mot), Correspondance::score(preparee, prepare.titre));
         if (!score)
             continue;
         bool auDebut = false;

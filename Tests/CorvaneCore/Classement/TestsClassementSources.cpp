@@ -291,8 +291,9 @@ TEST(ClasserApplis, CommeLeCalculDirect)
         appli(u"日本語"_s, {u"日本語"_s, u"Nihongo"_s}),
     };
     const Texte::OrdreFinder finder;
-    for (const QString &saisie : {u"cal"_s, u"c"_s, u"e"_s, u"edit"_s, u"cafe"_s, u"nav"_s, u"no"_s, u"outil"_s, u"o"_s,
-                                  u"日本"_s, u"nh"_s, u"ee"_s}) {
+    for (const QString &saisie :
+         {u"cal"_s, u"c"_s, u"e"_s, u"edit"_s, u"cafe"_s, u"nav"_s, u"no"_s, u"outil"_s, u"o"_s, u"日本"_s, u"nh"_s,
+          u"ee"_s, u"ca"_s, u"al"_s, u"ic"_s, u"ed"_s, u"oi"_s, u"zq"_s, u"10"_s}) {
         struct Attendue
         {
             ElementAppli appli;
@@ -322,4 +323,36 @@ TEST(ClasserApplis, CommeLeCalculDirect)
         }
         EXPECT_EQ(Classement::classerApplisNotes(saisie, applis), attendu) << saisie.toStdString();
     }
+}
+
+// Les paires voisines écartent un nom sans score, jamais un nom qui en a un, pour toute requête
+// trop courte pour les lettres dans l'ordre ; au-delà, elles n'écartent rien.
+TEST(PairesVoisines, NEcartentQueLesNomsSansScore)
+{
+    const QStringList noms{u"Visual Studio Code"_s, u"iTunes"_s,   u"Wi-Fi"_s,  u"--//--"_s,        u"Café Crème"_s,
+                           u"🇫🇷 Paris"_s,           u"ｅｄｉｔ"_s, u"日本語"_s, u"Outil 10"_s,      u"e\u20dd"_s,
+                           u"Calendrier"_s,         u"ab"_s,       u""_s,       u"Réunion Projet"_s};
+    const QStringList saisies{u"v"_s,  u"vs"_s, u"sc"_s, u"co"_s, u"tu"_s, u"it"_s, u"wi"_s, u"if"_s,   u"//"_s,
+                              u"-/"_s, u"cc"_s, u"fe"_s, u"ré"_s, u"🇫🇷"_s, u"pa"_s, u"ed"_s, u"日本"_s, u"本"_s,
+                              u"10"_s, u"o1"_s, u"e"_s,  u"ab"_s, u"ba"_s, u"rp"_s, u"pr"_s, u"xz"_s,   u"dr"_s};
+    qsizetype ecartes = 0;
+    for (const QString &nom : noms) {
+        const Correspondance::NomPrepare prepare(nom);
+        const Classement::PairesVoisines paires = Classement::PairesVoisines::de(prepare);
+        for (const QString &saisie : saisies) {
+            const QString requete = Correspondance::normaliser(saisie);
+            ASSERT_LT(Correspondance::RequetePreparee(requete).longueur, 3) << saisie.toStdString();
+            const bool passe = paires.contient(Classement::PairesVoisines::deRequete(requete));
+            if (Correspondance::score(requete, prepare)) {
+                EXPECT_TRUE(passe) << nom.toStdString() << " / " << saisie.toStdString();
+            }
+            ecartes += passe ? 0 : 1;
+        }
+    }
+    // Le filtre sert : la plupart des couples sans score sont écartés.
+    EXPECT_GT(ecartes, noms.size() * saisies.size() / 2);
+    // « vsd » ne s'y lit que par lettres dans l'ordre : ses paires manquent, son score non.
+    const Correspondance::NomPrepare studio(u"Visual Studio"_s);
+    EXPECT_FALSE(Classement::PairesVoisines::de(studio).contient(Classement::PairesVoisines::deRequete(u"vsd")));
+    EXPECT_TRUE(Correspondance::score(u"vsd", studio));
 }
