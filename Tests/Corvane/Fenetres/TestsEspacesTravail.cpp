@@ -2,17 +2,10 @@
 // lancement (applications, pages, masquage, rangement, icônes) et l'enregistrement (relevé des fenêtres, pages,
 // icônes), avec un échec à chaque étape.
 
+#include "Corvane/Fenetres/BancRangeur.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 
-#include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
-#include "Plateforme/Simule/BureauSimule.h"
-#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
-#include "Plateforme/Simule/DefautsMemoire.h"
-#include "Plateforme/Simule/InactiviteSimulee.h"
-#include "Plateforme/Simule/ServeurFenetresSimule.h"
-#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
 
@@ -108,36 +101,12 @@ DescripteurAE ongletsEspaces(const QString &navigateur, const QStringList &adres
     return DescripteurAE::liste({DescripteurAE::liste(fenetre)});
 }
 
-struct BancEspaces
+struct BancEspaces : essais::BaseRangeur
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
-    QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    plateforme::ServeurFenetresSimule serveur{temps};
-    plateforme::DefautsMemoire defauts;
-    plateforme::InactiviteSimulee inactivite{temps};
-    plateforme::ActivationSimulee activation;
-    plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauSimule bureau;
     plateforme::AutomatisationSimulee hote{temps};
-    OngletsNavigateurs onglets{hote};
-    std::unique_ptr<RangeurFenetres> rangeur;
-    int montres = 0;
+    OngletsNavigateurs lecteurOnglets{hote};
 
-    BancEspaces() { inactivite.derniereFrappe.reset(); }
-
-    QString chemin() const { return dossier.filePath(u"fenetres.json"_s); }
-
-    RangeurFenetres &creer(const std::optional<ReglagesFenetres> &reglages = std::nullopt)
-    {
-        if (reglages)
-            reglages->ecrire(chemin());
-        rangeur = std::make_unique<RangeurFenetres>(chemin(), RangeurFenetres::Services{serveur, defauts, temps, temps,
-                                                                                        inactivite, activation,
-                                                                                        catalogue, bureau, &onglets});
-        rangeur->montrer = [this] { ++montres; };
-        return *rangeur;
-    }
+    BancEspaces() { onglets = &lecteurOnglets; }
 
     // Des réglages d'une version plus récente : le rangeur ne les modifie pas.
     RangeurFenetres &creerEnLectureSeule()

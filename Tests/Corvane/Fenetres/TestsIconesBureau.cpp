@@ -1,17 +1,9 @@
 // Les icônes du bureau sur le bureau simulé : le pont (lecture, placement, erreurs, préférences, pas de la grille)
 // et les actions du rangeur (enregistrer, remettre, aligner, refus, rapports, espaces).
 
+#include "Corvane/Fenetres/BancRangeur.h"
 #include "Corvane/Fenetres/FinderBureau.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
-
-#include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Simule/ActivationSimulee.h"
-#include "Plateforme/Simule/BureauSimule.h"
-#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
-#include "Plateforme/Simule/DefautsMemoire.h"
-#include "Plateforme/Simule/InactiviteSimulee.h"
-#include "Plateforme/Simule/ServeurFenetresSimule.h"
-#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
 
@@ -55,35 +47,8 @@ PlaceIcones placesIcones(QList<PlaceIcone> icones, QList<EcranDecrit> ecrans = {
     return PlaceIcones{std::move(ecrans), QDateTime(QDate(2024, 1, 1), QTime(), QTimeZone::utc()), std::move(icones)};
 }
 
-struct BancIcones
+struct BancIcones : essais::BaseRangeur
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
-    QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    plateforme::ServeurFenetresSimule serveur{temps};
-    plateforme::DefautsMemoire defauts;
-    plateforme::InactiviteSimulee inactivite{temps};
-    plateforme::ActivationSimulee activation;
-    plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauSimule bureau;
-    std::unique_ptr<RangeurFenetres> rangeur;
-    int montres = 0;
-
-    BancIcones() { inactivite.derniereFrappe.reset(); }
-
-    QString chemin() const { return dossier.filePath(u"fenetres.json"_s); }
-
-    RangeurFenetres &creer(const std::optional<ReglagesFenetres> &reglages = std::nullopt)
-    {
-        if (reglages)
-            reglages->ecrire(chemin());
-        rangeur = std::make_unique<RangeurFenetres>(
-            chemin(),
-            RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite, activation, catalogue, bureau});
-        rangeur->montrer = [this] { ++montres; };
-        return *rangeur;
-    }
-
     // Lance le travail comme le font les commandes, et le mène au bout : le rangeur n'est plus occupé ensuite.
     void tache(std::function<QCoro::Task<>()> travail)
     {

@@ -1,17 +1,10 @@
 // Le rangeur de fenêtres sur le serveur simulé, en temps virtuel : ses réglages et leur fichier, ses tâches, les
 // textes du rapport, les rangements, le lancement et le masquage des applications, le rangement du démarrage.
 
+#include "Corvane/Fenetres/BancRangeur.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
-#include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Simule/ActivationSimulee.h"
-#include "Plateforme/Simule/BureauSimule.h"
-#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
-#include "Plateforme/Simule/DefautsMemoire.h"
-#include "Plateforme/Simule/InactiviteSimulee.h"
-#include "Plateforme/Simule/ServeurFenetresSimule.h"
-#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
 
@@ -87,44 +80,8 @@ QCoro::Task<> horsBureauRangeur(RangeurFenetres &rangeur, QList<Manque> manques,
     resultat = co_await rangeur.applisHorsBureau(std::move(manques));
 }
 
-struct BancRangeur
+struct BancRangeur : essais::BaseRangeur
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
-    QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    plateforme::ServeurFenetresSimule serveur{temps};
-    plateforme::DefautsMemoire defauts;
-    plateforme::InactiviteSimulee inactivite{temps};
-    plateforme::ActivationSimulee activation;
-    plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauSimule bureau;
-    std::unique_ptr<RangeurFenetres> rangeur;
-    int montres = 0;
-
-    BancRangeur()
-    {
-        // Personne n'a tapé depuis longtemps.
-        inactivite.derniereFrappe.reset();
-    }
-
-    QString chemin(const QString &nom = u"fenetres.json"_s) const { return dossier.filePath(nom); }
-
-    RangeurFenetres &creer()
-    {
-        rangeur = std::make_unique<RangeurFenetres>(
-            chemin(),
-            RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite, activation, catalogue, bureau});
-        rangeur->montrer = [this] { ++montres; };
-        return *rangeur;
-    }
-
-    // Des réglages posés comme si l'utilisateur les avait faits.
-    RangeurFenetres &creer(const ReglagesFenetres &reglages)
-    {
-        reglages.ecrire(chemin());
-        return creer();
-    }
-
     qint32 appli(const QString &identifiant, QList<FenetreSimulee> fenetres = {})
     {
         const qint32 pid = serveur.ajouterAppli({0, identifiant, identifiant.section(u'.', -1).toUpper()});
