@@ -41,11 +41,6 @@ public:
     {}
 };
 
-QString texteBooleen(bool valeur)
-{
-    return valeur ? u"true"_s : u"false"_s;
-}
-
 // Le chemin tel qu'une adresse de fichier le lit : relatif au dossier courant.
 QString cheminAbsolu(const QString &chemin)
 {
@@ -143,7 +138,7 @@ QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
     const Resultat choisi = modele->resultats().at(1);
     ModeEssai::ecrire(
         u"choisi : "_s + ModeEssai::description(choisi) + u" (appris : "_s +
-        texteBooleen(Apprentissage::retient(
+        ModeEssai::booleen(Apprentissage::retient(
             choisi, [](const QString &identifiant) { return CommandesSysteme::estRetenable(identifiant); })) +
         u')');
     // Retenu quoi qu'il en soit : le crochet décide de ce qu'il garde.
@@ -153,7 +148,7 @@ QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
     co_await delegue.systeme().planificateur->attendre(3s);
     decrire(*modele);
     const bool enTete = !modele->resultats().isEmpty() && modele->resultats().constFirst().id() == choisi.id();
-    ModeEssai::ecrire(u"en tête après apprentissage : "_s + texteBooleen(enTete));
+    ModeEssai::ecrire(u"en tête après apprentissage : "_s + ModeEssai::booleen(enTete));
 }
 
 QCoro::Task<> EssaiAlfred::reglages(Delegue &delegue) const
@@ -174,7 +169,7 @@ QCoro::Task<> EssaiAlfred::fiche(Delegue &delegue) const
     if (!edite)
         co_return;
     ModeEssai::ecrire(u"fiche : genre "_s + RaccourciPerso::valeurBrute(edite->genre) + u", nom « "_s + edite->titre +
-                      u" », mot vide "_s + texteBooleen(edite->mot.isEmpty()));
+                      u" », mot vide "_s + ModeEssai::booleen(edite->mot.isEmpty()));
 }
 
 void EssaiAlfred::importer(Delegue &delegue) const
@@ -208,7 +203,7 @@ void EssaiAlfred::importer(Delegue &delegue) const
     for (const RaccourciPerso &raccourci : relu.raccourcis)
         mots.insert(raccourci.motNormalise());
     ModeEssai::ecrire(u"relu sur le disque : %1 raccourcis, mots uniques "_s.arg(relu.raccourcis.size()) +
-                      texteBooleen(mots.size() == relu.raccourcis.size()));
+                      ModeEssai::booleen(mots.size() == relu.raccourcis.size()));
 }
 
 } // namespace corvane

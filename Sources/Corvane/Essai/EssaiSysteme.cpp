@@ -26,11 +26,6 @@ namespace corvane {
 
 namespace {
 
-QString texteBooleen(bool valeur)
-{
-    return valeur ? u"true"_s : u"false"_s;
-}
-
 // La plus courte écriture décimale qui relit le même nombre en simple précision, toujours avec sa partie
 // décimale (0.5, 1.0, 0.5625).
 QString texteNiveau(float niveau)
@@ -85,7 +80,7 @@ void EssaiAlfred::commande(Delegue &delegue) const
     for (const ElementCommande &element : classees)
         ModeEssai::ecrire(u"  "_s + element.identifiant + u" : "_s + element.titre);
     ModeEssai::ecrire(u"↩ sur « Éjecter tous les disques » attend un choix : "_s +
-                      texteBooleen(CommandesSysteme::attendUnChoix(u"systeme.toutEjecter", argument)));
+                      ModeEssai::booleen(CommandesSysteme::attendUnChoix(u"systeme.toutEjecter", argument)));
 }
 
 QCoro::Task<> EssaiAlfred::systeme(Delegue &delegue) const
@@ -98,7 +93,7 @@ QCoro::Task<> EssaiAlfred::systeme(Delegue &delegue) const
     plateforme::Systeme &ports = delegue.systeme();
     const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(ports);
     const bool fait = commandes->executer(*geste);
-    ModeEssai::ecrire(CommandesSysteme::brut(*geste) + u" : "_s + texteBooleen(fait));
+    ModeEssai::ecrire(CommandesSysteme::brut(*geste) + u" : "_s + ModeEssai::booleen(fait));
     // Le geste prend effet avant que le programme ne s'arrête.
     co_await ports.planificateur->attendre(2s);
 }
@@ -145,23 +140,23 @@ void EssaiAlfred::volume(Delegue &delegue) const
         ModeEssai::ecrire(u"sortie audio sans volume réglable"_s);
         return;
     }
-    ModeEssai::ecrire(u"départ : "_s + texteNiveau(*niveau) + u", muet "_s + texteBooleen(*muet));
+    ModeEssai::ecrire(u"départ : "_s + texteNiveau(*niveau) + u", muet "_s + ModeEssai::booleen(*muet));
     const bool monte = Volume::changer(sortie, Volume::pas);
-    ModeEssai::ecrire(u"monter : "_s + texteBooleen(monte) + u" → "_s + texteNiveau(Volume::niveau(sortie)));
+    ModeEssai::ecrire(u"monter : "_s + ModeEssai::booleen(monte) + u" → "_s + texteNiveau(Volume::niveau(sortie)));
     const bool baisse = Volume::changer(sortie, -Volume::pas);
-    ModeEssai::ecrire(u"baisser : "_s + texteBooleen(baisse) + u" → "_s + texteNiveau(Volume::niveau(sortie)));
+    ModeEssai::ecrire(u"baisser : "_s + ModeEssai::booleen(baisse) + u" → "_s + texteNiveau(Volume::niveau(sortie)));
     const bool coupe = Volume::basculerMuet(sortie);
-    ModeEssai::ecrire(u"couper : "_s + texteBooleen(coupe) + u" → muet "_s +
-                      texteBooleen(Volume::estMuet(sortie).value_or(false)));
+    ModeEssai::ecrire(u"couper : "_s + ModeEssai::booleen(coupe) + u" → muet "_s +
+                      ModeEssai::booleen(Volume::estMuet(sortie).value_or(false)));
     const bool retabli = Volume::basculerMuet(sortie);
-    ModeEssai::ecrire(u"rétablir : "_s + texteBooleen(retabli) + u" → muet "_s +
-                      texteBooleen(Volume::estMuet(sortie).value_or(false)));
+    ModeEssai::ecrire(u"rétablir : "_s + ModeEssai::booleen(retabli) + u" → muet "_s +
+                      ModeEssai::booleen(Volume::estMuet(sortie).value_or(false)));
     // Le niveau et la coupure du départ : monter le son a pu rétablir une sortie coupée.
     (void)Volume::regler(sortie, *niveau);
     if (Volume::estMuet(sortie) != muet)
         (void)sortie.reglerMuet(*muet);
     ModeEssai::ecrire(u"remis : "_s + texteNiveau(Volume::niveau(sortie)) + u", muet "_s +
-                      texteBooleen(Volume::estMuet(sortie).value_or(false)));
+                      ModeEssai::booleen(Volume::estMuet(sortie).value_or(false)));
 }
 
 } // namespace corvane

@@ -24,11 +24,6 @@ namespace corvane {
 
 namespace {
 
-QString texteBooleen(bool valeur)
-{
-    return valeur ? u"true"_s : u"false"_s;
-}
-
 // Un magasin des textes rapides sur le dossier de la vérification, sans écoute de la frappe.
 std::unique_ptr<TextesRapides> magasinSansEcoute(Delegue &delegue, const QString &dossier)
 {
@@ -100,7 +95,7 @@ QCoro::Task<> EssaiTextes::reglages(Delegue &delegue) const
 {
     const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(delegue, dossierEssai());
     ModeEssai::ecrire(u"carnet d'essai : "_s + QString::number(magasin->carnet().textes.size()) +
-                      u" textes rapides, accessibilité "_s + texteBooleen(magasin->accessibilite()));
+                      u" textes rapides, accessibilité "_s + ModeEssai::booleen(magasin->accessibilite()));
     co_await capturerReglages(*delegue.systeme().planificateur, capture);
 }
 
@@ -123,8 +118,8 @@ QCoro::Task<> EssaiTextes::ecoute(Delegue &delegue) const
     const QPointer<TextesRapides> textes = delegue.textesRapides();
     if (!textes)
         co_return;
-    ModeEssai::ecrire(u"écoute : "_s + texteBooleen(textes->ecoute()) + u", accessibilité "_s +
-                      texteBooleen(textes->accessibilite()) + u", "_s +
+    ModeEssai::ecrire(u"écoute : "_s + ModeEssai::booleen(textes->ecoute()) + u", accessibilité "_s +
+                      ModeEssai::booleen(textes->accessibilite()) + u", "_s +
                       QString::number(textes->carnet().actifs().size()) + u" mots actifs"_s);
     // Pendant l'attente, l'application démarrée développe les mots tapés ailleurs.
     const plateforme::Duree attente = dureeEcoute(argument);
@@ -133,7 +128,7 @@ QCoro::Task<> EssaiTextes::ecoute(Delegue &delegue) const
     if (!textes)
         co_return;
     textes->mettreAJourEcoute();
-    ModeEssai::ecrire(u"fin de l'écoute : "_s + texteBooleen(textes->ecoute()));
+    ModeEssai::ecrire(u"fin de l'écoute : "_s + ModeEssai::booleen(textes->ecoute()));
 }
 
 QCoro::Task<> EssaiTextes::barre(Delegue &delegue) const
@@ -158,8 +153,8 @@ QCoro::Task<> EssaiTextes::barre(Delegue &delegue) const
         ModeEssai::ecrire(u"ÉCHEC : pas de texte rapide en tête"_s);
         co_return;
     }
-    ModeEssai::ecrire(u"↩ sur le premier (collage possible : "_s + texteBooleen(systeme.clavier->estDeConfiance()) +
-                      u')');
+    ModeEssai::ecrire(u"↩ sur le premier (collage possible : "_s +
+                      ModeEssai::booleen(systeme.clavier->estDeConfiance()) + u')');
     // Collé dans l'application de devant, ou seulement copié sans la permission : le temps qu'il parte.
     modele->executer(*premier);
     co_await systeme.planificateur->attendre(1s);
@@ -175,7 +170,7 @@ void EssaiTextes::clavier(Delegue &delegue) const
     constexpr quint64 masqueModificateurs = 0x1E0000;
     ModeEssai::ecrire(u"touche de « v » avec ⌘ : "_s + (code ? QString::number(*code) : u"introuvable"_s) +
                       u" (par défaut "_s + QString::number(ColleurTexte::codeVParDefaut) +
-                      u") ; saisie sécurisée : "_s + texteBooleen(systeme.clavier->saisieSecurisee()) +
+                      u") ; saisie sécurisée : "_s + ModeEssai::booleen(systeme.clavier->saisieSecurisee()) +
                       u" ; modificateurs tenus : "_s +
                       QString::number(systeme.clavier->drapeauxTenus() & masqueModificateurs, 16));
 }
