@@ -10,6 +10,7 @@
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/MisesAJour/VersionsPimlet.h"
+#include "Plateforme/Activation.h"
 #include "Plateforme/Systeme.h"
 #include "Version.h"
 
@@ -71,10 +72,17 @@ MisesAJour::MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Q
         rien.depuisFrappe = std::numeric_limits<double>::infinity();
         return rien;
     };
-    lireDevant = [] {
+    lireDevant = [activation = systeme.activation.get()] {
         Devant devant;
         for (const QScreen *ecran : QGuiApplication::screens())
             devant.ecrans.append(QRectF(ecran->geometry()));
+        // L'application de devant est celle de la fenêtre active : en plein écran, c'est celle-là qui couvre
+        // l'écran.
+        if (const std::optional<plateforme::FenetreDevant> fenetre =
+                activation ? activation->fenetreDevant() : std::nullopt) {
+            devant.pid = fenetre->pid;
+            devant.fenetres = QList<FenetreServeur>{{fenetre->pid, 0, fenetre->cadre}};
+        }
         return devant;
     };
     boutonEnfonce = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };

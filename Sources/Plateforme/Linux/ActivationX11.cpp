@@ -59,6 +59,30 @@ std::optional<quint64> ActivationX11::fenetreActive() const
     return *active;
 }
 
+std::optional<FenetreDevant> ActivationX11::fenetreDevant() const
+{
+    xcb_connection_t *connexion = connexionQt();
+    if (!connexion)
+        return std::nullopt;
+    const auto active = fenetreDeLaRacine(connexion, "_NET_ACTIVE_WINDOW");
+    const quint32 atomePid = SelectionX11::atome(connexion, "_NET_WM_PID");
+    if (!active || *active == XCB_NONE || !atomePid)
+        return std::nullopt;
+    // Les trois demandes partent ensemble ; chaque réponse est lue, même quand une autre manque.
+    const auto demandePid = xcb_get_property(connexion, 0, *active, atomePid, XCB_ATOM_CARDINAL, 0, 1);
+    const auto demandeTaille = xcb_get_geometry(connexion, *active);
+    const auto demandePlace = xcb_translate_coordinates(connexion, *active, racine(connexion), 0, 0);
+    std::unique_ptr<xcb_get_property_reply_t, Liberer> pid(xcb_get_property_reply(connexion, demandePid, nullptr));
+    std::unique_ptr<xcb_get_geometry_reply_t, Liberer> taille(
+        xcb_get_geometry_reply(connexion, demandeTaille, nullptr));
+    std::unique_ptr<xcb_translate_coordinates_reply_t, Liberer> place(
+        xcb_translate_coordinates_reply(connexion, demandePlace, nullptr));
+    if (!pid || pid->format != 32 || xcb_get_property_value_length(pid.get()) < 4 || !taille || !place)
+        return std::nullopt;
+    return FenetreDevant{*static_cast<const quint32 *>(xcb_get_property_value(pid.get())),
+                         QRectF(place->dst_x, place->dst_y, taille->width, taille->height)};
+}
+
 bool ActivationX11::activer(quint64 fenetre)
 {
     xcb_connection_t *connexion = connexionQt();

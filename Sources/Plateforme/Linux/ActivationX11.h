@@ -10,6 +10,7 @@ class ActivationX11 final : public Activation
 {
 public:
     std::optional<quint64> fenetreActive() const override;
+    std::optional<FenetreDevant> fenetreDevant() const override;
     bool activer(quint64 fenetre) override;
 };
 

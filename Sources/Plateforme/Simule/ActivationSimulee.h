@@ -12,6 +12,7 @@ class ActivationSimulee final : public Activation
 {
 public:
     std::optional<quint64> fenetreActive() const override { return active; }
+    std::optional<FenetreDevant> fenetreDevant() const override { return devant; }
     bool activer(quint64 fenetre) override
     {
         activations.append(fenetre);
@@ -20,6 +21,7 @@ public:
     }
 
     std::optional<quint64> active;
+    std::optional<FenetreDevant> devant;
     QList<quint64> activations;
 };
 

@@ -153,4 +153,19 @@ TEST_F(BarreSurX, LActivationDonneLeClavierAUneAutreFenetre)
     EXPECT_FALSE(activation.activer(0));
 }
 
+TEST_F(BarreSurX, LaFenetreDevantDitSonProcessusEtSonCadreSelonLeServeur)
+{
+    const std::optional<plateforme::FenetreDevant> devant = activation.fenetreDevant();
+    ASSERT_TRUE(devant);
+    EXPECT_EQ(devant->pid, autre.processId());
+    const QString texte =
+        QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetreAutre)}).sortie);
+    const auto nombre = [&texte](const QString &nom) {
+        return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
+    };
+    EXPECT_EQ(devant->cadre, QRectF(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
+                                    nombre(u"Width"_s), nombre(u"Height"_s)));
+    EXPECT_GT(devant->cadre.width(), 0);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "Corvane/MisesAJour/VueVersionPrete.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Systeme.h"
 
@@ -899,4 +900,21 @@ TEST(MisesAJourGestion, PleinEcranSeulementPourUneFenetreOrdinaireQuiCouvreUnEcr
     // Sans application de devant ni liste de fenêtres : non.
     EXPECT_FALSE(MisesAJour::appliDeDevantEnPleinEcran({std::nullopt, QList<MisesAJour::FenetreServeur>{}, ecrans}));
     EXPECT_FALSE(MisesAJour::appliDeDevantEnPleinEcran({7, std::nullopt, ecrans}));
+}
+
+TEST(MisesAJourDevant, LaFenetreActiveDitLApplicationDeDevantEtSonPleinEcran)
+{
+    plateforme::Systeme systeme = plateforme::systemeSimule();
+    Preferences preferences{*systeme.defauts};
+    MisesAJour majs(systeme, preferences);
+    auto &activation = static_cast<plateforme::ActivationSimulee &>(*systeme.activation);
+    const QRectF ecran(QGuiApplication::primaryScreen()->geometry());
+    // Aucune fenêtre active : rien n'est devant.
+    EXPECT_FALSE(majs.lireDevant().pid);
+    EXPECT_FALSE(MisesAJour::appliDeDevantEnPleinEcran(majs.lireDevant()));
+    activation.devant = plateforme::FenetreDevant{4242, ecran.adjusted(40, 40, -40, -40)};
+    EXPECT_EQ(majs.lireDevant().pid, 4242);
+    EXPECT_FALSE(MisesAJour::appliDeDevantEnPleinEcran(majs.lireDevant()));
+    activation.devant = plateforme::FenetreDevant{4242, ecran};
+    EXPECT_TRUE(MisesAJour::appliDeDevantEnPleinEcran(majs.lireDevant()));
 }
