@@ -5,6 +5,7 @@
 #include "Corvane/Application/Trousseau.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Classement/Resultats.h"
@@ -142,11 +143,7 @@ QCoro::Task<> EssaiTextes::barre(Delegue &delegue) const
     co_await systeme.planificateur->attendre(800ms);
     if (!modele)
         co_return;
-    for (const SectionResultats &section : modele->sections()) {
-        ModeEssai::ecrire(u"["_s + nomDuCas(section.genre) + u']');
-        for (const Resultat &resultat : section.resultats)
-            ModeEssai::ecrire(u"  "_s + ModeEssai::description(resultat));
-    }
+    RapportBarre::ecrireSections(modele->sections(), false, QString());
     const QList<Resultat> &resultats = modele->resultats();
     const std::optional<Resultat> premier = resultats.isEmpty() ? std::nullopt : std::optional(resultats.constFirst());
     if (!premier || premier->genre() != Resultat::Genre::texteRapide) {

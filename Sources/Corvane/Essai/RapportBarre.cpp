@@ -6,12 +6,12 @@ using namespace Qt::StringLiterals;
 
 namespace corvane::RapportBarre {
 
-void ecrireSections(const QList<SectionResultats> &sections, bool adresses)
+void ecrireSections(const QList<SectionResultats> &sections, bool adresses, const QString &retrait)
 {
     for (const SectionResultats &section : sections) {
-        ModeEssai::ecrire(u"  ["_s + nomDuCas(section.genre) + u']');
+        ModeEssai::ecrire(retrait + u'[' + nomDuCas(section.genre) + u']');
         for (const Resultat &resultat : section.resultats) {
-            QString ligne = u"    "_s + ModeEssai::description(resultat);
+            QString ligne = retrait + u"  "_s + ModeEssai::description(resultat);
             if (adresses) {
                 if (const auto *raccourci = resultat.si<Resultat::CasRaccourci>()) {
                     const std::optional<Adresse> adresse = raccourci->raccourci.url(raccourci->requete);

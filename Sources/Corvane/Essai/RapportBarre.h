@@ -7,8 +7,9 @@
 
 namespace corvane::RapportBarre {
 
-// Une ligne « [genre] » par section, puis une ligne par résultat, en retrait ; avec `adresses`, un raccourci
-// perso dit aussi l'adresse qu'il ouvre pour sa requête, ou « ? ».
-void ecrireSections(const QList<SectionResultats> &sections, bool adresses);
+// Une ligne « [genre] » par section après `retrait`, puis une ligne par résultat, deux espaces plus loin ; avec
+// `adresses`, un raccourci perso dit aussi l'adresse qu'il ouvre pour sa requête, ou « ? ».
+void ecrireSections(const QList<SectionResultats> &sections, bool adresses,
+                    const QString &retrait = QStringLiteral("  "));
 
 } // namespace corvane::RapportBarre
