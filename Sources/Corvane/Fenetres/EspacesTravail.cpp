@@ -32,9 +32,10 @@ void fusionner(OngletsNavigateurs::Lecture &dans, const OngletsNavigateurs::Lect
 // Les noms affichés des navigateurs, joints par « , » ; un navigateur inconnu se nomme lui-même.
 QString nomsNavigateurs(const QStringList &identifiants)
 {
-    OngletsNavigateurs::Lecture lecture;
-    lecture.refuses = identifiants;
-    return lecture.nomsRefuses().join(u", "_s);
+    QStringList noms;
+    for (const QString &identifiant : identifiants)
+        noms.append(OngletsNavigateurs::nomAffiche(identifiant));
+    return noms.join(u", "_s);
 }
 
 QCoro::Task<OngletsNavigateurs::Lecture> aucuneLecture()

@@ -57,11 +57,15 @@ QStringList OngletsNavigateurs::Lecture::nomsRefuses() const
 {
     QStringList noms;
     noms.reserve(refuses.size());
-    for (const QString &identifiant : refuses) {
-        const Ligne *l = ligne(identifiant);
-        noms.append(l ? l->nom.toString() : identifiant);
-    }
+    for (const QString &identifiant : refuses)
+        noms.append(nomAffiche(identifiant));
     return noms;
+}
+
+QString OngletsNavigateurs::nomAffiche(const QString &identifiant)
+{
+    const Ligne *l = ligne(identifiant);
+    return l ? l->nom.toString() : identifiant;
 }
 
 QString OngletsNavigateurs::sourceScript(QStringView identifiant)

@@ -58,6 +58,8 @@ public:
 
     // Le texte du script d'un navigateur connu ; vide pour un autre identifiant.
     static QString sourceScript(QStringView identifiant);
+    // Le nom affiché d'un navigateur connu ; un autre identifiant se nomme lui-même.
+    static QString nomAffiche(const QString &identifiant);
 
 private:
     struct Navigateur
