@@ -520,19 +520,6 @@ QString Delegue::titreRangerBureau(TriBureau tri)
     return {};
 }
 
-QString Delegue::libelle(TriBureau tri)
-{
-    switch (tri) {
-    case TriBureau::nom:
-        return Localisation::texte(u"Par nom");
-    case TriBureau::type:
-        return Localisation::texte(u"Par type");
-    case TriBureau::date:
-        return Localisation::texte(u"Par date de modification");
-    }
-    return {};
-}
-
 QList<ElementCommande> Delegue::commandes(const PortRangeur &rangeur)
 {
     const ReglagesFenetres &reglages = rangeur.reglages();
@@ -588,10 +575,10 @@ QList<ElementCommande> Delegue::commandes(const PortRangeur &rangeur)
         }
         if (i == 0)
             noms << u"Ranger mon bureau"_s << u"Tidy my desktop"_s;
-        lignes.append(
-            {u"bureau.ranger."_s + TrisBureau::valeurBrute(tri), titre,
-             i == 0 ? libelle(tri) : Localisation::texte(u"Aligner les icônes en grille sur l'écran principal"),
-             u"square.grid.3x3"_s, noms});
+        lignes.append({u"bureau.ranger."_s + TrisBureau::valeurBrute(tri), titre,
+                       i == 0 ? TrisBureau::libelle(tri)
+                              : Localisation::texte(u"Aligner les icônes en grille sur l'écran principal"),
+                       u"square.grid.3x3"_s, noms});
     }
 
     const QString titreIcones = Localisation::texte(u"Enregistrer la place de mes icônes");

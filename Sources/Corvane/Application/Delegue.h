@@ -104,7 +104,6 @@ public:
     // Les lignes des fenêtres, des espaces et du bureau pour l'état du rangeur.
     static QList<ElementCommande> commandes(const PortRangeur &rangeur);
     static QString titreRangerBureau(TriBureau tri);
-    static QString libelle(TriBureau tri);
     // Ouvre la barre pour nommer un espace de travail.
     void demanderNomDEspace(PortRangeur &rangeur);
     // La liste des commandes de la barre, refaite à chaque appel.

@@ -1,6 +1,5 @@
 // Les icônes du bureau : enregistrer leurs places, les remettre, les aligner sur la grille.
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
@@ -244,7 +243,7 @@ QCoro::Task<> RangeurFenetres::rangerBureau(TriBureau tri)
     const int alignees = std::get<int>(posees);
     qCInfo(Journal::fenetres, "bureau rangé : %d icônes, tri %s", alignees,
            qUtf8Printable(TrisBureau::valeurBrute(tri)));
-    QStringList lignes{Localisation::texte(u"Icônes alignées : %1 ; %2").arg(alignees).arg(Delegue::libelle(tri))};
+    QStringList lignes{Localisation::texte(u"Icônes alignées : %1 ; %2").arg(alignees).arg(TrisBureau::libelle(tri))};
     const qint64 cases = GrilleBureau::cases(bureau.zone, bureau.pas);
     if (cibles.size() > cases)
         lignes.append(ligneEmpilees(cibles.size() - cases));

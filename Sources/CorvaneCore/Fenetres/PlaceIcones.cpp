@@ -4,6 +4,7 @@
 #include "CorvaneCore/Fenetres/CorrespondanceEcrans.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,6 +42,19 @@ std::optional<TriBureau> depuis(QStringView valeurBrute)
             return tri;
     }
     return std::nullopt;
+}
+
+QString libelle(TriBureau tri)
+{
+    switch (tri) {
+    case TriBureau::nom:
+        return Localisation::texte(u"Par nom");
+    case TriBureau::type:
+        return Localisation::texte(u"Par type");
+    case TriBureau::date:
+        return Localisation::texte(u"Par date de modification");
+    }
+    return {};
 }
 
 } // namespace TrisBureau

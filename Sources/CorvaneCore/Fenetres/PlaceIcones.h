@@ -32,6 +32,8 @@ inline constexpr std::array<TriBureau, 3> tous{TriBureau::nom, TriBureau::type, 
 QString valeurBrute(TriBureau tri);
 // Lecture exacte : « Type » n'est pas « type ».
 std::optional<TriBureau> depuis(QStringView valeurBrute);
+// Le nom de l'ordre dans la langue de l'interface.
+QString libelle(TriBureau tri);
 } // namespace TrisBureau
 
 // Un élément du bureau tel que le Finder le décrit. Jamais enregistré.
