@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/DisquesSimules.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Corvane/Application/ElementMenu.h"
 #include "Corvane/Application/IconeBarre.h"
-#include "Corvane/Application/OngletReglages.h"
-#include "Corvane/Application/PortRangeur.h"
-#include "Corvane/Application/SuiviInteractions.h"
 #include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Fenetres/PortRangeur.h"
 #include "Corvane/MisesAJour/PortMisesAJour.h"
+#include "Corvane/MisesAJour/SuiviInteractions.h"
+#include "Corvane/Socle/ElementMenu.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"

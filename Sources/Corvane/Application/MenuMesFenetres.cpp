@@ -3,7 +3,7 @@
 // l'inscription à l'ouverture de session du moment.
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/EtatReglages.h"
+#include "Corvane/Reglages/EtatReglages.h"
 #include "CorvaneCore/Fenetres/EditionsSetups.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"

@@ -1,10 +1,10 @@
 #include "Version.h"
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/InstanceUnique.h"
-#include "Corvane/Application/Preferences.h"
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
+#include "Corvane/Socle/InstanceUnique.h"
+#include "Corvane/Socle/Preferences.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Confirmation.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
@@ -70,15 +71,7 @@ public:
         Geste::volumeMoins, Geste::muet,          Geste::toutEjecter,
     };
 
-    // Le texte d'une demande de confirmation : la question, la phrase dessous, le bouton qui agit.
-    struct Confirmation
-    {
-        QString titre;
-        QString detail;
-        QString bouton;
-
-        bool operator==(const Confirmation &) const = default;
-    };
+    using Confirmation = corvane::Confirmation;
 
     // Le geste de ce nom, à la casse près ; rien pour un autre texte.
     static std::optional<Geste> geste(QStringView brut);

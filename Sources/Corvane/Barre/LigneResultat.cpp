@@ -2,10 +2,10 @@
 
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "Corvane/Socle/DossierAbrege.h"
 #include "CorvaneCore/Classement/Calcul.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
-#include "CorvaneCore/Raccourcis/SynchroRaccourcis.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,16 +13,7 @@ namespace corvane {
 
 QString LigneResultat::dossierAbrege(const Adresse &fichier, const QString &maison)
 {
-    const QString chemin = fichier.cheminFichier();
-    const qsizetype barre = chemin.lastIndexOf(u'/');
-    if (barre < 0)
-        return QString();
-    const QString dossier = barre == 0 ? u"/"_s : chemin.left(barre);
-    if (maison.isEmpty())
-        return dossier;
-
-    // « /home/bobby » n'est pas sous « /home/bob » : la règle des chemins partagés s'arrête à une barre.
-    return SynchroRaccourcis::cheminPartage(dossier, QDir::cleanPath(maison));
+    return corvane::dossierAbrege(fichier, maison);
 }
 
 namespace {

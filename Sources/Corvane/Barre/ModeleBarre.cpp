@@ -1,6 +1,5 @@
 #include "Corvane/Barre/ModeleBarre.h"
 
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Assistant/TextesAssistant.h"
@@ -8,6 +7,7 @@
 #include "Corvane/Barre/RechercheFichiers.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
 #include "CorvaneCore/Classement/Calcul.h"
 #include "CorvaneCore/Fondations/Journal.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/Application/OngletReglages.h"
 #include "Corvane/Assistant/AgentConnector.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Classement/Apprentissage.h"
 #include "CorvaneCore/Classement/Classement.h"

@@ -1,7 +1,7 @@
 #include "Corvane/Compte/Compte.h"
 
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Compte/ComptePimlet.h"
 #include "CorvaneCore/Fondations/DatesRelatives.h"
 #include "CorvaneCore/Fondations/Fichiers.h"

@@ -3,7 +3,7 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/FenetreSimple.h"
+#include "Corvane/Reglages/FenetreSimple.h"
 
 #include <QCoroTimer>
 

@@ -1,9 +1,9 @@
 #include "Corvane/Essai/ChoixModeEssai.h"
 
-#include "Corvane/Essai/DossierEssai.h"
 #include "Corvane/Essai/EssaiAlfred.h"
 #include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Socle/DossierEssai.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

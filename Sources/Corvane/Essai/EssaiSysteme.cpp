@@ -3,10 +3,10 @@
 
 #include "Corvane/Essai/EssaiAlfred.h"
 
-#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Classement/ClassementSources.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"

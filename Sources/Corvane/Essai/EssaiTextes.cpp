@@ -1,11 +1,11 @@
 #include "Corvane/Essai/EssaiTextes.h"
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/FenetreSimple.h"
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Classement/Resultats.h"

@@ -3,18 +3,18 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/EtatReglages.h"
-#include "Corvane/Application/FenetreSimple.h"
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Barre/CommandesSysteme.h"
-#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
 #include "Corvane/Essai/EssaiAlfred.h"
 #include "Corvane/Essai/RapportBarre.h"
+#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/Icones.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "Corvane/TextesRapides/PressePapiers.h"
 #include "Plateforme/Systeme.h"
 

@@ -1,5 +1,5 @@
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Texte.h"
 
 #include <QStringDecoder>

@@ -4,12 +4,12 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/EtatReglages.h"
-#include "Corvane/Application/RaccourciGlobal.h"
-#include "Corvane/Application/SuiviInteractions.h"
-#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/MisesAJour/SuiviInteractions.h"
+#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Corvane/Essai/ModeEssai.h"
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"
 

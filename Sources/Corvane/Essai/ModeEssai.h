@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/Application/OngletReglages.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Compte/Compte.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Corvane/Application/PortRangeur.h"
 #include "Corvane/Fenetres/CoursRangement.h"
 #include "Corvane/Fenetres/FinderBureau.h"
 #include "Corvane/Fenetres/LecteurFenetres.h"
+#include "Corvane/Fenetres/PortRangeur.h"
 #include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/Reessais.h"
 #include "Plateforme/Activation.h"

@@ -1,7 +1,7 @@
 #include "Corvane/MisesAJour/CarteMiseAJour.h"
 
-#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/MisesAJour/VueNouveautes.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QApplication>

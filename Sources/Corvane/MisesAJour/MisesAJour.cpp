@@ -1,12 +1,12 @@
 #include "Corvane/MisesAJour/MisesAJour.h"
 
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
 #include "Corvane/MisesAJour/PiloteMisesAJour.h"
 #include "Corvane/MisesAJour/VueAvisMiseAJour.h"
 #include "Corvane/MisesAJour/VueMessageInstallation.h"
 #include "Corvane/MisesAJour/VueQuestionMiseAJour.h"
 #include "Corvane/MisesAJour/VueVersionPrete.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/MisesAJour/VersionsPimlet.h"

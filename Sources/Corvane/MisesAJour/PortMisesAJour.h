@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Application/ElementMenu.h"
+#include "Corvane/Socle/ElementMenu.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 

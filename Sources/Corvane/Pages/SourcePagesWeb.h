@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Application/Preferences.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Classement/ClassementPages.h"
 #include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/Navigateurs.h"

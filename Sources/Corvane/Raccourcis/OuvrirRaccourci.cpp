@@ -1,6 +1,6 @@
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 
-#include "Corvane/Barre/LigneResultat.h"
+#include "Corvane/Socle/DossierAbrege.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
@@ -75,7 +75,7 @@ QString sousTitreBarre(const RaccourciPerso &raccourci, QStringView requete)
         if (!adresse)
             return raccourci.cible;
         const QString chemin = adresse->cheminFichier();
-        const QString dossier = LigneResultat::dossierAbrege(*adresse);
+        const QString dossier = dossierAbrege(*adresse);
         const QString nom = chemin.mid(chemin.lastIndexOf(u'/') + 1);
         // À la racine, le dossier finit déjà par « / ».
         return dossier.endsWith(u'/') ? dossier + nom : dossier + u'/' + nom;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Barre/Icones.h"
+#include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Applis/OuvertureAppli.h"
 #include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Fondations/Adresse.h"

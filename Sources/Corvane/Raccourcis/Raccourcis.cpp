@@ -1,6 +1,6 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 
-#include "Corvane/Essai/DossierEssai.h"
+#include "Corvane/Socle/DossierEssai.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/Journal.h"

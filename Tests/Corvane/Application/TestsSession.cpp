@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Corvane/Application/DemarrageSession.h"
-#include "Corvane/Application/OuvertureSession.h"
+#include "Corvane/Socle/OuvertureSession.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/ReglesPanneau.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "Plateforme/Simule/AvertisseurSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"

@@ -1,4 +1,4 @@
-#include "Corvane/Barre/Icones.h"
+#include "Corvane/Socle/Icones.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "commun/TubeNomme.h"

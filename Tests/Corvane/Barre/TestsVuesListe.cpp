@@ -1,11 +1,11 @@
 #include "Corvane/Barre/PiloteBarre.h"
 
-#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/RecapitulatifPages.h"
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
+#include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Essai/SortieEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Systeme.h"

@@ -2,7 +2,6 @@
 // jamais montrée, l'arbre de vues, le menu, et la barre démarrée pour une vérification.
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
@@ -11,6 +10,7 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Corvane/Essai/ChoixModeEssai.h"
-#include "Corvane/Essai/DossierEssai.h"
+#include "Corvane/Socle/DossierEssai.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,7 @@
 // barre démarrée et l'apprentissage, la fiche d'un fichier déposé, l'import des recherches d'Alfred, et les
 // commandes du système (lignes, geste sûr, confirmation, autorisations, volume).
 
-#include "Corvane/Application/AlerteMarque.h"
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
@@ -12,6 +10,8 @@
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Retenue.h"
+#include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Raccourcis/ImportAlfred.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"

@@ -1,12 +1,12 @@
 // Les étapes de la barre et de l'alerte sur le système simulé, au temps virtuel : ce qu'elles écrivent, ce
 // qu'elles attendent, le presse-papiers rendu tel qu'il était et le vrai panneau répondu au clavier.
 
-#include "Corvane/Application/AlerteMarque.h"
-#include "Corvane/Application/FenetreSimple.h"
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "Plateforme/Simule/AlimentationSimulee.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"

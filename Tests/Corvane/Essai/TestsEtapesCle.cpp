@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/SortieCapturee.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 
 #include <QByteArray>

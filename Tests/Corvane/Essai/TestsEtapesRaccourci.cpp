@@ -3,10 +3,10 @@
 // et le repli proposé par l'avis.
 
 #include "Corvane/Application/Delegue.h"
-#include "Corvane/Application/EtatReglages.h"
-#include "Corvane/Application/RaccourciGlobal.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Reglages/EtatReglages.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Application/Trousseau.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/SortieCapturee.h"
+#include "Corvane/Socle/Trousseau.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // Le gestionnaire des mises à jour en temps virtuel : le démarrage, les minuteries, la politique d'installation,
 // les réponses au cadre et les panneaux qu'il montre ou non.
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
 #include "Corvane/MisesAJour/PiloteMisesAJour.h"
 #include "Corvane/MisesAJour/VueMessageInstallation.h"
 #include "Corvane/MisesAJour/VueQuestionMiseAJour.h"
 #include "Corvane/MisesAJour/VueVersionPrete.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"

@@ -1,9 +1,9 @@
 // Le gestionnaire, son vrai pilote et le programme de mise à jour simulé, ensemble en temps virtuel : ce que voit
 // l'utilisateur, et que chaque réponse au cadre part une fois.
-#include "Corvane/Application/Preferences.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
 #include "Corvane/MisesAJour/PiloteMisesAJour.h"
+#include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"

@@ -1,6 +1,6 @@
-#include "Corvane/Barre/Icones.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "Corvane/Retenue.h"
+#include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"

@@ -1,7 +1,7 @@
 #include "commun/ServeurX.h"
 
-#include "Corvane/Application/EtatReglages.h"
-#include "Corvane/Application/RaccourciGlobal.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/Reglages/EtatReglages.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 #include "Plateforme/Simule/ClavierSimule.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Corvane/Application/OngletReglages.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/ReglesPanneau.h"
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "Plateforme/Activation.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/ChampSaisie.h"
+#include "Corvane/Socle/Icones.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/Planificateur.h"

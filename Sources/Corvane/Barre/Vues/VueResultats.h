@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/Barre/Icones.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/LigneCliquable.h"
+#include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Classement/Resultats.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Application/Preferences.h"
+#include "Corvane/Socle/Preferences.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "Corvane/Application/FenetreSimple.h"
+#include "Corvane/Reglages/FenetreSimple.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 

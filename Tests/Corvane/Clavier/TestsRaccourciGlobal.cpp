@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Application/RaccourciGlobal.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 

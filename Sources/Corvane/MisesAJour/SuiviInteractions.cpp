@@ -1,4 +1,4 @@
-#include "Corvane/Application/SuiviInteractions.h"
+#include "Corvane/MisesAJour/SuiviInteractions.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "Corvane/Application/RaccourciGlobal.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
 

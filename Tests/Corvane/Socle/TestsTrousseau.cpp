@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Application/OngletReglages.h"
+#include "Corvane/Socle/OngletReglages.h"
 
 #include <QWidget>
 

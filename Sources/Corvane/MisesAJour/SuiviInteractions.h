@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Application/OngletReglages.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/Inactivite.h"

@@ -1,4 +1,4 @@
-#include "Corvane/Application/AlerteMarque.h"
+#include "Corvane/Socle/AlerteMarque.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/TempsVirtuel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Socle/Confirmation.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "Plateforme/Planificateur.h"
 
@@ -173,7 +173,7 @@ public:
     CarteAlerte *carte() const { return carte_; }
 
     // La carte d'une confirmation : son bouton, destructif, répond oui ; Annuler répond non.
-    static CarteAlerte *carte(const CommandesSysteme::Confirmation &confirmation, std::function<void(bool)> repondre,
+    static CarteAlerte *carte(const Confirmation &confirmation, std::function<void(bool)> repondre,
                               plateforme::Planificateur &planificateur);
     // La carte de l'avis d'une touche d'ouverture partagée : passer au repli quand il y en a un, sinon changer
     // de raccourci ; Annuler garde la touche.
@@ -184,7 +184,7 @@ public:
     // Montre la confirmation et attend la réponse : vrai seulement quand le bouton qui agit a été cliqué.
     // Le clavier ne confirme jamais : Entrée, Entrée du pavé et Échap répondent non, toute autre touche est
     // avalée. Faux tout de suite quand une autre confirmation est déjà ouverte.
-    static bool confirmer(const CommandesSysteme::Confirmation &confirmation, plateforme::Planificateur &planificateur);
+    static bool confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur);
     static bool ouverte() { return ouverte_; }
 
     // Au centre de l'écran sous la souris (à défaut l'écran principal), dans sa partie visible.

@@ -1,4 +1,4 @@
-#include "Corvane/Application/Trousseau.h"
+#include "Corvane/Socle/Trousseau.h"
 
 #include "Version.h"
 

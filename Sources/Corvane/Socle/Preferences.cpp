@@ -1,4 +1,4 @@
-#include "Corvane/Application/Preferences.h"
+#include "Corvane/Socle/Preferences.h"
 
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"

@@ -1,4 +1,4 @@
-#include "Corvane/Application/InstanceUnique.h"
+#include "Corvane/Socle/InstanceUnique.h"
 
 #include "Plateforme/Simule/TempsVirtuel.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/Barre/Icones.h"
+#include "Corvane/Socle/Icones.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "Corvane/Essai/DossierEssai.h"
+#include "Corvane/Socle/DossierEssai.h"
 
-#include "Corvane/Application/InstanceUnique.h"
+#include "Corvane/Socle/InstanceUnique.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Corvane/Application/ElementMenu.h"
+#include "Corvane/Socle/ElementMenu.h"
 
 #include <QAction>
 #include <QIcon>

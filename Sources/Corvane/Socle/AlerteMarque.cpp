@@ -1,4 +1,4 @@
-#include "Corvane/Application/AlerteMarque.h"
+#include "Corvane/Socle/AlerteMarque.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 
@@ -348,8 +348,8 @@ void FenetreAlerte::paintEvent(QPaintEvent *)
     peintre.fillPath(forme, fond);
 }
 
-CarteAlerte *FenetreAlerte::carte(const CommandesSysteme::Confirmation &confirmation,
-                                  std::function<void(bool)> repondre, plateforme::Planificateur &planificateur)
+CarteAlerte *FenetreAlerte::carte(const Confirmation &confirmation, std::function<void(bool)> repondre,
+                                  plateforme::Planificateur &planificateur)
 {
     return new CarteAlerte(
         confirmation.titre, confirmation.detail,
@@ -372,8 +372,7 @@ CarteAlerte *FenetreAlerte::carte(const AideRaccourciPartage &aide, std::functio
                            Localisation::texte(u"Garder %1").arg(aide.raccourci.libelleAffiche()), planificateur);
 }
 
-bool FenetreAlerte::confirmer(const CommandesSysteme::Confirmation &confirmation,
-                              plateforme::Planificateur &planificateur)
+bool FenetreAlerte::confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur)
 {
     if (ouverte_)
         return false;

@@ -1,4 +1,4 @@
-#include "Corvane/Application/OuvertureSession.h"
+#include "Corvane/Socle/OuvertureSession.h"
 
 namespace corvane {
 

@@ -1,5 +1,5 @@
-#include "Corvane/Application/SuiviInteractions.h"
 #include "Corvane/MisesAJour/PortMisesAJour.h"
+#include "Corvane/MisesAJour/SuiviInteractions.h"
 
 #include "Plateforme/Simule/InactiviteSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Application/EtatReglages.h"
-#include "Corvane/Application/RaccourciGlobal.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/Reglages/EtatReglages.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ClavierX11.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Application/OngletReglages.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
