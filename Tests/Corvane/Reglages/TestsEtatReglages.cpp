@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Corvane/Clavier/RaccourciGlobal.h"
-#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/BancReglages.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ClavierX11.h"
@@ -46,41 +45,13 @@ protected:
     void keyPressEvent(QKeyEvent *) override { ++touches; }
 };
 
-struct EtatReglagesTest : testing::Test
+struct EtatReglagesTest : testing::Test, essais::BancReglages
 {
-    RemplacementLocalisation enFrancais{LangueInterface::fr};
-    QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    TouchesGlobalesSimulees touches;
-    plateforme::SessionSimulee session;
-    plateforme::ClavierSimule clavier;
-    RaccourciGlobal global{touches, [] {}};
-    int suspensions = 0;
-    QList<Raccourci> appliques;
-    std::unique_ptr<EtatReglages> etat;
     Cible cible;
 
-    void creer(const Raccourci &raccourci = optionEspace)
-    {
-        etat = std::make_unique<EtatReglages>(
-            raccourci,
-            [this](const Raccourci &cle) {
-                appliques.append(cle);
-                return global.enregistrer(cle);
-            },
-            [this] {
-                ++suspensions;
-                global.retirer();
-            },
-            Raccourci::parDefaut(),
-            EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, dossier.path()});
-    }
+    void creer(const Raccourci &raccourci = optionEspace) { creerEtat(raccourci); }
 
-    void occuper(const Raccourci &cle, Occupation occupation)
-    {
-        touches.occuper(cle.codeTouche, RaccourciGlobal::modificateursSysteme(cle.modificateurs), occupation,
-                        statutRefus);
-    }
+    void occuper(const Raccourci &cle, Occupation occupation) { BancReglages::occuper(cle, occupation, statutRefus); }
 
     // Une pression de touche à la place de référence `code`, envoyée à une fenêtre de l'application.
     void presser(quint16 code, int cle, Qt::KeyboardModifiers modificateurs = {}, const QString &texte = {})
@@ -378,7 +349,7 @@ TEST_F(EtatReglagesTest, UneTouchePartageePublieLAvisAvecUnRepliLibre)
         RaccourciGlobal partage(registre, [] {});
         EtatReglages local(
             c.cle, [&](const Raccourci &cle) { return partage.enregistrer(cle); }, [] {}, optionEspace,
-            EtatReglages::Dependances{temps, temps, registre, session, clavier, {}, dossier.path()});
+            EtatReglages::Dependances{temps, temps, registre, session, clavier, {}, maison.path()});
         QSignalSpy avis(&local, &EtatReglages::aidePartageChange);
         EXPECT_EQ(local.reprendre(), IssueRaccourci::partage()) << c.nom;
         ASSERT_TRUE(local.aidePartage()) << c.nom;
@@ -497,7 +468,7 @@ TEST_F(EtatReglagesTest, LAccesCompletEstLaLectureDuDossierPersonnel)
     EXPECT_TRUE(etat->accesComplet());
     EtatReglages sansDossier(
         optionEspace, [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {}, optionEspace,
-        EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, dossier.filePath(u"absent"_s)});
+        EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, maison.filePath(u"absent"_s)});
     EXPECT_FALSE(sansDossier.accesComplet());
 }
 
