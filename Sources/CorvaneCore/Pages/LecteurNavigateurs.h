@@ -16,9 +16,9 @@ namespace corvane::LecteurNavigateurs {
 inline constexpr qsizetype pagesMax = 10000;
 
 // Lit les navigateurs dont une source est allumée, fusionne leurs pages (Chrome d'abord), les
-// trie par fréquence d'usage mêlée à la récence à `maintenant` et en garde `pagesMax`. Un dossier
-// vide dit que le système n'a pas ce navigateur : il est absent.
+// trie par fréquence d'usage mêlée à la récence à `maintenant` (l'heure de l'appelant) et en garde
+// `pagesMax`. Un dossier vide dit que le système n'a pas ce navigateur : il est absent.
 LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
-                  const QDateTime &maintenant = QDateTime::currentDateTimeUtc());
+                  const QDateTime &maintenant);
 
 } // namespace corvane::LecteurNavigateurs
