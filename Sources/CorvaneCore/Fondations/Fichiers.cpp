@@ -1,6 +1,5 @@
 #include "CorvaneCore/Fondations/Fichiers.h"
 
-#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Lecture/Lecture.h"
 
 #include <QFile>
@@ -373,13 +372,12 @@ std::optional<QString> poserSousNomLibre(const QString &base, const std::functio
     return std::nullopt;
 }
 
-std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant, const QTimeZone &fuseau,
+std::optional<QString> mettreDeCote(const QString &chemin, const QString &copieDeCote,
                                     std::optional<ErreurFichier> *echec)
 {
     // Deux mises de côté dans la même seconde (ou une horloge retardée) tombent sur le même nom.
     return poserSousNomLibre(
-        ReglagesFenetres::copieDeCote(chemin, maintenant, fuseau),
-        [&](const QString &aCote) { deplacerSansRemplacer(chemin, aCote); }, echec);
+        copieDeCote, [&](const QString &aCote) { deplacerSansRemplacer(chemin, aCote); }, echec);
 }
 
 void creerDossiers(const QString &chemin)

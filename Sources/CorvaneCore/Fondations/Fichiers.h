@@ -4,10 +4,8 @@
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
-#include <QTimeZone>
 
 #include <functional>
 #include <optional>
@@ -105,11 +103,11 @@ void copierSansRemplacer(const QString &source, const QString &destination);
                                                        const std::function<void(const QString &)> &poser,
                                                        std::optional<ErreurFichier> *echec = nullptr);
 
-// Met un fichier de côté sous son nom de copie (`ReglagesFenetres::copieDeCote`) sans jamais remplacer
-// un fichier déjà là : un nom pris reçoit « -2 », « -3 »… jusqu'à « -100 ». Rend le nouveau chemin,
-// ou rien quand le fichier n'a pas bougé ; `echec` reçoit alors la raison (ENOENT : il n'y est plus).
-[[nodiscard]] std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant,
-                                                  const QTimeZone &fuseau,
+// Met un fichier de côté sous le nom de copie que l'appelant lui donne (`ReglagesFenetres::copieDeCote`
+// pour les fichiers de données) sans jamais remplacer un fichier déjà là : un nom pris reçoit « -2 »,
+// « -3 »… jusqu'à « -100 ». Rend le nouveau chemin, ou rien quand le fichier n'a pas bougé ; `echec`
+// reçoit alors la raison (ENOENT : il n'y est plus).
+[[nodiscard]] std::optional<QString> mettreDeCote(const QString &chemin, const QString &copieDeCote,
                                                   std::optional<ErreurFichier> *echec = nullptr);
 
 // La borne des fichiers de données du programme ; au-delà, le fichier est illisible.

@@ -285,6 +285,23 @@ TEST_F(Fichiers, PoserSousNomLibreNeRemplaceRien)
     EXPECT_EQ(contenu(u"a.copie-100"_s), "pris");
 }
 
+// Le nom de la copie vient de l'appelant ; pris, il reçoit un suffixe, et la copie déjà là reste.
+TEST_F(Fichiers, MettreDeCoteSousLeNomDonne)
+{
+    poser(u"f.json"_s, "illisible");
+    poser(u"f.json.cote"_s, "deja la");
+    EXPECT_EQ(corvane::Fichiers::mettreDeCote(chemin(u"f.json"_s), chemin(u"f.json.cote"_s)),
+              chemin(u"f.json.cote-2"_s));
+    EXPECT_EQ(contenu(u"f.json.cote"_s), "deja la");
+    EXPECT_EQ(contenu(u"f.json.cote-2"_s), "illisible");
+    EXPECT_FALSE(QFile::exists(chemin(u"f.json"_s)));
+
+    std::optional<ErreurFichier> echec;
+    EXPECT_EQ(corvane::Fichiers::mettreDeCote(chemin(u"f.json"_s), chemin(u"f.json.cote"_s), &echec), std::nullopt);
+    ASSERT_TRUE(echec);
+    EXPECT_EQ(echec->code, ENOENT);
+}
+
 // Ce que l'utilisateur tape et règle ne regarde que lui, même avec le masque le plus ouvert.
 TEST_F(Fichiers, UnDossierNeufEtSesFichiersSontPrives)
 {
