@@ -144,4 +144,23 @@ Carnet lireCarnet(const QString &chemin, qint64 versionActuelle, AuMieux auMieux
 }
 
 } // namespace Fichiers
+
+// L'ouverture du lecteur borné des fichiers des autres programmes (Lecture/Lecture.h), que
+// `Fichiers::lireSiPresent` partage.
+namespace LecteurFichiers {
+
+// Un fichier ouvert en lecture et sa taille, ou le code errno qui l'en a empêché (`code` non nul).
+struct Ouverture
+{
+    Fichiers::Descripteur descripteur;
+    qint64 taille = 0;
+    int code = 0;
+};
+
+// Un fichier ordinaire seulement, ouvert sans jamais bloquer : un tube nommé à sa place ne fige pas
+// l'ouverture. Pour qui veut la raison exacte d'un échec, ou lit le fichier à sa façon (la copie d'une
+// base) : un dossier à sa place donne EISDIR, tout autre fichier qui n'est pas ordinaire EINVAL.
+Ouverture ouvrir(const QString &chemin);
+
+} // namespace LecteurFichiers
 } // namespace corvane
