@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 
 #include <random>
 #include <vector>

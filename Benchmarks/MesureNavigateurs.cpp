@@ -215,6 +215,10 @@ const Donnees &donnees()
 }
 
 const QSet<SourcePages> toutesLesSources(SourcesPages::toutes.begin(), SourcesPages::toutes.end());
+// Le poids que donne la source des pages au lecteur.
+const LecteurNavigateurs::Frecence frecenceAMaintenant = [](const ElementPage &page) {
+    return Classement::frecence(page, maintenant);
+};
 
 // Deux profils de Chrome (4 000 lignes d'historique et 5 000 favoris chacun) et 4 000 lignes de
 // Safari : lus, fusionnés, rangés et coupés à 10 000 pages.
@@ -223,7 +227,8 @@ void lireEtFusionner(benchmark::State &etat)
     const Donnees &d = donnees();
     qsizetype pages = 0;
     for (auto _ : etat) {
-        const LecturePages lecture = LecteurNavigateurs::lire(toutesLesSources, d.chrome, d.safari, maintenant);
+        const LecturePages lecture =
+            LecteurNavigateurs::lire(toutesLesSources, d.chrome, d.safari, frecenceAMaintenant);
         pages = lecture.pages.size();
         benchmark::DoNotOptimize(lecture);
     }
@@ -235,7 +240,8 @@ void lireFusionnerEtClasser(benchmark::State &etat)
 {
     const Donnees &d = donnees();
     for (auto _ : etat) {
-        const LecturePages lecture = LecteurNavigateurs::lire(toutesLesSources, d.chrome, d.safari, maintenant);
+        const LecturePages lecture =
+            LecteurNavigateurs::lire(toutesLesSources, d.chrome, d.safari, frecenceAMaintenant);
         benchmark::DoNotOptimize(Classement::classerPages(u"doc", lecture.pages, true, maintenant));
     }
 }

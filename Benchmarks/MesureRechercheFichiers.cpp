@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 

@@ -1,6 +1,6 @@
 #include "Corvane/Barre/CommandesSysteme.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Fondations/Texte.h"

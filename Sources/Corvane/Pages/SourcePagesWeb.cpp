@@ -40,8 +40,9 @@ SourcePagesWeb::SourcePagesWeb(const Preferences &preferences, const plateforme:
 SourcePagesWeb::Lecture SourcePagesWeb::lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers)
 {
     return [&dossiers](const QSet<SourcePages> &sources, const QDateTime &maintenant) {
-        return LecteurNavigateurs::lire(sources, dossiers.dossier(Navigateur::chrome),
-                                        dossiers.dossier(Navigateur::safari), maintenant);
+        return LecteurNavigateurs::lire(
+            sources, dossiers.dossier(Navigateur::chrome), dossiers.dossier(Navigateur::safari),
+            [&maintenant](const ElementPage &page) { return Classement::frecence(page, maintenant); });
     };
 }
 

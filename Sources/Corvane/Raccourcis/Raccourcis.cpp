@@ -326,7 +326,8 @@ std::optional<QString> Raccourcis::mettreDeCote(const QString &chemin, const QDa
                                                 const QTimeZone &fuseau)
 {
     std::optional<ErreurFichier> echec;
-    if (const std::optional<QString> aCote = Fichiers::mettreDeCote(chemin, maintenant, fuseau, &echec))
+    if (const std::optional<QString> aCote =
+            Fichiers::mettreDeCote(chemin, ReglagesFenetres::copieDeCote(chemin, maintenant, fuseau), &echec))
         return QFileInfo(*aCote).fileName();
     qCCritical(Journal::general, "fichier illisible non mis de côté : %s", echec ? echec->what() : "raison inconnue");
     return std::nullopt;

@@ -75,7 +75,7 @@ EtatReglages::~EtatReglages()
 
 double EtatReglages::horloge() const
 {
-    return std::chrono::duration<double>(dependances_.horloge.depuisDemarrage()).count();
+    return ReessaiRaccourci::maintenant(dependances_.horloge.depuisDemarrage());
 }
 
 bool EtatReglages::estLibre(const Raccourci &raccourci) const

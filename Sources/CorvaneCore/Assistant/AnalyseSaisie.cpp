@@ -1,6 +1,6 @@
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/Texte.h"
 
 #include <QChar>

@@ -1,6 +1,7 @@
 #include "CorvaneCore/Classement/Apprentissage.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
@@ -277,7 +278,8 @@ void FichierApprentissage::charger(const QDateTime &maintenant, const QTimeZone 
 bool FichierApprentissage::mettreDeCote(const QDateTime &maintenant, const QTimeZone &fuseau)
 {
     std::optional<ErreurFichier> echec;
-    if (const std::optional<QString> aCote = Fichiers::mettreDeCote(chemin_, maintenant, fuseau, &echec)) {
+    if (const std::optional<QString> aCote =
+            Fichiers::mettreDeCote(chemin_, ReglagesFenetres::copieDeCote(chemin_, maintenant, fuseau), &echec)) {
         qCInfo(Journal::general, "apprentissage mis de côté : %s", qUtf8Printable(*aCote));
         return true;
     }

@@ -2,8 +2,8 @@
 
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
 #include "CorvaneCore/Classement/Calcul.h"
-#include "CorvaneCore/Classement/Correspondance.h"
 #include "CorvaneCore/Classement/RechercheWeb.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/Raccourcis/TrouveRaccourcis.h"
 #include "CorvaneCore/TextesRapides/TrouveTextesRapides.h"

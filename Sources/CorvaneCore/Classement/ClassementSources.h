@@ -2,7 +2,7 @@
 
 #include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Classement/Candidats.h"
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/Texte.h"
 
 #include <QDateTime>

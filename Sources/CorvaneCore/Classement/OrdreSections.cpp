@@ -1,6 +1,6 @@
 #include "CorvaneCore/Classement/OrdreSections.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/Texte.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "CorvaneCore/Clavier/ReessaiRaccourci.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace corvane {
 
@@ -45,10 +44,9 @@ bool ReessaiRaccourci::doitEssayer(Occasion occasion, double a) const
     return ecoule >= ecartMin;
 }
 
-double ReessaiRaccourci::maintenant()
+double ReessaiRaccourci::maintenant(std::chrono::nanoseconds depuisDemarrage)
 {
-    const auto depuis = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(depuis).count()) / 1e9;
+    return std::chrono::duration<double>(depuisDemarrage).count();
 }
 
 } // namespace corvane

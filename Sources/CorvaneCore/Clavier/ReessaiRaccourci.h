@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace corvane {
 
 // Le suivi des nouveaux essais d'une touche d'ouverture prise par une autre application. Les temps sont
-// des secondes d'une horloge monotone.
+// des secondes d'une horloge monotone, celle de l'appelant : le noyau n'en lit aucune.
 struct ReessaiRaccourci
 {
     enum class Occasion
@@ -45,8 +46,8 @@ struct ReessaiRaccourci
     // La minuterie se contente de 29 s et non 30 : elle peut partir un rien en avance.
     bool doitEssayer(Occasion occasion, double a) const;
 
-    // L'horloge monotone du système, en secondes.
-    static double maintenant();
+    // Le temps depuis le démarrage que l'appelant a lu sur son horloge, en secondes.
+    static double maintenant(std::chrono::nanoseconds depuisDemarrage);
 
     friend bool operator==(const ReessaiRaccourci &, const ReessaiRaccourci &) = default;
 };

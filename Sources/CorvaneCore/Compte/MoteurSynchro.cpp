@@ -70,7 +70,7 @@ MoteurSynchro::Branchements::Branchements(std::function<std::optional<CarnetRacc
     , enregistrerEtat(std::move(enregistrerEtat))
     , contexte(std::move(contexte))
     , nomMac(NomAppareil::nettoyer(nomMac))
-    , horloge(horloge ? std::move(horloge) : [] { return QDateTime::currentDateTimeUtc(); })
+    , horloge(std::move(horloge))
 {}
 
 MoteurSynchro::MoteurSynchro(std::shared_ptr<const ServeurSynchro> client, QString jeton, EtatSynchro etat,

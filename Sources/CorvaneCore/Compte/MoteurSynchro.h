@@ -56,12 +56,13 @@ public:
         ContexteMac contexte;
         // Nettoyé par NomAppareil::nettoyer.
         QString nomMac;
+        // L'heure murale en UTC, que l'appelant lit sur son horloge : le noyau n'en a pas à lui.
         std::function<QDateTime()> horloge;
 
         Branchements(std::function<std::optional<CarnetRaccourcis>()> lireCarnet,
                      std::function<bool(const CarnetRaccourcis &)> ecrireCarnet, std::function<bool()> copieDeCote,
                      std::function<void(const EtatSynchro &)> enregistrerEtat, ContexteMac contexte, QStringView nomMac,
-                     std::function<QDateTime()> horloge = {});
+                     std::function<QDateTime()> horloge);
     };
 
     // Le résumé d'une passe finie.

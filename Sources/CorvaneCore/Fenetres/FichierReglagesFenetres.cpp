@@ -23,7 +23,8 @@ void FichierReglagesFenetres::charger(const QDateTime &maintenant, const QTimeZo
     } catch (const std::exception &erreur) {
         qCCritical(Journal::fenetres, "réglages des fenêtres illisibles : %s", erreur.what());
         std::optional<ErreurFichier> echec;
-        misDeCote_ = Fichiers::mettreDeCote(chemin_, maintenant, fuseau, &echec);
+        misDeCote_ =
+            Fichiers::mettreDeCote(chemin_, ReglagesFenetres::copieDeCote(chemin_, maintenant, fuseau), &echec);
         if (misDeCote_) {
             qCInfo(Journal::fenetres, "réglages des fenêtres mis de côté : %s", qUtf8Printable(*misDeCote_));
         } else if (!echec || echec->code != ENOENT) {

@@ -1,6 +1,6 @@
 #include "CorvaneCore/Fenetres/ReglesGrille.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Texte.h"

@@ -1,8 +1,8 @@
 #include "CorvaneCore/Fenetres/Setups.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
 #include "CorvaneCore/Fenetres/CodageFenetres.h"
 #include "CorvaneCore/Fenetres/CorrespondanceEcrans.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Pages/AdressesSensibles.h"

@@ -1,8 +1,5 @@
 #include "CorvaneCore/Fondations/Fichiers.h"
 
-#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
-#include "CorvaneCore/Lecture/Lecture.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -373,13 +370,12 @@ std::optional<QString> poserSousNomLibre(const QString &base, const std::functio
     return std::nullopt;
 }
 
-std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant, const QTimeZone &fuseau,
+std::optional<QString> mettreDeCote(const QString &chemin, const QString &copieDeCote,
                                     std::optional<ErreurFichier> *echec)
 {
     // Deux mises de côté dans la même seconde (ou une horloge retardée) tombent sur le même nom.
     return poserSousNomLibre(
-        ReglagesFenetres::copieDeCote(chemin, maintenant, fuseau),
-        [&](const QString &aCote) { deplacerSansRemplacer(chemin, aCote); }, echec);
+        copieDeCote, [&](const QString &aCote) { deplacerSansRemplacer(chemin, aCote); }, echec);
 }
 
 void creerDossiers(const QString &chemin)
@@ -433,4 +429,31 @@ void ecrireDonnees(const QString &chemin, const QJsonValue &valeur, const JSONEn
 }
 
 } // namespace Fichiers
+
+namespace LecteurFichiers {
+
+Ouverture ouvrir(const QString &chemin)
+{
+    Ouverture ouverture;
+    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture. Sans effet
+    // sur la lecture d'un fichier ordinaire.
+    ouverture.descripteur =
+        Fichiers::Descripteur(::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (ouverture.descripteur.fd() < 0) {
+        ouverture.code = errno;
+        return ouverture;
+    }
+    struct stat etat;
+    if (::fstat(ouverture.descripteur.fd(), &etat) != 0)
+        ouverture.code = errno;
+    else if (!S_ISREG(etat.st_mode))
+        ouverture.code = S_ISDIR(etat.st_mode) ? EISDIR : EINVAL;
+    else
+        ouverture.taille = etat.st_size;
+    if (ouverture.code != 0)
+        ouverture.descripteur = Fichiers::Descripteur();
+    return ouverture;
+}
+
+} // namespace LecteurFichiers
 } // namespace corvane

@@ -4,10 +4,8 @@
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
-#include <QTimeZone>
 
 #include <functional>
 #include <optional>
@@ -105,11 +103,11 @@ void copierSansRemplacer(const QString &source, const QString &destination);
                                                        const std::function<void(const QString &)> &poser,
                                                        std::optional<ErreurFichier> *echec = nullptr);
 
-// Met un fichier de côté sous son nom de copie (`ReglagesFenetres::copieDeCote`) sans jamais remplacer
-// un fichier déjà là : un nom pris reçoit « -2 », « -3 »… jusqu'à « -100 ». Rend le nouveau chemin,
-// ou rien quand le fichier n'a pas bougé ; `echec` reçoit alors la raison (ENOENT : il n'y est plus).
-[[nodiscard]] std::optional<QString> mettreDeCote(const QString &chemin, const QDateTime &maintenant,
-                                                  const QTimeZone &fuseau,
+// Met un fichier de côté sous le nom de copie que l'appelant lui donne (`ReglagesFenetres::copieDeCote`
+// pour les fichiers de données) sans jamais remplacer un fichier déjà là : un nom pris reçoit « -2 »,
+// « -3 »… jusqu'à « -100 ». Rend le nouveau chemin, ou rien quand le fichier n'a pas bougé ; `echec`
+// reçoit alors la raison (ENOENT : il n'y est plus).
+[[nodiscard]] std::optional<QString> mettreDeCote(const QString &chemin, const QString &copieDeCote,
                                                   std::optional<ErreurFichier> *echec = nullptr);
 
 // La borne des fichiers de données du programme ; au-delà, le fichier est illisible.
@@ -146,4 +144,23 @@ Carnet lireCarnet(const QString &chemin, qint64 versionActuelle, AuMieux auMieux
 }
 
 } // namespace Fichiers
+
+// L'ouverture du lecteur borné des fichiers des autres programmes (Lecture/Lecture.h), que
+// `Fichiers::lireSiPresent` partage.
+namespace LecteurFichiers {
+
+// Un fichier ouvert en lecture et sa taille, ou le code errno qui l'en a empêché (`code` non nul).
+struct Ouverture
+{
+    Fichiers::Descripteur descripteur;
+    qint64 taille = 0;
+    int code = 0;
+};
+
+// Un fichier ordinaire seulement, ouvert sans jamais bloquer : un tube nommé à sa place ne fige pas
+// l'ouverture. Pour qui veut la raison exacte d'un échec, ou lit le fichier à sa façon (la copie d'une
+// base) : un dossier à sa place donne EISDIR, tout autre fichier qui n'est pas ordinaire EINVAL.
+Ouverture ouvrir(const QString &chemin);
+
+} // namespace LecteurFichiers
 } // namespace corvane

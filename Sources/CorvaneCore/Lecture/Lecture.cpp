@@ -1,13 +1,8 @@
 #include "CorvaneCore/Lecture/Lecture.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <optional>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace corvane {
 
@@ -67,29 +62,6 @@ ErreurLecture depuis(const std::exception &erreur)
 } // namespace ErreursLecture
 
 namespace LecteurFichiers {
-
-Ouverture ouvrir(const QString &chemin)
-{
-    Ouverture ouverture;
-    // O_NONBLOCK : un tube nommé à la place du fichier ne doit pas bloquer l'ouverture. Sans effet
-    // sur la lecture d'un fichier ordinaire.
-    ouverture.descripteur =
-        Fichiers::Descripteur(::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (ouverture.descripteur.fd() < 0) {
-        ouverture.code = errno;
-        return ouverture;
-    }
-    struct stat etat;
-    if (::fstat(ouverture.descripteur.fd(), &etat) != 0)
-        ouverture.code = errno;
-    else if (!S_ISREG(etat.st_mode))
-        ouverture.code = S_ISDIR(etat.st_mode) ? EISDIR : EINVAL;
-    else
-        ouverture.taille = etat.st_size;
-    if (ouverture.code != 0)
-        ouverture.descripteur = Fichiers::Descripteur();
-    return ouverture;
-}
 
 Lecture<QByteArray> lire(const QString &chemin, qint64 tailleMax)
 {

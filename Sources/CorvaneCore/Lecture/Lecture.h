@@ -43,17 +43,8 @@ namespace LecteurFichiers {
 // La borne des fichiers qui n'en ont pas de plus étroite.
 inline constexpr qint64 tailleMaxParDefaut = 64 * 1024 * 1024;
 
-// Un fichier ouvert en lecture et sa taille, ou le code errno qui l'en a empêché (`code` non nul).
-struct Ouverture
-{
-    Fichiers::Descripteur descripteur;
-    qint64 taille = 0;
-    int code = 0;
-};
-
-// Pour qui veut la raison exacte d'un échec, ou lit le fichier à sa façon (la copie d'une base) : un
-// dossier à sa place donne EISDIR, tout autre fichier qui n'est pas ordinaire EINVAL.
-Ouverture ouvrir(const QString &chemin);
+// L'ouverture (`Ouverture`, `ouvrir`) est dans Fondations/Fichiers.h : la lecture des fichiers de
+// données du programme la partage.
 // Tout le fichier, s'il est ordinaire et ne dépasse pas `tailleMax` octets ; au-delà, illisible.
 Lecture<QByteArray> lire(const QString &chemin, qint64 tailleMax = tailleMaxParDefaut);
 // Tout le fichier ouvert par `ouvrir`, s'il ne dépasse pas `tailleMax` octets.

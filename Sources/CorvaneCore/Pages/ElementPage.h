@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CorvaneCore/Classement/Correspondance.h"
 #include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,5 @@
 #include "CorvaneCore/Pages/LecteurNavigateurs.h"
 
-#include "CorvaneCore/Classement/ClassementPages.h"
 #include "CorvaneCore/Pages/LecteurChrome.h"
 #include "CorvaneCore/Pages/LecteurSafari.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
@@ -20,7 +19,7 @@ constexpr auto enParallele = std::launch::async | std::launch::deferred;
 } // namespace
 
 LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
-                  const QDateTime &maintenant)
+                  const Frecence &frecence)
 {
     LecturePages lecture;
     QList<ElementPage> pages;
@@ -68,7 +67,7 @@ LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome
     std::vector<Rang> rangs;
     rangs.reserve(static_cast<size_t>(fusionnees.size()));
     for (qsizetype i = 0; i < fusionnees.size(); ++i)
-        rangs.push_back({Classement::frecence(fusionnees[i], maintenant), i});
+        rangs.push_back({frecence(fusionnees[i]), i});
     // Sans dernière visite, une page compte comme la plus ancienne.
     const auto plusRecente = [&](const ElementPage &a, const ElementPage &b) {
         if (!b.derniereVisite)

@@ -1,6 +1,6 @@
 #include "CorvaneCore/Raccourcis/FusionCarnets.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Raccourcis/PartageCarnet.h"
 #include "CorvaneCore/Raccourcis/RecherchesPretes.h"

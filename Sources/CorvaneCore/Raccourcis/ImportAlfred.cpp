@@ -1,6 +1,6 @@
 #include "CorvaneCore/Raccourcis/ImportAlfred.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/Lecture/Lecture.h"

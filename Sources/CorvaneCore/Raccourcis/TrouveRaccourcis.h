@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "Plateforme/Linux/IndexMaison.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/Journal.h"
 
 #include <QDir>

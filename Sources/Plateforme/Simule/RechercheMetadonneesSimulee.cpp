@@ -1,6 +1,6 @@
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 
 #include <QSet>
 

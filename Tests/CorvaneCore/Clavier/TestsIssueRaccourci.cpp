@@ -2,6 +2,7 @@
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
 #include "CorvaneCore/Clavier/ReessaiRaccourci.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using Mod = Raccourci::Modificateurs;
 using Occasion = ReessaiRaccourci::Occasion;
 
@@ -107,14 +109,24 @@ TEST(ReessaiRaccourci, NEssaieQuEnAttenteEtToujoursSansEssaiConnu)
     EXPECT_FALSE(reessai.doitEssayer(Occasion::minuterie, 100));
 }
 
-TEST(ReessaiRaccourci, NommeSesOccasionsEtLitUneHorlogeMonotone)
+TEST(ReessaiRaccourci, NommeSesOccasionsEtCompteLeTempsDeLAppelantEnSecondes)
 {
     EXPECT_EQ(ReessaiRaccourci::nom(Occasion::minuterie), u"minuterie"_s);
     EXPECT_EQ(ReessaiRaccourci::nom(Occasion::activation), u"activation"_s);
     EXPECT_EQ(ReessaiRaccourci::nom(Occasion::ouvertureReglages), u"ouvertureReglages"_s);
-    const double avant = ReessaiRaccourci::maintenant();
-    EXPECT_GT(avant, 0);
-    EXPECT_GE(ReessaiRaccourci::maintenant(), avant);
+
+    plateforme::TempsVirtuel temps;
+    const auto secondes = [&temps] { return ReessaiRaccourci::maintenant(temps.depuisDemarrage()); };
+    temps.avancer(1500ms);
+    EXPECT_EQ(secondes(), 1.5);
+    // Pris à 1,5 s : la minuterie réessaie 29 s plus tard, pas avant.
+    ReessaiRaccourci reessai;
+    reessai.noter(true, secondes());
+    temps.avancer(28500ms);
+    EXPECT_FALSE(reessai.doitEssayer(Occasion::minuterie, secondes()));
+    EXPECT_EQ(reessai.attente(secondes()), 1.5);
+    temps.avancer(500ms);
+    EXPECT_TRUE(reessai.doitEssayer(Occasion::minuterie, secondes()));
 }
 
 TEST(AideRaccourciPris, ReconnaitLaRechercheDuSysteme)

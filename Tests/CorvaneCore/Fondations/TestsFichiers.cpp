@@ -285,6 +285,23 @@ TEST_F(Fichiers, PoserSousNomLibreNeRemplaceRien)
     EXPECT_EQ(contenu(u"a.copie-100"_s), "pris");
 }
 
+// Le nom de la copie vient de l'appelant ; pris, il reçoit un suffixe, et la copie déjà là reste.
+TEST_F(Fichiers, MettreDeCoteSousLeNomDonne)
+{
+    poser(u"f.json"_s, "illisible");
+    poser(u"f.json.cote"_s, "deja la");
+    EXPECT_EQ(corvane::Fichiers::mettreDeCote(chemin(u"f.json"_s), chemin(u"f.json.cote"_s)),
+              chemin(u"f.json.cote-2"_s));
+    EXPECT_EQ(contenu(u"f.json.cote"_s), "deja la");
+    EXPECT_EQ(contenu(u"f.json.cote-2"_s), "illisible");
+    EXPECT_FALSE(QFile::exists(chemin(u"f.json"_s)));
+
+    std::optional<ErreurFichier> echec;
+    EXPECT_EQ(corvane::Fichiers::mettreDeCote(chemin(u"f.json"_s), chemin(u"f.json.cote"_s), &echec), std::nullopt);
+    ASSERT_TRUE(echec);
+    EXPECT_EQ(echec->code, ENOENT);
+}
+
 // Ce que l'utilisateur tape et règle ne regarde que lui, même avec le masque le plus ouvert.
 TEST_F(Fichiers, UnDossierNeufEtSesFichiersSontPrives)
 {
@@ -389,4 +406,33 @@ TEST_F(Fichiers, LireSiPresentRefuseCeQuiNEstPasUnFichierOrdinaireOuTropGros)
     poser(u"gros"_s, "");
     ASSERT_EQ(::truncate(QFile::encodeName(chemin(u"gros"_s)).constData(), corvane::Fichiers::tailleMaxDonnees + 1), 0);
     EXPECT_EQ(codeDe([&] { (void)corvane::Fichiers::lireSiPresent(chemin(u"gros"_s)); }), EFBIG);
+}
+
+// L'ouverture partagée par les lecteurs : un fichier ordinaire et sa taille, sinon la raison, sans bloquer.
+TEST_F(Fichiers, LOuvertureNePrendQuUnFichierOrdinaireSansBloquer)
+{
+    poser(u"f"_s, "abc");
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"d"_s));
+    ASSERT_TRUE(essais::creerTube(chemin(u"tube"_s)));
+    struct Cas
+    {
+        const char *nom;
+        QString fichier;
+        int code;
+        qint64 taille;
+    };
+    const Cas cas[] = {
+        {"ordinaire", u"f"_s, 0, 3},    {"absent", u"absent"_s, ENOENT, 0},   {"sous un fichier", u"f/g"_s, ENOTDIR, 0},
+        {"dossier", u"d"_s, EISDIR, 0}, {"tube nommé", u"tube"_s, EINVAL, 0},
+    };
+    for (const Cas &c : cas) {
+        LecteurFichiers::Ouverture ouverture;
+        EXPECT_TRUE(essais::finitSansBloquer({chemin(u"tube"_s)}, [&] {
+            ouverture = LecteurFichiers::ouvrir(chemin(c.fichier));
+        })) << c.nom;
+        EXPECT_EQ(ouverture.code, c.code) << c.nom;
+        EXPECT_EQ(ouverture.taille, c.taille) << c.nom;
+        // Un échec ne garde rien d'ouvert.
+        EXPECT_EQ(ouverture.descripteur.fd() >= 0, c.code == 0) << c.nom;
+    }
 }

@@ -54,8 +54,6 @@ TEST(LecteurFichiers, UnTubeNommeEstIllisibleSansBloquer)
     Lecture<QByteArray> lue = QByteArray();
     EXPECT_TRUE(essais::finitSansBloquer({tube}, [&] { lue = LecteurFichiers::lire(tube); }));
     EXPECT_EQ(lue, Lecture<QByteArray>(ErreurLecture::illisible));
-    EXPECT_EQ(LecteurFichiers::ouvrir(tube).code, EINVAL);
-    EXPECT_EQ(LecteurFichiers::ouvrir(dossier.path()).code, EISDIR);
 }
 
 TEST(ErreursLecture, ClasseLesCodesDesOperationsDeFichier)

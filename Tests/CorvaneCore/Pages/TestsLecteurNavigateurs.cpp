@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Pages/NavigateursEssai.h"
 
+#include "CorvaneCore/Classement/ClassementPages.h"
 #include "CorvaneCore/Pages/AdressesSensibles.h"
 
 #include <gmock/gmock.h>
@@ -13,22 +14,28 @@ using namespace essais;
 
 namespace {
 
+// Le poids que donne la source des pages : la fréquence du classement, à l'heure des essais.
+const LecteurNavigateurs::Frecence frecenceAMidi = [](const ElementPage &page) {
+    return Classement::frecence(page, maintenant);
+};
+
 TEST_F(LectureNavigateurs, SansSourceRienNEstLu)
 {
     ecrire(dansChrome(u"Default/Bookmarks"_s), favorisChrome({favori(u"https://un.fr/"_s, u"Un"_s)}));
     ecrireListe(dansSafari(u"Bookmarks.plist"_s), listeFavoris(nullptr, {feuille("https://a.fr/", "A")}));
 
-    const LecturePages rien = LecteurNavigateurs::lire({}, chrome, safari, maintenant);
+    const LecturePages rien = LecteurNavigateurs::lire({}, chrome, safari, frecenceAMidi);
     EXPECT_TRUE(rien.pages.isEmpty());
     EXPECT_EQ(rien.etats, (std::map<Navigateur, EtatNavigateur>{{Navigateur::chrome, EtatNavigateur::de(Cas::coupe)},
                                                                 {Navigateur::safari, EtatNavigateur::de(Cas::coupe)}}));
 
-    const LecturePages safariSeul = LecteurNavigateurs::lire({SourcePages::favorisSafari}, chrome, safari, maintenant);
+    const LecturePages safariSeul =
+        LecteurNavigateurs::lire({SourcePages::favorisSafari}, chrome, safari, frecenceAMidi);
     EXPECT_EQ(adresses(safariSeul.pages), QStringList{u"https://a.fr/"_s});
     EXPECT_EQ(safariSeul.etats.at(Navigateur::chrome), EtatNavigateur::de(Cas::coupe));
     EXPECT_EQ(safariSeul.etats.at(Navigateur::safari), EtatNavigateur::lu(1, 1));
     // L'historique seul : Safari n'a pas de base.
-    EXPECT_EQ(LecteurNavigateurs::lire({SourcePages::historiqueSafari}, chrome, safari, maintenant)
+    EXPECT_EQ(LecteurNavigateurs::lire({SourcePages::historiqueSafari}, chrome, safari, frecenceAMidi)
                   .etats.at(Navigateur::safari),
               EtatNavigateur::de(Cas::absent));
 }
@@ -37,7 +44,7 @@ TEST_F(LectureNavigateurs, SansSourceRienNEstLu)
 TEST(LectureSansDossier, LeNavigateurEstAbsent)
 {
     const QSet<SourcePages> toutes(SourcesPages::toutes.begin(), SourcesPages::toutes.end());
-    const LecturePages lecture = LecteurNavigateurs::lire(toutes, QString(), QString(), maintenant);
+    const LecturePages lecture = LecteurNavigateurs::lire(toutes, QString(), QString(), frecenceAMidi);
     EXPECT_TRUE(lecture.pages.isEmpty());
     EXPECT_EQ(lecture.etats,
               (std::map<Navigateur, EtatNavigateur>{{Navigateur::chrome, EtatNavigateur::de(Cas::absent)},
@@ -63,7 +70,7 @@ TEST_F(LectureNavigateurs, LesPagesSontFusionneesPuisRangees)
     ASSERT_TRUE(AdressesSensibles::porteUnSecret(*Adresse::analyser(u"https://jean:secret@banque.fr/"_s)));
 
     const QSet<SourcePages> toutes(SourcesPages::toutes.begin(), SourcesPages::toutes.end());
-    const LecturePages lecture = LecteurNavigateurs::lire(toutes, chrome, safari, maintenant);
+    const LecturePages lecture = LecteurNavigateurs::lire(toutes, chrome, safari, frecenceAMidi);
     // a.fr : 15 visites ; b.fr : 2 × 2 + 3 ; c.fr : 50 × 0,1 ; les deux « égal » à 2, le plus récent
     // d'abord ; « vieille » et « sans date » à 10 × 0,1, la datée d'abord.
     EXPECT_EQ(adresses(lecture.pages),
@@ -74,6 +81,24 @@ TEST_F(LectureNavigateurs, LesPagesSontFusionneesPuisRangees)
     // Chaque navigateur compte la page qu'ils partagent.
     EXPECT_EQ(lecture.etats.at(Navigateur::chrome), EtatNavigateur::lu(6, 1));
     EXPECT_EQ(lecture.etats.at(Navigateur::safari), EtatNavigateur::lu(2, 1));
+}
+
+// Le lecteur n'a pas d'ordre à lui : il suit le poids de l'appelant, puis la dernière visite.
+TEST_F(LectureNavigateurs, LeTriSuitLePoidsDonneParLAppelant)
+{
+    const QDateTime hier = maintenant.addDays(-1), avantHier = maintenant.addDays(-2);
+    historiqueChrome(dansChrome(u"Default/History"_s), {{u"https://a.fr/"_s, u"A"_s, 10, 0, tempsChrome(avantHier)},
+                                                        {u"https://b.fr/"_s, u"B"_s, 3, 0, tempsChrome(hier)},
+                                                        {u"https://c.fr/"_s, u"C"_s, 1, 0, tempsChrome(avantHier)}});
+    const QSet<SourcePages> historique{SourcePages::historiqueChrome};
+
+    EXPECT_EQ(adresses(LecteurNavigateurs::lire(historique, chrome, safari, frecenceAMidi).pages),
+              (QStringList{u"https://a.fr/"_s, u"https://b.fr/"_s, u"https://c.fr/"_s}));
+    const auto moinsVisitees = [](const ElementPage &page) { return -static_cast<double>(page.visites); };
+    EXPECT_EQ(adresses(LecteurNavigateurs::lire(historique, chrome, safari, moinsVisitees).pages),
+              (QStringList{u"https://c.fr/"_s, u"https://b.fr/"_s, u"https://a.fr/"_s}));
+    const auto egales = [](const ElementPage &) { return 1.0; };
+    EXPECT_EQ(adresses(LecteurNavigateurs::lire(historique, chrome, safari, egales).pages).first(), u"https://b.fr/"_s);
 }
 
 TEST_F(LectureNavigateurs, AuPlusDixMillePagesLesPlusFrequentees)
@@ -87,7 +112,7 @@ TEST_F(LectureNavigateurs, AuPlusDixMillePagesLesPlusFrequentees)
     }
     ecrire(dansChrome(u"Default/Bookmarks"_s), favorisChrome(favoris));
 
-    const LecturePages lecture = LecteurNavigateurs::lire({SourcePages::favorisChrome}, chrome, safari, maintenant);
+    const LecturePages lecture = LecteurNavigateurs::lire({SourcePages::favorisChrome}, chrome, safari, frecenceAMidi);
     ASSERT_EQ(lecture.pages.size(), LecteurNavigateurs::pagesMax);
     // À fréquence égale, la plus récente d'abord ; les pages sans date ne sont plus là.
     EXPECT_EQ(lecture.pages.first().url.texte(), u"https://page-0.fr/"_s);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "CorvaneCore/Classement/Correspondance.h"
+#include "CorvaneCore/Fondations/Correspondance.h"
 
 #include "CorvaneCore/Fondations/Texte.h"
 
