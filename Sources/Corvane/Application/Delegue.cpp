@@ -105,6 +105,16 @@ QCoro::Task<> demanderAutorisation(QPointer<OngletsNavigateurs> onglets)
         co_await onglets->demanderAutorisation();
 }
 
+// Le rangeur de fenêtres du programme, sur le système.
+std::unique_ptr<PortRangeur> rangeurDuSysteme(const QString &fichier, plateforme::Systeme &systeme,
+                                              OngletsNavigateurs *onglets)
+{
+    return std::make_unique<RangeurFenetres>(
+        fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
+                                           *systeme.planificateur, *systeme.inactivite, *systeme.activation,
+                                           *systeme.catalogue, *systeme.bureau, onglets});
+}
+
 // La fin de `demanderNomDEspace` : l'autorisation de piloter les navigateurs, puis la barre en mode nom.
 QCoro::Task<> nommerEspace(QPointer<Delegue> delegue, std::function<QCoro::Task<>()> autoriser,
                            QPointer<PortRangeur> rangeur, std::function<void()> pret)
@@ -113,11 +123,10 @@ QCoro::Task<> nommerEspace(QPointer<Delegue> delegue, std::function<QCoro::Task<
     if (!delegue)
         co_return;
     pret();
-    ControleurBarre *controleur = delegue->controleur();
-    if (!controleur || !rangeur)
+    if (!rangeur)
         co_return;
-    controleur->afficher();
-    delegue->modele()->demanderNom(
+    delegue->controleur().afficher();
+    delegue->modele().demanderNom(
         rangeur->nomPropose(),
         [rangeur](const QString &nom) -> std::optional<QString> {
             if (!rangeur)
@@ -135,38 +144,15 @@ QCoro::Task<> nommerEspace(QPointer<Delegue> delegue, std::function<QCoro::Task<
 
 } // namespace
 
-Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::unique_ptr<PortMisesAJour> misesAJour,
-                 QObject *parent)
-    : QObject(parent)
-    , systeme_(systeme)
-    , preferences_(preferences)
-    , agent_(Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant)))
-    , applis_(std::make_unique<SourceApplis>(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue)))
-    , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
-                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs)))
-    , misesAJour_(misesAJour ? std::move(misesAJour) : std::make_unique<MisesAJour>(systeme, preferences))
-    , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
-    , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
+Delegue::Parametres Delegue::lancement(const plateforme::Session &session, const plateforme::Horloge &horloge,
+                                       QList<QUrl> liens)
 {
-    fabriqueRangeur = [&systeme, onglets = onglets_.get()](const QString &fichier) -> std::unique_ptr<PortRangeur> {
-        return std::make_unique<RangeurFenetres>(
-            fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
-                                               *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                               *systeme.catalogue, *systeme.bureau, onglets});
-    };
-    autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
-        return demanderAutorisation(onglets);
-    };
-}
-
-Delegue::~Delegue()
-{
-    // La barre se ferme avant que son modèle et ses magasins ne partent.
-    controleur_.reset();
-    // Un avis fermé mais pas encore détruit part avec nous : sa carte annule sa minuterie tant que le
-    // planificateur existe.
-    for (const QPointer<FenetreAlerte> &fenetre : std::as_const(partagesFermes_))
-        delete fenetre.data();
+    Parametres parametres;
+    parametres.serviceCle = Trousseau::service();
+    // Un lancement à l'ouverture de session rouvre les applications qui manquent à l'espace du démarrage.
+    parametres.rouvrirApplis = estLancementDeSession(session, horloge);
+    parametres.liens = std::move(liens);
+    return parametres;
 }
 
 bool Delegue::estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge)
@@ -176,19 +162,26 @@ bool Delegue::estLancementDeSession(const plateforme::Session &session, const pl
     return demarrage.lanceCommeElementDeSession() || (depuis && *depuis >= 0 && *depuis < 180);
 }
 
-void Delegue::lancer()
+Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const Parametres &parametres,
+                 Remplacements remplacements, QObject *parent)
+    : QObject(parent)
+    , systeme_(systeme)
+    , preferences_(preferences)
+    , enEssai_(parametres.essai)
+    , rouvrirApplis_(parametres.rouvrirApplis)
+    , agent_(Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant)))
+    , applis_(std::make_unique<SourceApplis>(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue)))
+    , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
+                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs)))
+    , misesAJour_(remplacements.misesAJour ? std::move(remplacements.misesAJour)
+                                           : std::make_unique<MisesAJour>(systeme, preferences))
+    , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
+    , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
 {
-    // Un lancement à l'ouverture de session rouvre les applications qui manquent à l'espace du démarrage.
-    rouvrirApplis_ = estLancementDeSession(*systeme_.session, *systeme_.horloge);
-    demarrer({false, Trousseau::service(), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt});
-}
-
-void Delegue::demarrer(const Parametres &parametres)
-{
-    if (demarre_)
-        return;
-    demarre_ = true;
-    enEssai_ = parametres.essai;
+    // Ci-dessus, ce qui ne tient qu'au système ; la suite, dans l'ordre du démarrage.
+    autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
+        return demanderAutorisation(onglets);
+    };
     const QString dossierProgramme = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString dossier =
         parametres.dossierRaccourcis.value_or(enEssai_ ? Raccourcis::dossierEssaiParDefaut() : dossierProgramme);
@@ -252,8 +245,10 @@ void Delegue::demarrer(const Parametres &parametres)
     }
 
     // Le rangeur de fenêtres, sur son fichier dans le dossier du programme (jamais celui des raccourcis).
-    rangeur_ = fabriqueRangeur(
-        parametres.fichierFenetres.value_or(dossierProgramme + u'/' + PortRangeur::nomFichier.toString()));
+    const QString fichierFenetres =
+        parametres.fichierFenetres.value_or(dossierProgramme + u'/' + PortRangeur::nomFichier.toString());
+    rangeur_ = remplacements.fabriqueRangeur ? remplacements.fabriqueRangeur(fichierFenetres)
+                                             : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get());
     {
         QPointer<Delegue> delegue(this);
         rangeur_->montrer = [delegue] {
@@ -365,12 +360,21 @@ void Delegue::demarrer(const Parametres &parametres)
             afficherReglages(onglet, relance->reglages->auClavier);
     }
 
-    if (!enEssai_ && !liensEnAttente_.isEmpty()) {
-        const QList<QUrl> liens = std::exchange(liensEnAttente_, {});
-        ouvrirLiens(liens);
-    }
+    // Les liens reçus avec le lancement passent en dernier, dans leur ordre.
+    if (!enEssai_)
+        ouvrirLiens(parametres.liens);
     // Les pages des navigateurs se lisent en fond dès maintenant : la première ouverture les trouve prêtes.
     pagesWeb_->rafraichirSiBesoin();
+}
+
+Delegue::~Delegue()
+{
+    // La barre se ferme avant que son modèle et ses magasins ne partent.
+    controleur_.reset();
+    // Un avis fermé mais pas encore détruit part avec nous : sa carte annule sa minuterie tant que le
+    // planificateur existe.
+    for (const QPointer<FenetreAlerte> &fenetre : std::as_const(partagesFermes_))
+        delete fenetre.data();
 }
 
 void Delegue::brancherModele(const QString &serviceCle)
@@ -959,11 +963,6 @@ void Delegue::fermetureFenetre(FenetreSimple *fenetre)
 
 void Delegue::ouvrirLiens(const QList<QUrl> &liens)
 {
-    // Encore au démarrage : les liens attendent la fin, dans leur ordre.
-    if (!compte_) {
-        liensEnAttente_ += liens;
-        return;
-    }
     for (const QUrl &lien : liens) {
         if (!ClientCompte::jetonDuLien(lien))
             continue;

@@ -7,6 +7,7 @@
 #include "Corvane/MisesAJour/SuiviInteractions.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/OngletReglages.h"
+#include "Corvane/Socle/PortApplication.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
@@ -54,48 +55,41 @@ class SourceApplis;
 class SourcePagesWeb;
 class TextesRapides;
 
-// Le délégué de l'application : il crée au démarrage chaque objet qui vit autant que le programme, dans un
-// ordre fixe, remplit les fermetures par lesquelles ils s'appellent, suit les magasins qu'il doit suivre,
-// tient l'icône de la zone de notification et son menu, les fenêtres des réglages et d'accueil, et lance les
-// commandes par leur identifiant. Un seul pour la vie du programme. Fil principal.
-class Delegue : public QObject
+// Le délégué de l'application : il assemble et démarre, dans son constructeur et dans l'ordre du démarrage,
+// chaque objet qui vit autant que le programme, remplit les fermetures par lesquelles ils s'appellent, suit les
+// magasins qu'il doit suivre, tient l'icône de la zone de notification et son menu, les fenêtres des réglages et
+// d'accueil, et lance les commandes par leur identifiant. Un seul pour la vie du programme. Fil principal.
+class Delegue : public QObject, public PortApplication
 {
     Q_OBJECT
 
 public:
-    // Ce qui distingue un démarrage du mode de vérification d'un démarrage ordinaire.
-    struct Parametres
-    {
-        bool essai = false;
-        // Le service du trousseau où se lit la clé du relais.
-        QString serviceCle;
-        std::optional<QString> fichierFenetres;
-        // Le dossier des données ; sans lui, celui du programme (ou, en essai, celui du mode de vérification).
-        std::optional<QString> dossierRaccourcis;
-        bool ecouterFrappe = false;
-        std::optional<Raccourci> raccourciEssai;
-        std::optional<Raccourci> repliEssai;
-    };
-
     using FabriqueRangeur = std::function<std::unique_ptr<PortRangeur>(const QString &fichier)>;
 
-    // Le système et les préférences doivent survivre au délégué. Sans gestionnaire des mises à jour donné,
-    // celui du programme, sur le cadre du système.
-    Delegue(plateforme::Systeme &systeme, Preferences &preferences, std::unique_ptr<PortMisesAJour> misesAJour = {},
-            QObject *parent = nullptr);
+    // Les pièces que les essais remplacent ; absentes, celles du programme.
+    struct Remplacements
+    {
+        // Sans lui, le gestionnaire des mises à jour du programme, sur le cadre du système.
+        std::unique_ptr<PortMisesAJour> misesAJour;
+        // Crée le rangeur de fenêtres sur son fichier ; sans elle, `RangeurFenetres` sur le système.
+        FabriqueRangeur fabriqueRangeur;
+    };
+
+    // Assemble le programme et le démarre. Le système et les préférences doivent survivre au délégué.
+    Delegue(plateforme::Systeme &systeme, Preferences &preferences, const Parametres &parametres,
+            Remplacements remplacements = {}, QObject *parent = nullptr);
     ~Delegue() override;
 
-    // Crée le rangeur de fenêtres sur son fichier ; par défaut, `RangeurFenetres` sur le système.
-    FabriqueRangeur fabriqueRangeur;
     // Avant de nommer un espace : la permission de piloter chaque navigateur ouvert, demandée à l'utilisateur
     // au besoin. Par défaut, aux navigateurs du système.
     std::function<QCoro::Task<>()> autoriserNavigateurs;
 
-    // Le lancement : décide s'il faut rouvrir les applications d'un espace, puis démarre.
-    void lancer();
+    // Les paramètres d'un lancement ordinaire, avec les liens reçus en arguments : les applications d'un espace
+    // se rouvrent quand le lancement est celui de l'ouverture de session.
+    static Parametres lancement(const plateforme::Session &session, const plateforme::Horloge &horloge,
+                                QList<QUrl> liens);
     // Lancé comme élément d'ouverture de session, ou moins de 180 s après l'ouverture de la session.
     static bool estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge);
-    void demarrer(const Parametres &parametres);
 
     // Les commandes par identifiant. `siExecutee` est appelée aussitôt, sauf pour les commandes du système
     // qui l'appellent une fois faites.
@@ -148,31 +142,29 @@ public:
     InstallationAutomatique::Utilisation utilisation();
     std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const;
 
-    // Lecture de l'état.
-    // Les ports du programme : le mode de vérification y prend ceux de ses étapes.
+    // Lecture de l'état : les ports, puis les parties du programme, toutes là dès la construction.
     plateforme::Systeme &systeme() const { return systeme_; }
     const Agent &agent() const { return agent_; }
-    SourceApplis &applis() { return *applis_; }
-    SourcePagesWeb &pagesWeb() { return *pagesWeb_; }
-    PortMisesAJour &misesAJour() { return *misesAJour_; }
-    ModeleBarre *modele() const { return modele_.get(); }
-    ControleurBarre *controleur() const { return controleur_.get(); }
-    RaccourciGlobal *raccourci() const { return raccourci_.get(); }
-    EtatReglages *etatReglages() const { return etatReglages_.get(); }
+    SourceApplis &applis() const override { return *applis_; }
+    SourcePagesWeb &pagesWeb() const override { return *pagesWeb_; }
+    PortMisesAJour &misesAJour() const { return *misesAJour_; }
+    ModeleBarre &modele() const override { return *modele_; }
+    ControleurBarre &controleur() const override { return *controleur_; }
+    RaccourciGlobal &raccourci() const override { return *raccourci_; }
+    EtatReglages &etatReglages() const override { return *etatReglages_; }
     SuiviInteractions &suivi() const { return *suivi_; }
-    FenetreAlerte *fenetrePartage() const { return fenetrePartage_.get(); }
-    PortRangeur *rangeur() const { return rangeur_.get(); }
-    Raccourcis *raccourcis() const { return raccourcis_.get(); }
-    TextesRapides *textesRapides() const { return textesRapides_.get(); }
-    Compte *compte() const { return compte_.get(); }
-    CommandesSysteme *commandesSysteme() const { return commandesSysteme_.get(); }
-    FenetreSimple *fenetreReglages() const { return fenetreReglages_.get(); }
+    PortRangeur &rangeur() const { return *rangeur_; }
+    Raccourcis &raccourcis() const { return *raccourcis_; }
+    TextesRapides &textesRapides() const override { return *textesRapides_; }
+    Compte &compte() const { return *compte_; }
+    CommandesSysteme &commandesSysteme() const { return *commandesSysteme_; }
+    FenetreAlerte *fenetrePartage() const override { return fenetrePartage_.get(); }
+    FenetreSimple *fenetreReglages() const override { return fenetreReglages_.get(); }
     FenetreSimple *fenetreAccueil() const { return fenetreAccueil_.get(); }
     ContenuReglages *contenuReglages() const { return contenuReglages_; }
     QSystemTrayIcon *elementBarre() const { return elementBarre_.get(); }
     QMenu *menuEtat() const { return menuEtat_.get(); }
     OngletReglages ongletReglages() const;
-    const QList<QUrl> &liensEnAttente() const { return liensEnAttente_; }
     bool rouvrirApplis() const { return rouvrirApplis_; }
     bool enEssai() const { return enEssai_; }
     bool nomEnPreparation() const { return nomEnPreparation_; }
@@ -215,6 +207,8 @@ private:
 
     plateforme::Systeme &systeme_;
     Preferences &preferences_;
+    const bool enEssai_;
+    const bool rouvrirApplis_;
 
     Agent agent_;
     std::unique_ptr<SourceApplis> applis_;
@@ -237,7 +231,6 @@ private:
     std::unique_ptr<EtatReglages> etatReglages_;
     std::unique_ptr<SuiviInteractions> suivi_;
 
-    QList<QUrl> liensEnAttente_;
     std::unique_ptr<FenetreSimple> fenetreReglages_;
     ContenuReglages *contenuReglages_ = nullptr;
     std::unique_ptr<FenetreSimple> fenetreAccueil_;
@@ -251,9 +244,6 @@ private:
     EtatIconeBarre etatIcone_ = EtatIconeBarre::rien;
     // Le dernier état d'accès du rangeur transmis, pour ne pas redire deux fois le même.
     std::optional<bool> accessibiliteVue_;
-    bool rouvrirApplis_ = false;
-    bool enEssai_ = false;
-    bool demarre_ = false;
     bool nomEnPreparation_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Socle/InstanceUnique.h"
 #include "Corvane/Socle/Preferences.h"
 #include "Corvane/Socle/Trousseau.h"
@@ -125,19 +126,23 @@ int main(int argc, char **argv)
 
     int code = 0;
     {
-        Delegue delegue(systeme, preferences);
-        if (const std::optional<int> fin = lancerModeEssai(delegue, arguments)) {
+        // Une vérification n'assemble le programme que si son étape le demande.
+        ProgrammeEssai programme(systeme, [&systeme, &preferences](const Delegue::Parametres &parametres) {
+            return std::make_unique<Delegue>(systeme, preferences, parametres);
+        });
+        if (const std::optional<int> fin = lancerModeEssai(programme, arguments)) {
             code = *fin;
         } else {
-            // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) arrivent avant la fin du
-            // démarrage : le délégué les garde et les traite en dernier.
+            // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) se traitent à la fin
+            // du démarrage.
             QList<QUrl> liens;
             for (const QString &argument : arguments.mid(1)) {
                 const QUrl lien(argument, QUrl::StrictMode);
                 if (lien.isValid() && !lien.scheme().isEmpty())
                     liens.append(lien);
             }
-            delegue.ouvrirLiens(liens);
+            Delegue delegue(systeme, preferences,
+                            Delegue::lancement(*systeme.session, *systeme.horloge, std::move(liens)));
             // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
             instance.relance = [&delegue](const QList<QUrl> &recus) {
                 if (recus.isEmpty())
@@ -145,7 +150,6 @@ int main(int argc, char **argv)
                 else
                     delegue.ouvrirLiens(recus);
             };
-            delegue.lancer();
             code = application.exec();
             instance.relance = [](const QList<QUrl> &) {};
         }

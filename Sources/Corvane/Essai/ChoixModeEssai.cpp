@@ -116,18 +116,18 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
     return u"pimlet : ligne de vérification refusée"_s;
 }
 
-std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &arguments)
+std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList &arguments)
 {
     if (const std::optional<EssaiAlfred> essai = EssaiAlfred::depuis(arguments)) {
-        essai->lancer(delegue);
+        essai->lancer(programme);
         return bouclerEssai();
     }
     if (const std::optional<EssaiTextes> essai = EssaiTextes::depuis(arguments)) {
-        essai->lancer(delegue);
+        essai->lancer(programme);
         return bouclerEssai();
     }
     if (const std::optional<ModeEssai> mode = ModeEssai::depuis(arguments)) {
-        mode->lancer(delegue);
+        mode->lancer(programme);
         return bouclerEssai();
     }
     if (const std::optional<QString> refus = refusLigneEssai(arguments)) {

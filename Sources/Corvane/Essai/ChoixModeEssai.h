@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-class Delegue;
+class ProgrammeEssai;
 
 // La ligne porte l'interrupteur d'un mode de vérification (« --essai », « --essai-alfred », les options de
 // la clé du relais …) : elle ne doit jamais finir en démarrage ordinaire.
@@ -20,7 +20,7 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments);
 // boucle du programme tourne jusqu'à la fin de l'essai, dont le code de sortie est rendu (0, ou 1 après un
 // échec). Une ligne de vérification qu'aucun mode n'accepte : une ligne sur la sortie d'erreur, et 2. Rien
 // quand la ligne n'en est pas une : le démarrage ordinaire suit.
-std::optional<int> lancerModeEssai(Delegue &delegue, const QStringList &arguments);
+std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList &arguments);
 
 // La boucle d'une vérification lancée : elle tourne jusqu'à la fin demandée, ou jusqu'à une interruption
 // (SIGINT, SIGTERM, SIGHUP : 128 plus le numéro du signal), puis retire les dossiers d'essai restés derrière.

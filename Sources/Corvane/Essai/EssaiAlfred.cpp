@@ -1,11 +1,11 @@
 #include "Corvane/Essai/EssaiAlfred.h"
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
 #include "Corvane/Essai/LigneScenario.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/FenetreSimple.h"
@@ -57,50 +57,49 @@ std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
     return EssaiAlfred{std::move(*ligne)};
 }
 
-void EssaiAlfred::lancer(Delegue &delegue) const
+void EssaiAlfred::lancer(ProgrammeEssai &programme) const
 {
     // La tâche tient sa copie du relevé : celui-ci peut partir avant elle.
-    lancerScenario([essai = *this](Delegue &suivi) { return essai.executer(suivi); }, delegue);
+    lancerScenario([essai = *this](ProgrammeEssai &suivi) { return essai.executer(suivi); }, programme);
 }
 
-QCoro::Task<> EssaiAlfred::executer(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::executer(ProgrammeEssai &programme) const
 {
     if (scenario == u"barre")
-        co_await scenarioBarre(delegue);
+        co_await scenarioBarre(programme);
     else if (scenario == u"apprendre")
-        co_await apprendre(delegue);
+        co_await apprendre(programme);
     else if (scenario == u"reglages")
-        co_await reglages(delegue);
+        co_await reglages(programme);
     else if (scenario == u"fiche")
-        co_await fiche(delegue);
+        co_await fiche(programme);
     else if (scenario == u"import")
-        importer(delegue);
+        importer(programme);
     else if (scenario == u"commande")
-        commande(delegue);
+        commande(programme);
     else if (scenario == u"systeme")
-        co_await systeme(delegue);
+        co_await systeme(programme);
     else if (scenario == u"confirmer")
-        co_await confirmer(delegue);
+        co_await confirmer(programme);
     else if (scenario == u"autorisations")
-        co_await autorisations(delegue);
+        co_await autorisations(programme);
     else if (scenario == u"volume")
-        volume(delegue);
+        volume(programme);
     else
         ModeEssai::ecrire(u"REFUS : scénario inconnu : "_s + scenario);
 }
 
-QCoro::Task<ModeleBarre *> EssaiAlfred::barre(Delegue &delegue, QString texte) const
+QCoro::Task<ModeleBarre *> EssaiAlfred::barre(ProgrammeEssai &programme, QString texte) const
 {
     // Les magasins de l'application démarrée vivent dans le dossier de la vérification ; la clé du relais est
     // celle de l'usage normal.
-    delegue.demarrer({true, Trousseau::service(), std::nullopt, dossierRaccourcis, false, std::nullopt, std::nullopt});
-    plateforme::Systeme &systeme = delegue.systeme();
+    PortApplication &application =
+        programme.demarrer({.essai = true, .serviceCle = Trousseau::service(), .dossierRaccourcis = dossierRaccourcis});
+    plateforme::Systeme &systeme = programme.systeme();
     const plateforme::Duree debut = systeme.horloge->depuisDemarrageAvecVeille();
-    while (!delegue.applis().derniereLecture() && systeme.horloge->depuisDemarrageAvecVeille() - debut < 10s)
+    while (!application.applis().derniereLecture() && systeme.horloge->depuisDemarrageAvecVeille() - debut < 10s)
         co_await systeme.planificateur->attendre(100ms);
-    if (!delegue.controleur() || !delegue.modele())
-        throw ModeEssai::ErreurEssai::barreAbsente();
-    ModeleBarre *modele = delegue.modele();
+    ModeleBarre *modele = &application.modele();
     modele->modifierSaisie(texte);
     // Les sources qui répondent plus tard (fichiers, pages) ont le temps de livrer.
     co_await systeme.planificateur->attendre(3s);
@@ -116,12 +115,12 @@ void EssaiAlfred::decrire(const ModeleBarre &modele)
     RapportBarre::ecrireSections(modele.sections(), true);
 }
 
-QCoro::Task<> EssaiAlfred::scenarioBarre(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::scenarioBarre(ProgrammeEssai &programme) const
 {
-    ModeleBarre *modele = co_await barre(delegue, argument);
+    ModeleBarre *modele = co_await barre(programme, argument);
     decrire(*modele);
     // La vue de la barre garnie de ses places (liste, pieds, conversation), comme le panneau les montre.
-    plateforme::Systeme &systeme = delegue.systeme();
+    plateforme::Systeme &systeme = programme.systeme();
     Icones icones(*systeme.icones);
     auto *vue = new VueBarre(*modele);
     vue->garnir({icones, [clavier = systeme.clavier.get()] { return clavier->estDeConfiance(); }, *systeme.horloge,
@@ -129,9 +128,9 @@ QCoro::Task<> EssaiAlfred::scenarioBarre(Delegue &delegue) const
     co_await ModeEssai::capturerHorsEcran(*systeme.planificateur, vue, capture, 800ms, false);
 }
 
-QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::apprendre(ProgrammeEssai &programme) const
 {
-    ModeleBarre *modele = co_await barre(delegue, argument);
+    ModeleBarre *modele = co_await barre(programme, argument);
     decrire(*modele);
     if (modele->resultats().size() < 2)
         throw EchecAttendu(u"moins de deux résultats"_s);
@@ -145,24 +144,24 @@ QCoro::Task<> EssaiAlfred::apprendre(Delegue &delegue) const
     modele->retenirChoix(AnalyseSaisie(modele->saisie(), modele->agent()).texte, choisi.id());
     modele->modifierSaisie(QString());
     modele->modifierSaisie(argument);
-    co_await delegue.systeme().planificateur->attendre(3s);
+    co_await programme.systeme().planificateur->attendre(3s);
     decrire(*modele);
     const bool enTete = !modele->resultats().isEmpty() && modele->resultats().constFirst().id() == choisi.id();
     ModeEssai::ecrire(u"en tête après apprentissage : "_s + ModeEssai::booleen(enTete));
 }
 
-QCoro::Task<> EssaiAlfred::reglages(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
 {
     // Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des
     // raccourcis, est ce que la fenêtre montrerait.
     auto *contenu = new ContenuReglages;
     contenu->montrerOnglet(OngletReglages::raccourcis);
-    co_await ModeEssai::capturerHorsEcran(*delegue.systeme().planificateur, contenu, capture, 800ms, false);
+    co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, contenu, capture, 800ms, false);
 }
 
-QCoro::Task<> EssaiAlfred::fiche(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::fiche(ProgrammeEssai &programme) const
 {
-    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *delegue.systeme().horloge);
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge);
     magasin.nouveauGlisse(cheminAbsolu(argument));
     // Un carnet en lecture seule n'ouvre pas de fiche : rien à dire.
     const std::optional<RaccourciPerso> edite = magasin.fiche();
@@ -172,9 +171,9 @@ QCoro::Task<> EssaiAlfred::fiche(Delegue &delegue) const
                       u" », mot vide "_s + ModeEssai::booleen(edite->mot.isEmpty()));
 }
 
-void EssaiAlfred::importer(Delegue &delegue) const
+void EssaiAlfred::importer(ProgrammeEssai &programme) const
 {
-    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *delegue.systeme().horloge);
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge);
     const qsizetype avant = magasin.carnet().raccourcis.size();
     const QString chemin = cheminAbsolu(argument);
     const QList<RaccourciPerso> lues = ImportAlfred::lire(chemin);

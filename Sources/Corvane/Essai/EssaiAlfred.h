@@ -20,7 +20,7 @@ struct Systeme;
 
 namespace corvane {
 
-class Delegue;
+class ProgrammeEssai;
 class ModeleBarre;
 
 // Le mode de vérification du lanceur lui-même : « --essai-alfred » suivi d'un scénario et, pour la plupart,
@@ -34,13 +34,13 @@ struct EssaiAlfred : LigneScenario
 
     // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche
     // demande la fin du programme une fois le scénario fini.
-    void lancer(Delegue &delegue) const;
+    void lancer(ProgrammeEssai &programme) const;
     // Le scénario nommé ; lève quand il échoue.
-    QCoro::Task<> executer(Delegue &delegue) const;
+    QCoro::Task<> executer(ProgrammeEssai &programme) const;
 
     // Démarre l'application en vérification, tape le texte dans la barre et rend son modèle, les sources
     // tardives laissées répondre 3 s.
-    QCoro::Task<ModeleBarre *> barre(Delegue &delegue, QString texte) const;
+    QCoro::Task<ModeleBarre *> barre(ProgrammeEssai &programme, QString texte) const;
     // La saisie, le nombre de résultats, le choisi, puis chaque section et ses résultats.
     static void decrire(const ModeleBarre &modele);
 
@@ -53,16 +53,16 @@ struct EssaiAlfred : LigneScenario
     bool operator==(const EssaiAlfred &) const = default;
 
 private:
-    QCoro::Task<> scenarioBarre(Delegue &delegue) const;
-    QCoro::Task<> apprendre(Delegue &delegue) const;
-    QCoro::Task<> reglages(Delegue &delegue) const;
-    QCoro::Task<> fiche(Delegue &delegue) const;
-    void importer(Delegue &delegue) const;
-    void commande(Delegue &delegue) const;
-    QCoro::Task<> systeme(Delegue &delegue) const;
-    QCoro::Task<> confirmer(Delegue &delegue) const;
-    QCoro::Task<> autorisations(Delegue &delegue) const;
-    void volume(Delegue &delegue) const;
+    QCoro::Task<> scenarioBarre(ProgrammeEssai &programme) const;
+    QCoro::Task<> apprendre(ProgrammeEssai &programme) const;
+    QCoro::Task<> reglages(ProgrammeEssai &programme) const;
+    QCoro::Task<> fiche(ProgrammeEssai &programme) const;
+    void importer(ProgrammeEssai &programme) const;
+    void commande(ProgrammeEssai &programme) const;
+    QCoro::Task<> systeme(ProgrammeEssai &programme) const;
+    QCoro::Task<> confirmer(ProgrammeEssai &programme) const;
+    QCoro::Task<> autorisations(ProgrammeEssai &programme) const;
+    void volume(ProgrammeEssai &programme) const;
 };
 
 } // namespace corvane

@@ -3,8 +3,8 @@
 
 #include "Corvane/Essai/EssaiAlfred.h"
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Classement/ClassementSources.h"
@@ -70,9 +70,9 @@ const QSet<CommandesSysteme::Geste> &EssaiAlfred::gestesSurs()
     return surs;
 }
 
-void EssaiAlfred::commande(Delegue &delegue) const
+void EssaiAlfred::commande(ProgrammeEssai &programme) const
 {
-    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(delegue.systeme());
+    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(programme.systeme());
     QList<ElementCommande> candidates{Raccourcis::elementNouveau()};
     candidates += commandes->elements(argument);
     const QList<ElementCommande> classees = Classement::classerCommandes(argument, candidates);
@@ -83,14 +83,14 @@ void EssaiAlfred::commande(Delegue &delegue) const
                       ModeEssai::booleen(CommandesSysteme::attendUnChoix(u"systeme.toutEjecter", argument)));
 }
 
-QCoro::Task<> EssaiAlfred::systeme(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::systeme(ProgrammeEssai &programme) const
 {
     const std::optional<CommandesSysteme::Geste> geste = CommandesSysteme::geste(argument);
     if (!geste || !gestesSurs().contains(*geste)) {
         ModeEssai::ecrire(u"REFUS : geste non sûr ou inconnu : "_s + argument);
         co_return;
     }
-    plateforme::Systeme &ports = delegue.systeme();
+    plateforme::Systeme &ports = programme.systeme();
     const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(ports);
     const bool fait = commandes->executer(*geste);
     ModeEssai::ecrire(CommandesSysteme::brut(*geste) + u" : "_s + ModeEssai::booleen(fait));
@@ -98,7 +98,7 @@ QCoro::Task<> EssaiAlfred::systeme(Delegue &delegue) const
     co_await ports.planificateur->attendre(2s);
 }
 
-QCoro::Task<> EssaiAlfred::confirmer(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::confirmer(ProgrammeEssai &programme) const
 {
     std::optional<CommandesSysteme::Confirmation> confirmation;
     if (argument == u"forcer") {
@@ -114,15 +114,15 @@ QCoro::Task<> EssaiAlfred::confirmer(Delegue &delegue) const
         co_return;
     }
     ModeEssai::ecrire(u"confirmation affichée : « "_s + confirmation->titre + u" »"_s);
-    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(delegue.systeme());
+    const std::unique_ptr<CommandesSysteme> commandes = commandesSysteme(programme.systeme());
     // Seule la réponse compte : le geste n'est jamais lancé.
     const bool oui = co_await commandes->confirmerDepuisUneTache(*confirmation);
     ModeEssai::ecrire(u"réponse : "_s + (oui ? u"confirmé (rien exécuté)"_s : u"annulé"_s));
 }
 
-QCoro::Task<> EssaiAlfred::autorisations(Delegue &delegue) const
+QCoro::Task<> EssaiAlfred::autorisations(ProgrammeEssai &programme) const
 {
-    plateforme::Automatisation *automatisation = delegue.systeme().automatisation.get();
+    plateforme::Automatisation *automatisation = programme.systeme().automatisation.get();
     for (const QString &cible : {u"com.apple.loginwindow"_s, u"com.apple.finder"_s}) {
         // La demande peut attendre le système : jamais sur le fil principal.
         const int statut = co_await QtConcurrent::run(
@@ -131,9 +131,9 @@ QCoro::Task<> EssaiAlfred::autorisations(Delegue &delegue) const
     }
 }
 
-void EssaiAlfred::volume(Delegue &delegue) const
+void EssaiAlfred::volume(ProgrammeEssai &programme) const
 {
-    plateforme::SortieAudio &sortie = *delegue.systeme().audio;
+    plateforme::SortieAudio &sortie = *programme.systeme().audio;
     const std::optional<float> niveau = Volume::niveau(sortie);
     const std::optional<bool> muet = Volume::estMuet(sortie);
     if (!niveau || !muet) {

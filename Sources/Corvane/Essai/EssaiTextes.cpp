@@ -1,8 +1,8 @@
 #include "Corvane/Essai/EssaiTextes.h"
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Socle/Trousseau.h"
@@ -26,9 +26,9 @@ namespace corvane {
 namespace {
 
 // Un magasin des textes rapides sur le dossier de la vérification, sans écoute de la frappe.
-std::unique_ptr<TextesRapides> magasinSansEcoute(Delegue &delegue, const QString &dossier)
+std::unique_ptr<TextesRapides> magasinSansEcoute(ProgrammeEssai &programme, const QString &dossier)
 {
-    plateforme::Systeme &systeme = delegue.systeme();
+    plateforme::Systeme &systeme = programme.systeme();
     auto colleur = std::make_shared<ColleurTexte>(*systeme.clavier, *systeme.pressePapiers, *systeme.planificateur,
                                                   *systeme.horloge);
     return std::make_unique<TextesRapides>(dossier, false, *systeme.clavier, std::move(colleur), *systeme.planificateur,
@@ -68,41 +68,41 @@ std::optional<EssaiTextes> EssaiTextes::depuis(const QStringList &arguments)
     return EssaiTextes{std::move(*ligne)};
 }
 
-void EssaiTextes::lancer(Delegue &delegue) const
+void EssaiTextes::lancer(ProgrammeEssai &programme) const
 {
     // La tâche tient sa copie du relevé : celui-ci peut partir avant elle.
-    lancerScenario([essai = *this](Delegue &suivi) { return essai.executer(suivi); }, delegue);
+    lancerScenario([essai = *this](ProgrammeEssai &suivi) { return essai.executer(suivi); }, programme);
 }
 
-QCoro::Task<> EssaiTextes::executer(Delegue &delegue) const
+QCoro::Task<> EssaiTextes::executer(ProgrammeEssai &programme) const
 {
     if (scenario == u"reglages")
-        co_await reglages(delegue);
+        co_await reglages(programme);
     else if (scenario == u"fiche")
-        co_await fiche(delegue);
+        co_await fiche(programme);
     else if (scenario == u"ecoute")
-        co_await ecoute(delegue);
+        co_await ecoute(programme);
     else if (scenario == u"barre")
-        co_await barre(delegue);
+        co_await barre(programme);
     else if (scenario == u"clavier")
-        clavier(delegue);
+        clavier(programme);
     else if (scenario == u"presse-papiers")
-        co_await essayerPressePapiers(*delegue.systeme().planificateur);
+        co_await essayerPressePapiers(*programme.systeme().planificateur);
     else
         ModeEssai::ecrire(u"scénario inconnu : "_s + scenario);
 }
 
-QCoro::Task<> EssaiTextes::reglages(Delegue &delegue) const
+QCoro::Task<> EssaiTextes::reglages(ProgrammeEssai &programme) const
 {
-    const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(delegue, dossierEssai());
+    const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(programme, dossierEssai());
     ModeEssai::ecrire(u"carnet d'essai : "_s + QString::number(magasin->carnet().textes.size()) +
                       u" textes rapides, accessibilité "_s + ModeEssai::booleen(magasin->accessibilite()));
-    co_await capturerReglages(*delegue.systeme().planificateur, capture);
+    co_await capturerReglages(*programme.systeme().planificateur, capture);
 }
 
-QCoro::Task<> EssaiTextes::fiche(Delegue &delegue) const
+QCoro::Task<> EssaiTextes::fiche(ProgrammeEssai &programme) const
 {
-    const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(delegue, dossierEssai());
+    const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(programme, dossierEssai());
     const TexteRapide exemple{QUuid::createUuid(), argument, u"Mon lien : https://exemple.fr/rdv\n{curseur}"_s, true};
     QStringList conflits;
     for (const Masquage &masquage : magasin->carnet().masquages(exemple))
@@ -110,35 +110,35 @@ QCoro::Task<> EssaiTextes::fiche(Delegue &delegue) const
     ModeEssai::ecrire(u"fiche « "_s + argument + u" » : masquages "_s +
                       (conflits.isEmpty() ? u"aucun"_s : conflits.join(u", "_s)));
     magasin->definirFiche(exemple);
-    co_await capturerReglages(*delegue.systeme().planificateur, capture);
+    co_await capturerReglages(*programme.systeme().planificateur, capture);
 }
 
-QCoro::Task<> EssaiTextes::ecoute(Delegue &delegue) const
+QCoro::Task<> EssaiTextes::ecoute(ProgrammeEssai &programme) const
 {
-    delegue.demarrer({true, Trousseau::service(), std::nullopt, dossierRaccourcis, true, std::nullopt, std::nullopt});
-    const QPointer<TextesRapides> textes = delegue.textesRapides();
-    if (!textes)
-        co_return;
+    PortApplication &application = programme.demarrer({.essai = true,
+                                                       .serviceCle = Trousseau::service(),
+                                                       .dossierRaccourcis = dossierRaccourcis,
+                                                       .ecouterFrappe = true});
+    const QPointer<TextesRapides> textes = &application.textesRapides();
     ModeEssai::ecrire(u"écoute : "_s + ModeEssai::booleen(textes->ecoute()) + u", accessibilité "_s +
                       ModeEssai::booleen(textes->accessibilite()) + u", "_s +
                       QString::number(textes->carnet().actifs().size()) + u" mots actifs"_s);
     // Pendant l'attente, l'application démarrée développe les mots tapés ailleurs.
     const plateforme::Duree attente = dureeEcoute(argument);
     if (attente > plateforme::Duree::zero())
-        co_await delegue.systeme().planificateur->attendre(attente);
+        co_await programme.systeme().planificateur->attendre(attente);
     if (!textes)
         co_return;
     textes->mettreAJourEcoute();
     ModeEssai::ecrire(u"fin de l'écoute : "_s + ModeEssai::booleen(textes->ecoute()));
 }
 
-QCoro::Task<> EssaiTextes::barre(Delegue &delegue) const
+QCoro::Task<> EssaiTextes::barre(ProgrammeEssai &programme) const
 {
-    delegue.demarrer({true, Trousseau::service(), std::nullopt, dossierRaccourcis, false, std::nullopt, std::nullopt});
-    const QPointer<ModeleBarre> modele = delegue.controleur() ? delegue.modele() : nullptr;
-    if (!modele)
-        co_return;
-    plateforme::Systeme &systeme = delegue.systeme();
+    PortApplication &application =
+        programme.demarrer({.essai = true, .serviceCle = Trousseau::service(), .dossierRaccourcis = dossierRaccourcis});
+    const QPointer<ModeleBarre> modele = &application.modele();
+    plateforme::Systeme &systeme = programme.systeme();
     modele->modifierSaisie(argument);
     co_await systeme.planificateur->attendre(800ms);
     if (!modele)
@@ -157,9 +157,9 @@ QCoro::Task<> EssaiTextes::barre(Delegue &delegue) const
     co_await systeme.planificateur->attendre(1s);
 }
 
-void EssaiTextes::clavier(Delegue &delegue) const
+void EssaiTextes::clavier(ProgrammeEssai &programme) const
 {
-    plateforme::Systeme &systeme = delegue.systeme();
+    plateforme::Systeme &systeme = programme.systeme();
     // La touche que le colleur enverrait avec Commande, lue comme il la lit.
     const ColleurTexte colleur(*systeme.clavier, *systeme.pressePapiers, *systeme.planificateur, *systeme.horloge);
     const std::optional<quint16> code = colleur.codeDeLaTouche(u"v");

@@ -17,7 +17,7 @@
 
 namespace corvane {
 
-class Delegue;
+class ProgrammeEssai;
 
 // Le mode de vérification des textes rapides et du clavier et du presse-papiers qui les servent :
 // « --essai-textes » suivi d'un scénario et, pour certains, de son argument libre. Un scénario, un rapport
@@ -53,9 +53,9 @@ struct EssaiTextes : LigneScenario
 
     // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche
     // demande la fin du programme une fois le scénario fini.
-    void lancer(Delegue &delegue) const;
+    void lancer(ProgrammeEssai &programme) const;
     // Le scénario nommé ; lève quand une attente est annulée.
-    QCoro::Task<> executer(Delegue &delegue) const;
+    QCoro::Task<> executer(ProgrammeEssai &programme) const;
 
     // Les douze vérifications du collage et du retour du presse-papiers, sur un presse-papiers privé que
     // personne d'autre ne voit ; les attentes passent sur `planificateur`. Une ligne par vérification, puis
@@ -72,11 +72,11 @@ struct EssaiTextes : LigneScenario
     bool operator==(const EssaiTextes &) const = default;
 
 private:
-    QCoro::Task<> reglages(Delegue &delegue) const;
-    QCoro::Task<> fiche(Delegue &delegue) const;
-    QCoro::Task<> ecoute(Delegue &delegue) const;
-    QCoro::Task<> barre(Delegue &delegue) const;
-    void clavier(Delegue &delegue) const;
+    QCoro::Task<> reglages(ProgrammeEssai &programme) const;
+    QCoro::Task<> fiche(ProgrammeEssai &programme) const;
+    QCoro::Task<> ecoute(ProgrammeEssai &programme) const;
+    QCoro::Task<> barre(ProgrammeEssai &programme) const;
+    void clavier(ProgrammeEssai &programme) const;
 };
 
 } // namespace corvane

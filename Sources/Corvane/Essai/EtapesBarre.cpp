@@ -3,12 +3,12 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
 #include "Corvane/Essai/EssaiAlfred.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
@@ -46,9 +46,9 @@ std::optional<QString> texteBrut(const plateforme::PressePapiersSysteme &presse)
 }
 
 // La fenêtre des réglages : visible, au clavier ; faux tous deux quand elle n'existe pas.
-std::pair<bool, bool> etatReglages(const Delegue &delegue)
+std::pair<bool, bool> etatReglages(const PortApplication &application)
 {
-    const FenetreSimple *fenetre = delegue.fenetreReglages();
+    const FenetreSimple *fenetre = application.fenetreReglages();
     if (!fenetre)
         return {false, false};
     return {fenetre->isVisible(), fenetre->isActiveWindow()};
@@ -81,16 +81,17 @@ QString motReponse(bool oui)
 
 } // namespace
 
-QCoro::Task<> ModeEssai::recherche(Delegue &delegue, const Commande::Recherche &etape) const
+QCoro::Task<> ModeEssai::recherche(ProgrammeEssai &programme, const Commande::Recherche &etape) const
 {
-    ControleurBarre *barre = co_await barrePrete(delegue, Trousseau::service());
-    ModeleBarre &modele = *delegue.modele();
-    plateforme::Planificateur &planificateur = *delegue.systeme().planificateur;
-    barre->afficher();
+    PortApplication &application = *co_await barrePrete(programme, Trousseau::service());
+    ControleurBarre &barre = application.controleur();
+    ModeleBarre &modele = application.modele();
+    plateforme::Planificateur &planificateur = *programme.systeme().planificateur;
+    barre.afficher();
     modele.modifierSaisie(etape.texte);
     co_await planificateur.attendre(3s);
-    decrire(*barre);
-    capturer(barre->panneau().contenu(), capture);
+    decrire(barre);
+    capturer(barre.panneau().contenu(), capture);
     if (!etape.ouvrir)
         co_return;
 
@@ -103,19 +104,19 @@ QCoro::Task<> ModeEssai::recherche(Delegue &delegue, const Commande::Recherche &
         modele.valider(false);
     co_await planificateur.attendre(2s);
     ecrire((etape.clic ? u"Clic"_s : u"Entrée"_s) + u" sur « "_s + note + u" » ; barre encore affichée : "_s +
-           booleen(barre->estAffichee()));
-    const auto [visibles, devant] = etatReglages(delegue);
-    const EtatReglages *reglages = delegue.etatReglages();
+           booleen(barre.estAffichee()));
+    const auto [visibles, devant] = etatReglages(application);
     ecrire(u"Réglages affichés : "_s + booleen(visibles) + u", devant : "_s + booleen(devant) + u", onglet : "_s +
-           (reglages ? brut(reglages->onglet()) : u"?"_s));
+           brut(application.etatReglages().onglet()));
 }
 
-QCoro::Task<> ModeEssai::demande(Delegue &delegue, const QString &texte) const
+QCoro::Task<> ModeEssai::demande(ProgrammeEssai &programme, const QString &texte) const
 {
-    ControleurBarre *barre = co_await barrePrete(delegue, service);
-    ModeleBarre &modele = *delegue.modele();
-    plateforme::Systeme &systeme = delegue.systeme();
-    barre->afficher();
+    PortApplication &application = *co_await barrePrete(programme, service);
+    ControleurBarre &barre = application.controleur();
+    ModeleBarre &modele = application.modele();
+    plateforme::Systeme &systeme = programme.systeme();
+    barre.afficher();
     modele.modifierSaisie(texte);
     // Commande-Entrée : le texte part à l'assistant.
     modele.valider(true);
@@ -138,7 +139,7 @@ QCoro::Task<> ModeEssai::demande(Delegue &delegue, const QString &texte) const
     }
 
     co_await systeme.planificateur->attendre(800ms);
-    QWidget *hote = barre->panneau().contenu();
+    QWidget *hote = barre.panneau().contenu();
     capturer(hote, capture);
     if (hote)
         inventorier(*hote, 0);
@@ -155,11 +156,11 @@ QCoro::Task<> ModeEssai::demande(Delegue &delegue, const QString &texte) const
     PressePapiers::rendre(garde, presse);
 }
 
-QCoro::Task<> ModeEssai::pagesBarre(Delegue &delegue, const QString &texte) const
+QCoro::Task<> ModeEssai::pagesBarre(ProgrammeEssai &programme, const QString &texte) const
 {
-    co_await barrePrete(delegue, Trousseau::service());
-    ModeleBarre &modele = *delegue.modele();
-    plateforme::Systeme &systeme = delegue.systeme();
+    PortApplication &application = *co_await barrePrete(programme, Trousseau::service());
+    ModeleBarre &modele = application.modele();
+    plateforme::Systeme &systeme = programme.systeme();
     // La barre reste fermée : seules comptent ses sections.
     modele.modifierSaisie(texte);
     co_await systeme.planificateur->attendre(3s);
@@ -172,38 +173,39 @@ QCoro::Task<> ModeEssai::pagesBarre(Delegue &delegue, const QString &texte) cons
     co_await capturerHorsEcran(*systeme.planificateur, vue, 800ms, false);
 }
 
-QCoro::Task<> ModeEssai::majordome(Delegue &delegue) const
+QCoro::Task<> ModeEssai::majordome(ProgrammeEssai &programme) const
 {
-    ControleurBarre *barre = co_await barrePrete(delegue, Trousseau::service());
-    ModeleBarre &modele = *delegue.modele();
-    plateforme::Planificateur &planificateur = *delegue.systeme().planificateur;
-    barre->afficher();
+    PortApplication &application = *co_await barrePrete(programme, Trousseau::service());
+    ControleurBarre &barre = application.controleur();
+    ModeleBarre &modele = application.modele();
+    plateforme::Planificateur &planificateur = *programme.systeme().planificateur;
+    barre.afficher();
     modele.survolerMajordome(true);
     co_await planificateur.attendre(800ms);
     ecrire(u"survol : majordome éclairé "_s + booleen(modele.majordomeSurvole()));
-    capturer(barre->panneau().contenu(), capture);
+    capturer(barre.panneau().contenu(), capture);
     modele.ouvrirReglagesDepuisLaBarre();
     co_await planificateur.attendre(800ms);
-    const auto [visibles, devant] = etatReglages(delegue);
-    ecrire(u"clic : barre affichée "_s + booleen(barre->estAffichee()) + u", Réglages affichés "_s + booleen(visibles) +
+    const auto [visibles, devant] = etatReglages(application);
+    ecrire(u"clic : barre affichée "_s + booleen(barre.estAffichee()) + u", Réglages affichés "_s + booleen(visibles) +
            u", au clavier "_s + booleen(devant));
 }
 
-QCoro::Task<> ModeEssai::alerte(Delegue &delegue) const
+QCoro::Task<> ModeEssai::alerte(ProgrammeEssai &programme) const
 {
     const CommandesSysteme::Confirmation confirmation = confirmationEteindre();
     CarteAlerte *carte = FenetreAlerte::carte(
         confirmation, [](bool oui) { ecrire(u"confirmation : "_s + motReponse(oui)); },
-        *delegue.systeme().planificateur);
+        *programme.systeme().planificateur);
     // La seconde de plus laisse les boutons devenir actifs sur l'image.
-    co_await capturerHorsEcran(*delegue.systeme().planificateur, carte, 1800ms, false);
+    co_await capturerHorsEcran(*programme.systeme().planificateur, carte, 1800ms, false);
 }
 
-QCoro::Task<> ModeEssai::alerteClavier(Delegue &delegue)
+QCoro::Task<> ModeEssai::alerteClavier(ProgrammeEssai &programme)
 {
     const CommandesSysteme::Confirmation confirmation = confirmationEteindre();
     ecrire(u"confirmation affichée : « "_s + confirmation.titre + u" »"_s);
-    plateforme::Systeme &systeme = delegue.systeme();
+    plateforme::Systeme &systeme = programme.systeme();
     plateforme::Annulation jeton;
     // Le guet part tout de suite et tourne pendant que le panneau attend sa réponse.
     QCoro::Task<> guet = attendreClavierAlerte(*systeme.planificateur, jeton);

@@ -4,8 +4,8 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/MisesAJour/SuiviInteractions.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Socle/AlerteMarque.h"
@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 
 #include <chrono>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -51,23 +50,22 @@ QString entreGuillemets(const QString &texte)
 
 } // namespace
 
-QCoro::Task<> ModeEssai::raccourci(Delegue &delegue)
+QCoro::Task<> ModeEssai::raccourci(ProgrammeEssai &programme)
 {
-    delegue.demarrer({true, Trousseau::service(), std::nullopt, std::nullopt, false, std::nullopt, std::nullopt});
-    RaccourciGlobal *global = delegue.raccourci();
-    if (!global)
-        co_return;
+    RaccourciGlobal &global = programme.demarrer({.essai = true, .serviceCle = Trousseau::service()}).raccourci();
     // L'aller puis le retour sur la touche par défaut : chaque enregistrement retire le précédent.
     for (const Raccourci &touche : {Raccourci::parDefaut(), controleOptionCommandeL(), Raccourci::parDefaut()}) {
-        const IssueRaccourci issue = global->enregistrer(touche, RaccourciGlobal::Mode::exclusifOuPartage);
+        const IssueRaccourci issue = global.enregistrer(touche, RaccourciGlobal::Mode::exclusifOuPartage);
         ecrire(touche.symboles() + touche.libelleTouche(u"Espace"_s) + u" : "_s + issue.description());
     }
-    global->retirer();
+    global.retirer();
+    // Une étape est une tâche, même sans rien attendre.
+    co_return;
 }
 
-QCoro::Task<> ModeEssai::tenirRaccourci(Delegue &delegue, Commande::TenirRaccourci etape)
+QCoro::Task<> ModeEssai::tenirRaccourci(ProgrammeEssai &programme, Commande::TenirRaccourci etape)
 {
-    plateforme::Systeme &systeme = delegue.systeme();
+    plateforme::Systeme &systeme = programme.systeme();
     const plateforme::Horloge &horloge = *systeme.horloge;
     RaccourciGlobal global(*systeme.touchesGlobales,
                            [&horloge] { ecrire(u"tenu : appui reçu à "_s + heureLocale(horloge)); });
@@ -81,9 +79,9 @@ QCoro::Task<> ModeEssai::tenirRaccourci(Delegue &delegue, Commande::TenirRaccour
     ecrire(u"tenu : "_s + libelle + u" rendu"_s);
 }
 
-QString ModeEssai::etatRaccourciPris(const Delegue &delegue)
+QString ModeEssai::etatRaccourciPris(const PortApplication &application)
 {
-    const EtatReglages &etat = *delegue.etatReglages();
+    const EtatReglages &etat = application.etatReglages();
     QString texte = u"raccourci "_s + etat.raccourci().libelleAffiche();
     if (etat.raccourciPartage())
         texte += u" (partagé)"_s;
@@ -96,23 +94,24 @@ QString ModeEssai::etatRaccourciPris(const Delegue &delegue)
     }
     texte += u" ; fenêtres : ["_s + titres.join(u", "_s) + u']';
     texte += u" ; onglet : "_s + brut(etat.onglet());
-    const FenetreAlerte *avis = delegue.fenetrePartage();
+    const FenetreAlerte *avis = application.fenetrePartage();
     texte += u" ; avis : "_s + (avis ? entreGuillemets(avis->windowTitle()) : u"aucun"_s);
     return texte;
 }
 
-QCoro::Task<> ModeEssai::suivreRaccourciPris(Delegue &delegue, Commande::RaccourciPris etape)
+QCoro::Task<> ModeEssai::suivreRaccourciPris(ProgrammeEssai &programme, Commande::RaccourciPris etape)
 {
-    delegue.demarrer({true, Trousseau::service(), std::nullopt, std::nullopt, false, etape.raccourci, etape.repli});
-    if (!delegue.etatReglages())
-        throw std::runtime_error("fonction non prise en charge (état des réglages absent)");
-    const plateforme::Systeme &systeme = delegue.systeme();
+    const PortApplication &application = programme.demarrer({.essai = true,
+                                                             .serviceCle = Trousseau::service(),
+                                                             .raccourciEssai = etape.raccourci,
+                                                             .repliEssai = etape.repli});
+    const plateforme::Systeme &systeme = programme.systeme();
     // Le temps qui compte la veille : une mise en veille pendant le suivi l'écourte, comme une attente réelle.
     const plateforme::Duree debut = systeme.horloge->depuisDemarrageAvecVeille();
     const auto ecoule = [&] { return systeme.horloge->depuisDemarrageAvecVeille() - debut; };
     QString dernier;
     while (ecoule() < std::chrono::seconds(etape.duree)) {
-        const QString texte = etatRaccourciPris(delegue);
+        const QString texte = etatRaccourciPris(application);
         if (texte != dernier) {
             ecrire(QString::number(std::chrono::duration_cast<std::chrono::seconds>(ecoule()).count()) + u" s : "_s +
                    texte);
@@ -130,15 +129,15 @@ std::optional<Raccourci> ModeEssai::repliAvis(const Raccourci &raccourci, bool r
     return parDefaut;
 }
 
-QCoro::Task<> ModeEssai::avisPartage(Delegue &delegue, Commande::AvisPartage etape) const
+QCoro::Task<> ModeEssai::avisPartage(ProgrammeEssai &programme, Commande::AvisPartage etape) const
 {
     const AideRaccourciPartage aide{etape.raccourci, repliAvis(etape.raccourci, repliLibre)};
     CarteAlerte *carte = FenetreAlerte::carte(
         aide, [] { ecrire(u"avis : utiliser le repli"_s); }, [] { ecrire(u"avis : changer le raccourci"_s); },
-        [] { ecrire(u"avis : garder"_s); }, *delegue.systeme().planificateur);
+        [] { ecrire(u"avis : garder"_s); }, *programme.systeme().planificateur);
     ecrire(u"avis : "_s + entreGuillemets(aide.titre()) + u" ; repli : "_s +
            (aide.repli ? aide.repli->libelleAffiche() : u"aucun"_s));
-    co_await capturerHorsEcran(*delegue.systeme().planificateur, carte, 1800ms, false);
+    co_await capturerHorsEcran(*programme.systeme().planificateur, carte, 1800ms, false);
 }
 
 } // namespace corvane

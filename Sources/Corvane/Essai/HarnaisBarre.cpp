@@ -3,9 +3,9 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "CorvaneCore/Fondations/Texte.h"
@@ -54,21 +54,19 @@ QString nomClasse(const QWidget &vue)
 
 } // namespace
 
-QCoro::Task<ControleurBarre *> ModeEssai::barrePrete(Delegue &delegue, const QString &serviceCle) const
+QCoro::Task<PortApplication *> ModeEssai::barrePrete(ProgrammeEssai &programme, const QString &serviceCle) const
 {
-    delegue.demarrer({true, serviceCle, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt});
-    const plateforme::Systeme &systeme = delegue.systeme();
+    PortApplication &application = programme.demarrer({.essai = true, .serviceCle = serviceCle});
+    const plateforme::Systeme &systeme = programme.systeme();
     const plateforme::Duree debut = systeme.horloge->depuisDemarrageAvecVeille();
-    delegue.pagesWeb().rafraichirSiBesoin(false);
+    application.pagesWeb().rafraichirSiBesoin(false);
     // Les deux sources lues une fois, ou 10 s passées : on continue avec ce qu'elles ont.
-    while ((!delegue.applis().derniereLecture() || !delegue.pagesWeb().derniereLecture()) &&
+    while ((!application.applis().derniereLecture() || !application.pagesWeb().derniereLecture()) &&
            systeme.horloge->depuisDemarrageAvecVeille() - debut < 10s)
         co_await systeme.planificateur->attendre(100ms);
-    ecrire(u"catalogue : "_s + QString::number(delegue.applis().applis().size()) + u" applis, "_s +
-           QString::number(delegue.pagesWeb().pages().size()) + u" pages web"_s);
-    if (!delegue.controleur())
-        throw ErreurEssai::barreAbsente();
-    co_return delegue.controleur();
+    ecrire(u"catalogue : "_s + QString::number(application.applis().applis().size()) + u" applis, "_s +
+           QString::number(application.pagesWeb().pages().size()) + u" pages web"_s);
+    co_return &application;
 }
 
 void ModeEssai::decrire(const ControleurBarre &barre)

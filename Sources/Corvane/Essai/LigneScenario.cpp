@@ -1,6 +1,6 @@
 #include "Corvane/Essai/LigneScenario.h"
 
-#include "Corvane/Application/Delegue.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 
 #include <QCoreApplication>
@@ -43,17 +43,18 @@ QString LigneScenario::dossierEssai() const
     return dossierRaccourcis.value_or(Raccourcis::dossierEssaiParDefaut());
 }
 
-void LigneScenario::lancerScenario(std::function<QCoro::Task<>(Delegue &)> jouer, Delegue &delegue) const
+void LigneScenario::lancerScenario(std::function<QCoro::Task<>(ProgrammeEssai &)> jouer,
+                                   ProgrammeEssai &programme) const
 {
     ModeEssai::imposer(apparence, langue);
     QMetaObject::invokeMethod(
         qApp,
-        [jouer = std::move(jouer), suivi = QPointer<Delegue>(&delegue)] {
-            ModeEssai::terminer(
-                [](std::function<QCoro::Task<>(Delegue &)> jouer, QPointer<Delegue> suivi) -> QCoro::Task<> {
-                    if (suivi)
-                        co_await jouer(*suivi);
-                }(jouer, suivi));
+        [jouer = std::move(jouer), suivi = QPointer<ProgrammeEssai>(&programme)] {
+            ModeEssai::terminer([](std::function<QCoro::Task<>(ProgrammeEssai &)> jouer,
+                                   QPointer<ProgrammeEssai> suivi) -> QCoro::Task<> {
+                if (suivi)
+                    co_await jouer(*suivi);
+            }(jouer, suivi));
         },
         Qt::QueuedConnection);
 }

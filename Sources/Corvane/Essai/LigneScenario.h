@@ -14,7 +14,7 @@
 
 namespace corvane {
 
-class Delegue;
+class ProgrammeEssai;
 
 // Ce que partagent les modes de vérification à scénarios : l'interrupteur du mode suivi du nom du scénario,
 // son argument libre, et les interrupteurs communs.
@@ -41,7 +41,7 @@ struct LigneScenario
     // Applique l'apparence et la langue, puis joue le scénario dans une tâche du fil principal, au premier tour
     // de la boucle, et demande la fin du programme quand il a fini ; rend la main aussitôt. `jouer` vit autant
     // que la tâche.
-    void lancerScenario(std::function<QCoro::Task<>(Delegue &)> jouer, Delegue &delegue) const;
+    void lancerScenario(std::function<QCoro::Task<>(ProgrammeEssai &)> jouer, ProgrammeEssai &programme) const;
 
     bool operator==(const LigneScenario &) const = default;
 };

@@ -4,7 +4,7 @@
 
 #include "Corvane/Essai/ModeEssai.h"
 
-#include "Corvane/Application/Delegue.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"
@@ -68,11 +68,11 @@ QCoro::Task<> suivre(QCoro::Task<> etape)
         qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> jouer(ModeEssai mode, QPointer<Delegue> delegue)
+QCoro::Task<> jouer(ModeEssai mode, QPointer<ProgrammeEssai> programme)
 {
-    if (!delegue)
+    if (!programme)
         co_return;
-    co_await mode.executer(*delegue);
+    co_await mode.executer(*programme);
 }
 
 } // namespace
@@ -104,11 +104,11 @@ void ModeEssai::imposer(std::optional<Apparence> apparence, std::optional<Langue
         Localisation::partagee().imposer(*langue);
 }
 
-void ModeEssai::lancer(Delegue &delegue) const
+void ModeEssai::lancer(ProgrammeEssai &programme) const
 {
     imposer(apparence, langue);
     // L'étape part au premier tour de la boucle : `lancer` rend la main aussitôt.
-    QPointer<Delegue> suivi(&delegue);
+    QPointer<ProgrammeEssai> suivi(&programme);
     QMetaObject::invokeMethod(
         qApp, [mode = *this, suivi] { terminer(jouer(mode, suivi)); }, Qt::QueuedConnection);
 }
@@ -167,9 +167,9 @@ QStringList ModeEssai::lignesRapport(const QString *titre, const QStringList &li
     return sortie;
 }
 
-QCoro::Task<> ModeEssai::executer(Delegue &delegue) const
+QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
 {
-    plateforme::MotsDePasse &motsDePasse = *delegue.systeme().motsDePasse;
+    plateforme::MotsDePasse &motsDePasse = *programme.systeme().motsDePasse;
     if (const auto *importer = commande.si<Commande::ImporterCle>()) {
         importerCle(motsDePasse, importer->service, lireEntree(STDIN_FILENO));
         co_return;
@@ -187,47 +187,47 @@ QCoro::Task<> ModeEssai::executer(Delegue &delegue) const
         co_return;
     }
     if (const auto *recherche = commande.si<Commande::Recherche>()) {
-        co_await this->recherche(delegue, *recherche);
+        co_await this->recherche(programme, *recherche);
         co_return;
     }
     if (const auto *demande = commande.si<Commande::Demande>()) {
-        co_await this->demande(delegue, demande->texte);
+        co_await this->demande(programme, demande->texte);
         co_return;
     }
     if (const auto *pages = commande.si<Commande::PagesBarre>()) {
-        co_await pagesBarre(delegue, pages->texte);
+        co_await pagesBarre(programme, pages->texte);
         co_return;
     }
     if (commande.genre() == Commande::Genre::majordome) {
-        co_await majordome(delegue);
+        co_await majordome(programme);
         co_return;
     }
     if (commande.genre() == Commande::Genre::alerte) {
-        co_await alerte(delegue);
+        co_await alerte(programme);
         co_return;
     }
     if (commande.genre() == Commande::Genre::alerteClavier) {
-        co_await alerteClavier(delegue);
+        co_await alerteClavier(programme);
         co_return;
     }
     // Les étapes prises par valeur sont nommées hors de l'attente : g++ 12 détruit deux fois les temporaires d'un
     // co_await.
     if (commande.genre() == Commande::Genre::raccourci) {
-        co_await raccourci(delegue);
+        co_await raccourci(programme);
         co_return;
     }
     if (const auto *tenir = commande.si<Commande::TenirRaccourci>()) {
-        QCoro::Task<> etape = tenirRaccourci(delegue, *tenir);
+        QCoro::Task<> etape = tenirRaccourci(programme, *tenir);
         co_await etape;
         co_return;
     }
     if (const auto *pris = commande.si<Commande::RaccourciPris>()) {
-        QCoro::Task<> etape = suivreRaccourciPris(delegue, *pris);
+        QCoro::Task<> etape = suivreRaccourciPris(programme, *pris);
         co_await etape;
         co_return;
     }
     if (const auto *avis = commande.si<Commande::AvisPartage>()) {
-        QCoro::Task<> etape = avisPartage(delegue, *avis);
+        QCoro::Task<> etape = avisPartage(programme, *avis);
         co_await etape;
         co_return;
     }

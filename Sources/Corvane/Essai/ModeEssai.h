@@ -34,7 +34,8 @@ class QWidget;
 namespace corvane {
 
 class ControleurBarre;
-class Delegue;
+class PortApplication;
+class ProgrammeEssai;
 
 // Le mode de vérification général : une étape choisie sur la ligne de commande, jouée sur les vrais
 // composants, dont le compte rendu s'écrit ligne à ligne sur la sortie standard avant que le programme ne
@@ -305,7 +306,7 @@ struct ModeEssai
 
     // Applique l'apparence et la langue, puis joue l'étape dans une tâche du fil principal ; rend la main
     // aussitôt.
-    void lancer(Delegue &delegue) const;
+    void lancer(ProgrammeEssai &programme) const;
     // L'apparence nommée par la valeur de « --apparence » (« clair », « sombre ») ; rien pour un autre mot.
     static std::optional<Apparence> apparenceNommee(const std::optional<QString> &valeur);
     // Toute l'application prend l'apparence et la langue données ; les autres modes de vérification s'en
@@ -355,24 +356,24 @@ struct ModeEssai
     static void capturer(QWidget *vue, const std::optional<QString> &chemin);
     static QString chemin(const QString &capture, const QString &suffixe);
 
-    // La barre du programme démarré pour l'essai, et ce qu'elle montre.
-    QCoro::Task<ControleurBarre *> barrePrete(Delegue &delegue, const QString &serviceCle) const;
+    // Le programme démarré pour l'essai, sa barre prête (jamais nul) ; ce que montre une barre.
+    QCoro::Task<PortApplication *> barrePrete(ProgrammeEssai &programme, const QString &serviceCle) const;
     static void decrire(const ControleurBarre &barre);
     static void inventorier(const QWidget &vue, int profondeur = 0);
     static QStringList inventaire(const QMenu &menu, const QString &retrait = {});
 
     // Joue l'étape de `commande`.
-    QCoro::Task<> executer(Delegue &delegue) const;
+    QCoro::Task<> executer(ProgrammeEssai &programme) const;
 
     // Les étapes de la barre démarrée : une recherche, une demande à l'assistant, les sections d'un texte, le
     // majordome.
-    QCoro::Task<> recherche(Delegue &delegue, const Commande::Recherche &etape) const;
-    QCoro::Task<> demande(Delegue &delegue, const QString &texte) const;
-    QCoro::Task<> pagesBarre(Delegue &delegue, const QString &texte) const;
-    QCoro::Task<> majordome(Delegue &delegue) const;
+    QCoro::Task<> recherche(ProgrammeEssai &programme, const Commande::Recherche &etape) const;
+    QCoro::Task<> demande(ProgrammeEssai &programme, const QString &texte) const;
+    QCoro::Task<> pagesBarre(ProgrammeEssai &programme, const QString &texte) const;
+    QCoro::Task<> majordome(ProgrammeEssai &programme) const;
     // Les étapes de la confirmation d'extinction : la carte hors écran, le vrai panneau répondu au clavier.
-    QCoro::Task<> alerte(Delegue &delegue) const;
-    static QCoro::Task<> alerteClavier(Delegue &delegue);
+    QCoro::Task<> alerte(ProgrammeEssai &programme) const;
+    static QCoro::Task<> alerteClavier(ProgrammeEssai &programme);
     // Guette le panneau modal jusqu'à ce qu'il ait le clavier, et dit alors où il est ; se tait une fois annulé.
     static QCoro::Task<> attendreClavierAlerte(plateforme::Planificateur &planificateur,
                                                plateforme::Annulation annulation);
@@ -389,14 +390,14 @@ struct ModeEssai
     static void trousseau(plateforme::MotsDePasse &motsDePasse);
 
     // Les étapes de la touche d'ouverture : de vraies touches enregistrées pour tout le système.
-    static QCoro::Task<> raccourci(Delegue &delegue);
-    static QCoro::Task<> tenirRaccourci(Delegue &delegue, Commande::TenirRaccourci etape);
-    static QCoro::Task<> suivreRaccourciPris(Delegue &delegue, Commande::RaccourciPris etape);
-    QCoro::Task<> avisPartage(Delegue &delegue, Commande::AvisPartage etape) const;
+    static QCoro::Task<> raccourci(ProgrammeEssai &programme);
+    static QCoro::Task<> tenirRaccourci(ProgrammeEssai &programme, Commande::TenirRaccourci etape);
+    static QCoro::Task<> suivreRaccourciPris(ProgrammeEssai &programme, Commande::RaccourciPris etape);
+    QCoro::Task<> avisPartage(ProgrammeEssai &programme, Commande::AvisPartage etape) const;
     // Le repli que propose l'avis : aucun pour la touche par défaut elle-même, ni quand il n'est pas libre.
     static std::optional<Raccourci> repliAvis(const Raccourci &raccourci, bool repliLibre);
     // L'état que suit « raccourci-pris », en une ligne.
-    static QString etatRaccourciPris(const Delegue &delegue);
+    static QString etatRaccourciPris(const PortApplication &application);
 };
 
 } // namespace corvane

@@ -175,23 +175,23 @@ struct Banc
     QTemporaryDir dossier;
     plateforme::Systeme systeme = plateforme::systemeSimule();
     Preferences preferences{*systeme.defauts};
+    // Le gestionnaire joué, remis au délégué quand il s'assemble ; `majs` le suit.
+    std::unique_ptr<MisesAJourJouees> gestionnaire;
     MisesAJourJouees *majs = nullptr;
     RangeurJoue *rangeur = nullptr;
+    // Le rangeur que le délégué crée : un rangeur joué, suivi par `rangeur` ; vide, le vrai, sur le système simulé.
+    Delegue::FabriqueRangeur fabriqueRangeur;
+    // Assemblé et démarré par `demarrer` ou `creer`.
     std::unique_ptr<Delegue> delegue;
-    // Celle du délégué : le vrai rangeur, sur le système simulé.
-    Delegue::FabriqueRangeur fabriqueParDefaut;
 
     // Sans gestionnaire joué, le délégué prend celui du programme, sur le programme de mise à jour simulé.
     explicit Banc(bool gestionnaireJoue = true)
     {
-        std::unique_ptr<MisesAJourJouees> gestionnaire;
         if (gestionnaireJoue) {
             gestionnaire = std::make_unique<MisesAJourJouees>();
             majs = gestionnaire.get();
         }
-        delegue = std::make_unique<Delegue>(systeme, preferences, std::move(gestionnaire));
-        fabriqueParDefaut = delegue->fabriqueRangeur;
-        delegue->fabriqueRangeur = [this](const QString &fichier) {
+        fabriqueRangeur = [this](const QString &fichier) {
             auto joue = std::make_unique<RangeurJoue>();
             joue->fichier = fichier;
             rangeur = joue.get();
@@ -202,8 +202,10 @@ struct Banc
     // Les lectures de fond des sources lisent le système simulé : elles finissent avant qu'il ne parte.
     ~Banc()
     {
-        essais::attendre(
-            [this] { return !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours(); });
+        if (delegue) {
+            essais::attendre(
+                [this] { return !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours(); });
+        }
         delegue.reset();
         temps().avancer(plateforme::Duree::zero());
     }
@@ -237,9 +239,16 @@ struct Banc
         return p;
     }
 
+    // Assemble et démarre le délégué, sans faire tourner la boucle.
+    void creer(const Delegue::Parametres &p)
+    {
+        delegue = std::make_unique<Delegue>(systeme, preferences, p,
+                                            Delegue::Remplacements{std::move(gestionnaire), fabriqueRangeur});
+    }
+
     void demarrer(bool essai = false)
     {
-        delegue->demarrer(parametres(essai));
+        creer(parametres(essai));
         tourner();
     }
 
@@ -294,18 +303,14 @@ EcranDecrit ecran(const QString &id)
 TEST(Delegue, DemarrerCreeEtBrancheChaqueObjet)
 {
     Banc banc;
-    EXPECT_EQ(banc.delegue->modele(), nullptr);
     banc.demarrer();
     Delegue &d = *banc.delegue;
-    ASSERT_NE(d.modele(), nullptr);
-    ASSERT_NE(d.controleur(), nullptr);
-    ASSERT_NE(d.raccourcis(), nullptr);
-    ASSERT_NE(d.textesRapides(), nullptr);
-    ASSERT_NE(d.compte(), nullptr);
-    ASSERT_EQ(d.rangeur(), banc.rangeur);
+    // La barre montre le modèle du délégué ; le rangeur est celui de la fabrique, sur son fichier.
+    EXPECT_EQ(&d.controleur().modele(), &d.modele());
+    ASSERT_EQ(&d.rangeur(), banc.rangeur);
     EXPECT_EQ(banc.rangeur->fichier, banc.dossier.filePath(u"fenetres.json"_s));
-    EXPECT_EQ(d.raccourcis()->dossier(), banc.dossier.path());
-    EXPECT_EQ(d.textesRapides()->dossier(), banc.dossier.path());
+    EXPECT_EQ(d.raccourcis().dossier(), banc.dossier.path());
+    EXPECT_EQ(d.textesRapides().dossier(), banc.dossier.path());
     ASSERT_NE(d.elementBarre(), nullptr);
     EXPECT_EQ(d.elementBarre()->contextMenu(), d.menuEtat());
     // Le lancement ordinaire : le gestionnaire lit la relance puis démarre, l'accueil se montre.
@@ -317,17 +322,17 @@ TEST(Delegue, DemarrerCreeEtBrancheChaqueObjet)
     EXPECT_EQ(banc.rangeur->demarrages, QList<bool>{false});
     // Les fermetures du gestionnaire répondent pour le délégué.
     EXPECT_FALSE(banc.majs->utilisation().barreOuverte);
-    d.controleur()->afficher();
+    d.controleur().afficher();
     EXPECT_TRUE(banc.majs->utilisation().barreOuverte);
 }
 
 TEST(Delegue, LeGestionnaireDuProgrammeRepondALaBarreEtAuMenu)
 {
     Banc banc(false);
-    auto *gestionnaire = dynamic_cast<MisesAJour *>(&banc.delegue->misesAJour());
-    ASSERT_NE(gestionnaire, nullptr);
     banc.systeme.defauts->ecrire(Preferences::Cles::miseAJour, u"demander"_s);
     banc.demarrer();
+    auto *gestionnaire = dynamic_cast<MisesAJour *>(&banc.delegue->misesAJour());
+    ASSERT_NE(gestionnaire, nullptr);
     EXPECT_TRUE(identifiants(banc.delegue->commandesDeLaBarre()).contains(u"majs.rechercher"_s));
     auto *cadre = dynamic_cast<plateforme::CadreMisesAJourSimule *>(gestionnaire->updater());
     ASSERT_NE(cadre, nullptr);
@@ -340,7 +345,7 @@ TEST(Delegue, LeGestionnaireDuProgrammeRepondALaBarreEtAuMenu)
     tourner();
     banc.entree(u"Installer Pimlet 9.1…"_s);
     // L'activité relevée par le délégué sert la politique d'installation.
-    banc.delegue->controleur()->afficher();
+    banc.delegue->controleur().afficher();
     EXPECT_TRUE(gestionnaire->utilisation().barreOuverte);
 }
 
@@ -357,10 +362,10 @@ TEST(Delegue, LeReleveDActiviteSuitLaBarreEtLesReglages)
     EXPECT_DOUBLE_EQ(banc.majs->utilisation().depuisInteraction, 40);
 
     // La barre ouverte compte comme une interaction qui dure.
-    d.controleur()->afficher();
+    d.controleur().afficher();
     banc.temps().avancer(std::chrono::seconds(5));
     EXPECT_DOUBLE_EQ(banc.majs->utilisation().depuisInteraction, 0);
-    d.controleur()->masquer();
+    d.controleur().masquer();
 
     // Les réglages qui s'ouvrent sont une fenêtre qui compte : le gestionnaire réarme son attente.
     const int avant = banc.majs->fenetresChangees;
@@ -376,7 +381,7 @@ TEST(Delegue, LeFichierDesFenetresParDefautIgnoreLeDossierDesRaccourcis)
     Banc banc;
     Delegue::Parametres p = banc.parametres();
     p.fichierFenetres.reset();
-    banc.delegue->demarrer(p);
+    banc.creer(p);
     EXPECT_TRUE(banc.rangeur->fichier.endsWith(u"/fenetres.json"_s));
     EXPECT_FALSE(banc.rangeur->fichier.startsWith(banc.dossier.path()));
 }
@@ -386,11 +391,11 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     Banc banc;
     banc.demarrer();
     Delegue &d = *banc.delegue;
-    ModeleBarre &modele = *d.modele();
+    ModeleBarre &modele = d.modele();
 
     // Créer un raccourci depuis la barre : un brouillon, puis l'onglet des raccourcis.
     modele.creerRaccourci(std::nullopt);
-    EXPECT_TRUE(d.raccourcis()->fiche().has_value());
+    EXPECT_TRUE(d.raccourcis().fiche().has_value());
     ASSERT_NE(d.fenetreReglages(), nullptr);
     EXPECT_TRUE(d.fenetreReglages()->isVisible());
     EXPECT_EQ(d.ongletReglages(), OngletReglages::raccourcis);
@@ -408,7 +413,7 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     banc.temps().avancer(plateforme::Duree::zero());
     tourner();
     EXPECT_FALSE(d.nomEnPreparation());
-    EXPECT_TRUE(d.controleur()->estAffichee());
+    EXPECT_TRUE(d.controleur().estAffichee());
     EXPECT_EQ(modele.mode(), ModeleBarre::Mode::nommer);
 }
 
@@ -417,18 +422,18 @@ TEST(Delegue, LaListeDesCommandesDeLaBarreGardeSonOrdre)
     Banc banc;
     banc.demarrer();
     Delegue &d = *banc.delegue;
-    const QList<ElementCommande> liste = d.modele()->commandes();
+    const QList<ElementCommande> liste = d.modele().commandes();
     QList<ElementCommande> attendue = Delegue::commandes(*banc.rangeur);
     attendue.append(banc.majs->element());
     attendue.append(Raccourcis::elementNouveau());
     attendue.append(TextesRapides::elementNouveau());
-    attendue += d.commandesSysteme()->elements(u""_s);
+    attendue += d.commandesSysteme().elements(u""_s);
     EXPECT_EQ(identifiants(liste), identifiants(attendue));
 
     // Refaite à chaque appel : les commandes du système suivent le texte tapé.
-    d.modele()->modifierSaisie(u"éjecter"_s);
-    EXPECT_EQ(identifiants(d.modele()->commandes()).mid(attendue.size() - d.commandesSysteme()->elements(u""_s).size()),
-              identifiants(d.commandesSysteme()->elements(u"éjecter"_s)));
+    d.modele().modifierSaisie(u"éjecter"_s);
+    EXPECT_EQ(identifiants(d.modele().commandes()).mid(attendue.size() - d.commandesSysteme().elements(u""_s).size()),
+              identifiants(d.commandesSysteme().elements(u"éjecter"_s)));
 }
 
 TEST(Delegue, UnLancementDeSessionRouvreLesApplis)
@@ -511,31 +516,41 @@ TEST(Delegue, CommencerDepuisLAccueilLeRetientEtArmeLesMisesAJour)
 TEST(Delegue, LeModeDeVerificationNeLanceNiAccueilNiMisesAJourNiLiens)
 {
     Banc banc;
-    banc.delegue->ouvrirLiens({QUrl(u"pimlet://connexion?t=pmlt_abc"_s)});
-    banc.demarrer(true);
+    Delegue::Parametres p = banc.parametres(true);
+    // Un lien de connexion qui, au lancement ordinaire, ouvrirait les réglages sur le compte.
+    p.liens = {QUrl(u"pimlet://connexion?t=pml_premier_________________________________111"_s)};
+    Journal::Capture journal;
+    banc.creer(p);
+    tourner();
     EXPECT_TRUE(banc.delegue->enEssai());
     EXPECT_EQ(banc.delegue->fenetreAccueil(), nullptr);
     EXPECT_EQ(banc.majs->reprises, 0);
     EXPECT_EQ(banc.majs->demarrages, 0);
     EXPECT_TRUE(banc.rangeur->demarrages.isEmpty());
-    EXPECT_EQ(banc.delegue->liensEnAttente().size(), 1);
+    EXPECT_FALSE(journal.mentionne(u"lien de connexion reçu"));
+    EXPECT_EQ(banc.delegue->fenetreReglages(), nullptr);
     // Les fermetures du gestionnaire restent les siennes : occupé, rien à rouvrir.
     EXPECT_TRUE(banc.majs->utilisation().barreOuverte);
 }
 
 // --- Commandes ---
 
-TEST(Delegue, LesCommandesQuiVeulentLeRangeurNeFontRienSansLui)
+TEST(Delegue, DesLAssemblageLesCommandesTrouventLeRangeur)
 {
+    // Le délégué n'existe qu'assemblé : une commande qui arrive avant le premier tour de boucle trouve le rangeur
+    // et le gestionnaire.
     Banc banc;
-    for (const QString &id : {u"majs.rechercher"_s, u"fenetres.ranger"_s, u"fenetres.enregistrer"_s,
-                              u"bureau.enregistrer"_s, u"bureau.remettre"_s, u"bureau.ranger.nom"_s}) {
+    banc.creer(banc.parametres());
+    for (const QString &id : {u"majs.rechercher"_s, u"fenetres.ranger"_s, u"bureau.enregistrer"_s, u"bureau.remettre"_s,
+                              u"bureau.ranger.nom"_s}) {
         int faites = 0;
         banc.delegue->executer(id, [&] { ++faites; });
         EXPECT_EQ(faites, 1) << id.toStdString();
     }
-    EXPECT_EQ(banc.majs->recherches, 0);
-    EXPECT_FALSE(banc.delegue->nomEnPreparation());
+    tourner();
+    EXPECT_EQ(banc.majs->recherches, 1);
+    EXPECT_EQ(banc.rangeur->travaux,
+              (QStringList{u"enCours"_s, u"ranger - 0 0"_s, u"fini"_s, u"icones"_s, u"remettre"_s, u"bureau nom"_s}));
 }
 
 TEST(Delegue, ChaqueIdentifiantFaitSonTravail)
@@ -595,15 +610,15 @@ TEST(Delegue, LesNouveautesOuvrentLeurOnglet)
     banc.demarrer();
     Delegue &d = *banc.delegue;
     d.executer(u"raccourcis.nouveau"_s);
-    EXPECT_TRUE(d.raccourcis()->fiche().has_value());
+    EXPECT_TRUE(d.raccourcis().fiche().has_value());
     EXPECT_EQ(d.ongletReglages(), OngletReglages::raccourcis);
     ASSERT_NE(d.fenetreReglages(), nullptr);
     EXPECT_TRUE(d.fenetreReglages()->isVisible());
 
     d.executer(u"textes-rapides.nouveau"_s);
-    ASSERT_TRUE(d.textesRapides()->fiche().has_value());
-    EXPECT_TRUE(d.textesRapides()->fiche()->mot.isEmpty());
-    EXPECT_TRUE(d.textesRapides()->fiche()->actif);
+    ASSERT_TRUE(d.textesRapides().fiche().has_value());
+    EXPECT_TRUE(d.textesRapides().fiche()->mot.isEmpty());
+    EXPECT_TRUE(d.textesRapides().fiche()->actif);
     EXPECT_EQ(d.ongletReglages(), OngletReglages::textes);
 }
 
@@ -620,27 +635,27 @@ TEST(Delegue, LesCommandesDuSystemeDisentElleMemesQuandEllesSontFaites)
 TEST(Delegue, DeuxDemandesDeNomOuvrentLeNommageUneFois)
 {
     Banc banc;
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
     // L'utilisateur met une seconde à répondre à la question des navigateurs.
     int questions = 0;
-    banc.delegue->autoriserNavigateurs = [&]() -> QCoro::Task<> {
+    d.autoriserNavigateurs = [&]() -> QCoro::Task<> {
         ++questions;
         return [](plateforme::TempsVirtuel &temps) -> QCoro::Task<> {
             co_await temps.attendre(std::chrono::seconds(1));
         }(banc.temps());
     };
-    banc.demarrer();
-    Delegue &d = *banc.delegue;
     d.executer(u"fenetres.enregistrer"_s);
     EXPECT_TRUE(d.nomEnPreparation());
     EXPECT_TRUE(d.utilisation().actionEnCours);
     d.executer(u"fenetres.enregistrer"_s);
-    EXPECT_FALSE(d.controleur()->estAffichee());
+    EXPECT_FALSE(d.controleur().estAffichee());
     banc.temps().avancer(std::chrono::seconds(1));
     tourner();
     EXPECT_EQ(questions, 1);
-    EXPECT_TRUE(d.controleur()->estAffichee());
-    EXPECT_EQ(d.modele()->mode(), ModeleBarre::Mode::nommer);
-    EXPECT_EQ(d.modele()->saisie(), u"Mon bureau"_s);
+    EXPECT_TRUE(d.controleur().estAffichee());
+    EXPECT_EQ(d.modele().mode(), ModeleBarre::Mode::nommer);
+    EXPECT_EQ(d.modele().saisie(), u"Mon bureau"_s);
 }
 
 // --- Lignes des fenêtres ---
@@ -722,11 +737,13 @@ TEST(Delegue, RemettreLesIconesSeulementPourCesEcrans)
 
 // --- Menu d'état ---
 
-TEST(Delegue, SansRangeurLeMenuCommenceParUnSeparateur)
+TEST(Delegue, SansAccesManquantLeMenuNeDemandeRien)
 {
     Banc banc;
-    EXPECT_EQ(banc.titresMenu(), (QStringList{u"—"_s, u"Ouvrir la barre"_s, u"—"_s, u"—"_s, u"Réglages…"_s,
-                                              u"Rechercher"_s, u"—"_s, u"Quitter Pimlet"_s}));
+    banc.demarrer();
+    EXPECT_EQ(banc.titresMenu(),
+              (QStringList{u"Mes fenêtres"_s, u"Enregistrer mes fenêtres…"_s, u"—"_s, u"Ouvrir la barre"_s, u"—"_s,
+                           u"—"_s, u"Réglages…"_s, u"Rechercher"_s, u"—"_s, u"Quitter Pimlet"_s}));
 }
 
 TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
@@ -747,6 +764,7 @@ TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
 TEST(Delegue, OuvrirLaBarreMontreLaTouchePourLaBarreDEspaceSeulement)
 {
     Banc banc;
+    banc.demarrer();
     EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches, QKeySequence(Qt::AltModifier | Qt::Key_Space));
     Raccourci controleOptionK{40, Raccourci::Modificateurs::controle | Raccourci::Modificateurs::option, u"k"_s};
     banc.preferences.definirRaccourci(controleOptionK);
@@ -767,7 +785,7 @@ TEST(Delegue, LesActionsDuMenu)
     Delegue &d = *banc.delegue;
     banc.rangeur->manquante = true;
     banc.entree(u"Ouvrir la barre"_s).action();
-    EXPECT_TRUE(d.controleur()->estAffichee());
+    EXPECT_TRUE(d.controleur().estAffichee());
     banc.entree(u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s).action();
     EXPECT_EQ(d.ongletReglages(), OngletReglages::fenetres);
     // « Réglages… » garde l'onglet montré.
@@ -870,12 +888,11 @@ TEST(Delegue, LAccesManquantDuRangeurMarqueLIconeEtLeMenu)
 TEST(Delegue, LesReglagesSOuvrentUneFoisEtGardentLeurOnglet)
 {
     Banc banc;
-    // Avant le démarrage, rien ne s'ouvre.
-    banc.delegue->afficherReglages(OngletReglages::compte, true);
-    EXPECT_EQ(banc.delegue->fenetreReglages(), nullptr);
     banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
     banc.demarrer();
     Delegue &d = *banc.delegue;
+    // La fenêtre ne se fait qu'à la première demande.
+    EXPECT_EQ(d.fenetreReglages(), nullptr);
     d.afficherReglages(OngletReglages::pages, true);
     FenetreSimple *premiere = d.fenetreReglages();
     ASSERT_NE(premiere, nullptr);
@@ -918,31 +935,38 @@ TEST(Delegue, LesReglagesOuvertsPourUneRelance)
     EXPECT_FALSE(banc.majs->reglagesOuverts().has_value());
 }
 
-TEST(Delegue, LesLiensRecusPendantLeDemarrageSontTraitesUneFoisALaFin)
+TEST(Delegue, LesLiensDuLancementSontTraitesUneFoisALaFinDuDemarrage)
 {
     Banc banc;
     banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    // Une relance qui rouvre les réglages sur un autre onglet : les liens passent après elle.
+    InstallationAutomatique::Relance relance;
+    relance.reglages = InstallationAutomatique::ReglagesOuverts{u"espaces"_s, true};
+    banc.majs->relance = relance;
     const QUrl premier(u"pimlet://connexion?t=pml_premier_________________________________111"_s);
     const QUrl autre(u"https://exemple.fr/"_s);
     const QUrl second(u"pimlet://connexion?t=pml_second__________________________________222"_s);
-    QSignalSpy recus(banc.delegue.get(), &Delegue::lienRecu);
-    banc.delegue->ouvrirLiens({premier, autre});
-    banc.delegue->ouvrirLiens({second});
-    EXPECT_EQ(recus.count(), 0);
-    EXPECT_EQ(banc.delegue->liensEnAttente().size(), 3);
-    banc.demarrer();
-    EXPECT_TRUE(banc.delegue->liensEnAttente().isEmpty());
-    ASSERT_EQ(recus.count(), 2);
-    EXPECT_EQ(recus.at(0).at(0).toUrl(), premier);
-    EXPECT_EQ(recus.at(1).at(0).toUrl(), second);
+    Delegue::Parametres p = banc.parametres();
+    p.liens = {premier, autre, second};
+    Journal::Capture journal;
+    banc.creer(p);
+    // Les deux liens de connexion, pas l'autre adresse, chacun une fois.
+    QStringList recus;
+    for (const Journal::Ligne &ligne : journal.lignes(u"general")) {
+        if (ligne.message.contains(u"lien de connexion reçu"))
+            recus.append(ligne.message);
+    }
+    EXPECT_EQ(recus.size(), 2);
     EXPECT_EQ(banc.delegue->ongletReglages(), OngletReglages::compte);
+    ASSERT_NE(banc.delegue->fenetreReglages(), nullptr);
     EXPECT_TRUE(banc.delegue->fenetreReglages()->isVisible());
 
-    // Après le démarrage, chaque lien passe aussitôt.
-    banc.delegue->ouvrirLiens({premier, second});
-    ASSERT_EQ(recus.count(), 4);
-    EXPECT_EQ(recus.at(2).at(0).toUrl(), premier);
-    EXPECT_EQ(recus.at(3).at(0).toUrl(), second);
+    // Après le démarrage, chaque lien passe aussitôt, dans son ordre.
+    QSignalSpy liens(banc.delegue.get(), &Delegue::lienRecu);
+    banc.delegue->ouvrirLiens({premier, autre, second});
+    ASSERT_EQ(liens.count(), 2);
+    EXPECT_EQ(liens.at(0).at(0).toUrl(), premier);
+    EXPECT_EQ(liens.at(1).at(0).toUrl(), second);
 }
 
 // --- Touche d'ouverture ---
@@ -953,14 +977,13 @@ TEST(Delegue, LaToucheDOuvertureSEnregistreAuDemarrageEtBasculeLaBarre)
     banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
     banc.demarrer();
     Delegue &d = *banc.delegue;
-    ASSERT_NE(d.raccourci(), nullptr);
-    EXPECT_EQ(d.raccourci()->actuel(), Raccourci::parDefaut());
+    EXPECT_EQ(d.raccourci().actuel(), Raccourci::parDefaut());
     EXPECT_EQ(banc.touches().enregistrements().size(), 1);
     EXPECT_EQ(d.fenetreReglages(), nullptr);
     EXPECT_EQ(banc.appuyer(Raccourci::parDefaut()), 1);
-    EXPECT_TRUE(d.controleur()->estAffichee());
+    EXPECT_TRUE(d.controleur().estAffichee());
     banc.appuyer(Raccourci::parDefaut());
-    EXPECT_FALSE(d.controleur()->estAffichee());
+    EXPECT_FALSE(d.controleur().estAffichee());
 }
 
 TEST(Delegue, UneToucheRefuseeOuPriseOuvreLesReglagesSurGeneral)
@@ -998,8 +1021,8 @@ TEST(Delegue, LeModeDeVerificationNEnregistreQueLaToucheDonnee)
     const Raccourci controleK{40, Raccourci::Modificateurs::controle, u"k"_s};
     Delegue::Parametres p = banc.parametres(true);
     p.raccourciEssai = controleK;
-    banc.delegue->demarrer(p);
-    EXPECT_EQ(banc.delegue->raccourci()->actuel(), controleK);
+    banc.creer(p);
+    EXPECT_EQ(banc.delegue->raccourci().actuel(), controleK);
     // Enregistrée, mais rien d'écrit dans les préférences.
     EXPECT_FALSE(banc.systeme.defauts->valeur(Preferences::Cles::raccourci).has_value());
 }
@@ -1008,8 +1031,6 @@ TEST(Delegue, AppliquerUneToucheLaRetientEtRefaitLeMenu)
 {
     Banc banc;
     const Raccourci controleEspace{49, Raccourci::Modificateurs::controle, std::nullopt};
-    // Sans touche d'ouverture (avant le démarrage), le refus du système.
-    EXPECT_EQ(banc.delegue->appliquerRaccourci(controleEspace), IssueRaccourci::refuse(-50));
     banc.demarrer();
     EXPECT_EQ(banc.delegue->appliquerRaccourci(controleEspace), IssueRaccourci::enregistre());
     EXPECT_EQ(banc.preferences.raccourci(), controleEspace);
@@ -1033,17 +1054,17 @@ TEST(Delegue, LAvisDeTouchePartageeSeDonneUneFoisEtLaPressionLeFerme)
     banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
     banc.demarrer();
     Delegue &d = *banc.delegue;
-    ASSERT_TRUE(d.etatReglages()->aidePartage().has_value());
-    const QString cle = d.etatReglages()->aidePartage()->cle();
+    ASSERT_TRUE(d.etatReglages().aidePartage().has_value());
+    const QString cle = d.etatReglages().aidePartage()->cle();
     ASSERT_NE(d.fenetrePartage(), nullptr);
     EXPECT_TRUE(d.fenetrePartage()->isVisible());
-    EXPECT_EQ(d.fenetrePartage()->windowTitle(), d.etatReglages()->aidePartage()->titre());
+    EXPECT_EQ(d.fenetrePartage()->windowTitle(), d.etatReglages().aidePartage()->titre());
     EXPECT_EQ(banc.systeme.defauts->textes(Preferences::Cles::raccourcisPartagesDits), QStringList{cle});
 
     // La pression ferme l'avis et ouvre la barre.
     banc.appuyer(Raccourci::parDefaut());
     EXPECT_EQ(d.fenetrePartage(), nullptr);
-    EXPECT_TRUE(d.controleur()->estAffichee());
+    EXPECT_TRUE(d.controleur().estAffichee());
     tourner();
 
     // Au lancement suivant, le même avis ne revient pas.
@@ -1052,7 +1073,7 @@ TEST(Delegue, LAvisDeTouchePartageeSeDonneUneFoisEtLaPressionLeFerme)
     suivant.systeme.defauts->ecrire(Preferences::Cles::raccourcisPartagesDits, QStringList{cle});
     suivant.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
     suivant.demarrer();
-    EXPECT_TRUE(suivant.delegue->etatReglages()->aidePartage().has_value());
+    EXPECT_TRUE(suivant.delegue->etatReglages().aidePartage().has_value());
     EXPECT_EQ(suivant.delegue->fenetrePartage(), nullptr);
 }
 
@@ -1072,7 +1093,7 @@ TEST(Delegue, GarderLaTouchePartageeFermeLAvis)
     EXPECT_EQ(d.fenetrePartage(), nullptr);
     tourner();
     EXPECT_TRUE(avis.isNull());
-    EXPECT_EQ(d.raccourci()->actuel(), Raccourci::parDefaut());
+    EXPECT_EQ(d.raccourci().actuel(), Raccourci::parDefaut());
 }
 
 TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)
@@ -1080,7 +1101,7 @@ TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)
     for (const bool confiance : {true, false}) {
         Banc banc;
         banc.clavier().confiance = confiance;
-        banc.delegue->fabriqueRangeur = [&banc](const QString &) {
+        banc.fabriqueRangeur = [&banc](const QString &) {
             auto joue = std::make_unique<RangeurJoue>();
             joue->manquante = true;
             banc.rangeur = joue.get();
@@ -1105,7 +1126,7 @@ TEST(Delegue, LaCommandeDeRangementPasseParLeRangeurDeFenetres)
 {
     Banc banc;
     banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
-    banc.delegue->fabriqueRangeur = banc.fabriqueParDefaut;
+    banc.fabriqueRangeur = {};
     auto &serveur = static_cast<plateforme::ServeurFenetresSimule &>(*banc.systeme.serveurFenetres);
     // Une règle pour une application qui n'est pas ouverte : le rangement l'attend 20 s.
     ReglagesFenetres reglages;
@@ -1118,7 +1139,7 @@ TEST(Delegue, LaCommandeDeRangementPasseParLeRangeurDeFenetres)
     reglages.regles = {regle};
     reglages.ecrire(banc.parametres().fichierFenetres.value());
     banc.demarrer();
-    auto *rangeur = dynamic_cast<RangeurFenetres *>(banc.delegue->rangeur());
+    auto *rangeur = dynamic_cast<RangeurFenetres *>(&banc.delegue->rangeur());
     ASSERT_NE(rangeur, nullptr);
     EXPECT_EQ(rangeur->fichier(), banc.parametres().fichierFenetres.value());
     EXPECT_EQ(rangeur->reglages(), reglages);
@@ -1150,16 +1171,16 @@ TEST(Delegue, QuitterLesReglagesPendantUnEnregistrementRemetLaTouche)
     banc.demarrer();
     Delegue &d = *banc.delegue;
     d.afficherReglages(OngletReglages::general, true);
-    d.etatReglages()->commencerEnregistrement();
+    d.etatReglages().commencerEnregistrement();
     EXPECT_TRUE(banc.touches().enregistrements().isEmpty());
     Q_EMIT d.fenetreReglages()->clavierPerdu();
-    EXPECT_FALSE(d.etatReglages()->enregistrement());
+    EXPECT_FALSE(d.etatReglages().enregistrement());
     EXPECT_EQ(banc.touches().enregistrements().size(), 1);
 
     // La même chose quand elle se ferme.
-    d.etatReglages()->commencerEnregistrement();
+    d.etatReglages().commencerEnregistrement();
     d.fenetreReglages()->close();
-    EXPECT_FALSE(d.etatReglages()->enregistrement());
+    EXPECT_FALSE(d.etatReglages().enregistrement());
     EXPECT_EQ(banc.touches().enregistrements().size(), 1);
 }
 
@@ -1173,7 +1194,7 @@ TEST(Delegue, LesAutorisationsSeRelisentTantQuUneDesDeuxFenetresEstOuverte)
     auto relue = [&banc, &d](bool confiance) {
         banc.clavier().confiance = confiance;
         banc.temps().avancer(EtatReglages::periodeAutorisations);
-        return d.etatReglages()->accessibilite() == confiance;
+        return d.etatReglages().accessibilite() == confiance;
     };
     d.fenetreAccueil()->close();
     EXPECT_TRUE(relue(false));
@@ -1187,7 +1208,7 @@ TEST(Delegue, EnModeDeVerificationLesAvisDitsRestentEnMemoire)
     banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
     Delegue::Parametres p = banc.parametres(true);
     p.raccourciEssai = Raccourci::parDefaut();
-    banc.delegue->demarrer(p);
+    banc.creer(p);
     tourner();
     Delegue &d = *banc.delegue;
     ASSERT_NE(d.fenetrePartage(), nullptr);
@@ -1195,7 +1216,7 @@ TEST(Delegue, EnModeDeVerificationLesAvisDitsRestentEnMemoire)
     EXPECT_EQ(d.fenetrePartage(), nullptr);
     EXPECT_FALSE(banc.systeme.defauts->valeur(Preferences::Cles::raccourcisPartagesDits).has_value());
     // Le même avis, redit par l'état des réglages, ne revient pas dans ce lancement.
-    d.suivrePartage(d.etatReglages()->aidePartage());
+    d.suivrePartage(d.etatReglages().aidePartage());
     EXPECT_EQ(d.fenetrePartage(), nullptr);
 }
 
@@ -1519,7 +1540,7 @@ TEST(MenuMesFenetres, LesActionsInscriventLOuvertureDeSessionOuOuvrentLesReglage
         entreeDuBloc(banc, c.titre, c.dansSousMenu).action();
         EXPECT_EQ(sessionDe(banc).reglagesDemandes, c.demandes) << c.nom;
         EXPECT_EQ(sessionDe(banc).inscrit, !c.demandes.isEmpty() && !c.refus) << c.nom;
-        EXPECT_EQ(d.etatReglages()->messageOuverture().has_value(), c.reglagesOuverts) << c.nom;
+        EXPECT_EQ(d.etatReglages().messageOuverture().has_value(), c.reglagesOuverts) << c.nom;
         EXPECT_EQ(d.fenetreReglages() && d.fenetreReglages()->isVisible(), c.reglagesOuverts) << c.nom;
         if (c.reglagesOuverts) {
             EXPECT_EQ(d.ongletReglages(), OngletReglages::general) << c.nom;
@@ -1576,14 +1597,16 @@ TEST(MenuMesFenetres, EnregistrerEtRangerPassentParLeursCommandes)
     entreeDuBloc(banc, u"Enregistrer mes fenêtres…"_s).action();
     tourner();
     // La barre s'ouvre pour nommer l'espace.
-    EXPECT_TRUE(banc.delegue->controleur()->estAffichee());
-    EXPECT_EQ(banc.delegue->modele()->mode(), ModeleBarre::Mode::nommer);
+    EXPECT_TRUE(banc.delegue->controleur().estAffichee());
+    EXPECT_EQ(banc.delegue->modele().mode(), ModeleBarre::Mode::nommer);
 }
 
-TEST(MenuMesFenetres, SansRangeurLesChoixDuDemarrageNeFontRien)
+TEST(MenuMesFenetres, UnBlocComposePourUnAutreRangeurNAgitQueParLeDelegue)
 {
-    // Le bloc composé pour un rangeur que le délégué n'a pas (le mode de vérification compose le sien).
+    // Le bloc composé pour un rangeur qui n'est pas celui du délégué (le mode de vérification compose le sien) :
+    // ses entrées passent par le délégué et son rangeur, jamais par l'autre.
     Banc banc;
+    banc.demarrer();
     RangeurJoue autre;
     const EcranDecrit A = ecran(u"A"_s);
     enregistrerEspace(autre.reglagesJoues, u"Travail"_s, {A});
@@ -1599,16 +1622,17 @@ TEST(MenuMesFenetres, SansRangeurLesChoixDuDemarrageNeFontRien)
     tourner();
     EXPECT_TRUE(autre.issues.isEmpty());
     EXPECT_TRUE(autre.travaux.isEmpty());
-    EXPECT_TRUE(sessionDe(banc).reglagesDemandes.isEmpty());
+    EXPECT_TRUE(banc.rangeur->travaux.contains(u"ranger - 0 0"_s));
+    EXPECT_FALSE(banc.rangeur->issues.isEmpty());
 }
 
 TEST(MenuMesFenetres, LeMenuDEtatMontreLeBlocDuVraiRangeur)
 {
     Banc banc;
     banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
-    banc.delegue->fabriqueRangeur = banc.fabriqueParDefaut;
+    banc.fabriqueRangeur = {};
     banc.demarrer();
-    auto *rangeur = dynamic_cast<RangeurFenetres *>(banc.delegue->rangeur());
+    auto *rangeur = dynamic_cast<RangeurFenetres *>(&banc.delegue->rangeur());
     ASSERT_NE(rangeur, nullptr);
     const QList<EcranDecrit> ecrans = rangeur->ecrans();
     ASSERT_FALSE(ecrans.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/SortieEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
@@ -28,18 +29,27 @@ struct BancEssai
     QTemporaryDir dossier;
     plateforme::Systeme systeme = plateforme::systemeSimule();
     corvane::Preferences preferences{*systeme.defauts};
-    std::unique_ptr<corvane::Delegue> delegue = std::make_unique<corvane::Delegue>(systeme, preferences);
+    // Le programme que joue la vérification : le vrai délégué, assemblé seulement quand une étape le démarre.
+    std::unique_ptr<corvane::ProgrammeEssai> programme = std::make_unique<corvane::ProgrammeEssai>(
+        systeme, [this](const corvane::PortApplication::Parametres &parametres) {
+            return std::make_unique<corvane::Delegue>(systeme, preferences, parametres);
+        });
 
     // Les lectures de fond des sources lisent le système simulé : elles finissent avant qu'il ne parte.
     ~BancEssai()
     {
         attendre([this] { return !lecturesEnCours(); });
-        delegue.reset();
+        programme.reset();
         temps().avancer(plateforme::Duree::zero());
     }
 
     plateforme::TempsVirtuel &temps() { return static_cast<plateforme::TempsVirtuel &>(*systeme.horloge); }
-    bool lecturesEnCours() const { return delegue->applis().lectureEnCours() || delegue->pagesWeb().lectureEnCours(); }
+    // Le programme démarré par l'étape, ou rien.
+    corvane::PortApplication *demarre() const { return programme->demarre(); }
+    bool lecturesEnCours() const
+    {
+        return demarre() && (demarre()->applis().lectureEnCours() || demarre()->pagesWeb().lectureEnCours());
+    }
 
     struct Issue
     {

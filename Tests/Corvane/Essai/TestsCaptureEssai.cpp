@@ -1,13 +1,13 @@
 // Les images des vues et les relevés en lignes : le chemin dérivé, l'image posée sur un fond opaque, la fenêtre
 // jamais montrée, l'arbre de vues, le menu, et la barre démarrée pour une vérification.
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
 #include "Corvane/Socle/Preferences.h"
@@ -211,10 +211,10 @@ TEST(HarnaisBarre, LaBarrePreteDitSesSourcesEtSeDecrit)
     const ModeEssai mode = *ModeEssai::depuis({u"pimlet"_s, u"--essai"_s, u"majordome"_s});
     ControleurBarre *barre = nullptr;
     const auto issue = banc.mener([&] {
-        return [](ModeEssai mode, Delegue &delegue, ControleurBarre *&barre) -> QCoro::Task<> {
-            barre = co_await mode.barrePrete(delegue, u"fr.pimlet.Pimlet.essai"_s);
+        return [](ModeEssai mode, ProgrammeEssai &programme, ControleurBarre *&barre) -> QCoro::Task<> {
+            barre = &(co_await mode.barrePrete(programme, u"fr.pimlet.Pimlet.essai"_s))->controleur();
             ModeEssai::decrire(*barre);
-        }(mode, *banc.delegue, barre);
+        }(mode, *banc.programme, barre);
     });
     ASSERT_FALSE(issue.erreur);
     ASSERT_NE(barre, nullptr);

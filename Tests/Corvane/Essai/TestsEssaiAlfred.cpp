@@ -2,11 +2,11 @@
 // barre démarrée et l'apprentissage, la fiche d'un fichier déposé, l'import des recherches d'Alfred, et les
 // commandes du système (lignes, geste sûr, confirmation, autorisations, volume).
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/EssaiAlfred.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Retenue.h"
@@ -122,9 +122,9 @@ struct BancAlfred : essais::BancEssai
     Issue jouer(const EssaiAlfred &essai)
     {
         return mener([&] {
-            return [](EssaiAlfred essai, Delegue &delegue) -> QCoro::Task<> {
-                co_await essai.executer(delegue);
-            }(essai, *delegue);
+            return [](EssaiAlfred essai, ProgrammeEssai &programme) -> QCoro::Task<> {
+                co_await essai.executer(programme);
+            }(essai, *programme);
         });
     }
 };
@@ -147,7 +147,8 @@ TEST(EssaiAlfredScenarios, UnNomInconnuEstRefuseSansEchec)
     const auto issue = banc.jouer(banc.essai(u"Barre"_s, u"saf"_s));
     EXPECT_EQ(issue.lignes, QStringList{u"REFUS : scénario inconnu : Barre"_s});
     EXPECT_FALSE(issue.erreur);
-    EXPECT_EQ(banc.delegue->controleur(), nullptr);
+    // Rien du programme n'est assemblé.
+    EXPECT_EQ(banc.demarre(), nullptr);
 }
 
 TEST(EssaiAlfredScenarios, ApprendreRetientLeSecondResultatEtLeMetEnTete)

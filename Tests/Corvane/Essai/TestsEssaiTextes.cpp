@@ -270,9 +270,9 @@ struct BancTextes : essais::BancEssai
         arguments += {u"--raccourcis"_s, dossierCarnets()};
         const EssaiTextes essai = *EssaiTextes::depuis(arguments);
         return mener([&] {
-            return [](EssaiTextes essai, Delegue &delegue) -> QCoro::Task<> {
-                co_await essai.executer(delegue);
-            }(essai, *delegue);
+            return [](EssaiTextes essai, ProgrammeEssai &programme) -> QCoro::Task<> {
+                co_await essai.executer(programme);
+            }(essai, *programme);
         });
     }
 };
@@ -285,7 +285,7 @@ TEST(EssaiTextesScenarios, UnNomInconnuEstDitSansEchec)
     const auto issue = banc.jouerTextes(u"Clavier"_s);
     EXPECT_EQ(issue.lignes, QStringList{u"scénario inconnu : Clavier"_s});
     EXPECT_FALSE(issue.erreur);
-    EXPECT_EQ(banc.delegue->textesRapides(), nullptr);
+    EXPECT_EQ(banc.demarre(), nullptr);
 }
 
 TEST(EssaiTextesScenarios, ClavierDitLaToucheDuVLaSaisieSecuriseeEtLesModificateursTenus)
@@ -318,7 +318,7 @@ TEST(EssaiTextesScenarios, ClavierDitLaToucheDuVLaSaisieSecuriseeEtLesModificate
         EXPECT_FALSE(issue.erreur);
         EXPECT_EQ(issue.lignes, QStringList{c.ligne});
         // Rien de l'application n'est démarré.
-        EXPECT_EQ(banc.delegue->textesRapides(), nullptr);
+        EXPECT_EQ(banc.demarre(), nullptr);
     }
 }
 
@@ -348,8 +348,8 @@ TEST(EssaiTextesScenarios, EcouteDitLEtatAvantEtApresLAttente)
                   (QStringList{u"écoute : true, accessibilité true, 1 mots actifs"_s, u"fin de l'écoute : true"_s}))
             << c.argument.toStdString();
         // L'application démarrée écoute la frappe, sur le carnet de la vérification.
-        ASSERT_NE(banc.delegue->textesRapides(), nullptr);
-        EXPECT_EQ(banc.delegue->textesRapides()->dossier(), banc.dossierCarnets());
+        ASSERT_NE(banc.demarre(), nullptr);
+        EXPECT_EQ(banc.demarre()->textesRapides().dossier(), banc.dossierCarnets());
         EXPECT_GE(issue.duree, c.attente) << c.argument.toStdString();
         EXPECT_LT(issue.duree, c.attente + 200ms) << c.argument.toStdString();
     }
@@ -366,7 +366,7 @@ TEST(EssaiTextesScenarios, EcouteRelitLaConfianceALaFin)
             const EssaiTextes essai = *EssaiTextes::depuis(arguments);
             // La confiance retirée pendant l'attente : l'écoute s'arrête à la relecture.
             banc.systeme.planificateur->apres(500ms, [&banc] { banc.clavier().confiance = false; });
-            co_await essai.executer(*banc.delegue);
+            co_await essai.executer(*banc.programme);
         }(banc);
     };
     const auto issue = banc.mener(tache);

@@ -54,7 +54,7 @@ struct BancBarre : essais::BancEssai
 
     Issue jouer(const ModeEssai &mode)
     {
-        return mener([&] { return mode.executer(*delegue); });
+        return mener([&] { return mode.executer(*programme); });
     }
 
     plateforme::PressePapiersSimule &presse()
@@ -145,7 +145,8 @@ TEST(EtapesBarre, PagesBarreDitLesSectionsEtDessineLaBarreHorsEcran)
             << lignes.last().toStdString();
         EXPECT_FALSE(QImage(image, "PNG").isNull());
         // La barre n'a pas été ouverte pour cela.
-        EXPECT_FALSE(banc.delegue->controleur()->estAffichee());
+        ASSERT_NE(banc.demarre(), nullptr);
+        EXPECT_FALSE(banc.demarre()->controleur().estAffichee());
         EXPECT_GE(issue.duree, 3s);
     }
 }
@@ -161,8 +162,9 @@ TEST(EtapesBarre, LeMajordomeSEclaireEtSonClicOuvreLesReglages)
     EXPECT_TRUE(correspond(lignes.at(2), u"clic : barre affichée (true|false), Réglages affichés true, au clavier "
                                          u"(true|false)"_s))
         << lignes.at(2).toStdString();
-    ASSERT_NE(banc.delegue->fenetreReglages(), nullptr);
-    EXPECT_TRUE(banc.delegue->fenetreReglages()->isVisible());
+    ASSERT_NE(banc.demarre(), nullptr);
+    ASSERT_NE(banc.demarre()->fenetreReglages(), nullptr);
+    EXPECT_TRUE(banc.demarre()->fenetreReglages()->isVisible());
     EXPECT_GE(issue.duree, 1600ms);
 }
 

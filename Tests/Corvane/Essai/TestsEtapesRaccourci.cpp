@@ -2,10 +2,10 @@
 // ligne, les pressions reçues pendant la tenue, l'état des réglages suivi face à une touche prise ou partagée,
 // et le repli proposé par l'avis.
 
-#include "Corvane/Application/Delegue.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 
@@ -42,8 +42,9 @@ struct BancRaccourci : ::essais::BancEssai
         if (!mode)
             return {};
         return mener([&] {
-            return [](ModeEssai mode, Delegue &delegue) -> QCoro::Task<> { co_await mode.executer(delegue); }(*mode,
-                                                                                                              *delegue);
+            return [](ModeEssai mode, ProgrammeEssai &programme) -> QCoro::Task<> {
+                co_await mode.executer(programme);
+            }(*mode, *programme);
         });
     }
 };
@@ -138,8 +139,8 @@ TEST(EtapeRaccourciPris, UneLigneAuDepartPuisSeulementQuandLEtatChange)
     banc.touches().occuper(codeF5, 0, Occupation::priseSeule);
     // L'utilisateur passe à l'onglet des raccourcis au bout de 1,2 s.
     banc.systeme.planificateur->apres(1200ms, [&banc] {
-        if (banc.delegue->etatReglages())
-            banc.delegue->etatReglages()->setOnglet(OngletReglages::raccourcis);
+        if (PortApplication *application = banc.demarre())
+            application->etatReglages().setOnglet(OngletReglages::raccourcis);
     });
     const auto issue = banc.jouer(
         {u"raccourci-pris"_s, u"--combinaison"_s, u"f5"_s, u"--repli"_s, u"ctrl-opt-espace"_s, u"--duree"_s, u"3"_s});
