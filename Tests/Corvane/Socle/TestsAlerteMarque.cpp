@@ -245,8 +245,8 @@ protected:
 
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
-    const CommandesSysteme::Confirmation question{u"Éteindre l'ordinateur ?"_s,
-                                                  u"Les applications ouvertes vont se fermer."_s, u"Éteindre"_s};
+    const corvane::Confirmation question{u"Éteindre l'ordinateur ?"_s, u"Les applications ouvertes vont se fermer."_s,
+                                         u"Éteindre"_s};
 };
 
 TEST_F(Confirmation, SeulUnClicSurLeBoutonQuiAgitRepondOui)
