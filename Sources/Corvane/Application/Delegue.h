@@ -7,6 +7,7 @@
 #include "Corvane/MisesAJour/SuiviInteractions.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/OngletReglages.h"
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
@@ -97,17 +98,12 @@ public:
     static bool estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge);
     void demarrer(const Parametres &parametres);
 
-    // Les commandes par identifiant. `siExecutee` est appelée aussitôt, sauf pour les commandes du système
-    // qui l'appellent une fois faites.
+    // Les commandes par identifiant, telles que la table les tient. `siExecutee` est appelée aussitôt, sauf pour
+    // les commandes du système qui l'appellent une fois faites.
     void executer(const QString &commande, std::function<void()> siExecutee);
     void executer(const QString &commande);
-    // Les lignes des fenêtres, des espaces et du bureau pour l'état du rangeur.
-    static QList<ElementCommande> commandes(const PortRangeur &rangeur);
-    static QString titreRangerBureau(TriBureau tri);
     // Ouvre la barre pour nommer un espace de travail.
     void demanderNomDEspace(PortRangeur &rangeur);
-    // La liste des commandes de la barre, refaite à chaque appel.
-    QList<ElementCommande> commandesDeLaBarre() const;
 
     // L'icône de la zone de notification et son menu.
     void installerElementBarre();
@@ -166,6 +162,8 @@ public:
     TextesRapides *textesRapides() const { return textesRapides_.get(); }
     Compte *compte() const { return compte_.get(); }
     CommandesSysteme *commandesSysteme() const { return commandesSysteme_.get(); }
+    // Les commandes de la barre, inscrites au démarrage par chacun de leurs propriétaires.
+    TableCommandes &commandes() { return commandes_; }
     FenetreSimple *fenetreReglages() const { return fenetreReglages_.get(); }
     FenetreSimple *fenetreAccueil() const { return fenetreAccueil_.get(); }
     ContenuReglages *contenuReglages() const { return contenuReglages_; }
@@ -183,6 +181,8 @@ Q_SIGNALS:
 
 private:
     void brancherModele(const QString &serviceCle);
+    // Chaque propriétaire inscrit ses commandes dans la table, que la barre lit (CommandesProgramme.cpp).
+    void inscrireCommandes();
     void creerCompte(const Parametres &parametres);
     void abonner();
     void commencerAccueil();
@@ -217,6 +217,7 @@ private:
     Preferences &preferences_;
 
     Agent agent_;
+    TableCommandes commandes_;
     std::unique_ptr<SourceApplis> applis_;
     std::unique_ptr<SourcePagesWeb> pagesWeb_;
     std::unique_ptr<PortMisesAJour> misesAJour_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Socle/Confirmation.h"
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
@@ -143,6 +144,19 @@ public:
 
     // Les lignes pour cette saisie : applications, puis disques, puis les gestes.
     QList<ElementCommande> elements(QStringView saisie);
+    // Les mêmes par morceaux. Les lignes par application ne se proposent qu'à un premier mot de quitter ou de forcer,
+    // celles par disque qu'à un premier mot d'éjecter.
+    static bool proposeApplications(QStringView saisie);
+    static bool proposeDisques(QStringView saisie);
+    QList<ElementCommande> lignesApplications() const;
+    static QList<ElementCommande> lignesDisques(const QList<Disque> &disques);
+    static QList<ElementCommande> lignesGestes(bool avecDisques);
+
+    // Inscrit la famille « systeme. » et ses lignes dans la table, dans l'ordre d'`elements` : les applications lues
+    // quand le premier mot se met à les demander, les disques relus au plus toutes les 5 s avant chaque lecture de
+    // la table, leurs lignes et « tout éjecter » refaits quand ils changent. Parties avant la table, les commandes
+    // n'y laissent que des places vides et des actions sans effet.
+    void inscrire(TableCommandes &table);
     // Les applications qu'on peut quitter, par nom.
     QList<plateforme::AppliOuverte> applisOuvertes() const;
     // Les disques éjectables, relus au plus toutes les 5 s.
@@ -175,6 +189,8 @@ private:
     const plateforme::Horloge &horloge_;
     Actions actions_;
     std::optional<Lecture> disquesLus_;
+    // Les disques dont la table montre les lignes.
+    QList<Disque> disquesPublies_;
     // Ce que tiennent, faiblement, les réponses qui arrivent plus tard.
     std::shared_ptr<char> vivant_ = std::make_shared<char>();
 };
