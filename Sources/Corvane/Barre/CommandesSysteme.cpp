@@ -307,7 +307,7 @@ QList<ElementCommande> CommandesSysteme::elements(QStringView saisie)
     const bool avecDisques = !disquesEjectables().isEmpty();
     QList<ElementCommande> lignes;
     if (proposeApplications(saisie))
-        lignes += lignesApplications();
+        lignes += lignesApplications(applisOuvertes());
     if (proposeDisques(saisie))
         lignes += lignesDisques(disquesEjectables());
     return lignes + lignesGestes(avecDisques);
@@ -326,10 +326,10 @@ bool CommandesSysteme::proposeDisques(QStringView saisie)
     return !mots.isEmpty() && commence(mots.front(), motsEjecter);
 }
 
-QList<ElementCommande> CommandesSysteme::lignesApplications() const
+QList<ElementCommande> CommandesSysteme::lignesApplications(const QList<plateforme::AppliOuverte> &applis)
 {
     QList<ElementCommande> lignes;
-    for (const auto &appli : applisOuvertes()) {
+    for (const auto &appli : applis) {
         const auto pid = QString::number(appli.pid);
         const auto titreQuitter = Localisation::texte(u"Quitter %1").arg(appli.nom);
         lignes.append({prefixeQuitter + pid, titreQuitter, Localisation::texte(u"Application ouverte"),
@@ -375,25 +375,31 @@ void CommandesSysteme::inscrire(TableCommandes &table)
         if (!vivant.expired())
             executer(identifiant, std::move(fin));
     });
-    table.ajouterSous(&CommandesSysteme::proposeApplications,
-                      [this, vivant] { return vivant.expired() ? QList<ElementCommande>() : lignesApplications(); });
+    const auto placeApplis = table.ajouterSous(&CommandesSysteme::proposeApplications, [this, vivant] {
+        return vivant.expired() ? QList<ElementCommande>() : lignesApplications(applisPubliees_);
+    });
     const auto placeDisques = table.ajouterSous(&CommandesSysteme::proposeDisques, [this, vivant] {
         return vivant.expired() ? QList<ElementCommande>() : lignesDisques(disquesPublies_);
     });
     const auto placeGestes = table.ajouter([this, vivant] {
         return vivant.expired() ? QList<ElementCommande>() : lignesGestes(!disquesPublies_.isEmpty());
     });
-    // Les disques n'ont pas d'avis de changement : relus comme pour `elements`, au plus toutes les 5 s, avant chaque
-    // lecture de la table.
-    table.surveiller([this, vivant, &table, placeDisques, placeGestes] {
+    table.surveiller([this, vivant, &table, placeApplis, placeDisques, placeGestes](QStringView saisie) {
         if (vivant.expired())
             return;
+        if (proposeApplications(saisie)) {
+            QList<plateforme::AppliOuverte> applis = applisOuvertes();
+            if (applis != applisPubliees_) {
+                applisPubliees_ = std::move(applis);
+                table.refaire(placeApplis);
+            }
+        }
         QList<Disque> disques = disquesEjectables();
-        if (disques == disquesPublies_)
-            return;
-        disquesPublies_ = std::move(disques);
-        table.refaire(placeDisques);
-        table.refaire(placeGestes);
+        if (disques != disquesPublies_) {
+            disquesPublies_ = std::move(disques);
+            table.refaire(placeDisques);
+            table.refaire(placeGestes);
+        }
     });
 }
 

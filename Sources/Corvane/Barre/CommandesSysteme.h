@@ -148,14 +148,15 @@ public:
     // celles par disque qu'à un premier mot d'éjecter.
     static bool proposeApplications(QStringView saisie);
     static bool proposeDisques(QStringView saisie);
-    QList<ElementCommande> lignesApplications() const;
+    static QList<ElementCommande> lignesApplications(const QList<plateforme::AppliOuverte> &applis);
     static QList<ElementCommande> lignesDisques(const QList<Disque> &disques);
     static QList<ElementCommande> lignesGestes(bool avecDisques);
 
-    // Inscrit la famille « systeme. » et ses lignes dans la table, dans l'ordre d'`elements` : les applications lues
-    // quand le premier mot se met à les demander, les disques relus au plus toutes les 5 s avant chaque lecture de
-    // la table, leurs lignes et « tout éjecter » refaits quand ils changent. Parties avant la table, les commandes
-    // n'y laissent que des places vides et des actions sans effet.
+    // Inscrit la famille « systeme. » et ses lignes dans la table, dans l'ordre d'`elements`. Sans avis de changement
+    // du bureau, les commandes relisent avant chaque lecture de la table ce qu'`elements` lirait : les applications
+    // quand le premier mot les demande, les disques au plus toutes les 5 s. Leurs lignes, et « tout éjecter », ne
+    // sont refaites que quand la lecture change. Parties avant la table, les commandes n'y laissent que des places
+    // vides et des actions sans effet.
     void inscrire(TableCommandes &table);
     // Les applications qu'on peut quitter, par nom.
     QList<plateforme::AppliOuverte> applisOuvertes() const;
@@ -189,7 +190,8 @@ private:
     const plateforme::Horloge &horloge_;
     Actions actions_;
     std::optional<Lecture> disquesLus_;
-    // Les disques dont la table montre les lignes.
+    // Les applications et les disques dont la table montre les lignes.
+    QList<plateforme::AppliOuverte> applisPubliees_;
     QList<Disque> disquesPublies_;
     // Ce que tiennent, faiblement, les réponses qui arrivent plus tard.
     std::shared_ptr<char> vivant_ = std::make_shared<char>();

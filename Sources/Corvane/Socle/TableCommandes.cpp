@@ -61,7 +61,7 @@ TableCommandes::Place TableCommandes::ajouterSous(Condition condition, Fournisse
     return places_.size() - 1;
 }
 
-void TableCommandes::surveiller(std::function<void()> relire)
+void TableCommandes::surveiller(std::function<void(QStringView saisie)> relire)
 {
     surveillances_.append(std::move(relire));
 }
@@ -90,8 +90,8 @@ const TableCommandes::Liste &TableCommandes::lignes(QStringView saisie)
         for (Lignes &lignes : places_)
             lignes.faites.reset();
     }
-    for (const std::function<void()> &relire : std::as_const(surveillances_))
-        relire();
+    for (const std::function<void(QStringView)> &relire : std::as_const(surveillances_))
+        relire(saisie);
 
     QList<bool> montrees(places_.size(), false);
     for (qsizetype i = 0; i < places_.size(); ++i) {

@@ -61,9 +61,9 @@ public:
     // Une place montrée seulement pour les textes où `condition` tient : ses lignes sont demandées quand elle se met à
     // tenir, et oubliées dès qu'elle ne tient plus, pour être relues la fois suivante.
     Place ajouterSous(Condition condition, Fournisseur fournir);
-    // Ce qu'un propriétaire sans avis de changement relit avant chaque lecture, à ses frais ; il appelle `refaire`
-    // quand il y voit un changement.
-    void surveiller(std::function<void()> relire);
+    // Ce qu'un propriétaire sans avis de changement relit avant chaque lecture, à ses frais, selon le texte tapé ; il
+    // appelle `refaire` quand il y voit un changement.
+    void surveiller(std::function<void(QStringView saisie)> relire);
     // L'état du propriétaire de la place a changé : ses lignes seront redemandées à la prochaine lecture.
     void refaire(Place place);
 
@@ -94,7 +94,7 @@ private:
 
     QList<Action> actions_;
     QList<Lignes> places_;
-    QList<std::function<void()>> surveillances_;
+    QList<std::function<void(QStringView saisie)>> surveillances_;
 
     Liste liste_;
     // Les places montrées dans `liste_`, et la langue de ses textes.

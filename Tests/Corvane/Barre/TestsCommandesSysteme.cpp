@@ -311,8 +311,8 @@ TEST_F(CommandesSurBureau, LesDisquesLusServentCinqSecondes)
     EXPECT_EQ(disques.lectures, 4);
 }
 
-// Par la table, comme la barre les lit : les mêmes lignes que `elements` pour chaque texte, sans les refaire à la
-// frappe.
+// Par la table, comme la barre les lit : les mêmes lignes que `elements` pour chaque texte, sans les refaire à
+// chaque frappe.
 TEST_F(CommandesSurBureau, LaTableMontreLesLignesDElementsSansLesRefaireALaFrappe)
 {
     TableCommandes table;
@@ -322,21 +322,28 @@ TEST_F(CommandesSurBureau, LaTableMontreLesLignesDElementsSansLesRefaireALaFrapp
     for (const QString &saisie : saisies)
         EXPECT_EQ(table.lignes(saisie).lignes, commandes.elements(saisie)) << saisie.toStdString();
 
-    // Tant que le premier mot demande les applications, elles ne sont lues qu'une fois.
+    // Tant que le premier mot les demande, les applications sont relues comme par `elements`, mais leurs lignes ne
+    // sont refaites que quand elles changent.
     table.lignes(u""_s);
     const int lectures = applis.lectures;
+    const int fournitures = table.fournitures();
     const int compositions = table.compositions();
     for (const QString &saisie : {u"quit"_s, u"quitt"_s, u"quitte"_s, u"quitter"_s, u"quitter s"_s, u"quitter sa"_s})
         table.lignes(saisie);
-    EXPECT_EQ(applis.lectures, lectures + 1);
+    EXPECT_EQ(applis.lectures, lectures + 6);
+    EXPECT_EQ(table.fournitures(), fournitures + 1);
     EXPECT_EQ(table.compositions(), compositions + 1);
-    // Un autre mot les oublie ; le mot revenu les relit, fraîches.
-    table.lignes(u"verrou"_s);
+    // Safari se ferme pendant qu'on tape : la frappe suivante ne le propose plus.
     applis.applis.removeIf([](const AppliOuverte &ouverte) { return ouverte.pid == 301; });
-    EXPECT_EQ(identifiants(table.lignes(u"quit"_s).lignes).mid(0, 2),
-              (QStringList{u"systeme.quitter.304"_s, u"systeme.forcer.304"_s}));
-    EXPECT_EQ(table.lignes(u"quit"_s).lignes, commandes.elements(u"quit"_s));
-    EXPECT_EQ(applis.lectures, lectures + 3);
+    EXPECT_EQ(identifiants(table.lignes(u"quitter saf"_s).lignes).mid(0, 3),
+              (QStringList{u"systeme.quitter.304"_s, u"systeme.forcer.304"_s, u"systeme.verrouiller"_s}));
+    EXPECT_EQ(table.lignes(u"quitter safa"_s).lignes, commandes.elements(u"quitter safa"_s));
+    EXPECT_EQ(table.fournitures(), fournitures + 2);
+    // Un autre mot ne les lit pas.
+    const int avant = applis.lectures;
+    table.lignes(u"verrou"_s);
+    table.lignes(u"ejec"_s);
+    EXPECT_EQ(applis.lectures, avant);
 }
 
 TEST_F(CommandesSurBureau, DansLaTableLesDisquesRelusToutesLesCinqSecondesRefontLeursLignes)

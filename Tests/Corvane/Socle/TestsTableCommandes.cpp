@@ -197,8 +197,10 @@ TEST_F(TableEssayee, UneSurveillancePeutRefaireSansRelancerLaLecture)
     const auto place =
         table.ajouter([&] { return QList<ElementCommande>{ligneTable(u"etat.%1"_s.arg(etat), u"E"_s)}; });
     int surveillances = 0;
-    table.surveiller([&] {
+    QStringList saisiesVues;
+    table.surveiller([&](QStringView saisie) {
         ++surveillances;
+        saisiesVues.append(saisie.toString());
         if (etat != vu) {
             vu = etat;
             table.refaire(place);
@@ -211,6 +213,7 @@ TEST_F(TableEssayee, UneSurveillancePeutRefaireSansRelancerLaLecture)
     EXPECT_EQ(identifiantsTable(table.lignes(u"x"_s).lignes), QStringList{u"etat.3"_s});
     EXPECT_TRUE(changements.isEmpty());
     EXPECT_EQ(surveillances, 2);
+    EXPECT_EQ(saisiesVues, (QStringList{u""_s, u"x"_s}));
     EXPECT_EQ(table.fournitures(), 2);
 }
 
