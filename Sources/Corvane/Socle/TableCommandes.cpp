@@ -56,7 +56,7 @@ TableCommandes::Place TableCommandes::ajouter(Fournisseur fournir)
 
 TableCommandes::Place TableCommandes::ajouterSous(Condition condition, Fournisseur fournir)
 {
-    places_.append({std::move(fournir), std::move(condition), std::nullopt});
+    places_.append({std::move(fournir), std::move(condition), std::nullopt, false});
     aRecomposer_ = true;
     return places_.size() - 1;
 }
@@ -93,11 +93,13 @@ const TableCommandes::Liste &TableCommandes::lignes(QStringView saisie)
     for (const std::function<void(QStringView)> &relire : std::as_const(surveillances_))
         relire(saisie);
 
-    QList<bool> montrees(places_.size(), false);
-    for (qsizetype i = 0; i < places_.size(); ++i) {
-        Lignes &lignes = places_[i];
-        montrees[i] = !lignes.condition || lignes.condition(saisie);
-        if (!montrees[i]) {
+    for (Lignes &lignes : places_) {
+        const bool montree = !lignes.condition || lignes.condition(saisie);
+        if (montree != lignes.montree) {
+            lignes.montree = montree;
+            aRecomposer_ = true;
+        }
+        if (!montree) {
             lignes.faites.reset();
             continue;
         }
@@ -110,16 +112,15 @@ const TableCommandes::Liste &TableCommandes::lignes(QStringView saisie)
         aRecomposer_ = true;
     }
 
-    if (aRecomposer_ || montrees != montrees_) {
+    if (aRecomposer_) {
         Liste liste;
-        for (qsizetype i = 0; i < places_.size(); ++i) {
-            if (!montrees[i])
+        for (const Lignes &lignes : std::as_const(places_)) {
+            if (!lignes.montree)
                 continue;
-            liste.lignes += places_[i].faites->lignes;
-            liste.preparees += places_[i].faites->preparees;
+            liste.lignes += lignes.faites->lignes;
+            liste.preparees += lignes.faites->preparees;
         }
         liste_ = std::move(liste);
-        montrees_ = std::move(montrees);
         aRecomposer_ = false;
         ++compositions_;
     }

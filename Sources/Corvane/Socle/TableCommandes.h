@@ -84,6 +84,8 @@ private:
         Fournisseur fournir;
         Condition condition;
         std::optional<Liste> faites;
+        // Montrée dans `liste_`.
+        bool montree = false;
     };
     struct Action
     {
@@ -97,8 +99,7 @@ private:
     QList<std::function<void(QStringView saisie)>> surveillances_;
 
     Liste liste_;
-    // Les places montrées dans `liste_`, et la langue de ses textes.
-    QList<bool> montrees_;
+    // La langue des textes de `liste_`.
     std::optional<LangueInterface> langue_;
     bool aRecomposer_ = true;
     bool enLecture_ = false;
