@@ -45,7 +45,8 @@ inline void attendreQue(const std::function<bool()> &condition)
 }
 
 // La barre de la mesure de la composition : 1 000 applications, 5 000 pages, 200 raccourcis, les commandes
-// du programme et celles du système refaites à chaque composition, sources lues avant la première frappe.
+// du programme et celles du système inscrites dans une table comme au démarrage, sources lues avant la première
+// frappe.
 struct BarreMesuree
 {
     corvane::RemplacementLocalisation francais{corvane::LangueInterface::fr};
@@ -71,6 +72,7 @@ struct BarreMesuree
                                  *systeme.avertisseur}};
     plateforme::ApplisOuvertesSimulees ouvertes;
     plateforme::DisquesSimules disques;
+    corvane::TableCommandes table;
     corvane::CommandesSysteme systemeBarre{
         ouvertes,
         disques,
@@ -107,17 +109,18 @@ struct BarreMesuree
             raccourcis.append(r);
         }
         modele.raccourcisPerso = [this] { return raccourcis; };
-        // Comme au démarrage : les commandes du programme puis celles du système pour le texte du moment.
+        // Comme au démarrage : les commandes du programme puis celles du système.
         for (int i = 0; i < 15; ++i)
             ouvertes.applis.append({1000 + i, nom(hasard), u"a%1.desktop"_s.arg(i), {}, true});
         disques.volumes = {{u"/"_s, {}, false, false, true}, {u"/media/cle"_s, u"CLE"_s, true, true, false}};
-        modele.commandes = [this] {
+        table.ajouter([] {
             QList<corvane::ElementCommande> liste;
             for (int i = 0; i < 12; ++i)
                 liste.append({u"espaces.lancer.%1"_s.arg(i), u"Passer à l'espace %1"_s.arg(i), {}, u"square"_s, {}});
-            liste.append(systemeBarre.elements(modele.saisie()));
             return liste;
-        };
+        });
+        systemeBarre.inscrire(table);
+        modele.lireCommandes(table);
         bool applisPretes = false, pagesPretes = false;
         QObject::connect(&sourceApplis, &corvane::SourceApplis::listeRangee, [&] { applisPretes = true; });
         QObject::connect(&sourcePages, &corvane::SourcePagesWeb::lectureRangee, [&] { pagesPretes = true; });

@@ -14,7 +14,7 @@ using namespace corvane;
 namespace {
 
 // Une frappe dans la barre : `modifierSaisie`, la composition sur 1 000 applications, 5 000 pages, 200
-// raccourcis et les lignes de commandes refaites à chaque composition, système compris. Le 99e centile
+// raccourcis et les lignes de commandes, système compris, lues dans la table qui les garde. Le 99e centile
 // de chaque frappe est rendu en microsecondes.
 void UneFrappeDansLaBarre(benchmark::State &etat)
 {
@@ -25,6 +25,8 @@ void UneFrappeDansLaBarre(benchmark::State &etat)
     // 50 frappes par seconde sur l'horloge du programme : la liste des disques n'est relue qu'une fois en 5 s.
     auto &temps = barre.temps();
     const int lecturesAvant = disques.lectures;
+    const int fournituresAvant = barre.table.fournitures();
+    const int compositionsAvant = barre.table.compositions();
     std::vector<double> durees;
     qsizetype i = 0;
     for (auto _ : etat) {
@@ -40,6 +42,9 @@ void UneFrappeDansLaBarre(benchmark::State &etat)
         etat.counters["p99_us"] = durees[std::min(durees.size() - 1, durees.size() * 99 / 100)];
     }
     etat.counters["disques_lus"] = disques.lectures - lecturesAvant;
+    // Combien de fois les lignes ont été demandées à leurs propriétaires, et la liste recomposée.
+    etat.counters["lignes_fournies"] = barre.table.fournitures() - fournituresAvant;
+    etat.counters["listes_composees"] = barre.table.compositions() - compositionsAvant;
     etat.counters["secondes"] = double(durees.size()) * 0.02;
 }
 BENCHMARK(UneFrappeDansLaBarre)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -44,48 +44,8 @@ namespace corvane {
 
 namespace {
 
-QString texteUuid(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 // Les travaux confiés au rangeur : des fonctions libres qui tiennent le rangeur faiblement et ne gardent rien
 // d'autre que leurs arguments.
-QCoro::Task<> ranger(QPointer<PortRangeur> rangeur)
-{
-    // Jamais deux rangements à la fois.
-    if (!rangeur || rangeur->enCours())
-        co_return;
-    rangeur->definirEnCours(true);
-    co_await rangeur->rangerSansVerrou(std::nullopt, false, false, {});
-    if (rangeur)
-        rangeur->definirEnCours(false);
-}
-
-QCoro::Task<> enregistrerIcones(QPointer<PortRangeur> rangeur)
-{
-    if (rangeur)
-        co_await rangeur->enregistrerIcones();
-}
-
-QCoro::Task<> remettreIcones(QPointer<PortRangeur> rangeur)
-{
-    if (rangeur)
-        co_await rangeur->remettreIconesSeules();
-}
-
-QCoro::Task<> rangerBureau(QPointer<PortRangeur> rangeur, TriBureau tri)
-{
-    if (rangeur)
-        co_await rangeur->rangerBureau(tri);
-}
-
-QCoro::Task<> lancerEspace(QPointer<PortRangeur> rangeur, Setup setup)
-{
-    if (rangeur)
-        co_await rangeur->lancer(std::move(setup));
-}
-
 QCoro::Task<> enregistrerEspace(QPointer<PortRangeur> rangeur, QString nom, QList<PageSetup> pages, QStringList refuses)
 {
     if (rangeur)
@@ -270,9 +230,9 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
         [planificateur = systeme_.planificateur](const CommandesSysteme::Confirmation &confirmation) {
             return FenetreAlerte::confirmer(confirmation, *planificateur);
         };
+    inscrireCommandes();
     {
         QPointer<Delegue> delegue(this);
-        modele_->commandes = [delegue] { return delegue ? delegue->commandesDeLaBarre() : QList<ElementCommande>(); };
         modele_->executerCommande = [delegue](const QString &identifiant, std::function<void()> siExecutee) {
             if (delegue)
                 delegue->executer(identifiant, std::move(siExecutee));
@@ -464,157 +424,7 @@ void Delegue::executer(const QString &commande)
 
 void Delegue::executer(const QString &commande, std::function<void()> siExecutee)
 {
-    if (!siExecutee)
-        siExecutee = [] {};
-    // Les commandes du système d'abord : elles disent elles-mêmes quand elles sont faites.
-    if (commandesSysteme_ && commandesSysteme_->executer(commande, siExecutee))
-        return;
-    siExecutee();
-
-    if (commande == u"raccourcis.nouveau") {
-        if (raccourcis_)
-            raccourcis_->nouveauPour(std::nullopt);
-        afficherReglages(OngletReglages::raccourcis, true);
-        return;
-    }
-    if (commande == u"textes-rapides.nouveau") {
-        // Un magasin en lecture seule n'a pas de brouillon ; son onglet dit pourquoi.
-        if (textesRapides_ && !textesRapides_->lectureSeule())
-            textesRapides_->montrer(TexteRapide{QUuid::createUuid(), {}, {}, true});
-        afficherReglages(OngletReglages::textes, true);
-        return;
-    }
-    if (!rangeur_)
-        return;
-    QPointer<PortRangeur> rangeur(rangeur_.get());
-    if (commande == PortMisesAJour::identifiantRechercher) {
-        misesAJour_->rechercher();
-    } else if (commande == u"fenetres.enregistrer") {
-        demanderNomDEspace(*rangeur_);
-    } else if (commande == u"fenetres.ranger") {
-        rangeur_->enTache([rangeur] { return ranger(rangeur); });
-    } else if (commande == u"bureau.enregistrer") {
-        rangeur_->enTache([rangeur] { return enregistrerIcones(rangeur); });
-    } else if (commande == u"bureau.remettre") {
-        rangeur_->enTache([rangeur] { return remettreIcones(rangeur); });
-    } else if (commande.startsWith(u"bureau.ranger.")) {
-        if (const std::optional<TriBureau> tri = TrisBureau::depuis(QStringView(commande).mid(14)))
-            rangeur_->enTache([rangeur, tri = *tri] { return rangerBureau(rangeur, tri); });
-    } else if (commande.startsWith(u"espaces.lancer.")) {
-        const QStringView id = QStringView(commande).mid(15);
-        for (const Setup &setup : rangeur_->reglages().setups) {
-            if (texteUuid(setup.id) == id) {
-                rangeur_->enTache([rangeur, setup] { return lancerEspace(rangeur, setup); });
-                break;
-            }
-        }
-    }
-}
-
-QString Delegue::titreRangerBureau(TriBureau tri)
-{
-    switch (tri) {
-    case TriBureau::nom:
-        return Localisation::texte(u"Ranger mon bureau par nom");
-    case TriBureau::type:
-        return Localisation::texte(u"Ranger mon bureau par type");
-    case TriBureau::date:
-        return Localisation::texte(u"Ranger mon bureau par date");
-    }
-    return {};
-}
-
-QList<ElementCommande> Delegue::commandes(const PortRangeur &rangeur)
-{
-    const ReglagesFenetres &reglages = rangeur.reglages();
-    const QList<EcranDecrit> ecrans = rangeur.ecrans();
-    QList<ElementCommande> lignes;
-
-    for (const Setup &setup : reglages.setups) {
-        const QString titre = Localisation::texte(u"Passer à « %1 »").arg(setup.nom);
-        lignes.append({u"espaces.lancer."_s + texteUuid(setup.id), titre,
-                       Localisation::texte(u"Espace de travail, applis : %1, pages : %2")
-                           .arg(QString::number(setup.applis.size()), QString::number(setup.pages.size())),
-                       u"square.on.square"_s, CommandesSetups::noms(setup, titre)});
-    }
-
-    const QString titreRanger = Localisation::texte(u"Ranger mes fenêtres");
-    const std::optional<Setup> enCours = ChoixSetup::enCours(reglages, ecrans);
-    lignes.append({u"fenetres.ranger"_s,
-                   titreRanger,
-                   enCours ? Localisation::texte(u"Selon « %1 »").arg(enCours->nom)
-                           : Localisation::texte(u"Selon vos règles, ou enregistrez d'abord un espace de travail"),
-                   u"rectangle.3.group"_s,
-                   {titreRanger, u"Ranger mes fenêtres"_s, u"Arrange my windows"_s}});
-
-    const QString titreEnregistrer = Localisation::texte(u"Enregistrer cet espace de travail…");
-    lignes.append({u"fenetres.enregistrer"_s,
-                   titreEnregistrer,
-                   Localisation::texte(u"Retenir les applis, les pages et la place de chaque fenêtre"),
-                   u"macwindow.badge.plus"_s,
-                   {titreEnregistrer, u"Enregistrer cet espace de travail"_s, u"Save this workspace"_s,
-                    Localisation::texte(u"Enregistrer mes fenêtres…"), u"Enregistrer mes fenêtres"_s,
-                    u"Save my windows"_s, u"Enregistrer ma disposition"_s, u"Save my window layout"_s}});
-
-    // Le tri choisi dans les réglages d'abord, puis les deux autres dans leur ordre.
-    QList<TriBureau> tris{reglages.triBureau};
-    for (const TriBureau tri : TrisBureau::tous) {
-        if (tri != reglages.triBureau)
-            tris.append(tri);
-    }
-    for (qsizetype i = 0; i < tris.size(); ++i) {
-        const TriBureau tri = tris[i];
-        const QString titre = i == 0 ? Localisation::texte(u"Ranger mon bureau") : titreRangerBureau(tri);
-        QStringList noms{titre, titreRangerBureau(tri)};
-        switch (tri) {
-        case TriBureau::nom:
-            noms << u"Ranger mon bureau par nom"_s << u"Tidy my desktop by name"_s;
-            break;
-        case TriBureau::type:
-            noms << u"Ranger mon bureau par type"_s << u"Tidy my desktop by kind"_s;
-            break;
-        case TriBureau::date:
-            noms << u"Ranger mon bureau par date"_s << u"Tidy my desktop by date"_s;
-            break;
-        }
-        if (i == 0)
-            noms << u"Ranger mon bureau"_s << u"Tidy my desktop"_s;
-        lignes.append({u"bureau.ranger."_s + TrisBureau::valeurBrute(tri), titre,
-                       i == 0 ? TrisBureau::libelle(tri)
-                              : Localisation::texte(u"Aligner les icônes en grille sur l'écran principal"),
-                       u"square.grid.3x3"_s, noms});
-    }
-
-    const QString titreIcones = Localisation::texte(u"Enregistrer la place de mes icônes");
-    lignes.append({u"bureau.enregistrer"_s,
-                   titreIcones,
-                   Localisation::texte(u"Les icônes du bureau, pour ces écrans"),
-                   u"square.and.arrow.down"_s,
-                   {titreIcones, u"Enregistrer la place de mes icônes"_s, u"Save my icon positions"_s}});
-
-    if (PlaceIcones::choisir(reglages.iconesSeules, ecrans)) {
-        const QString titreRemettre = Localisation::texte(u"Remettre mes icônes en place");
-        lignes.append({u"bureau.remettre"_s,
-                       titreRemettre,
-                       Localisation::texte(u"Telles que vous les avez enregistrées"),
-                       u"arrow.uturn.backward"_s,
-                       {titreRemettre, u"Remettre mes icônes en place"_s, u"Restore my icon positions"_s}});
-    }
-    return lignes;
-}
-
-QList<ElementCommande> Delegue::commandesDeLaBarre() const
-{
-    QList<ElementCommande> liste;
-    if (rangeur_)
-        liste += commandes(*rangeur_);
-    liste.append(misesAJour_->element());
-    liste.append(Raccourcis::elementNouveau());
-    liste.append(TextesRapides::elementNouveau());
-    // Refaites à chaque appel : quitter, forcer et éjecter suivent le texte tapé.
-    if (commandesSysteme_)
-        liste += commandesSysteme_->elements(modele_ ? modele_->saisie() : QString());
-    return liste;
+    commandes_.executer(commande, std::move(siExecutee));
 }
 
 void Delegue::demanderNomDEspace(PortRangeur &rangeur)

@@ -8,6 +8,7 @@
 #include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "Corvane/Socle/PortApplication.h"
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
@@ -91,17 +92,12 @@ public:
     // Lancé comme élément d'ouverture de session, ou moins de 180 s après l'ouverture de la session.
     static bool estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge);
 
-    // Les commandes par identifiant. `siExecutee` est appelée aussitôt, sauf pour les commandes du système
-    // qui l'appellent une fois faites.
+    // Les commandes par identifiant, telles que la table les tient. `siExecutee` est appelée aussitôt, sauf pour
+    // les commandes du système qui l'appellent une fois faites.
     void executer(const QString &commande, std::function<void()> siExecutee);
     void executer(const QString &commande);
-    // Les lignes des fenêtres, des espaces et du bureau pour l'état du rangeur.
-    static QList<ElementCommande> commandes(const PortRangeur &rangeur);
-    static QString titreRangerBureau(TriBureau tri);
     // Ouvre la barre pour nommer un espace de travail.
     void demanderNomDEspace(PortRangeur &rangeur);
-    // La liste des commandes de la barre, refaite à chaque appel.
-    QList<ElementCommande> commandesDeLaBarre() const;
 
     // L'icône de la zone de notification et son menu.
     void installerElementBarre();
@@ -158,6 +154,8 @@ public:
     TextesRapides &textesRapides() const override { return *textesRapides_; }
     Compte &compte() const { return *compte_; }
     CommandesSysteme &commandesSysteme() const { return *commandesSysteme_; }
+    // Les commandes de la barre, inscrites à l'assemblage par chacun de leurs propriétaires.
+    TableCommandes &commandes() { return commandes_; }
     FenetreAlerte *fenetrePartage() const override { return fenetrePartage_.get(); }
     FenetreSimple *fenetreReglages() const override { return fenetreReglages_.get(); }
     FenetreSimple *fenetreAccueil() const { return fenetreAccueil_.get(); }
@@ -175,6 +173,8 @@ Q_SIGNALS:
 
 private:
     void brancherModele(const QString &serviceCle);
+    // Chaque propriétaire inscrit ses commandes dans la table, que la barre lit (CommandesProgramme.cpp).
+    void inscrireCommandes();
     void creerCompte(const Parametres &parametres);
     void abonner();
     void commencerAccueil();
@@ -211,6 +211,7 @@ private:
     const bool rouvrirApplis_;
 
     Agent agent_;
+    TableCommandes commandes_;
     std::unique_ptr<SourceApplis> applis_;
     std::unique_ptr<SourcePagesWeb> pagesWeb_;
     std::unique_ptr<PortMisesAJour> misesAJour_;

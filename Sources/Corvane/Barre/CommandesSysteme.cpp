@@ -304,43 +304,103 @@ CommandesSysteme::CommandesSysteme(plateforme::ApplisOuvertes &applis, plateform
 
 QList<ElementCommande> CommandesSysteme::elements(QStringView saisie)
 {
-    QList<ElementCommande> lignesGestes;
-    lignesGestes.reserve(gestes.size());
-    const bool sansDisque = disquesEjectables().isEmpty();
-    for (const auto geste : gestes) {
-        if (geste == Geste::toutEjecter && sansDisque)
-            continue;
-        const auto titreGeste = titre(geste);
-        lignesGestes.append({u"systeme."_s + brut(geste), titreGeste, sousTitre(geste), symbole(geste),
-                             QStringList{titreGeste} + noms(geste)});
-    }
+    const bool avecDisques = !disquesEjectables().isEmpty();
+    QList<ElementCommande> lignes;
+    if (proposeApplications(saisie))
+        lignes += lignesApplications(applisOuvertes());
+    if (proposeDisques(saisie))
+        lignes += lignesDisques(disquesEjectables());
+    return lignes + lignesGestes(avecDisques);
+}
 
+bool CommandesSysteme::proposeApplications(QStringView saisie)
+{
     const auto mots = motsSaisie(saisie);
     const auto premier = mots.isEmpty() ? QString() : mots.front();
+    return commence(premier, motsQuitter) || commence(premier, motsForcer);
+}
 
+bool CommandesSysteme::proposeDisques(QStringView saisie)
+{
+    const auto mots = motsSaisie(saisie);
+    return !mots.isEmpty() && commence(mots.front(), motsEjecter);
+}
+
+QList<ElementCommande> CommandesSysteme::lignesApplications(const QList<plateforme::AppliOuverte> &applis)
+{
     QList<ElementCommande> lignes;
-    if (commence(premier, motsQuitter) || commence(premier, motsForcer)) {
-        for (const auto &appli : applisOuvertes()) {
-            const auto pid = QString::number(appli.pid);
-            const auto titreQuitter = Localisation::texte(u"Quitter %1").arg(appli.nom);
-            lignes.append({prefixeQuitter + pid, titreQuitter, Localisation::texte(u"Application ouverte"),
-                           u"xmark.circle"_s,
-                           QStringList{titreQuitter, u"Quitter "_s + appli.nom, u"Quit "_s + appli.nom}});
-            const auto titreForcer = Localisation::texte(u"Forcer « %1 » à quitter").arg(appli.nom);
-            lignes.append(
-                {prefixeForcer + pid, titreForcer, Localisation::texte(u"Après confirmation"),
-                 u"exclamationmark.octagon"_s,
-                 QStringList{titreForcer, u"Forcer "_s + appli.nom + u" à quitter"_s, u"Force Quit "_s + appli.nom}});
-        }
+    for (const auto &appli : applis) {
+        const auto pid = QString::number(appli.pid);
+        const auto titreQuitter = Localisation::texte(u"Quitter %1").arg(appli.nom);
+        lignes.append({prefixeQuitter + pid, titreQuitter, Localisation::texte(u"Application ouverte"),
+                       u"xmark.circle"_s,
+                       QStringList{titreQuitter, u"Quitter "_s + appli.nom, u"Quit "_s + appli.nom}});
+        const auto titreForcer = Localisation::texte(u"Forcer « %1 » à quitter").arg(appli.nom);
+        lignes.append(
+            {prefixeForcer + pid, titreForcer, Localisation::texte(u"Après confirmation"), u"exclamationmark.octagon"_s,
+             QStringList{titreForcer, u"Forcer "_s + appli.nom + u" à quitter"_s, u"Force Quit "_s + appli.nom}});
     }
-    if (commence(premier, motsEjecter)) {
-        for (const auto &disque : disquesEjectables()) {
-            const auto titreEjecter = Localisation::texte(u"Éjecter « %1 »").arg(disque.nom);
-            lignes.append({prefixeEjecter + disque.chemin, titreEjecter, disque.chemin, u"eject"_s,
-                           QStringList{titreEjecter, u"Éjecter "_s + disque.nom, u"Eject "_s + disque.nom}});
-        }
+    return lignes;
+}
+
+QList<ElementCommande> CommandesSysteme::lignesDisques(const QList<Disque> &disques)
+{
+    QList<ElementCommande> lignes;
+    for (const auto &disque : disques) {
+        const auto titreEjecter = Localisation::texte(u"Éjecter « %1 »").arg(disque.nom);
+        lignes.append({prefixeEjecter + disque.chemin, titreEjecter, disque.chemin, u"eject"_s,
+                       QStringList{titreEjecter, u"Éjecter "_s + disque.nom, u"Eject "_s + disque.nom}});
     }
-    return lignes + lignesGestes;
+    return lignes;
+}
+
+QList<ElementCommande> CommandesSysteme::lignesGestes(bool avecDisques)
+{
+    QList<ElementCommande> lignes;
+    lignes.reserve(gestes.size());
+    for (const auto geste : gestes) {
+        if (geste == Geste::toutEjecter && !avecDisques)
+            continue;
+        const auto titreGeste = titre(geste);
+        lignes.append({u"systeme."_s + brut(geste), titreGeste, sousTitre(geste), symbole(geste),
+                       QStringList{titreGeste} + noms(geste)});
+    }
+    return lignes;
+}
+
+void CommandesSysteme::inscrire(TableCommandes &table)
+{
+    std::weak_ptr<char> vivant = vivant_;
+    table.inscrireFamille(prefixeFamille, [this, vivant](const QString &identifiant, std::function<void()> fin) {
+        if (!vivant.expired())
+            executer(identifiant, std::move(fin));
+    });
+    const auto placeApplis = table.ajouterSous(&CommandesSysteme::proposeApplications, [this, vivant] {
+        return vivant.expired() ? QList<ElementCommande>() : lignesApplications(applisPubliees_);
+    });
+    const auto placeDisques = table.ajouterSous(&CommandesSysteme::proposeDisques, [this, vivant] {
+        return vivant.expired() ? QList<ElementCommande>() : lignesDisques(disquesPublies_);
+    });
+    const auto placeGestes = table.ajouter([this, vivant] {
+        return vivant.expired() ? QList<ElementCommande>() : lignesGestes(!disquesPublies_.isEmpty());
+    });
+    table.surveiller([this, vivant, &table, placeApplis, placeDisques, placeGestes](QStringView saisie) {
+        if (vivant.expired())
+            return;
+        if (proposeApplications(saisie)) {
+            QList<plateforme::AppliOuverte> applis = applisOuvertes();
+            if (applis != applisPubliees_) {
+                applisPubliees_ = std::move(applis);
+                table.refaire(placeApplis);
+            }
+        }
+        QList<Disque> disques = disquesEjectables();
+        if (disques != disquesPublies_) {
+            disquesPublies_ = std::move(disques);
+            table.refaire(placeDisques);
+            table.refaire(placeGestes);
+        }
+    });
 }
 
 QList<plateforme::AppliOuverte> CommandesSysteme::applisOuvertes() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Socle/Confirmation.h"
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
@@ -143,6 +144,20 @@ public:
 
     // Les lignes pour cette saisie : applications, puis disques, puis les gestes.
     QList<ElementCommande> elements(QStringView saisie);
+    // Les mêmes par morceaux. Les lignes par application ne se proposent qu'à un premier mot de quitter ou de forcer,
+    // celles par disque qu'à un premier mot d'éjecter.
+    static bool proposeApplications(QStringView saisie);
+    static bool proposeDisques(QStringView saisie);
+    static QList<ElementCommande> lignesApplications(const QList<plateforme::AppliOuverte> &applis);
+    static QList<ElementCommande> lignesDisques(const QList<Disque> &disques);
+    static QList<ElementCommande> lignesGestes(bool avecDisques);
+
+    // Inscrit la famille « systeme. » et ses lignes dans la table, dans l'ordre d'`elements`. Sans avis de changement
+    // du bureau, les commandes relisent avant chaque lecture de la table ce qu'`elements` lirait : les applications
+    // quand le premier mot les demande, les disques au plus toutes les 5 s. Leurs lignes, et « tout éjecter », ne
+    // sont refaites que quand la lecture change. Parties avant la table, les commandes n'y laissent que des places
+    // vides et des actions sans effet.
+    void inscrire(TableCommandes &table);
     // Les applications qu'on peut quitter, par nom.
     QList<plateforme::AppliOuverte> applisOuvertes() const;
     // Les disques éjectables, relus au plus toutes les 5 s.
@@ -175,6 +190,9 @@ private:
     const plateforme::Horloge &horloge_;
     Actions actions_;
     std::optional<Lecture> disquesLus_;
+    // Les applications et les disques dont la table montre les lignes.
+    QList<plateforme::AppliOuverte> applisPubliees_;
+    QList<Disque> disquesPublies_;
     // Ce que tiennent, faiblement, les réponses qui arrivent plus tard.
     std::shared_ptr<char> vivant_ = std::make_shared<char>();
 };

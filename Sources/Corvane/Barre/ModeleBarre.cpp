@@ -136,6 +136,15 @@ void ModeleBarre::sourceChangee()
     recomposer();
 }
 
+void ModeleBarre::lireCommandes(TableCommandes &table)
+{
+    if (commandes_)
+        disconnect(commandes_, nullptr, this, nullptr);
+    commandes_ = &table;
+    connect(&table, &TableCommandes::lignesChangees, this, &ModeleBarre::recomposer);
+    recomposer();
+}
+
 void ModeleBarre::recomposer()
 {
     std::optional<QString> gardee;
@@ -149,11 +158,8 @@ void ModeleBarre::recomposer()
         raccourcisLus_ = raccourcis;
         raccourcisPrepares_ = Classement::preparer(raccourcisLus_);
     }
-    const QList<ElementCommande> lues = commandes();
-    if (!memeListe(lues, commandesLues_)) {
-        commandesLues_ = lues;
-        commandesPreparees_ = Classement::preparer(commandesLues_);
-    }
+    static const TableCommandes::Liste aucuneCommande;
+    const TableCommandes::Liste &commandes = commandes_ ? commandes_->lignes(saisie_) : aucuneCommande;
     const QList<TexteRapide> textes = textesRapides();
     if (!memeListe(textes, textesLus_)) {
         textesLus_ = textes;
@@ -170,7 +176,7 @@ void ModeleBarre::recomposer()
         .agent = agent_,
         .raccourcis = raccourcisPrepares_,
         .textesRapides = textesPrepares_,
-        .commandes = commandesPreparees_,
+        .commandes = commandes.preparees,
         .applis = applisPreparees_,
         .fichiers = fichiersTrouves_,
         .pages = pagesCoupees ? aucunePage : *pagesPreparees_,

@@ -3,6 +3,7 @@
 #include "Corvane/Assistant/AgentConnector.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
 #include "Corvane/Socle/OngletReglages.h"
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Classement/Apprentissage.h"
 #include "CorvaneCore/Classement/Classement.h"
@@ -119,8 +120,6 @@ public:
     // Ce que d'autres remplissent après la création ; chacun répond une valeur neutre par défaut.
     std::function<void()> fermer = [] {};
     std::function<bool()> estAffichee = [] { return false; };
-    // Relue à chaque composition : les commandes système suivent le texte tapé.
-    std::function<QList<ElementCommande>()> commandes = [] { return QList<ElementCommande>(); };
     // L'identifiant, puis ce qu'il faut appeler une fois la commande prise en charge.
     std::function<void(const QString &, std::function<void()>)> executerCommande = [](const QString &,
                                                                                       std::function<void()>) {};
@@ -164,6 +163,9 @@ public:
     void deplacerSelection(int pas);
     std::optional<int> rang(const Resultat &resultat) const;
     void ouverture();
+    // Les commandes montrées sont celles de la table, qui doit survivre au modèle ou partir avant lui : sa liste
+    // gardée sert à chaque composition, et les sections se recomposent quand elle change.
+    void lireCommandes(TableCommandes &table);
     // Une source tenue par d'autres (raccourcis, choix appris, textes rapides) a publié : ses listes sont
     // préparées à nouveau et les sections recomposées.
     void sourceChangee();
@@ -247,8 +249,7 @@ private:
     // Les listes préparées des sources, refaites quand elles changent.
     QList<RaccourciPerso> raccourcisLus_;
     QList<Classement::RaccourciPrepare> raccourcisPrepares_;
-    QList<ElementCommande> commandesLues_;
-    QList<Classement::CommandePreparee> commandesPreparees_;
+    QPointer<TableCommandes> commandes_;
     QList<TexteRapide> textesLus_;
     TrouveTextesRapides::Prepares textesPrepares_;
     QList<Classement::AppliPreparee> applisPreparees_;

@@ -62,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void reglagesChange();
+    // Les écrans décrits ont changé.
+    void ecransChange();
     void accessibiliteManquanteChange(bool manquante);
     void enCoursChange();
 };

@@ -215,7 +215,6 @@ public:
     static constexpr plateforme::Duree plusLongSommeil = std::chrono::milliseconds(500);
 
 Q_SIGNALS:
-    void ecransChange();
     void rapportChange();
     void tachesEnCoursChange();
 

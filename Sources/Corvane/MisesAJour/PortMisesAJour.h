@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Socle/ElementMenu.h"
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 
@@ -25,6 +26,8 @@ public:
 
     // La ligne de commande de la barre : rechercher, ou installer la version prête.
     virtual ElementCommande element() const = 0;
+    // Inscrit la ligne et la recherche dans la table ; la ligne se refait quand la version prête change.
+    void inscrireCommandes(TableCommandes &table);
     // L'entrée du menu d'état ; `action` la fait.
     virtual ElementMenu elementMenu(std::function<void()> action) const = 0;
     virtual std::optional<QString> versionEnAttente() const = 0;

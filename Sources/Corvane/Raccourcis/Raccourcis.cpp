@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -349,6 +350,16 @@ ElementCommande Raccourcis::elementNouveau()
         // Trouvée par ses noms français et anglais quelle que soit la langue de l'interface.
         {titre, u"Nouveau raccourci"_s, u"Créer un raccourci"_s, u"New Shortcut"_s, u"Create Shortcut"_s},
     };
+}
+
+void Raccourcis::inscrireCommandes(TableCommandes &table, std::function<void()> montrer)
+{
+    table.ajouter([] { return QList<ElementCommande>{elementNouveau()}; });
+    table.inscrire(u"raccourcis.nouveau"_s, [magasin = QPointer<Raccourcis>(this), montrer = std::move(montrer)] {
+        if (magasin)
+            magasin->nouveauPour(std::nullopt);
+        montrer();
+    });
 }
 
 } // namespace corvane

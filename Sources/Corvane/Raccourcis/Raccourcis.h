@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Apprentissage.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/Classement/Resultats.h"
@@ -15,6 +16,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +89,8 @@ public:
     static QString horodatage(const QDateTime &date, const QTimeZone &fuseau);
     // La commande « raccourcis.nouveau » de la barre, dans la langue du moment.
     static ElementCommande elementNouveau();
+    // L'inscrit dans la table : un brouillon vide, puis `montrer` ouvre l'onglet des raccourcis.
+    void inscrireCommandes(TableCommandes &table, std::function<void()> montrer);
 
 Q_SIGNALS:
     void carnetChange();

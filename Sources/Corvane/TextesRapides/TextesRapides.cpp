@@ -308,4 +308,16 @@ ElementCommande TextesRapides::elementNouveau()
     };
 }
 
+void TextesRapides::inscrireCommandes(TableCommandes &table, std::function<void()> montrer)
+{
+    table.ajouter([] { return QList<ElementCommande>{elementNouveau()}; });
+    table.inscrire(u"textes-rapides.nouveau"_s,
+                   [magasin = QPointer<TextesRapides>(this), montrer = std::move(montrer)] {
+                       // Un magasin en lecture seule n'a pas de brouillon ; son onglet dit pourquoi.
+                       if (magasin && !magasin->lectureSeule())
+                           magasin->montrer(TexteRapide{QUuid::createUuid(), {}, {}, true});
+                       montrer();
+                   });
+}
+
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/TableCommandes.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/SurveillanceFrappe.h"
 #include "CorvaneCore/Classement/Candidats.h"
@@ -15,6 +16,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,6 +86,8 @@ public:
 
     // La commande « textes-rapides.nouveau » de la barre, dans la langue du moment.
     static ElementCommande elementNouveau();
+    // L'inscrit dans la table : un brouillon actif, sauf en lecture seule, puis `montrer` ouvre l'onglet des textes.
+    void inscrireCommandes(TableCommandes &table, std::function<void()> montrer);
 
 Q_SIGNALS:
     void carnetChange();

@@ -6,6 +6,7 @@
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/Fenetres/CommandesFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/MisesAJour/PiloteMisesAJour.h"
@@ -333,7 +334,7 @@ TEST(Delegue, LeGestionnaireDuProgrammeRepondALaBarreEtAuMenu)
     banc.demarrer();
     auto *gestionnaire = dynamic_cast<MisesAJour *>(&banc.delegue->misesAJour());
     ASSERT_NE(gestionnaire, nullptr);
-    EXPECT_TRUE(identifiants(banc.delegue->commandesDeLaBarre()).contains(u"majs.rechercher"_s));
+    EXPECT_TRUE(identifiants(banc.delegue->commandes().lignes(u""_s).lignes).contains(u"majs.rechercher"_s));
     auto *cadre = dynamic_cast<plateforme::CadreMisesAJourSimule *>(gestionnaire->updater());
     ASSERT_NE(cadre, nullptr);
     EXPECT_EQ(cadre->demarrages, 1);
@@ -422,18 +423,75 @@ TEST(Delegue, LaListeDesCommandesDeLaBarreGardeSonOrdre)
     Banc banc;
     banc.demarrer();
     Delegue &d = *banc.delegue;
-    const QList<ElementCommande> liste = d.modele().commandes();
-    QList<ElementCommande> attendue = Delegue::commandes(*banc.rangeur);
+    const QList<ElementCommande> liste = d.commandes().lignes(u""_s).lignes;
+    QList<ElementCommande> attendue = CommandesFenetres::lignes(*banc.rangeur);
     attendue.append(banc.majs->element());
     attendue.append(Raccourcis::elementNouveau());
     attendue.append(TextesRapides::elementNouveau());
+    const qsizetype avantSysteme = attendue.size();
     attendue += d.commandesSysteme().elements(u""_s);
     EXPECT_EQ(identifiants(liste), identifiants(attendue));
 
-    // Refaite à chaque appel : les commandes du système suivent le texte tapé.
-    d.modele().modifierSaisie(u"éjecter"_s);
-    EXPECT_EQ(identifiants(d.modele().commandes()).mid(attendue.size() - d.commandesSysteme().elements(u""_s).size()),
-              identifiants(d.commandesSysteme().elements(u"éjecter"_s)));
+    // Les commandes du système suivent le texte tapé : pour chaque texte, celles que la barre lit sont les leurs.
+    for (const QString &saisie : {u"éjecter"_s, u"quit"_s, u"forcer safari"_s, u"ej"_s, u"verrou"_s, u""_s}) {
+        EXPECT_EQ(d.commandes().lignes(saisie).lignes.mid(avantSysteme), d.commandesSysteme().elements(saisie))
+            << saisie.toStdString();
+    }
+}
+
+TEST(Delegue, LaListeDeLaBarreNeSeRefaitQuAuChangementDUnProprietaire)
+{
+    Banc banc;
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ModeleBarre &modele = d.modele();
+    TableCommandes &table = d.commandes();
+    modele.modifierSaisie(u"r"_s);
+    const int fournitures = table.fournitures();
+    const int compositions = table.compositions();
+
+    // Vingt frappes, dont une commande du système : rien n'est redemandé ni recomposé.
+    for (const QString &saisie :
+         {u"ra"_s,     u"ran"_s,   u"rang"_s,   u"range"_s, u"ranger"_s, u"ranger "_s, u"ranger m"_s,
+          u"ranger"_s, u"rang"_s,  u"r"_s,      u""_s,      u"v"_s,      u"ve"_s,      u"ver"_s,
+          u"verr"_s,   u"verro"_s, u"verrou"_s, u"pas"_s,   u"passer"_s, u"passer t"_s}) {
+        modele.modifierSaisie(saisie);
+    }
+    EXPECT_EQ(table.fournitures(), fournitures);
+    EXPECT_EQ(table.compositions(), compositions);
+    EXPECT_FALSE(modele.resultats().isEmpty());
+
+    // Un espace enregistré : le rangeur le publie, la ligne des fenêtres est refaite une fois et la barre le montre
+    // sans attendre la frappe suivante.
+    const corvane::Setup travail = espace(u"Travail"_s, 1, 0);
+    const QString idTravail = u"espaces.lancer."_s + travail.id.toString(QUuid::WithoutBraces).toUpper();
+    banc.rangeur->reglagesJoues.setups = {travail};
+    Q_EMIT banc.rangeur->reglagesChange();
+    EXPECT_EQ(table.fournitures(), fournitures + 1);
+    EXPECT_EQ(table.compositions(), compositions + 1);
+    auto montree = [&](const QString &id) -> std::optional<ElementCommande> {
+        for (const Resultat &resultat : modele.resultats()) {
+            if (const auto *cas = resultat.si<Resultat::CasCommande>(); cas && cas->commande.identifiant == id)
+                return cas->commande;
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(montree(idTravail).has_value());
+
+    // Les écrans changent : « Ranger mes fenêtres » suit l'espace choisi pour ces écrans.
+    banc.rangeur->ecransJoues = {ecran(u"A"_s)};
+    banc.rangeur->reglagesJoues.demarrage = {ChoixParEcrans{{ecran(u"A"_s)}, travail.id}};
+    Q_EMIT banc.rangeur->ecransChange();
+    EXPECT_EQ(table.fournitures(), fournitures + 2);
+    modele.modifierSaisie(u"ranger mes"_s);
+    ASSERT_TRUE(montree(u"fenetres.ranger"_s).has_value());
+    EXPECT_EQ(montree(u"fenetres.ranger"_s)->sousTitre, u"Selon « Travail »"_s);
+
+    // Une autre langue : chaque ligne est refaite à la lecture suivante.
+    RemplacementLocalisation allemand(LangueInterface::de);
+    modele.modifierSaisie(u"ranger m"_s);
+    ASSERT_TRUE(montree(u"fenetres.ranger"_s).has_value());
+    EXPECT_EQ(montree(u"fenetres.ranger"_s)->titre, u"Meine Fenster anordnen"_s);
 }
 
 TEST(Delegue, UnLancementDeSessionRouvreLesApplis)
@@ -664,7 +722,7 @@ TEST(Delegue, SansEspaceLesLignesDesFenetresEtDuBureau)
 {
     RemplacementLocalisation francais(LangueInterface::fr);
     RangeurJoue rangeur;
-    const QList<ElementCommande> lignes = Delegue::commandes(rangeur);
+    const QList<ElementCommande> lignes = CommandesFenetres::lignes(rangeur);
     EXPECT_EQ(identifiants(lignes),
               (QStringList{u"fenetres.ranger"_s, u"fenetres.enregistrer"_s, u"bureau.ranger.nom"_s,
                            u"bureau.ranger.type"_s, u"bureau.ranger.date"_s, u"bureau.enregistrer"_s}));
@@ -687,7 +745,7 @@ TEST(Delegue, LeTriChoisiVientEnPremier)
     RemplacementLocalisation francais(LangueInterface::fr);
     RangeurJoue rangeur;
     rangeur.reglagesJoues.triBureau = TriBureau::type;
-    const QList<ElementCommande> lignes = Delegue::commandes(rangeur);
+    const QList<ElementCommande> lignes = CommandesFenetres::lignes(rangeur);
     EXPECT_EQ(identifiants(lignes).mid(2, 3),
               (QStringList{u"bureau.ranger.type"_s, u"bureau.ranger.nom"_s, u"bureau.ranger.date"_s}));
     EXPECT_EQ(lignes[2].titre, u"Ranger mon bureau"_s);
@@ -710,7 +768,7 @@ TEST(Delegue, ChaqueEspaceASaLigneEtLEspaceEnCoursGuideLeRangement)
     rangeur.reglagesJoues.setups = {travail, maison};
     rangeur.ecransJoues = {ecran(u"A"_s)};
     rangeur.reglagesJoues.demarrage = {ChoixParEcrans{{ecran(u"A"_s)}, maison.id}};
-    const QList<ElementCommande> lignes = Delegue::commandes(rangeur);
+    const QList<ElementCommande> lignes = CommandesFenetres::lignes(rangeur);
     ASSERT_GE(lignes.size(), 3);
     EXPECT_EQ(lignes[0].identifiant, u"espaces.lancer."_s + travail.id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(lignes[0].titre, u"Passer à « Travail »"_s);
@@ -730,9 +788,9 @@ TEST(Delegue, RemettreLesIconesSeulementPourCesEcrans)
     places.enregistreeLe = QDateTime::currentDateTimeUtc();
     rangeur.reglagesJoues.iconesSeules = {places};
     rangeur.ecransJoues = {ecran(u"B"_s)};
-    EXPECT_FALSE(identifiants(Delegue::commandes(rangeur)).contains(u"bureau.remettre"_s));
+    EXPECT_FALSE(identifiants(CommandesFenetres::lignes(rangeur)).contains(u"bureau.remettre"_s));
     rangeur.ecransJoues = {ecran(u"A"_s)};
-    EXPECT_EQ(identifiants(Delegue::commandes(rangeur)).last(), u"bureau.remettre"_s);
+    EXPECT_EQ(identifiants(CommandesFenetres::lignes(rangeur)).last(), u"bureau.remettre"_s);
 }
 
 // --- Menu d'état ---

@@ -120,8 +120,11 @@ public:
         pages,
         {temps, temps, defauts, recherche, espace, pressePapiers, catalogue, montreur, avertisseur}};
 
-    // Ce que le délégué donnerait.
+    // Ce que le délégué donnerait : les commandes passent par une table, à une seule place.
+    corvane::TableCommandes table;
     QList<corvane::ElementCommande> commandes;
+    // Combien de fois la table a demandé les commandes.
+    int commandesLues = 0;
     QList<corvane::RaccourciPerso> raccourcis;
     QList<corvane::TexteRapide> textes;
     corvane::Apprentissage apprentissage;
@@ -145,7 +148,11 @@ public:
             ++fermetures;
         };
         modele.estAffichee = [this] { return affichee; };
-        modele.commandes = [this] { return commandes; };
+        placeCommandes = table.ajouter([this] {
+            ++commandesLues;
+            return commandes;
+        });
+        modele.lireCommandes(table);
         modele.executerCommande = [this](const QString &id, std::function<void()> fin) {
             commandesLancees.append(id);
             finsCommandes.append(std::move(fin));
@@ -202,6 +209,13 @@ public:
     }
 
     void effacerTout() { modele.modifierSaisie(QString()); }
+
+    // Les commandes changent, comme quand un propriétaire refait ses lignes : la barre se recompose.
+    void publierCommandes(QList<corvane::ElementCommande> liste)
+    {
+        commandes = std::move(liste);
+        table.refaire(placeCommandes);
+    }
 
     // Nomme un espace de travail ; la lecture des onglets rend `nombre` pages de Chrome au bout de 10 ms de
     // temps virtuel. Rien n'est enregistré.
@@ -276,6 +290,9 @@ public:
         const auto r = modele.resultatSelectionne();
         return r ? r->id() : QString();
     }
+
+private:
+    corvane::TableCommandes::Place placeCommandes = 0;
 };
 
 } // namespace essais

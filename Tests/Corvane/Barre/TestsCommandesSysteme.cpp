@@ -6,6 +6,8 @@
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -307,6 +309,71 @@ TEST_F(CommandesSurBureau, LesDisquesLusServentCinqSecondes)
     // lireDisques ne passe pas par le cache.
     EXPECT_EQ(commandes.lireDisques().size(), 1);
     EXPECT_EQ(disques.lectures, 4);
+}
+
+// Par la table, comme la barre les lit : les mêmes lignes que `elements` pour chaque texte, sans les refaire à
+// chaque frappe.
+TEST_F(CommandesSurBureau, LaTableMontreLesLignesDElementsSansLesRefaireALaFrappe)
+{
+    TableCommandes table;
+    commandes.inscrire(table);
+    const QStringList saisies{u""_s,         u"safari"_s,  u"qui"_s,      u"quit"_s, u"QUIT safari"_s, u"forc"_s,
+                              u"ejectall"_s, u"éjecter"_s, u"ejec cle"_s, u"ej"_s,   u"verrou"_s,      u"  Force  "_s};
+    for (const QString &saisie : saisies)
+        EXPECT_EQ(table.lignes(saisie).lignes, commandes.elements(saisie)) << saisie.toStdString();
+
+    // Tant que le premier mot les demande, les applications sont relues comme par `elements`, mais leurs lignes ne
+    // sont refaites que quand elles changent.
+    table.lignes(u""_s);
+    const int lectures = applis.lectures;
+    const int fournitures = table.fournitures();
+    const int compositions = table.compositions();
+    for (const QString &saisie : {u"quit"_s, u"quitt"_s, u"quitte"_s, u"quitter"_s, u"quitter s"_s, u"quitter sa"_s})
+        table.lignes(saisie);
+    EXPECT_EQ(applis.lectures, lectures + 6);
+    EXPECT_EQ(table.fournitures(), fournitures + 1);
+    EXPECT_EQ(table.compositions(), compositions + 1);
+    // Safari se ferme pendant qu'on tape : la frappe suivante ne le propose plus.
+    applis.applis.removeIf([](const AppliOuverte &ouverte) { return ouverte.pid == 301; });
+    EXPECT_EQ(identifiants(table.lignes(u"quitter saf"_s).lignes).mid(0, 3),
+              (QStringList{u"systeme.quitter.304"_s, u"systeme.forcer.304"_s, u"systeme.verrouiller"_s}));
+    EXPECT_EQ(table.lignes(u"quitter safa"_s).lignes, commandes.elements(u"quitter safa"_s));
+    EXPECT_EQ(table.fournitures(), fournitures + 2);
+    // Un autre mot ne les lit pas.
+    const int avant = applis.lectures;
+    table.lignes(u"verrou"_s);
+    table.lignes(u"ejec"_s);
+    EXPECT_EQ(applis.lectures, avant);
+}
+
+TEST_F(CommandesSurBureau, DansLaTableLesDisquesRelusToutesLesCinqSecondesRefontLeursLignes)
+{
+    TableCommandes table;
+    commandes.inscrire(table);
+    QSignalSpy changements(&table, &TableCommandes::lignesChangees);
+    EXPECT_EQ(identifiants(table.lignes(u"eject"_s).lignes).size(), 2 + 13);
+    const int lectures = disques.lectures;
+    const int compositions = table.compositions();
+    disques.volumes.append(volume(u"/media/bob/neuf"_s, u"Neuf"_s, true));
+    temps.avancer(4999ms);
+    EXPECT_EQ(identifiants(table.lignes(u"eject"_s).lignes).size(), 2 + 13);
+    EXPECT_EQ(table.compositions(), compositions);
+    temps.avancer(1ms);
+    EXPECT_EQ(identifiants(table.lignes(u"eject"_s).lignes).size(), 3 + 13);
+    EXPECT_EQ(disques.lectures, lectures + 1);
+    EXPECT_EQ(table.compositions(), compositions + 1);
+
+    // Plus aucun disque : ni leurs lignes ni « tout éjecter », à la lecture suivante seulement.
+    disques.volumes.clear();
+    temps.avancer(5s);
+    EXPECT_EQ(identifiants(table.lignes(u"eject"_s).lignes), identifiantsGestes(false));
+    disques.volumes.append(volume(u"/media/bob/CLE"_s, {}, true));
+    temps.avancer(1s);
+    EXPECT_EQ(table.lignes(u""_s).lignes.size(), 12);
+    temps.avancer(4s);
+    EXPECT_EQ(table.lignes(u""_s).lignes.size(), 13);
+    // Vus pendant la lecture, les changements ne relancent pas la barre.
+    EXPECT_TRUE(changements.isEmpty());
 }
 
 struct CasArret

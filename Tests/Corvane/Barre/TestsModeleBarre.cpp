@@ -54,11 +54,14 @@ protected:
 
 TEST_F(ModeleDeLaBarre, LaFrappeClasseLesSourcesEtUnTexteInchangeNeCouteRien)
 {
+    // Chaque composition lit la liste des commandes, donc cette condition.
     int lectures = 0;
-    barre.modele.commandes = [&] {
-        ++lectures;
-        return QList<ElementCommande>{};
-    };
+    barre.table.ajouterSous(
+        [&](QStringView) {
+            ++lectures;
+            return false;
+        },
+        [] { return QList<ElementCommande>{}; });
     barre.taper(u"no"_s);
     EXPECT_EQ(barre.lignes().mid(0, 2), (QStringList{u"appli:"_s + appli(u"Notes"_s).url.cheminFichier(),
                                                      u"appli:"_s + appli(u"Notion"_s).url.cheminFichier()}));
@@ -68,6 +71,26 @@ TEST_F(ModeleDeLaBarre, LaFrappeClasseLesSourcesEtUnTexteInchangeNeCouteRien)
     EXPECT_EQ(lectures, avant);
     barre.temps.avancer(1s);
     EXPECT_EQ(barre.recherche.requetes.size(), 1);
+}
+
+TEST_F(ModeleDeLaBarre, LesCommandesNeSeRefontPasALaFrappeMaisQuandElleSontPubliees)
+{
+    barre.publierCommandes({commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s)});
+    const int lues = barre.commandesLues;
+    const int compositions = barre.table.compositions();
+    for (const QString &texte : {u"r"_s, u"ra"_s, u"ran"_s, u"rang"_s, u"range"_s, u"ranger"_s, u"rang"_s, u""_s,
+                                 u"n"_s, u"no"_s, u"not"_s, u"1+1"_s, u"ranger"_s})
+        barre.modele.modifierSaisie(texte);
+    EXPECT_EQ(barre.commandesLues, lues);
+    EXPECT_EQ(barre.table.compositions(), compositions);
+    EXPECT_EQ(barre.choisie(), u"commande:fenetres.ranger"_s);
+
+    // Publiées, elles sont lues une fois et la barre les montre sans attendre la frappe suivante.
+    barre.publierCommandes({commande(u"bureau.ranger"_s, u"Ranger le bureau"_s)});
+    EXPECT_EQ(barre.commandesLues, lues + 1);
+    EXPECT_EQ(barre.table.compositions(), compositions + 1);
+    EXPECT_EQ(barre.choisie(), u"commande:bureau.ranger"_s);
+    EXPECT_FALSE(barre.lignes().contains(u"commande:fenetres.ranger"_s));
 }
 
 TEST_F(ModeleDeLaBarre, LaRechercheDeFichiersAttendUnePauseDe120ms)
@@ -136,14 +159,15 @@ TEST_F(ModeleDeLaBarre, LaLigneChoisieResteChoisieQuandLesFichiersArrivent)
 
 TEST_F(ModeleDeLaBarre, UneLigneDisparueRameneLeChoixEnTete)
 {
-    barre.commandes = {commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s),
-                       commande(u"bureau.ranger"_s, u"Ranger le bureau"_s)};
+    barre.publierCommandes({commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s),
+                            commande(u"bureau.ranger"_s, u"Ranger le bureau"_s)});
     barre.taper(u"ranger"_s);
     barre.touche(ToucheSpeciale::bas);
     const QString choisie = barre.choisie();
     ASSERT_TRUE(choisie.startsWith(u"commande:"_s));
-    barre.commandes.removeIf([&](const ElementCommande &c) { return u"commande:"_s + c.identifiant == choisie; });
-    barre.modele.sourceChangee();
+    QList<ElementCommande> restantes = barre.commandes;
+    restantes.removeIf([&](const ElementCommande &c) { return u"commande:"_s + c.identifiant == choisie; });
+    barre.publierCommandes(restantes);
     EXPECT_EQ(barre.modele.selection(), 0);
     EXPECT_NE(barre.choisie(), choisie);
 }
@@ -220,7 +244,7 @@ TEST_F(ModeleDeLaBarre, UnTexteRapideSeCollerApresLaFermetureSansSApprendre)
 
 TEST_F(ModeleDeLaBarre, UneCommandeSApprendQuandElleEstFaite)
 {
-    barre.commandes = {commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s)};
+    barre.publierCommandes({commande(u"fenetres.ranger"_s, u"Ranger mes fenêtres"_s)});
     barre.taper(u"ranger"_s);
     ASSERT_EQ(barre.choisie(), u"commande:fenetres.ranger"_s);
     barre.touche(ToucheSpeciale::retour);
@@ -233,7 +257,7 @@ TEST_F(ModeleDeLaBarre, UneCommandeSApprendQuandElleEstFaite)
 
 TEST_F(ModeleDeLaBarre, QuitterUneAppliAttendUnChoixExpliciteEtNeSApprendJamais)
 {
-    barre.commandes = {commande(u"systeme.quitter.4242"_s, u"Quitter Notes"_s)};
+    barre.publierCommandes({commande(u"systeme.quitter.4242"_s, u"Quitter Notes"_s)});
     barre.taper(u"quitter"_s);
     ASSERT_EQ(barre.choisie(), u"commande:systeme.quitter.4242"_s);
     barre.touche(ToucheSpeciale::retour);

@@ -58,10 +58,12 @@ class VuesDeLaListe : public testing::Test
 protected:
     VuesDeLaListe()
     {
+        QList<ElementCommande> tiroirs;
         for (int i = 0; i < 30; ++i) {
-            barre.commandes.append(
+            tiroirs.append(
                 {u"essai.%1"_s.arg(i), u"Ranger le tiroir %1"_s.arg(i), u"Tiroir"_s, u"square"_s, {u"tiroir"_s}});
         }
+        barre.publierCommandes(tiroirs);
     }
 
     RemplacementLocalisation francais{LangueInterface::fr};
