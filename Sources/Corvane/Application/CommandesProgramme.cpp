@@ -1,5 +1,6 @@
 // Les commandes de la barre, inscrites une fois au démarrage par chacun de leurs propriétaires, dans l'ordre où la
-// barre les montre : les fenêtres, les mises à jour, les nouveautés, puis les gestes du système.
+// barre les montre : les fenêtres, les mises à jour, les nouveautés, puis les gestes du système ; le délégué les
+// lance par leur identifiant, par la même table.
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Barre/CommandesSysteme.h"
@@ -30,6 +31,16 @@ void Delegue::inscrireCommandes()
     textesRapides_->inscrireCommandes(commandes_, montrer(OngletReglages::textes));
     commandesSysteme_->inscrire(commandes_);
     modele_->lireCommandes(commandes_);
+}
+
+void Delegue::executer(const QString &commande)
+{
+    executer(commande, [] {});
+}
+
+void Delegue::executer(const QString &commande, std::function<void()> siExecutee)
+{
+    commandes_.executer(commande, std::move(siExecutee));
 }
 
 } // namespace corvane

@@ -93,47 +93,51 @@ public:
     static bool estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge);
 
     // Les commandes par identifiant, telles que la table les tient. `siExecutee` est appelée aussitôt, sauf pour
-    // les commandes du système qui l'appellent une fois faites.
+    // les commandes du système qui l'appellent une fois faites (CommandesProgramme.cpp).
     void executer(const QString &commande, std::function<void()> siExecutee);
     void executer(const QString &commande);
-    // Ouvre la barre pour nommer un espace de travail.
+    // Ouvre la barre pour nommer un espace de travail (NomEspace.cpp).
     void demanderNomDEspace(PortRangeur &rangeur);
 
-    // L'icône de la zone de notification et son menu.
+    // L'icône de la zone de notification et son menu (IconeEtMenu.cpp).
     void installerElementBarre();
+    void mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &conversation);
+    static EtatIconeBarre etatIcone(const std::optional<ModeleBarre::Conversation> &conversation,
+                                    bool accessibiliteManquante);
+    EtatIconeBarre etatIcone() const { return etatIcone_; }
     void mettreAJourMenu();
     // Les entrées du menu, composées pour l'état du moment.
     QList<ElementMenu> elementsMenu();
     void remplir(QMenu &menu);
     // Le bloc des fenêtres en tête du menu d'état, pour l'état du moment : enregistrer, remettre un espace,
-    // ranger, et ce qui se fait à l'ouverture de session. Le délégué répond à chaque entrée.
+    // ranger, et ce qui se fait à l'ouverture de session. Le délégué répond à chaque entrée (MenuMesFenetres.cpp).
     void ajouterMesFenetres(QList<ElementMenu> &menu, PortRangeur &rangeur);
-    void mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &conversation);
-    static EtatIconeBarre etatIcone(const std::optional<ModeleBarre::Conversation> &conversation,
-                                    bool accessibiliteManquante);
-    EtatIconeBarre etatIcone() const { return etatIcone_; }
     // La combinaison montrée à côté de « Ouvrir la barre » : seulement pour une touche d'ouverture sur la barre
     // d'espace.
     static QKeySequence touchesOuvrirBarre(const Raccourci &raccourci);
+    // Les actions des entrées du menu.
     void ouvrirBarre();
     void ouvrirReglages();
     void ouvrirFenetres();
     void rechercherMisesAJour();
 
-    // La touche d'ouverture : une pression, une nouvelle touche à enregistrer, l'avis d'une touche partagée.
+    // La touche d'ouverture : une pression, une nouvelle touche à enregistrer, l'avis d'une touche partagée
+    // (ToucheOuverture.cpp).
     void recevoirAppui();
     IssueRaccourci appliquerRaccourci(const Raccourci &raccourci);
     void suivrePartage(const std::optional<AideRaccourciPartage> &aide);
 
-    // Les fenêtres.
+    // Les fenêtres des réglages et d'accueil (ReglagesEtAccueil.cpp).
     void afficherReglages(std::optional<OngletReglages> onglet, bool activer);
     void afficherAccueil();
-    // Les adresses remises par le système (liens de connexion).
+
+    // Les adresses remises par le système, les liens de connexion (LiensEtReouverture.cpp).
     void ouvrirLiens(const QList<QUrl> &liens);
     // L'utilisateur a rouvert le programme déjà lancé.
     void rouvrir();
 
-    // Pour la politique des mises à jour : le suivi des interactions, installé une fois au démarrage.
+    // Pour la politique des mises à jour : le suivi des interactions, installé une fois au démarrage
+    // (ActiviteUtilisateur.cpp).
     void suivreInteractions();
     InstallationAutomatique::Utilisation utilisation();
     std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const;
@@ -172,19 +176,24 @@ Q_SIGNALS:
     void lienRecu(const QUrl &lien);
 
 private:
+    // Les étapes de l'assemblage, dans le constructeur.
     void brancherModele(const QString &serviceCle);
     // Chaque propriétaire inscrit ses commandes dans la table, que la barre lit (CommandesProgramme.cpp).
     void inscrireCommandes();
     void creerCompte(const Parametres &parametres);
     void abonner();
-    void commencerAccueil();
-    void fermetureFenetre(FenetreSimple *fenetre);
-    void clavierPerdu(FenetreSimple *fenetre);
+
+    // La touche d'ouverture (ToucheOuverture.cpp).
     void fermerPartage();
     // Les avis de touche partagée déjà donnés : en mémoire pour le mode de vérification, sinon dans les
     // préférences, d'un lancement à l'autre.
     QSet<QString> partagesDits() const;
     void retenirPartageDit(const QString &cle);
+
+    // Les fenêtres des réglages et d'accueil (ReglagesEtAccueil.cpp).
+    void commencerAccueil();
+    void fermetureFenetre(FenetreSimple *fenetre);
+    void clavierPerdu(FenetreSimple *fenetre);
 
     // Le bloc des fenêtres du menu d'état (MenuMesFenetres.cpp).
     ElementMenu elementRemettre(const QList<Setup> &setups);

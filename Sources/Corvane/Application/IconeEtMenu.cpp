@@ -1,0 +1,165 @@
+// L'icône de la zone de notification et son menu : l'image suit la conversation de la barre et l'accès qui
+// manque au rangeur ; le menu se refait à chaque ouverture, et ses entrées répondent ici.
+
+#include "Corvane/Application/Delegue.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Socle/Preferences.h"
+#include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+void Delegue::installerElementBarre()
+{
+    elementBarre_ = std::make_unique<QSystemTrayIcon>();
+    elementBarre_->setToolTip(IconeBarre::description());
+    mettreAJourIcone(std::nullopt);
+    mettreAJourMenu();
+    // Un clic sur l'icône ouvre le menu, comme le clic droit.
+    connect(elementBarre_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason raison) {
+        if (raison == QSystemTrayIcon::Trigger && menuEtat_)
+            menuEtat_->popup(QCursor::pos());
+    });
+    elementBarre_->show();
+    qCInfo(Journal::general, "icône de la barre des menus posée (image : %d)", int(!elementBarre_->icon().isNull()));
+}
+
+void Delegue::mettreAJourMenu()
+{
+    if (!menuEtat_) {
+        menuEtat_ = std::make_unique<QMenu>();
+        // Refait juste avant de s'ouvrir : les entrées suivent l'état du moment.
+        connect(menuEtat_.get(), &QMenu::aboutToShow, this, [this] { remplir(*menuEtat_); });
+    }
+    remplir(*menuEtat_);
+    if (elementBarre_ && elementBarre_->contextMenu() != menuEtat_.get())
+        elementBarre_->setContextMenu(menuEtat_.get());
+}
+
+QKeySequence Delegue::touchesOuvrirBarre(const Raccourci &raccourci)
+{
+    if (raccourci.codeTouche != quint16(ToucheSpeciale::espace))
+        return {};
+    Qt::KeyboardModifiers modificateurs;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::controle))
+        modificateurs |= Qt::ControlModifier;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::option))
+        modificateurs |= Qt::AltModifier;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::majuscule))
+        modificateurs |= Qt::ShiftModifier;
+    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::commande))
+        modificateurs |= Qt::MetaModifier;
+    return QKeySequence(QKeyCombination(modificateurs, Qt::Key_Space));
+}
+
+QList<ElementMenu> Delegue::elementsMenu()
+{
+    QPointer<Delegue> delegue(this);
+    auto action = [delegue](void (Delegue::*membre)()) {
+        return [delegue, membre] {
+            if (delegue)
+                (delegue->*membre)();
+        };
+    };
+    QList<ElementMenu> elements;
+    if (rangeur_)
+        ajouterMesFenetres(elements, *rangeur_);
+    elements.append(ElementMenu::separateur());
+
+    ElementMenu ouvrir;
+    ouvrir.titre = Localisation::texte(u"Ouvrir la barre");
+    ouvrir.touches = touchesOuvrirBarre(preferences_.raccourci());
+    ouvrir.action = action(&Delegue::ouvrirBarre);
+    elements.append(ouvrir);
+    elements.append(ElementMenu::separateur());
+
+    if (rangeur_ && rangeur_->accessibiliteManquante()) {
+        ElementMenu acces;
+        acces.titre = Localisation::texte(u"Autoriser l'Accessibilité pour ranger vos fenêtres…");
+        acces.symbole = u"exclamationmark.triangle"_s;
+        acces.action = action(&Delegue::ouvrirFenetres);
+        elements.append(acces);
+    }
+    elements.append(ElementMenu::separateur());
+
+    ElementMenu reglages;
+    reglages.titre = Localisation::texte(u"Réglages…");
+    reglages.touches = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Comma));
+    reglages.action = action(&Delegue::ouvrirReglages);
+    elements.append(reglages);
+    elements.append(misesAJour_->elementMenu(action(&Delegue::rechercherMisesAJour)));
+    elements.append(ElementMenu::separateur());
+
+    ElementMenu quitter;
+    quitter.titre = Localisation::texte(u"Quitter Pimlet");
+    quitter.touches = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Q));
+    quitter.action = [] { QCoreApplication::quit(); };
+    elements.append(quitter);
+    return elements;
+}
+
+void Delegue::remplir(QMenu &menu)
+{
+    garnir(menu, elementsMenu());
+}
+
+EtatIconeBarre Delegue::etatIcone(const std::optional<ModeleBarre::Conversation> &conversation,
+                                  bool accessibiliteManquante)
+{
+    // Une conversation en cours ou pas encore vue passe devant l'accès qui manque au rangeur.
+    if (conversation) {
+        using Cas = ModeleBarre::Conversation::Etat::Cas;
+        switch (conversation->etat.cas) {
+        case Cas::attente:
+        case Cas::envoi:
+            return EtatIconeBarre::attente;
+        case Cas::reponse:
+            if (!conversation->vue)
+                return EtatIconeBarre::reponseNonVue;
+            break;
+        case Cas::erreur:
+            if (!conversation->vue)
+                return EtatIconeBarre::erreurNonVue;
+            break;
+        }
+    }
+    return accessibiliteManquante ? EtatIconeBarre::accessibiliteManquante : EtatIconeBarre::rien;
+}
+
+void Delegue::mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &conversation)
+{
+    etatIcone_ = etatIcone(conversation, rangeur_ && rangeur_->accessibiliteManquante());
+    if (elementBarre_)
+        elementBarre_->setIcon(IconeBarre::image(etatIcone_));
+}
+
+void Delegue::ouvrirBarre()
+{
+    if (controleur_)
+        controleur_->afficher();
+}
+
+void Delegue::ouvrirReglages()
+{
+    afficherReglages(std::nullopt, true);
+}
+
+void Delegue::ouvrirFenetres()
+{
+    afficherReglages(OngletReglages::fenetres, true);
+}
+
+void Delegue::rechercherMisesAJour()
+{
+    misesAJour_->rechercher();
+}
+
+} // namespace corvane
