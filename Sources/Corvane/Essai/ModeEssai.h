@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -312,9 +313,14 @@ struct ModeEssai
     // Toute l'application prend l'apparence et la langue données ; les autres modes de vérification s'en
     // servent aussi.
     static void imposer(std::optional<Apparence> apparence, std::optional<LangueInterface> langue);
-    // Attend l'étape, écrit « ÉCHEC : » et la description de son erreur quand elle échoue, puis quitte
-    // l'application : 1 après un échec, 0 sinon.
-    static void terminer(QCoro::Task<> etape);
+    // Lance l'étape que rend `etape`, l'attend, écrit « ÉCHEC : » et la description de son erreur quand elle
+    // échoue, puis quitte l'application : 1 après un échec ou toute ligne « ÉCHEC : » écrite par l'étape, 0
+    // sinon.
+    static void terminer(const std::function<QCoro::Task<>()> &etape);
+    // Le début des lignes qui disent un échec ou une attente non remplie.
+    static constexpr QStringView prefixeEchec = u"ÉCHEC : ";
+    // Le nombre de lignes « ÉCHEC : » écrites depuis le lancement du programme.
+    static qint64 echecsEcrits();
     // La description d'une erreur levée par une étape.
     static QString description(const std::exception &erreur);
 

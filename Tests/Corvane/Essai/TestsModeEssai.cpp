@@ -41,11 +41,26 @@ QCoro::Task<> etapeReussie()
     co_return;
 }
 
+// Une attente non remplie, dite par sa ligne sans lever : la fin est un échec quand même.
+QCoro::Task<> etapeAttenteNonRemplie()
+{
+    ModeEssai::ecrire(u"ÉCHEC : rien en tête"_s);
+    ModeEssai::ecrire(u"suite"_s);
+    co_return;
+}
+
+// Un texte qui dit « ÉCHEC » ailleurs qu'en tête de ligne n'en est pas un.
+QCoro::Task<> etapeQuiCiteUnEchec()
+{
+    ModeEssai::ecrire(u"titre « ÉCHEC : x »"_s);
+    co_return;
+}
+
 // Joue une étape jusqu'à sa fin et rend le code de sortie qu'elle demande. La boucle de l'application, comme
 // dans le programme : la fin qu'elle demande ne laisse rien aux boucles qui viennent après.
-int codeDeFin(QCoro::Task<> etape)
+int codeDeFin(QCoro::Task<> (*etape)())
 {
-    ModeEssai::terminer(std::move(etape));
+    ModeEssai::terminer(etape);
     return QCoreApplication::exec();
 }
 
@@ -326,9 +341,21 @@ TEST(ModeEssaiErreur, DescriptionEstLeNomDuCas)
 TEST(ModeEssaiFin, UnEchecEcritSaLigneEtSortAvecUn)
 {
     int code = -1;
-    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeSansBarre()); }),
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeSansBarre); }),
               QStringList{u"ÉCHEC : barreAbsente"_s});
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeReussie()); }), QStringList{u"fait"_s});
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeReussie); }), QStringList{u"fait"_s});
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ModeEssaiFin, UneLigneDEchecSansErreurSortAussiAvecUn)
+{
+    int code = -1;
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeAttenteNonRemplie); }),
+              (QStringList{u"ÉCHEC : rien en tête"_s, u"suite"_s}));
+    EXPECT_EQ(code, 1);
+    // L'échec d'une étape précédente ne compte pas pour la suivante.
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeQuiCiteUnEchec); }),
+              QStringList{u"titre « ÉCHEC : x »"_s});
     EXPECT_EQ(code, 0);
 }

@@ -139,6 +139,32 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
     }
 }
 
+TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
+{
+    const struct
+    {
+        QString ligne;
+        QString derniere;
+    } cas[] = {
+        {u"--essai-textes barre 2+3"_s, u"ÉCHEC : pas de texte rapide en tête"_s},
+        {u"--essai-alfred fiche /opt/Outils/Calcul.app"_s,
+         u"ÉCHEC : la fiche du raccourci n'est pas disponible dans cette version"_s},
+        {u"--essai reglages"_s, u"ÉCHEC : étape « reglages » non disponible dans cette version"_s},
+    };
+    for (const auto &c : cas) {
+        const Issue issue = lancer(c.ligne + u" --raccourcis "_s + maison.filePath(u"verif"_s));
+        EXPECT_EQ(issue.code, 1) << c.ligne.toStdString() << issue.sortie.toStdString();
+        const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lignes.isEmpty()) << c.ligne.toStdString();
+        EXPECT_EQ(lignes.last(), c.derniere) << issue.sortie.toStdString();
+        EXPECT_EQ(lignes.filter(QRegularExpression(u"^ÉCHEC : "_s)).size(), 1) << issue.sortie.toStdString();
+    }
+    // La fiche dit d'abord ce qu'elle aurait montré.
+    const Issue fiche = lancer(u"--essai-alfred fiche /opt/Outils/Calcul.app"_s);
+    EXPECT_TRUE(fiche.sortie.startsWith(u"fiche : genre appli, nom « Calcul », mot vide true\n"_s))
+        << fiche.sortie.toStdString();
+}
+
 TEST_F(PimletEssai, PlateformeInconnueRefusee)
 {
     environnement.insert(u"PIMLET_PLATEFORME"_s, u"macos"_s);
