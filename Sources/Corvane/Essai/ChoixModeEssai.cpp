@@ -4,15 +4,18 @@
 #include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Socle/DossierEssai.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,16 +105,23 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
     if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments) ||
         ModeEssai::depuis(arguments))
         return std::nullopt;
-    for (const char16_t *interrupteur : modesAScenarios) {
-        if (porte(arguments, QStringView(interrupteur)))
-            return u"pimlet : « "_s + QString::fromUtf16(interrupteur) + u" » attend un nom de scénario"_s;
-    }
-    if (const std::optional<QString> motif = ModeEssai::refus(arguments))
-        return u"pimlet : "_s + *motif;
-    for (const char16_t *interrupteur : modesAVenir) {
-        if (porte(arguments, QStringView(interrupteur)))
-            return u"pimlet : le mode « "_s + QString::fromUtf16(interrupteur) +
-                   u" » n'est pas disponible dans cette version"_s;
+    // Le refus parle de l'interrupteur de mode tapé le premier : un autre plus loin peut n'être que sa valeur.
+    for (const QString &argument : arguments.mid(1)) {
+        const auto est = [&argument](const char16_t *interrupteur) { return argument == QStringView(interrupteur); };
+        if (std::any_of(modesAScenarios.begin(), modesAScenarios.end(), est)) {
+            if (argument == u"--essai-textes") {
+                if (const std::optional<QString> motif = EssaiTextes::refus(arguments))
+                    return u"pimlet : "_s + *motif;
+            }
+            return u"pimlet : « "_s + argument + u" » attend un nom de scénario"_s;
+        }
+        if (std::any_of(modesAVenir.begin(), modesAVenir.end(), est))
+            return u"pimlet : le mode « "_s + argument + u" » n'est pas disponible dans cette version"_s;
+        if (std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), est)) {
+            if (const std::optional<QString> motif = ModeEssai::refus(arguments))
+                return u"pimlet : "_s + *motif;
+            break;
+        }
     }
     return u"pimlet : ligne de vérification refusée"_s;
 }

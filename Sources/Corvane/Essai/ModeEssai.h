@@ -280,7 +280,7 @@ struct ModeEssai
     static constexpr QStringView dossierTemoins = u"Developer/corvane/";
     // L'adresse d'exemple de « --compte ».
     static constexpr QStringView adresseEssai = u"camille.essai@exemple.fr";
-    // Au-delà, une durée de la ligne de commande est ramenée à un jour.
+    // Au-delà, une durée finie de la ligne de commande est ramenée à un jour.
     static constexpr int dureeMax = 24 * 60 * 60;
 
     Commande commande;
@@ -302,7 +302,8 @@ struct ModeEssai
     static std::optional<QString> refus(const QStringList &arguments);
     // « cmd-espace », « opt-shift-f5 » … ; rien pour un texte refusé.
     static std::optional<Raccourci> combinaison(const QString &texte);
-    // Une durée en secondes : un entier écrit en chiffres, plus grand que 0, ramené à `dureeMax`.
+    // Une durée en secondes : un entier écrit en chiffres, plus grand que 0, ramené à `dureeMax` ; rien pour un
+    // nombre au-delà des entiers de 64 bits.
     static std::optional<int> duree(const QString &texte);
 
     // Applique l'apparence et la langue, puis joue l'étape dans une tâche du fil principal ; rend la main

@@ -97,7 +97,7 @@ TEST(ModeEssaiCombinaison, TexteAccepteOuRefuse)
         EXPECT_EQ(ModeEssai::combinaison(c.texte), c.attendu) << c.texte.toStdString();
 }
 
-TEST(ModeEssaiDuree, EntierPositifRameneAUnJour)
+TEST(ModeEssaiDuree, EntierPositifRameneAUnJourMaisPasAuDelaDesEntiersDuProgramme)
 {
     const struct
     {
@@ -108,7 +108,12 @@ TEST(ModeEssaiDuree, EntierPositifRameneAUnJour)
         {u"007"_s, 7},
         {u"86400"_s, 86400},
         {u"86401"_s, 86400},
-        {u"99999999999999999999999"_s, 86400},
+        {u"99999999999999999999"_s, std::nullopt},
+        {u"99999999999999999999999"_s, std::nullopt},
+        // Le plus grand entier que le programme tient est encore une durée, ramenée à un jour.
+        {u"9223372036854775807"_s, 86400},
+        {u"9223372036854775808"_s, std::nullopt},
+        {u"00000000000000000000003"_s, 3},
         {u"0"_s, std::nullopt},
         {u"000"_s, std::nullopt},
         {u"-3"_s, std::nullopt},
@@ -303,6 +308,25 @@ TEST(ModeEssaiLigne, ModesSansLecteurDansCetteVersion)
                   u"pimlet : « "_s + mode + u" » attend un nom de scénario"_s);
     }
     EXPECT_FALSE(refusLigneEssai(ligneEssai(u"--essai-textes barre"_s)));
+}
+
+TEST(ModeEssaiLigne, LeRefusNommeLInterrupteurTapeLePremier)
+{
+    const struct
+    {
+        QString ligne;
+        QString refus;
+    } cas[] = {
+        // L'autre interrupteur n'est que la valeur du premier.
+        {u"--essai-synchro --essai-textes"_s,
+         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s},
+        {u"--essai --essai-textes"_s, u"pimlet : étape inconnue : « --essai-textes »"_s},
+        {u"--raccourcis d --essai-synchro 3 --essai-alfred"_s,
+         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s},
+        {u"--essai-textes ecoute inf --essai"_s, u"pimlet : durée refusée : « inf » (un nombre fini de secondes)"_s},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(refusLigneEssai(ligneEssai(c.ligne)), c.refus) << c.ligne.toStdString();
 }
 
 TEST(ModeEssaiCommande, NomsEtGenresDansLOrdre)

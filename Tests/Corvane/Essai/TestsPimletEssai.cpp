@@ -129,6 +129,15 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
          u"pimlet : « --effacer-cle » n'efface que la clé d'un autre service que « fr.pimlet.Pimlet », nommé par "
          "« --service »\n"_s},
         {u"--essai-textes"_s, u"pimlet : « --essai-textes » attend un nom de scénario\n"_s},
+        // Une durée que le programme ne tient pas n'est pas ramenée à un jour.
+        {u"--essai tenir-raccourci --combinaison cmd-espace --duree 99999999999999999999"_s,
+         u"pimlet : durée refusée : « 99999999999999999999 » (trop grande pour un nombre entier de secondes)\n"_s},
+        {u"--essai-textes ecoute inf"_s, u"pimlet : durée refusée : « inf » (un nombre fini de secondes)\n"_s},
+        {u"--essai-textes ecoute -inf"_s, u"pimlet : durée refusée : « -inf » (un nombre fini de secondes)\n"_s},
+        {u"--essai-textes ecoute nan"_s, u"pimlet : durée refusée : « nan » (un nombre fini de secondes)\n"_s},
+        // Le refus nomme l'interrupteur tapé, pas un autre qui n'est que sa valeur.
+        {u"--essai-synchro --essai-textes"_s,
+         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version\n"_s},
         {u""_s, u"pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n"_s},
     };
     for (const auto &c : cas) {
