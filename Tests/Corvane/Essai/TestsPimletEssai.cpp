@@ -367,6 +367,9 @@ TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
     EXPECT_EQ(etats.last(), u"réponse (20 caractères)"_s) << issue.sortie.toStdString();
     EXPECT_EQ(lignes.last(), u"« Copier » met la réponse dans le presse-papiers : true"_s)
         << issue.sortie.toStdString();
+    // L'inventaire des vues dit la réponse comme on la lit, sans les balises de son texte riche.
+    EXPECT_FALSE(issue.sortie.contains(u"white-space"_s)) << issue.sortie.toStdString();
+    EXPECT_TRUE(issue.sortie.contains(u" « Bonjour de la boucle »\n"_s)) << issue.sortie.toStdString();
     // La question est partie au relais, avec la clé.
     ASSERT_FALSE(relais.recues.isEmpty());
     EXPECT_EQ(relais.recues.first().methode, QByteArray("POST"));
