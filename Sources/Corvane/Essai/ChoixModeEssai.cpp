@@ -147,6 +147,45 @@ std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList 
     return std::nullopt;
 }
 
+QString aideLigneCommande(const QString &lisezMoi)
+{
+    const QList<std::pair<QString, QString>> modes{
+        {Localisation::texte(u"--essai <étape> [texte]"),
+         Localisation::texte(u"une étape, jouée sur les composants du programme")},
+        {Localisation::texte(u"--essai-alfred <scénario> [argument]"), Localisation::texte(u"un scénario du lanceur")},
+        {Localisation::texte(u"--essai-textes <scénario> [argument]"),
+         Localisation::texte(u"un scénario des textes rapides")},
+        {Localisation::texte(u"--importer-cle [--service <service>]"),
+         Localisation::texte(u"range la clé du relais lue sur l'entrée standard")},
+        {Localisation::texte(u"--verifier-cle [--service <service>]"),
+         Localisation::texte(u"dit si la clé du relais est rangée")},
+        {Localisation::texte(u"--effacer-cle --service <service>"),
+         Localisation::texte(u"efface la clé d'un service d'essai")},
+    };
+    qsizetype largeur = 0;
+    for (const auto &[interrupteur, role] : modes)
+        largeur = std::max(largeur, interrupteur.size());
+    QStringList lignes{
+        Localisation::texte(u"Utilisation : pimlet [lien pimlet:…]"),
+        u"  "_s + Localisation::texte(u"Lance Pimlet dans la zone de notification ; relancé, il passe ses liens au "
+                                      u"programme déjà lancé."),
+        QString(),
+        Localisation::texte(
+            u"Modes de vérification (un compte rendu sur la sortie standard, puis le programme s'arrête) :"),
+    };
+    for (const auto &[interrupteur, role] : modes)
+        lignes.append(u"  "_s + interrupteur.leftJustified(largeur) + u"  "_s + role);
+    lignes.append(u"  "_s +
+                  Localisation::texte(u"Options : --capture <image.png>, --langue <code>, --apparence clair|sombre, "
+                                      u"--raccourcis <dossier>"));
+    lignes.append(u"  "_s +
+                  Localisation::texte(u"Avec PIMLET_PLATEFORME=simulee, sans toucher au bureau ni au trousseau."));
+    lignes.append(QString());
+    lignes.append(Localisation::texte(u"--version donne la version, --help cette aide."));
+    lignes.append(Localisation::texte(u"Mode d'emploi : %1").arg(lisezMoi));
+    return lignes.join(u'\n') + u'\n';
+}
+
 int bouclerEssai()
 {
     const ArretParSignal arret;
