@@ -9,6 +9,7 @@
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
+#include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/TransportQt.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QHostAddress>
+#include <QLocale>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -54,21 +56,31 @@ std::optional<QString> brancherRelaisEssai(plateforme::Systeme &systeme, Prefere
 
 int main(int argc, char **argv)
 {
-    // Lu avant toute application Qt : la version se donne même sans affichage.
+    // Le dossier des données et des préférences porte l'identifiant de l'application ; la langue choisie s'y lit
+    // dès avant l'affichage, pour que l'aide et l'absence d'affichage se disent dans la langue de l'interface.
+    QCoreApplication::setApplicationName(QString::fromLatin1(version::identifiant));
+    Localisation::creerPartagee(
+        ChoixLangue::depuisValeurEnregistree(
+            plateforme::DefautsFichier(plateforme::DefautsFichier::cheminParDefaut()).texte(Preferences::Cles::langue)),
+        QLocale::system().uiLanguages());
+
+    // Lus avant toute application Qt : la version et l'aide se donnent même sans affichage.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("%s %s (%d)\n", version::nom, version::numero, version::build);
             return 0;
         }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(aideLigneCommande(QString::fromUtf8(version::lisezMoi)).toUtf8().constData(), stdout);
+            return 0;
+        }
     }
     if (const auto raison = plateforme::raisonSansAffichage()) {
-        std::fprintf(stderr, "pimlet : %s\n", raison->toLocal8Bit().constData());
+        std::fprintf(stderr, "pimlet : %s\n", raison->toUtf8().constData());
         return 1;
     }
 
     QApplication application(argc, argv);
-    // Le dossier des données porte l'identifiant de l'application.
-    QCoreApplication::setApplicationName(QString::fromLatin1(version::identifiant));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
     // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
@@ -102,7 +114,8 @@ int main(int argc, char **argv)
         case InstanceUnique::Issue::transmise:
             return 0;
         case InstanceUnique::Issue::injoignable:
-            std::fprintf(stderr, "pimlet : le programme déjà lancé ne répond pas\n");
+            std::fprintf(stderr, "pimlet : %s\n",
+                         Localisation::texte(u"le programme déjà lancé ne répond pas").toUtf8().constData());
             return 1;
         case InstanceUnique::Issue::principale:
         case InstanceUnique::Issue::seule:

@@ -4,15 +4,18 @@
 #include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Socle/DossierEssai.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,16 +105,23 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
     if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments) ||
         ModeEssai::depuis(arguments))
         return std::nullopt;
-    for (const char16_t *interrupteur : modesAScenarios) {
-        if (porte(arguments, QStringView(interrupteur)))
-            return u"pimlet : « "_s + QString::fromUtf16(interrupteur) + u" » attend un nom de scénario"_s;
-    }
-    if (const std::optional<QString> motif = ModeEssai::refus(arguments))
-        return u"pimlet : "_s + *motif;
-    for (const char16_t *interrupteur : modesAVenir) {
-        if (porte(arguments, QStringView(interrupteur)))
-            return u"pimlet : le mode « "_s + QString::fromUtf16(interrupteur) +
-                   u" » n'est pas disponible dans cette version"_s;
+    // Le refus parle de l'interrupteur de mode tapé le premier : un autre plus loin peut n'être que sa valeur.
+    for (const QString &argument : arguments.mid(1)) {
+        const auto est = [&argument](const char16_t *interrupteur) { return argument == QStringView(interrupteur); };
+        if (std::any_of(modesAScenarios.begin(), modesAScenarios.end(), est)) {
+            if (argument == u"--essai-textes") {
+                if (const std::optional<QString> motif = EssaiTextes::refus(arguments))
+                    return u"pimlet : "_s + *motif;
+            }
+            return u"pimlet : « "_s + argument + u" » attend un nom de scénario"_s;
+        }
+        if (std::any_of(modesAVenir.begin(), modesAVenir.end(), est))
+            return u"pimlet : le mode « "_s + argument + u" » n'est pas disponible dans cette version"_s;
+        if (std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), est)) {
+            if (const std::optional<QString> motif = ModeEssai::refus(arguments))
+                return u"pimlet : "_s + *motif;
+            break;
+        }
     }
     return u"pimlet : ligne de vérification refusée"_s;
 }
@@ -135,6 +145,45 @@ std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList 
         return 2;
     }
     return std::nullopt;
+}
+
+QString aideLigneCommande(const QString &lisezMoi)
+{
+    const QList<std::pair<QString, QString>> modes{
+        {Localisation::texte(u"--essai <étape> [texte]"),
+         Localisation::texte(u"une étape, jouée sur les composants du programme")},
+        {Localisation::texte(u"--essai-alfred <scénario> [argument]"), Localisation::texte(u"un scénario du lanceur")},
+        {Localisation::texte(u"--essai-textes <scénario> [argument]"),
+         Localisation::texte(u"un scénario des textes rapides")},
+        {Localisation::texte(u"--importer-cle [--service <service>]"),
+         Localisation::texte(u"range la clé du relais lue sur l'entrée standard")},
+        {Localisation::texte(u"--verifier-cle [--service <service>]"),
+         Localisation::texte(u"dit si la clé du relais est rangée")},
+        {Localisation::texte(u"--effacer-cle --service <service>"),
+         Localisation::texte(u"efface la clé d'un service d'essai")},
+    };
+    qsizetype largeur = 0;
+    for (const auto &[interrupteur, role] : modes)
+        largeur = std::max(largeur, interrupteur.size());
+    QStringList lignes{
+        Localisation::texte(u"Utilisation : pimlet [lien pimlet:…]"),
+        u"  "_s + Localisation::texte(u"Lance Pimlet dans la zone de notification ; relancé, il passe ses liens au "
+                                      u"programme déjà lancé."),
+        QString(),
+        Localisation::texte(
+            u"Modes de vérification (un compte rendu sur la sortie standard, puis le programme s'arrête) :"),
+    };
+    for (const auto &[interrupteur, role] : modes)
+        lignes.append(u"  "_s + interrupteur.leftJustified(largeur) + u"  "_s + role);
+    lignes.append(u"  "_s +
+                  Localisation::texte(u"Options : --capture <image.png>, --langue <code>, --apparence clair|sombre, "
+                                      u"--raccourcis <dossier>"));
+    lignes.append(u"  "_s +
+                  Localisation::texte(u"Avec PIMLET_PLATEFORME=simulee, sans toucher au bureau ni au trousseau."));
+    lignes.append(QString());
+    lignes.append(Localisation::texte(u"--version donne la version, --help cette aide."));
+    lignes.append(Localisation::texte(u"Mode d'emploi : %1").arg(lisezMoi));
+    return lignes.join(u'\n') + u'\n';
 }
 
 int bouclerEssai()

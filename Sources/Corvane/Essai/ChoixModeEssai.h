@@ -22,6 +22,10 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments);
 // quand la ligne n'en est pas une : le démarrage ordinaire suit.
 std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList &arguments);
 
+// L'aide de « --help », dans la langue de l'interface : comment lancer le programme, l'interrupteur de chaque
+// mode de vérification sur sa ligne, et où lire le mode d'emploi (`lisezMoi`). Finit par un saut de ligne.
+QString aideLigneCommande(const QString &lisezMoi);
+
 // La boucle d'une vérification lancée : elle tourne jusqu'à la fin demandée, ou jusqu'à une interruption
 // (SIGINT, SIGTERM, SIGHUP : 128 plus le numéro du signal), puis retire les dossiers d'essai restés derrière.
 // Rend le code de sortie.

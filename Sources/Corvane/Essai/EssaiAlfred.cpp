@@ -169,6 +169,9 @@ QCoro::Task<> EssaiAlfred::fiche(ProgrammeEssai &programme) const
         co_return;
     ModeEssai::ecrire(u"fiche : genre "_s + RaccourciPerso::valeurBrute(edite->genre) + u", nom « "_s + edite->titre +
                       u" », mot vide "_s + ModeEssai::booleen(edite->mot.isEmpty()));
+    // La fiche elle-même n'est pas encore construite : sans son image, le scénario n'a pas fait ce qu'on lui
+    // demande.
+    throw EchecAttendu(u"la fiche du raccourci n'est pas disponible dans cette version"_s);
 }
 
 void EssaiAlfred::importer(ProgrammeEssai &programme) const

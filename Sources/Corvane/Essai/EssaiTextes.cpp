@@ -44,26 +44,46 @@ QCoro::Task<> capturerReglages(plateforme::Planificateur &planificateur, const s
     co_await ModeEssai::capturerHorsEcran(planificateur, contenu, capture, 800ms, false);
 }
 
-// Des secondes écrites en décimal, sans espace autour ; ce qui ne se lit pas, ou ce qui est négatif, ne fait
-// rien attendre, et une attente infinie s'arrête au bout d'un jour.
-plateforme::Duree dureeEcoute(const QString &texte)
+// Des secondes écrites en décimal, sans espace autour ; rien pour un texte qui ne se lit pas ainsi.
+std::optional<double> secondesEcrites(const QString &texte)
 {
     if (texte.isEmpty() || texte.front().isSpace() || texte.back().isSpace())
-        return plateforme::Duree::zero();
+        return std::nullopt;
     bool lu = false;
     const double secondes = texte.toDouble(&lu);
-    if (!lu || std::isnan(secondes) || secondes <= 0)
+    if (!lu)
+        return std::nullopt;
+    return secondes;
+}
+
+// Ce qui ne se lit pas, ou ce qui est négatif, ne fait rien attendre ; une longue attente s'arrête au bout
+// d'un jour. Une durée infinie ou indéfinie est refusée à la lecture de la ligne.
+plateforme::Duree dureeEcoute(const QString &texte)
+{
+    const std::optional<double> secondes = secondesEcrites(texte);
+    if (!secondes || !std::isfinite(*secondes) || *secondes <= 0)
         return plateforme::Duree::zero();
     return std::chrono::duration_cast<plateforme::Duree>(
-        std::chrono::duration<double>(std::min(secondes, double(ModeEssai::dureeMax))));
+        std::chrono::duration<double>(std::min(*secondes, double(ModeEssai::dureeMax))));
 }
 
 } // namespace
 
+std::optional<QString> EssaiTextes::refus(const QStringList &arguments)
+{
+    const std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-textes");
+    if (!ligne || ligne->scenario != u"ecoute")
+        return std::nullopt;
+    const std::optional<double> secondes = secondesEcrites(ligne->argument);
+    if (!secondes || std::isfinite(*secondes))
+        return std::nullopt;
+    return u"durée refusée : « "_s + ligne->argument + u" » (un nombre fini de secondes)"_s;
+}
+
 std::optional<EssaiTextes> EssaiTextes::depuis(const QStringList &arguments)
 {
     std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-textes");
-    if (!ligne)
+    if (!ligne || refus(arguments))
         return std::nullopt;
     return EssaiTextes{std::move(*ligne)};
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -30,6 +31,29 @@ namespace corvane {
 
 namespace {
 
+// Le texte d'une étiquette tel qu'une personne le lit : un texte riche ou Markdown sans ses balises.
+QString texteLu(const QLabel &etiquette)
+{
+    const QString texte = etiquette.text();
+    switch (etiquette.textFormat()) {
+    case Qt::PlainText:
+        return texte;
+    case Qt::MarkdownText: {
+        QTextDocument document;
+        document.setMarkdown(texte);
+        return document.toPlainText();
+    }
+    case Qt::RichText:
+    case Qt::AutoText:
+        break;
+    }
+    if (etiquette.textFormat() == Qt::AutoText && !Qt::mightBeRichText(texte))
+        return texte;
+    QTextDocument document;
+    document.setHtml(texte);
+    return document.toPlainText();
+}
+
 // Le texte d'une vue qui en montre un : champ, zone de texte, étiquette ; aucun pour les autres.
 std::optional<QString> texteDe(const QWidget &vue)
 {
@@ -40,7 +64,7 @@ std::optional<QString> texteDe(const QWidget &vue)
     if (const auto *zone = qobject_cast<const QPlainTextEdit *>(&vue))
         return zone->toPlainText();
     if (const auto *etiquette = qobject_cast<const QLabel *>(&vue))
-        return etiquette->text();
+        return texteLu(*etiquette);
     return std::nullopt;
 }
 

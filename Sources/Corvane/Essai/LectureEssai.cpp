@@ -203,6 +203,11 @@ Lecture lire(const QStringList &liste)
             return u"« --duree » manque"_s;
         if (const std::optional<int> duree = ModeEssai::duree(*valeur))
             return *duree;
+        // Des chiffres qui ne sont pas tous des zéros : un nombre juste, mais trop grand.
+        const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const auto nonNul = [](QChar c) { return c >= u'1' && c <= u'9'; };
+        if (std::all_of(valeur->begin(), valeur->end(), chiffre) && std::any_of(valeur->begin(), valeur->end(), nonNul))
+            return u"durée refusée : "_s + cite(*valeur) + u" (trop grande pour un nombre entier de secondes)"_s;
         return u"durée refusée : "_s + cite(*valeur) + u" (un nombre entier de secondes, plus grand que 0)"_s;
     };
     const bool avecFichier = mode.fichierFenetres.has_value();
@@ -389,10 +394,12 @@ std::optional<int> ModeEssai::duree(const QString &texte)
         chiffres = chiffres.sliced(1);
     if (chiffres.isEmpty())
         return std::nullopt;
-    // Assez de chiffres pour dépasser un jour : inutile de lire le nombre, qui pourrait déborder.
-    if (chiffres.size() > 6)
-        return dureeMax;
-    return std::min(chiffres.toInt(), dureeMax);
+    // Un nombre que le programme ne tient pas n'est pas ramené à un jour : il est refusé.
+    bool lu = false;
+    const qint64 secondes = chiffres.toLongLong(&lu);
+    if (!lu)
+        return std::nullopt;
+    return int(std::min<qint64>(secondes, dureeMax));
 }
 
 std::optional<ModeEssai::Apparence> ModeEssai::apparenceNommee(const std::optional<QString> &valeur)

@@ -50,11 +50,13 @@ void LigneScenario::lancerScenario(std::function<QCoro::Task<>(ProgrammeEssai &)
     QMetaObject::invokeMethod(
         qApp,
         [jouer = std::move(jouer), suivi = QPointer<ProgrammeEssai>(&programme)] {
-            ModeEssai::terminer([](std::function<QCoro::Task<>(ProgrammeEssai &)> jouer,
-                                   QPointer<ProgrammeEssai> suivi) -> QCoro::Task<> {
-                if (suivi)
-                    co_await jouer(*suivi);
-            }(jouer, suivi));
+            ModeEssai::terminer([&jouer, &suivi] {
+                return [](std::function<QCoro::Task<>(ProgrammeEssai &)> jouer,
+                          QPointer<ProgrammeEssai> suivi) -> QCoro::Task<> {
+                    if (suivi)
+                        co_await jouer(*suivi);
+                }(jouer, suivi);
+            });
         },
         Qt::QueuedConnection);
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -54,15 +55,17 @@ void appliquerApparence(ModeEssai::Apparence apparence)
     QApplication::setPalette(palette);
 }
 
-QCoro::Task<> suivre(QCoro::Task<> etape)
+// Les lignes « ÉCHEC : » écrites : une étape qui en écrit une sans lever sort en échec elle aussi.
+std::atomic<qint64> lignesEchec{0};
+
+QCoro::Task<> suivre(QCoro::Task<> etape, qint64 echecsAvant)
 {
-    int code = 0;
     try {
         co_await std::move(etape);
     } catch (const std::exception &erreur) {
-        ModeEssai::ecrire(u"ÉCHEC : "_s + ModeEssai::description(erreur));
-        code = 1;
+        ModeEssai::ecrire(ModeEssai::prefixeEchec.toString() + ModeEssai::description(erreur));
     }
+    const int code = ModeEssai::echecsEcrits() > echecsAvant ? 1 : 0;
     // Au tour suivant : une étape finie avant la boucle ne quitterait pas.
     QMetaObject::invokeMethod(
         qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
@@ -110,13 +113,17 @@ void ModeEssai::lancer(ProgrammeEssai &programme) const
     // L'étape part au premier tour de la boucle : `lancer` rend la main aussitôt.
     QPointer<ProgrammeEssai> suivi(&programme);
     QMetaObject::invokeMethod(
-        qApp, [mode = *this, suivi] { terminer(jouer(mode, suivi)); }, Qt::QueuedConnection);
+        qApp, [mode = *this, suivi] { terminer([&mode, &suivi] { return jouer(mode, suivi); }); },
+        Qt::QueuedConnection);
 }
 
-void ModeEssai::terminer(QCoro::Task<> etape)
+void ModeEssai::terminer(const std::function<QCoro::Task<>()> &etape)
 {
+    // Compté avant la création de l'étape : elle part aussitôt créée et peut écrire son échec avant sa première
+    // attente.
+    const qint64 echecsAvant = echecsEcrits();
     // La tâche se poursuit seule : la boucle du programme la porte jusqu'au bout.
-    suivre(std::move(etape));
+    suivre(etape(), echecsAvant);
 }
 
 QString ModeEssai::description(const std::exception &erreur)
@@ -128,8 +135,15 @@ QString ModeEssai::description(const std::exception &erreur)
     return QString::fromUtf8(erreur.what());
 }
 
+qint64 ModeEssai::echecsEcrits()
+{
+    return lignesEchec.load();
+}
+
 void ModeEssai::ecrire(const QString &ligne)
 {
+    if (ligne.startsWith(prefixeEchec))
+        ++lignesEchec;
     // Un lecteur parti ne doit pas tuer le programme : l'écriture le dit, et l'on s'arrête d'écrire.
     static std::once_flag signalIgnore;
     std::call_once(signalIgnore, [] { std::signal(SIGPIPE, SIG_IGN); });

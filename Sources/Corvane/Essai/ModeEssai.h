@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -279,7 +280,7 @@ struct ModeEssai
     static constexpr QStringView dossierTemoins = u"Developer/corvane/";
     // L'adresse d'exemple de « --compte ».
     static constexpr QStringView adresseEssai = u"camille.essai@exemple.fr";
-    // Au-delà, une durée de la ligne de commande est ramenée à un jour.
+    // Au-delà, une durée finie de la ligne de commande est ramenée à un jour.
     static constexpr int dureeMax = 24 * 60 * 60;
 
     Commande commande;
@@ -301,7 +302,8 @@ struct ModeEssai
     static std::optional<QString> refus(const QStringList &arguments);
     // « cmd-espace », « opt-shift-f5 » … ; rien pour un texte refusé.
     static std::optional<Raccourci> combinaison(const QString &texte);
-    // Une durée en secondes : un entier écrit en chiffres, plus grand que 0, ramené à `dureeMax`.
+    // Une durée en secondes : un entier écrit en chiffres, plus grand que 0, ramené à `dureeMax` ; rien pour un
+    // nombre au-delà des entiers de 64 bits.
     static std::optional<int> duree(const QString &texte);
 
     // Applique l'apparence et la langue, puis joue l'étape dans une tâche du fil principal ; rend la main
@@ -312,9 +314,14 @@ struct ModeEssai
     // Toute l'application prend l'apparence et la langue données ; les autres modes de vérification s'en
     // servent aussi.
     static void imposer(std::optional<Apparence> apparence, std::optional<LangueInterface> langue);
-    // Attend l'étape, écrit « ÉCHEC : » et la description de son erreur quand elle échoue, puis quitte
-    // l'application : 1 après un échec, 0 sinon.
-    static void terminer(QCoro::Task<> etape);
+    // Lance l'étape que rend `etape`, l'attend, écrit « ÉCHEC : » et la description de son erreur quand elle
+    // échoue, puis quitte l'application : 1 après un échec ou toute ligne « ÉCHEC : » écrite par l'étape, 0
+    // sinon.
+    static void terminer(const std::function<QCoro::Task<>()> &etape);
+    // Le début des lignes qui disent un échec ou une attente non remplie.
+    static constexpr QStringView prefixeEchec = u"ÉCHEC : ";
+    // Le nombre de lignes « ÉCHEC : » écrites depuis le lancement du programme.
+    static qint64 echecsEcrits();
     // La description d'une erreur levée par une étape.
     static QString description(const std::exception &erreur);
 

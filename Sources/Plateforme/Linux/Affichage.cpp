@@ -1,5 +1,7 @@
 #include "Plateforme/Linux/Affichage.h"
 
+#include "CorvaneCore/Fondations/Localisation.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -22,12 +24,13 @@ std::optional<QString> raisonSansAffichage()
     if (defini("QT_QPA_PLATFORM") || defini("WAYLAND_DISPLAY"))
         return std::nullopt;
     if (!defini("DISPLAY"))
-        return QStringLiteral("aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.");
+        return corvane::Localisation::texte(u"aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.");
     xcb_connection_t *connexion = xcb_connect(nullptr, nullptr);
     const bool erreur = xcb_connection_has_error(connexion) != 0;
     xcb_disconnect(connexion);
     if (erreur)
-        return QStringLiteral("l'affichage %1 ne répond pas.").arg(QString::fromLocal8Bit(std::getenv("DISPLAY")));
+        return corvane::Localisation::texte(u"l'affichage %1 ne répond pas.")
+            .arg(QString::fromLocal8Bit(std::getenv("DISPLAY")));
     return std::nullopt;
 }
 

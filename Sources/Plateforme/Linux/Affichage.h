@@ -6,7 +6,8 @@
 
 namespace plateforme {
 
-// Pourquoi aucune interface graphique ne peut s'ouvrir ici, ou rien quand un affichage répond.
+// Pourquoi aucune interface graphique ne peut s'ouvrir ici, dans la langue de l'interface, ou rien quand un
+// affichage répond.
 // Qt s'arrêterait net sans message utile : on le demande avant de créer l'application.
 std::optional<QString> raisonSansAffichage();
 

@@ -202,6 +202,33 @@ TEST(InventaireEssai, LArbreDesVuesSArreteALaProfondeurDouze)
     EXPECT_EQ(lignes.at(14), u"  QLabel 0,40 20×10 cachée « là »"_s);
 }
 
+TEST(InventaireEssai, UneEtiquetteDitLeTexteQuOnLitSansSesBalises)
+{
+    const struct
+    {
+        QString texte;
+        Qt::TextFormat format;
+        QString lu;
+    } cas[] = {
+        // Le texte riche que donne un document Qt, tel quel dans l'étiquette.
+        {u"<span style=\"white-space: pre-wrap\">Bonjour <b>Camille</b></span>"_s, Qt::AutoText, u"Bonjour Camille"_s},
+        {u"<p>Fin&nbsp;du <i>texte</i> &amp; suite</p>"_s, Qt::RichText, u"Fin du texte & suite"_s},
+        {u"**Gras** et _penché_"_s, Qt::MarkdownText, u"Gras et penché"_s},
+        // Un texte simple garde ses signes, même ceux d'une balise.
+        {u"a <b> c"_s, Qt::PlainText, u"a <b> c"_s},
+        {u"2 < 3"_s, Qt::AutoText, u"2 < 3"_s},
+    };
+    for (const auto &c : cas) {
+        QLabel etiquette(c.texte);
+        etiquette.setTextFormat(c.format);
+        etiquette.setGeometry(0, 0, 300, 20);
+        essais::SortieDetournee sortie;
+        ModeEssai::inventorier(etiquette);
+        sortie.rendre();
+        EXPECT_EQ(sortie.lignes(), QStringList{u"QLabel 0,0 300×20 « "_s + c.lu + u" »"_s}) << c.texte.toStdString();
+    }
+}
+
 TEST(HarnaisBarre, LaBarrePreteDitSesSourcesEtSeDecrit)
 {
     essais::BancEssai banc;

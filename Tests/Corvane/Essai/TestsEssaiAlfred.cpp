@@ -188,7 +188,7 @@ TEST(EssaiAlfredScenarios, ApprendreSansDeuxResultatsEchoueApresLaDescription)
     EXPECT_EQ(issue.lignes.at(1), u"  sélection : aucune"_s);
 }
 
-TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNom)
+TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNomPuisQuElleNEstPasConstruite)
 {
     BancAlfred banc;
     const struct
@@ -201,8 +201,10 @@ TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNom)
     };
     for (const auto &c : cas) {
         const auto issue = banc.jouer(banc.essai(u"fiche"_s, c.chemin));
-        EXPECT_FALSE(issue.erreur);
         EXPECT_EQ(issue.lignes, QStringList{c.ligne});
+        // Sans la fiche à dessiner, le scénario échoue après sa ligne.
+        ASSERT_TRUE(issue.erreur) << c.chemin.toStdString();
+        EXPECT_EQ(messageDe(issue.erreur), u"la fiche du raccourci n'est pas disponible dans cette version"_s);
     }
 }
 

@@ -58,6 +58,37 @@ TEST(EssaiTextesLigne, LeScenarioSonArgumentEtLesInterrupteurs)
     EXPECT_FALSE(EssaiTextes::depuis({u"--essai-textes"_s, u"clavier"_s}));
 }
 
+TEST(EssaiTextesLigne, UneEcouteInfinieOuIndefinieEstRefusee)
+{
+    const struct
+    {
+        QString scenario;
+        QString argument;
+        bool refusee;
+    } cas[] = {
+        {u"ecoute"_s, u"inf"_s, true},
+        {u"ecoute"_s, u"-inf"_s, true},
+        {u"ecoute"_s, u"nan"_s, true},
+        // Une longue durée finie est acceptée (ramenée à un jour), ce qui ne se lit pas n'attend rien.
+        {u"ecoute"_s, u"1e9"_s, false},
+        {u"ecoute"_s, u"2.5"_s, false},
+        {u"ecoute"_s, u"trois"_s, false},
+        {u"ecoute"_s, u" inf"_s, false},
+        // Ailleurs, l'argument n'est pas une durée.
+        {u"barre"_s, u"inf"_s, false},
+        {u"fiche"_s, u"nan"_s, false},
+    };
+    for (const auto &c : cas) {
+        const QStringList arguments{u"pimlet"_s, u"--essai-textes"_s, c.scenario, c.argument};
+        const std::optional<QString> refus = EssaiTextes::refus(arguments);
+        EXPECT_EQ(EssaiTextes::depuis(arguments).has_value(), !c.refusee) << c.argument.toStdString();
+        if (c.refusee)
+            EXPECT_EQ(refus, u"durée refusée : « "_s + c.argument + u" » (un nombre fini de secondes)"_s);
+        else
+            EXPECT_EQ(refus, std::nullopt) << c.argument.toStdString();
+    }
+}
+
 TEST(EssaiTextesPressePapiers, LaDescriptionTrieLesTypesEtCompteLesOctets)
 {
     using plateforme::DonneeTypee;
@@ -337,7 +368,6 @@ TEST(EssaiTextesScenarios, EcouteDitLEtatAvantEtApresLAttente)
         {u" 3"_s, 0ms},
         {u"trois"_s, 0ms},
         {u"-4"_s, 0ms},
-        {u"nan"_s, 0ms},
     };
     for (const auto &c : cas) {
         BancTextes banc;

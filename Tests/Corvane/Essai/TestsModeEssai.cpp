@@ -41,11 +41,26 @@ QCoro::Task<> etapeReussie()
     co_return;
 }
 
+// Une attente non remplie, dite par sa ligne sans lever : la fin est un échec quand même.
+QCoro::Task<> etapeAttenteNonRemplie()
+{
+    ModeEssai::ecrire(u"ÉCHEC : rien en tête"_s);
+    ModeEssai::ecrire(u"suite"_s);
+    co_return;
+}
+
+// Un texte qui dit « ÉCHEC » ailleurs qu'en tête de ligne n'en est pas un.
+QCoro::Task<> etapeQuiCiteUnEchec()
+{
+    ModeEssai::ecrire(u"titre « ÉCHEC : x »"_s);
+    co_return;
+}
+
 // Joue une étape jusqu'à sa fin et rend le code de sortie qu'elle demande. La boucle de l'application, comme
 // dans le programme : la fin qu'elle demande ne laisse rien aux boucles qui viennent après.
-int codeDeFin(QCoro::Task<> etape)
+int codeDeFin(QCoro::Task<> (*etape)())
 {
-    ModeEssai::terminer(std::move(etape));
+    ModeEssai::terminer(etape);
     return QCoreApplication::exec();
 }
 
@@ -82,7 +97,7 @@ TEST(ModeEssaiCombinaison, TexteAccepteOuRefuse)
         EXPECT_EQ(ModeEssai::combinaison(c.texte), c.attendu) << c.texte.toStdString();
 }
 
-TEST(ModeEssaiDuree, EntierPositifRameneAUnJour)
+TEST(ModeEssaiDuree, EntierPositifRameneAUnJourMaisPasAuDelaDesEntiersDuProgramme)
 {
     const struct
     {
@@ -93,7 +108,12 @@ TEST(ModeEssaiDuree, EntierPositifRameneAUnJour)
         {u"007"_s, 7},
         {u"86400"_s, 86400},
         {u"86401"_s, 86400},
-        {u"99999999999999999999999"_s, 86400},
+        {u"99999999999999999999"_s, std::nullopt},
+        {u"99999999999999999999999"_s, std::nullopt},
+        // Le plus grand entier que le programme tient est encore une durée, ramenée à un jour.
+        {u"9223372036854775807"_s, 86400},
+        {u"9223372036854775808"_s, std::nullopt},
+        {u"00000000000000000000003"_s, 3},
         {u"0"_s, std::nullopt},
         {u"000"_s, std::nullopt},
         {u"-3"_s, std::nullopt},
@@ -290,6 +310,25 @@ TEST(ModeEssaiLigne, ModesSansLecteurDansCetteVersion)
     EXPECT_FALSE(refusLigneEssai(ligneEssai(u"--essai-textes barre"_s)));
 }
 
+TEST(ModeEssaiLigne, LeRefusNommeLInterrupteurTapeLePremier)
+{
+    const struct
+    {
+        QString ligne;
+        QString refus;
+    } cas[] = {
+        // L'autre interrupteur n'est que la valeur du premier.
+        {u"--essai-synchro --essai-textes"_s,
+         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s},
+        {u"--essai --essai-textes"_s, u"pimlet : étape inconnue : « --essai-textes »"_s},
+        {u"--raccourcis d --essai-synchro 3 --essai-alfred"_s,
+         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s},
+        {u"--essai-textes ecoute inf --essai"_s, u"pimlet : durée refusée : « inf » (un nombre fini de secondes)"_s},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(refusLigneEssai(ligneEssai(c.ligne)), c.refus) << c.ligne.toStdString();
+}
+
 TEST(ModeEssaiCommande, NomsEtGenresDansLOrdre)
 {
     EXPECT_EQ(Commande::nombreEtapes, 42);
@@ -326,9 +365,21 @@ TEST(ModeEssaiErreur, DescriptionEstLeNomDuCas)
 TEST(ModeEssaiFin, UnEchecEcritSaLigneEtSortAvecUn)
 {
     int code = -1;
-    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeSansBarre()); }),
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeSansBarre); }),
               QStringList{u"ÉCHEC : barreAbsente"_s});
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeReussie()); }), QStringList{u"fait"_s});
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeReussie); }), QStringList{u"fait"_s});
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ModeEssaiFin, UneLigneDEchecSansErreurSortAussiAvecUn)
+{
+    int code = -1;
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeAttenteNonRemplie); }),
+              (QStringList{u"ÉCHEC : rien en tête"_s, u"suite"_s}));
+    EXPECT_EQ(code, 1);
+    // L'échec d'une étape précédente ne compte pas pour la suivante.
+    EXPECT_EQ(corvane::essais::sortieDe([&] { code = codeDeFin(etapeQuiCiteUnEchec); }),
+              QStringList{u"titre « ÉCHEC : x »"_s});
     EXPECT_EQ(code, 0);
 }

@@ -129,6 +129,15 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
          u"pimlet : « --effacer-cle » n'efface que la clé d'un autre service que « fr.pimlet.Pimlet », nommé par "
          "« --service »\n"_s},
         {u"--essai-textes"_s, u"pimlet : « --essai-textes » attend un nom de scénario\n"_s},
+        // Une durée que le programme ne tient pas n'est pas ramenée à un jour.
+        {u"--essai tenir-raccourci --combinaison cmd-espace --duree 99999999999999999999"_s,
+         u"pimlet : durée refusée : « 99999999999999999999 » (trop grande pour un nombre entier de secondes)\n"_s},
+        {u"--essai-textes ecoute inf"_s, u"pimlet : durée refusée : « inf » (un nombre fini de secondes)\n"_s},
+        {u"--essai-textes ecoute -inf"_s, u"pimlet : durée refusée : « -inf » (un nombre fini de secondes)\n"_s},
+        {u"--essai-textes ecoute nan"_s, u"pimlet : durée refusée : « nan » (un nombre fini de secondes)\n"_s},
+        // Le refus nomme l'interrupteur tapé, pas un autre qui n'est que sa valeur.
+        {u"--essai-synchro --essai-textes"_s,
+         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version\n"_s},
         {u""_s, u"pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n"_s},
     };
     for (const auto &c : cas) {
@@ -137,6 +146,32 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
         EXPECT_EQ(issue.sortie, QString()) << c.ligne.toStdString();
         EXPECT_EQ(issue.erreurs, c.erreur) << c.ligne.toStdString();
     }
+}
+
+TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
+{
+    const struct
+    {
+        QString ligne;
+        QString derniere;
+    } cas[] = {
+        {u"--essai-textes barre 2+3"_s, u"ÉCHEC : pas de texte rapide en tête"_s},
+        {u"--essai-alfred fiche /opt/Outils/Calcul.app"_s,
+         u"ÉCHEC : la fiche du raccourci n'est pas disponible dans cette version"_s},
+        {u"--essai reglages"_s, u"ÉCHEC : étape « reglages » non disponible dans cette version"_s},
+    };
+    for (const auto &c : cas) {
+        const Issue issue = lancer(c.ligne + u" --raccourcis "_s + maison.filePath(u"verif"_s));
+        EXPECT_EQ(issue.code, 1) << c.ligne.toStdString() << issue.sortie.toStdString();
+        const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lignes.isEmpty()) << c.ligne.toStdString();
+        EXPECT_EQ(lignes.last(), c.derniere) << issue.sortie.toStdString();
+        EXPECT_EQ(lignes.filter(QRegularExpression(u"^ÉCHEC : "_s)).size(), 1) << issue.sortie.toStdString();
+    }
+    // La fiche dit d'abord ce qu'elle aurait montré.
+    const Issue fiche = lancer(u"--essai-alfred fiche /opt/Outils/Calcul.app"_s);
+    EXPECT_TRUE(fiche.sortie.startsWith(u"fiche : genre appli, nom « Calcul », mot vide true\n"_s))
+        << fiche.sortie.toStdString();
 }
 
 TEST_F(PimletEssai, PlateformeInconnueRefusee)
@@ -332,6 +367,9 @@ TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
     EXPECT_EQ(etats.last(), u"réponse (20 caractères)"_s) << issue.sortie.toStdString();
     EXPECT_EQ(lignes.last(), u"« Copier » met la réponse dans le presse-papiers : true"_s)
         << issue.sortie.toStdString();
+    // L'inventaire des vues dit la réponse comme on la lit, sans les balises de son texte riche.
+    EXPECT_FALSE(issue.sortie.contains(u"white-space"_s)) << issue.sortie.toStdString();
+    EXPECT_TRUE(issue.sortie.contains(u" « Bonjour de la boucle »\n"_s)) << issue.sortie.toStdString();
     // La question est partie au relais, avec la clé.
     ASSERT_FALSE(relais.recues.isEmpty());
     EXPECT_EQ(relais.recues.first().methode, QByteArray("POST"));
