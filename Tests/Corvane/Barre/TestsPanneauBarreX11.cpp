@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/Barre/PiloteBarre.h"
@@ -38,7 +39,7 @@ protected:
     quint64 lancer(QProcess &processus)
     {
         processus.start(QStringLiteral(PIMLET_FENETRE_X11), {});
-        EXPECT_TRUE(processus.waitForReadyRead(10000)) << "la fenêtre d'essai ne démarre pas";
+        EXPECT_TRUE(processus.waitForReadyRead(borne::patienceMs)) << "la fenêtre d'essai ne démarre pas";
         const auto trouvee =
             xdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(processus.processId())});
         return trouvee.split('\n').value(0).toULongLong();
@@ -67,10 +68,10 @@ protected:
         return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
     }
 
-    // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout de 10 s.
+    // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout d'une minute.
     static bool attendreQue(const std::function<bool()> &condition)
     {
-        const QDeadlineTimer limite(10000);
+        const QDeadlineTimer limite(borne::patience);
         while (!condition()) {
             if (limite.hasExpired())
                 return false;
