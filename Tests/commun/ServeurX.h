@@ -81,6 +81,8 @@ public:
     // du serveur : relancé, il laisserait croire à l'ancien qu'il est prêt. Revient quand il tient la racine
     // (_NET_SUPPORTING_WM_CHECK) ; faux s'il ne démarre pas.
     bool demarrerGestionnaire() const;
+    // Son processus, 0 avant le premier appel : un essai l'arrête un moment pour le mettre en retard.
+    qint64 pidGestionnaire() const { return gestionnaire_; }
 
     // Laisse Qt traiter tout ce que le serveur lui a déjà envoyé (annonces de sélection comprises), comme
     // la boucle d'événements le fait entre deux gestes de l'utilisateur.
