@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/Patience.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
@@ -23,7 +24,7 @@ namespace essais {
 template <typename Condition>
 bool attendre(Condition condition)
 {
-    QDeadlineTimer limite(std::chrono::seconds(20));
+    QDeadlineTimer limite(borne::patience);
     while (!condition()) {
         if (limite.hasExpired())
             return false;

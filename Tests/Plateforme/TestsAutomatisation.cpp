@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 bool attendreQue(const std::function<bool()> &condition)
 {
-    const QDeadlineTimer limite(10s);
+    const QDeadlineTimer limite(borne::patience);
     while (!condition() && !limite.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::yieldCurrentThread();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/Patience.h"
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -30,10 +31,10 @@ public:
     {
         demon_.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!demon_.waitForStarted(5000))
+        if (!demon_.waitForStarted(borne::patienceMs))
             return false;
         while (!demon_.canReadLine()) {
-            if (!demon_.waitForReadyRead(10000))
+            if (!demon_.waitForReadyRead(borne::patienceMs))
                 return false;
         }
         adresse_ = QString::fromUtf8(demon_.readLine()).trimmed();

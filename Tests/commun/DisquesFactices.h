@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plateforme/Linux/DisquesLinux.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ protected:
         demon.start();
         if (!demon.waitForStarted())
             GTEST_SKIP() << "dbus-daemon n'est pas installé";
-        ASSERT_TRUE(demon.waitForReadyRead(10000));
+        ASSERT_TRUE(demon.waitForReadyRead(borne::patienceMs));
         adresse = QString::fromUtf8(demon.readLine()).trimmed();
         ASSERT_FALSE(adresse.isEmpty());
 

@@ -1,7 +1,9 @@
 #include "commun/ServeurX.h"
+#include "commun/Patience.h"
 
 #include "Plateforme/Linux/SelectionX11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,6 +64,36 @@ int lireNumero(int fd, int attenteMs)
     return -1;
 }
 
+// Guette le message que l'on s'envoie par le serveur, et le garde pour soi.
+class FiltreBalise final : public QAbstractNativeEventFilter
+{
+public:
+    FiltreBalise(xcb_window_t fenetre, quint32 numero)
+        : fenetre_(fenetre)
+        , numero_(numero)
+    {}
+    bool vue = false;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
+        if ((evenement->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        if (client->window != fenetre_)
+            return false;
+        if (client->data.data32[0] == numero_)
+            vue = true;
+        return true;
+    }
+
+private:
+    xcb_window_t fenetre_;
+    quint32 numero_;
+};
+
 } // namespace
 
 ServeurX::ServeurX(pid_t pid, QString affichage, xcb_connection_t *connexion, quint32 atomPresse)
@@ -107,7 +139,7 @@ std::unique_ptr<ServeurX> ServeurX::demarrer()
         ::close(lecture);
         throw std::runtime_error("Xvfb ne se lance pas");
     }
-    const int numero = lireNumero(lecture, 20000);
+    const int numero = lireNumero(lecture, borne::patienceMs);
     ::close(lecture);
     if (numero < 0) {
         ::kill(pid, SIGKILL);
@@ -162,7 +194,7 @@ bool ServeurX::demarrerGestionnaire() const
             return false;
     }
     // Un autre processus : on l'interroge jusqu'à ce qu'il ait pris la racine.
-    const QDeadlineTimer limite(10000);
+    const QDeadlineTimer limite(borne::patience);
     while (!executer(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).sortie.contains("window id")) {
         if (limite.hasExpired())
             return false;
@@ -185,11 +217,39 @@ QByteArray SurServeurX::imagePng()
 
 void ServeurX::rattraper()
 {
-    // Un aller-retour sur la connexion de Qt : tout ce que le serveur a envoyé avant la réponse est arrivé.
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t *connexion = x11->connection();
-        std::free(xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr));
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) {
+        QCoreApplication::processEvents();
+        return;
     }
+    // Un aller-retour ne suffit pas : Qt lit ses événements sur un fil à lui, qui peut n'avoir pas encore
+    // remis au fil principal ce que le serveur a envoyé avant la réponse. On s'envoie donc un message par le
+    // serveur ; quand Qt le traite, tout ce qui le précédait est passé.
+    xcb_connection_t *connexion = x11->connection();
+    static const xcb_window_t balise = [connexion] {
+        const xcb_window_t fenetre = xcb_generate_id(connexion);
+        const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
+        xcb_create_window(connexion, XCB_COPY_FROM_PARENT, fenetre, ecran->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return fenetre;
+    }();
+    static quint32 numero = 0;
+    const quint32 attendu = ++numero;
+    FiltreBalise filtre(balise, attendu);
+    qGuiApp->installNativeEventFilter(&filtre);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = balise;
+    message.type = XCB_ATOM_NONE;
+    message.data.data32[0] = attendu;
+    xcb_send_event(connexion, false, balise, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(connexion);
+    const QDeadlineTimer limite(borne::patience);
+    while (!filtre.vue && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qGuiApp->removeNativeEventFilter(&filtre);
+    // Ce que ces événements ont mis en file pour le tour suivant.
     QCoreApplication::processEvents();
 }
 
@@ -249,7 +309,7 @@ std::unique_ptr<Copieur> ServeurX::copier(const QList<std::pair<QString, QByteAr
     processus->write(paquet);
     processus->closeWriteChannel();
     while (!processus->canReadLine()) {
-        if (!processus->waitForReadyRead(10000))
+        if (!processus->waitForReadyRead(borne::patienceMs))
             throw std::runtime_error("le copieur n'a pas pris la sélection");
     }
     if (processus->readLine() != "pret\n")
@@ -270,7 +330,7 @@ Copieur::~Copieur()
     processus_->waitForFinished();
     // Le serveur voit partir le client à son rythme : on l'attend, pour que l'essai suivant trouve un
     // presse-papiers stable.
-    const QDeadlineTimer limite(5000);
+    const QDeadlineTimer limite(borne::patience);
     while (serveur_.proprietairePressePapiers() == fenetre_ && fenetre_ != 0 && !limite.hasExpired())
         QThread::msleep(5);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/Patience.h"
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -63,7 +64,7 @@ public:
     // Lance un client X (xclip, xdotool…) et attend sa fin en servant la boucle d'événements : il peut
     // nous demander une sélection entre-temps. Au-delà de `limite`, il est tué et `fini` reste faux.
     Issue executer(const QString &programme, const QStringList &arguments, const QByteArray &entree = {},
-                   std::chrono::milliseconds limite = std::chrono::seconds(10)) const;
+                   std::chrono::milliseconds limite = borne::patience) const;
 
     // Une autre application qui copie : elle prend la sélection CLIPBOARD avec ces données (format, octets
     // servis tels quels) et la garde tant que le copieur rendu vit. Revient une fois la sélection prise,
@@ -80,6 +81,8 @@ public:
     // du serveur : relancé, il laisserait croire à l'ancien qu'il est prêt. Revient quand il tient la racine
     // (_NET_SUPPORTING_WM_CHECK) ; faux s'il ne démarre pas.
     bool demarrerGestionnaire() const;
+    // Son processus, 0 avant le premier appel : un essai l'arrête un moment pour le mettre en retard.
+    qint64 pidGestionnaire() const { return gestionnaire_; }
 
     // Laisse Qt traiter tout ce que le serveur lui a déjà envoyé (annonces de sélection comprises), comme
     // la boucle d'événements le fait entre deux gestes de l'utilisateur.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commun/Patience.h"
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ inline bool finitSansBloquer(const QStringList &tubes, const std::function<void(
     bool debloque = false;
     std::thread garde([&] {
         std::unique_lock attente(verrou);
-        if (fin.wait_for(attente, std::chrono::seconds(10), [&] { return finie; }))
+        if (fin.wait_for(attente, borne::patience, [&] { return finie; }))
             return;
         while (!finie) {
             for (const QString &tube : tubes) {

@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include <gtest/gtest.h>
 
 #include "Version.h"
@@ -23,7 +24,7 @@ Sortie lancer(const QStringList &arguments, const QProcessEnvironment &environne
     QProcess processus;
     processus.setProcessEnvironment(environnement);
     processus.start(QStringLiteral(PIMLET_EXECUTABLE), arguments);
-    EXPECT_TRUE(processus.waitForFinished(30000));
+    EXPECT_TRUE(processus.waitForFinished(borne::patienceMs));
     return {processus.exitCode(), QString::fromUtf8(processus.readAllStandardOutput()),
             QString::fromUtf8(processus.readAllStandardError())};
 }

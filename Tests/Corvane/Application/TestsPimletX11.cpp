@@ -1,6 +1,7 @@
 // Le vrai programme sur un bureau X : Xvfb, un gestionnaire de fenêtres et une zone de notification (trayer, qui
 // parle XEmbed), avec un dossier personnel à lui.
 
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
@@ -65,7 +66,7 @@ protected:
         auto processus = std::make_unique<QProcess>();
         processus->setProcessEnvironment(environnement);
         processus->start(programme, arguments);
-        EXPECT_TRUE(processus->waitForStarted(5000)) << programme.toStdString();
+        EXPECT_TRUE(processus->waitForStarted(borne::patienceMs)) << programme.toStdString();
         return processus;
     }
 
@@ -129,7 +130,7 @@ protected:
     // Une vérification va jusqu'au bout et quitte d'elle-même, sans échec.
     void attendreFinSansEchec()
     {
-        ASSERT_TRUE(pimlet_->waitForFinished(30000)) << sortie().toStdString();
+        ASSERT_TRUE(borne::attendreFin(*pimlet_)) << sortie().toStdString();
         EXPECT_EQ(pimlet_->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(pimlet_->exitCode(), 0) << sortie().toStdString() << journal().toStdString();
     }
@@ -208,7 +209,7 @@ protected:
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
 
-    static bool attendreQue(const std::function<bool()> &condition, int millisecondes = 20000)
+    static bool attendreQue(const std::function<bool()> &condition, int millisecondes = borne::patienceMs)
     {
         const QDeadlineTimer limite(millisecondes);
         while (!condition()) {
@@ -256,7 +257,7 @@ TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
     QProcess second;
     second.setProcessEnvironment(environnementPimlet());
     second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'b')});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(borne::patienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
 

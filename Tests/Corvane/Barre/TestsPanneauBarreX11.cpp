@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/Barre/PiloteBarre.h"
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWindow>
+
+#include <signal.h>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -38,7 +41,7 @@ protected:
     quint64 lancer(QProcess &processus)
     {
         processus.start(QStringLiteral(PIMLET_FENETRE_X11), {});
-        EXPECT_TRUE(processus.waitForReadyRead(10000)) << "la fenêtre d'essai ne démarre pas";
+        EXPECT_TRUE(processus.waitForReadyRead(borne::patienceMs)) << "la fenêtre d'essai ne démarre pas";
         const auto trouvee =
             xdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(processus.processId())});
         return trouvee.split('\n').value(0).toULongLong();
@@ -67,10 +70,10 @@ protected:
         return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
     }
 
-    // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout de 10 s.
+    // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout d'une minute.
     static bool attendreQue(const std::function<bool()> &condition)
     {
-        const QDeadlineTimer limite(10000);
+        const QDeadlineTimer limite(borne::patience);
         while (!condition()) {
             if (limite.hasExpired())
                 return false;
@@ -127,6 +130,36 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
     ASSERT_TRUE(attendreQue([&] { return !controleur->estAffichee(); })) << "Échap n'a pas fermé la barre";
     EXPECT_TRUE(attendreQue([&] { return fenetreActive() == fenetreAutre; }))
         << "le clavier n'est pas revenu à la fenêtre d'avant";
+}
+
+// Sur une machine chargée, le gestionnaire de fenêtres traite la fermeture en retard : la barre rouverte
+// aussitôt apprend d'abord que le clavier l'a quittée, la fois d'avant. Le gestionnaire arrêté le temps de la
+// réouverture joue ce retard ; la barre rouverte reste ouverte et finit avec le clavier.
+TEST_F(BarreSurX, RouverteAussitotElleGardeLeClavierMalgreLaPerteDAvant)
+{
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    const quint64 fenetreBarre = panneau.winId();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
+
+    const auto gestionnaire = pid_t(serveur().pidGestionnaire());
+    ASSERT_GT(gestionnaire, 0);
+    ASSERT_EQ(::kill(gestionnaire, SIGSTOP), 0);
+    controleur->masquer();
+    controleur->afficher();
+    // Sans nouvelle du gestionnaire, Qt finit par tenir la barre pour inactive : la perte de la fermeture.
+    const bool perdu = attendreQue([&] { return !panneau.isActiveWindow(); });
+    const bool ouverteApres = controleur->estAffichee();
+    ASSERT_EQ(::kill(gestionnaire, SIGCONT), 0);
+    ASSERT_TRUE(perdu);
+    EXPECT_TRUE(ouverteApres) << "la perte d'avant a fermé la barre rouverte";
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }))
+        << "la barre rouverte n'a pas le clavier : active " << fenetreActive() << ", barre " << fenetreBarre
+        << ", focus " << serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie.trimmed().toStdString()
+        << ", pour Qt " << panneau.isActiveWindow() << ", affichée " << controleur->estAffichee();
+    EXPECT_TRUE(controleur->estAffichee());
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"7*6"_s});
+    EXPECT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"7*6"_s; })) << barre.modele.saisie().toStdString();
 }
 
 TEST_F(BarreSurX, UnClicDansUneAutreFenetreFermeLaBarre)

@@ -1,5 +1,6 @@
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
+#include "commun/Patience.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ protected:
                       {u"-n"_s, u"--daemonize=no"_s, u"--exit-idle-time=-1"_s, u"--disable-shm=yes"_s,
                        u"--use-pid-file=no"_s, u"--log-level=error"_s, u"-L"_s, u"module-null-sink sink_name=factice"_s,
                        u"-L"_s, u"module-native-protocol-unix auth-anonymous=1 socket="_s + prise});
-        ASSERT_TRUE(serveur.waitForStarted(5000));
+        ASSERT_TRUE(serveur.waitForStarted(borne::patienceMs));
         // Prêt quand pactl lui parle.
         QElapsedTimer ecoule;
         ecoule.start();
@@ -70,7 +71,8 @@ protected:
         environnement.insert(u"HOME"_s, dossier.path());
         client.setProcessEnvironment(environnement);
         client.start(u"pactl"_s, QStringList{u"-s"_s, u"unix:"_s + prise} + arguments);
-        if (!client.waitForFinished(5000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        if (!client.waitForFinished(borne::patienceMs) || client.exitStatus() != QProcess::NormalExit ||
+            client.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(client.readAllStandardOutput());
     }

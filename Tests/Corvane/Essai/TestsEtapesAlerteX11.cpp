@@ -1,6 +1,7 @@
 // L'étape « alerte-clavier » du vrai programme sur un bureau X : le panneau de confirmation prend le clavier,
 // le programme le dit, et la touche tapée comme une personne le ferait lui répond.
 
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
         environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
         pimlet_.setProcessEnvironment(environnement);
         pimlet_.start(QStringLiteral(PIMLET_EXECUTABLE), {u"--essai"_s, u"alerte-clavier"_s, u"--langue"_s, u"fr"_s});
-        ASSERT_TRUE(pimlet_.waitForStarted(10000));
+        ASSERT_TRUE(pimlet_.waitForStarted(borne::patienceMs));
     }
 
     void TearDown() override
@@ -53,22 +54,25 @@ protected:
         }
     }
 
-    // Lit la sortie jusqu'à ce qu'elle contienne ce texte, ou que le programme s'arrête.
+    // Lit la sortie jusqu'à ce qu'elle contienne ce texte, ou que le programme s'arrête. Ce qu'il a écrit
+    // avant de finir est lu avant de conclure.
     bool attendreSortie(const QString &texte)
     {
-        const QDeadlineTimer limite(20000);
-        while (!sortie_.contains(texte)) {
+        const QDeadlineTimer limite(borne::patience);
+        while (true) {
+            sortie_ += QString::fromUtf8(pimlet_.readAllStandardOutput());
+            if (sortie_.contains(texte))
+                return true;
             if (limite.hasExpired() || pimlet_.state() == QProcess::NotRunning)
                 return false;
             pimlet_.waitForReadyRead(100);
-            sortie_ += QString::fromUtf8(pimlet_.readAllStandardOutput());
         }
-        return true;
     }
 
+    // La frappe a fait tourner la boucle d'événements : la fin du programme a pu y être vue déjà.
     QStringList lignesFinales()
     {
-        EXPECT_TRUE(pimlet_.waitForFinished(20000));
+        EXPECT_TRUE(borne::attendreFin(pimlet_));
         sortie_ += QString::fromUtf8(pimlet_.readAllStandardOutput());
         QString texte = sortie_;
         if (texte.endsWith(u'\n'))

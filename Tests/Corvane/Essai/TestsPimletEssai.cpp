@@ -1,5 +1,6 @@
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,11 @@ protected:
         QProcess processus;
         processus.setProcessEnvironment(environnement);
         processus.start(QStringLiteral(PIMLET_EXECUTABLE), ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(processus.waitForStarted(30000));
+        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
         // Morceau par morceau : le programme doit lire jusqu'à la fin de l'entrée.
         for (const QByteArray &morceau : entree) {
             processus.write(morceau);
-            processus.waitForBytesWritten(30000);
+            processus.waitForBytesWritten(borne::patienceMs);
         }
         processus.closeWriteChannel();
         // La boucle d'événements tourne pendant l'attente : un relais joué ici doit pouvoir répondre.

@@ -4,6 +4,7 @@
 
 #include "Corvane/Fenetres/BancRangeur.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
+#include "commun/Patience.h"
 
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 
@@ -161,7 +162,7 @@ struct BancEspaces : essais::BaseRangeur
             co_await std::move(tache);
             fini = true;
         }(std::move(tache), fini);
-        const QDeadlineTimer limite(20s);
+        const QDeadlineTimer limite(borne::patience);
         while (!fini && !limite.hasExpired()) {
             QCoreApplication::processEvents();
             if (fini)
@@ -182,7 +183,7 @@ struct BancEspaces : essais::BaseRangeur
     {
         RangeurFenetres *r = rangeur.get();
         r->enTache([r, nom, pages, refuses] { return r->enregistrer(nom, pages, refuses); });
-        const QDeadlineTimer limite(20s);
+        const QDeadlineTimer limite(borne::patience);
         while (r->tachesEnCours() > 0 && !limite.hasExpired()) {
             QCoreApplication::processEvents();
             if (temps.minuteriesEnAttente() > 0)

@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
@@ -29,8 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Attend qu'un autre processus (le gestionnaire, le client) ait fait sa part, en servant la boucle.
-bool patienterRangement(const std::function<bool()> &condition,
-                        std::chrono::milliseconds limite = std::chrono::seconds(10))
+bool patienterRangement(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
 {
     const QDeadlineTimer echeance(limite);
     while (!condition()) {
@@ -94,7 +94,7 @@ protected:
     {
         auto client = std::make_unique<QProcess>();
         client->start(QStringLiteral(PIMLET_FENETRE_X11), arguments);
-        EXPECT_TRUE(client->waitForReadyRead(10000)) << "la fenêtre d'essai ne démarre pas";
+        EXPECT_TRUE(client->waitForReadyRead(borne::patienceMs)) << "la fenêtre d'essai ne démarre pas";
         const qint64 pid = client->processId();
         clients.push_back(std::move(client));
         // Listée par le serveur, qu'elle soit à ranger ou non.
@@ -288,7 +288,7 @@ TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
     plateforme::BureauLinux bureau(reglages.path());
     corvane::RangeurFenetres rangeur(
         fichier, {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
-    const auto issue = terminer(rangementEntierSurX(rangeur), std::chrono::seconds(30));
+    const auto issue = terminer(rangementEntierSurX(rangeur), borne::patience);
     ASSERT_TRUE(issue.finie);
     ASSERT_TRUE(rangeur.rapport());
     EXPECT_EQ(rangeur.rapport()->lignes, QStringList{u"Fenêtres placées : 1"_s});
@@ -333,7 +333,7 @@ TEST_F(RangementSurX, LesPagesPartentALEntreeDeBureauDuNavigateurEnArguments)
     for (const QString &adresse : adresses)
         pages.append(corvane::PageSetup{*corvane::Adresse::analyser(adresse), {}, navigateur});
 
-    const auto issue = terminer(pagesSurX(rangeur, navigateur, pages), std::chrono::seconds(10));
+    const auto issue = terminer(pagesSurX(rangeur, navigateur, pages), borne::patience);
     ASSERT_TRUE(issue.finie);
     EXPECT_EQ(issue.valeur.value_or(u"?"_s), std::nullopt);
     ASSERT_TRUE(patienterRangement([&] { return QFile::exists(notes); })) << "le navigateur d'essai n'a rien noté";
@@ -344,7 +344,7 @@ TEST_F(RangementSurX, LesPagesPartentALEntreeDeBureauDuNavigateurEnArguments)
     EXPECT_FALSE(QFile::exists(donnees.filePath(u"jamais"_s)));
 
     // Un navigateur sans entrée de bureau : le problème le nomme, rien ne part.
-    const auto absent = terminer(pagesSurX(rangeur, u"org.exemple.Absent.desktop"_s, pages), std::chrono::seconds(10));
+    const auto absent = terminer(pagesSurX(rangeur, u"org.exemple.Absent.desktop"_s, pages), borne::patience);
     ASSERT_TRUE(absent.finie);
     EXPECT_EQ(
         absent.valeur.value_or(std::nullopt),

@@ -1,4 +1,5 @@
 #include "Corvane/Socle/InstanceUnique.h"
+#include "commun/Patience.h"
 
 #include "Plateforme/Simule/TempsVirtuel.h"
 
@@ -30,10 +31,10 @@ using Issue = InstanceUnique::Issue;
 
 namespace {
 
-// Sert la boucle jusqu'à ce que la condition tienne ; faux au bout de 5 s.
+// Sert la boucle jusqu'à ce que la condition tienne ; faux au bout d'une minute.
 bool attendre(const std::function<bool()> &condition)
 {
-    QDeadlineTimer limite(5000);
+    QDeadlineTimer limite(borne::patience);
     while (!condition() && !limite.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
@@ -72,7 +73,7 @@ protected:
     {
         QLocalSocket prise;
         prise.connectToServer(premiere.chemin());
-        EXPECT_TRUE(prise.waitForConnected(1000));
+        EXPECT_TRUE(prise.waitForConnected(borne::patienceMs));
         prise.write(octets);
         prise.flush();
         EXPECT_TRUE(attendre([&prise] { return prise.state() == QLocalSocket::UnconnectedState; }));
@@ -156,7 +157,7 @@ TEST_F(InstanceUniqueTest, UnMessageTropLongOuIllisibleEstRefuseSansSuite)
     // Un message commencé puis abandonné : coupé au bout du délai, sans rien transmettre.
     QLocalSocket lente;
     lente.connectToServer(premiere.chemin());
-    ASSERT_TRUE(lente.waitForConnected(1000));
+    ASSERT_TRUE(lente.waitForConnected(borne::patienceMs));
     lente.write(InstanceUnique::message({u"pimlet://connexion?t=a"_s}).left(10));
     lente.flush();
     // Le délai part quand la première instance accueille la connexion : le temps avance jusqu'à la coupure.
@@ -233,7 +234,9 @@ TEST_F(InstanceUniqueTest, UnAutreUtilisateurQuiAtteintLaPriseEstRefuse)
         const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
             ::_exit(3);
-        if (::write(prise, octets.constData(), static_cast<std::size_t>(octets.size())) < 0) {
+        // La première instance peut avoir déjà raccroché : l'écriture échoue alors, sans SIGPIPE qui tuerait
+        // l'enfant.
+        if (::send(prise, octets.constData(), static_cast<std::size_t>(octets.size()), MSG_NOSIGNAL) < 0) {
             // La prise déjà coupée : refusé.
             ::_exit(0);
         }

@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/TextesRapides/TextesRapides.h"
@@ -75,10 +76,10 @@ protected:
         ServeurX::rattraper();
     }
 
-    // Sert la boucle jusqu'à ce que la condition tienne ; faux au bout de 5 s.
+    // Sert la boucle jusqu'à ce que la condition tienne ; faux au bout d'une minute.
     static bool attendre(const std::function<bool()> &condition)
     {
-        const QDeadlineTimer limite(5000);
+        const QDeadlineTimer limite(borne::patience);
         while (!condition()) {
             if (limite.hasExpired())
                 return false;

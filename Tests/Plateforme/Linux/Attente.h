@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commun/IssueTache.h"
+#include "commun/Patience.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -13,7 +14,7 @@
 // Fait tourner la boucle d'événements jusqu'à la fin d'une tâche qui parle à un vrai serveur ; au-delà de la
 // garde, l'essai échoue au lieu de rester pendu.
 template <typename T>
-IssueTache<T> terminer(QCoro::Task<T> tache, std::chrono::milliseconds garde = std::chrono::seconds(20))
+IssueTache<T> terminer(QCoro::Task<T> tache, std::chrono::milliseconds garde = borne::patience)
 {
     IssueTache<T> issue;
     QEventLoop boucle;

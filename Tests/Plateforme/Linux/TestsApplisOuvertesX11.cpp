@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/Barre/CommandesSysteme.h"
@@ -23,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Attend qu'un autre processus (le gestionnaire de fenêtres, le client) ait fait sa part.
-bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = std::chrono::seconds(10))
+bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
 {
     const QDeadlineTimer echeance(limite);
     while (!condition()) {
@@ -78,7 +79,7 @@ protected:
     {
         auto client = std::make_unique<QProcess>();
         client->start(QStringLiteral(PIMLET_FENETRE_X11), arguments);
-        EXPECT_TRUE(client->waitForReadyRead(10000)) << "la fenêtre d'essai ne démarre pas";
+        EXPECT_TRUE(client->waitForReadyRead(borne::patienceMs)) << "la fenêtre d'essai ne démarre pas";
         clients.push_back(std::move(client));
         auto &lance = *clients.back();
         EXPECT_TRUE(attendreQue([&] { return trouver(applis, lance.processId()).has_value(); }))
@@ -137,7 +138,7 @@ TEST_F(ApplisSurX, QuitterFermeSesFenetresEtLApplicationSArreteDElleMeme)
 
     const qint64 pid = client.processId();
     ASSERT_TRUE(commandes.quitter(pid));
-    ASSERT_TRUE(client.waitForFinished(10000));
+    ASSERT_TRUE(borne::attendreFin(client));
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);
     EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));
@@ -158,7 +159,7 @@ TEST_F(ApplisSurX, ForcerTueLeProcessus)
 
     const qint64 pid = client.processId();
     ASSERT_TRUE(commandes.forcer(pid));
-    ASSERT_TRUE(client.waitForFinished(10000));
+    ASSERT_TRUE(borne::attendreFin(client));
     EXPECT_EQ(client.exitStatus(), QProcess::CrashExit);
     // Parti, il n'est plus visé.
     EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));

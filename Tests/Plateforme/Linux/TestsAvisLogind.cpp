@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include <gtest/gtest.h>
 
 #include "Plateforme/Linux/AvisLogind.h"
@@ -29,7 +30,7 @@ protected:
         demon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
         ASSERT_TRUE(demon.waitForStarted());
         while (!demon.canReadLine())
-            ASSERT_TRUE(demon.waitForReadyRead(10000));
+            ASSERT_TRUE(demon.waitForReadyRead(borne::patienceMs));
         adresse = QString::fromUtf8(demon.readLine()).trimmed();
     }
     void TearDown() override
@@ -46,10 +47,10 @@ protected:
         signal.setArguments(arguments);
         ASSERT_TRUE(connexion(u"logind"_s).send(signal));
     }
-    // Sert la boucle jusqu'à ce que tant d'avis soient arrivés, 5 s au plus.
+    // Sert la boucle jusqu'à ce que tant d'avis soient arrivés, une minute au plus.
     void attendre(qsizetype nombre)
     {
-        const QDeadlineTimer limite(5000);
+        const QDeadlineTimer limite(borne::patience);
         while (avis.size() < nombre && !limite.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -5,6 +5,7 @@
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ QByteArray signerVersion(const QStringList &arguments)
 {
     QProcess script;
     script.start(QStringLiteral(PIMLET_SIGNER_VERSION), arguments);
-    script.waitForFinished(30000);
+    script.waitForFinished(borne::patienceMs);
     EXPECT_EQ(script.exitCode(), 0) << arguments.join(u' ').toStdString() << " : "
                                     << script.readAllStandardError().toStdString();
     return script.readAllStandardOutput();
@@ -163,7 +164,7 @@ protected:
     {
         QEventLoop boucle;
         delegue.surCycleTermine = [&] { boucle.quit(); };
-        QTimer::singleShot(std::chrono::seconds(30), &boucle, &QEventLoop::quit);
+        QTimer::singleShot(borne::patience, &boucle, &QEventLoop::quit);
         boucle.exec();
         delegue.surCycleTermine = [] {};
         // Les réponses « plus tard » du pilote et les parts d'extraction encore en route.
@@ -389,7 +390,7 @@ TEST_F(MiseAJourReelle, UneRelanceRetenueAttendQueLeProgrammeLaReprenne)
     mise->verifier();
     QEventLoop boucle;
     delegue.surRetard = [&] { boucle.quit(); };
-    QTimer::singleShot(std::chrono::seconds(30), &boucle, &QEventLoop::quit);
+    QTimer::singleShot(borne::patience, &boucle, &QEventLoop::quit);
     boucle.exec();
     ASSERT_TRUE(delegue.reprendre);
     EXPECT_EQ(photographier(prefixe), avant);

@@ -1,5 +1,6 @@
 #include "Plateforme/Linux/IndexMaison.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace {
 template <typename Condition>
 bool attendre(Condition condition)
 {
-    QDeadlineTimer limite(20s);
+    QDeadlineTimer limite(borne::patience);
     while (!condition()) {
         if (limite.hasExpired())
             return false;

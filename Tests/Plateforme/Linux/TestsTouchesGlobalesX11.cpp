@@ -1,3 +1,4 @@
+#include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/Clavier/RaccourciGlobal.h"
@@ -29,7 +30,7 @@ using Mod = Raccourci::Modificateurs;
 namespace {
 
 // Ce que le serveur envoie arrive quand il veut : on sert la boucle jusqu'à ce que ce soit là.
-bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = std::chrono::seconds(5))
+bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
 {
     const QDeadlineTimer echeance(limite);
     while (!condition()) {

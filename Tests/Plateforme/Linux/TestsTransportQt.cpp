@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ std::optional<std::pair<QSslCertificate, QSslKey>> certificatAutoSigne(const QTe
                   {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"1"_s, u"-subj"_s,
                    u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s, u"-keyout"_s,
                    dossier.filePath(u"cle.pem"_s), u"-out"_s, dossier.filePath(u"certificat.pem"_s)});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    if (!openssl.waitForFinished(borne::patienceMs) || openssl.exitCode() != 0)
         return std::nullopt;
     QFile certificat(dossier.filePath(u"certificat.pem"_s));
     QFile cle(dossier.filePath(u"cle.pem"_s));

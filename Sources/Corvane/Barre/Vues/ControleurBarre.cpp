@@ -110,11 +110,31 @@ ControleurBarre::ControleurBarre(ModeleBarre &modele, std::function<void(std::op
 {
     // La vue ne redimensionne jamais le panneau : seuls `placer` et `ajusterHauteur` posent son cadre.
     panneau_->definirContenu(fond(vue_));
-    connect(panneau_.get(), &PanneauBarre::clavierPris, this, [] { qCInfo(Journal::barre, "barre au clavier"); });
+    connect(panneau_.get(), &PanneauBarre::clavierPris, this, [this] {
+        clavierRecu_ = true;
+        qCInfo(Journal::barre, "barre au clavier");
+    });
+    connect(
+        panneau_.get(), &PanneauBarre::clavierDonneParLeServeur, this,
+        [this] {
+            clavierRecu_ = true;
+            // Qt, qui croyait encore la fenêtre au clavier quand elle s'est rouverte, ne la redit pas active.
+            if (estAffichee() && !panneau_->isActiveWindow())
+                QApplication::setActiveWindow(panneau_.get());
+        },
+        Qt::QueuedConnection);
     connect(panneau_.get(), &PanneauBarre::clavierPerdu, this, [this] {
+        if (!estAffichee())
+            return;
+        if (!clavierRecu_) {
+            // La perte vient de la fermeture d'avant, arrivée après la réouverture (machine chargée) : la barre
+            // reste ouverte et redemande le clavier.
+            qCInfo(Journal::barre, "barre : perte du clavier d'avant l'ouverture, ignorée");
+            panneau_->activateWindow();
+            return;
+        }
         // Un clic ailleurs : la barre se ferme.
-        if (estAffichee())
-            masquer();
+        masquer();
     });
 
     QPointer<ControleurBarre> moi(this);
@@ -151,6 +171,7 @@ void ControleurBarre::afficher()
         precedente_ = activation_.fenetreActive();
         if (precedente_ && panneau_->testAttribute(Qt::WA_WState_Created) && *precedente_ == panneau_->winId())
             precedente_.reset();
+        clavierRecu_ = false;
     }
     modele_.ouverture();
     placer();

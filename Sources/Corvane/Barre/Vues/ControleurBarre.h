@@ -69,6 +69,9 @@ private:
     bool moniteur_ = false;
     // La fenêtre qui avait le clavier avant l'ouverture, à qui le rendre.
     std::optional<quint64> precedente_;
+    // Le panneau a eu le clavier depuis son ouverture : avant, une perte annoncée est celle de la fermeture
+    // d'avant, que le gestionnaire de fenêtres ou Qt rapporte en retard.
+    bool clavierRecu_ = false;
     int redimensionnements_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include <xcb/xcb.h>
+
 namespace corvane {
 
 PanneauBarre::PanneauBarre()
@@ -39,6 +41,20 @@ void PanneauBarre::resizeEvent(QResizeEvent *evenement)
     QWidget::resizeEvent(evenement);
     if (contenu_)
         contenu_->setGeometry(rect());
+}
+
+bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)
+{
+    if (type == "xcb_generic_event_t") {
+        const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
+        if ((evenement->response_type & 0x7f) == XCB_FOCUS_IN) {
+            // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
+            const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+            if (focus->mode != XCB_NOTIFY_MODE_GRAB && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+                Q_EMIT clavierDonneParLeServeur();
+        }
+    }
+    return QWidget::nativeEvent(type, message, resultat);
 }
 
 } // namespace corvane

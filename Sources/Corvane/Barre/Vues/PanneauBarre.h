@@ -24,10 +24,13 @@ public:
 Q_SIGNALS:
     void clavierPris();
     void clavierPerdu();
+    // Le serveur X donne le clavier à la fenêtre, même quand Qt la croyait encore active et ne dit rien.
+    void clavierDonneParLeServeur();
 
 protected:
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
+    bool nativeEvent(const QByteArray &type, void *message, qintptr *resultat) override;
 
 private:
     QWidget *contenu_ = nullptr;

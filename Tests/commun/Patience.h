@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QProcess>
+
+#include <chrono>
+
+// Ce qu'un essai attend d'un vrai serveur X, d'un bus, d'une prise ou d'un autre processus finit par arriver,
+// tard sur une machine chargée : on l'attend jusqu'à une minute, et cette borne ne sert qu'à ne pas rester
+// pendu quand l'essai échoue.
+namespace borne {
+inline constexpr std::chrono::milliseconds patience = std::chrono::minutes(1);
+inline constexpr int patienceMs = int(patience.count());
+
+// Attend la fin d'un processus lancé. Une boucle d'événements qui a tourné entre-temps a pu la voir déjà :
+// waitForFinished répondrait alors faux, le processus n'étant plus là.
+inline bool attendreFin(QProcess &processus)
+{
+    return processus.state() == QProcess::NotRunning || processus.waitForFinished(patienceMs);
+}
+} // namespace borne
