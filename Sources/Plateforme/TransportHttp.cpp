@@ -110,7 +110,8 @@ std::optional<ErreurHttp::Code> TransportHttp::refus(const RequeteHttp &requete)
     const QString schema = adresse.scheme();
     if (schema != u"https" && !(schema == u"http" && estBoucleLocale(adresse)))
         return ErreurHttp::Code::adresseRefusee;
-    if (!estJeton(requete.methode) || requete.delai <= Duree::zero() || requete.tailleMax < 0)
+    if (!estJeton(requete.methode) || requete.delai <= Duree::zero() ||
+        (requete.delaiTotal && *requete.delaiTotal <= Duree::zero()) || requete.tailleMax < 0)
         return ErreurHttp::Code::requeteInvalide;
     for (const auto &[nom, valeur] : requete.entetes) {
         if (!estJeton(nom) || !estValeurSure(valeur))

@@ -32,6 +32,9 @@ struct RequeteHttp
     EntetesHttp entetes;
     QByteArray corps;
     Duree delai = delaiParDefaut;
+    // Au-delà, l'appel échoue (« delaiDepasse ») même si le serveur envoie encore : un octet de temps en temps
+    // ne le retient pas plus longtemps. Sans lui, seul le délai d'inactivité compte.
+    std::optional<Duree> delaiTotal;
     qint64 tailleMax = tailleMaxParDefaut;
 
     // La première valeur d'un en-tête, nom comparé sans la casse ; rien quand il manque.

@@ -45,6 +45,11 @@ TEST(TransportHttp, refuseCeQuiNeDoitPasPartir)
         r.entetes.append({nom, valeur});
         return r;
     };
+    auto avecDelaiTotal = [](Duree total) {
+        RequeteHttp r = requete(u"https://relais.test/"_s);
+        r.delaiTotal = total;
+        return r;
+    };
     auto avecMethode = [](QByteArray methode) {
         RequeteHttp r = requete(u"https://relais.test/"_s);
         r.methode = methode;
@@ -67,6 +72,9 @@ TEST(TransportHttp, refuseCeQuiNeDoitPasPartir)
         {"nom vide", avecEntete("", "a"), Code::requeteInvalide},
         {"méthode avec espace", avecMethode("GET /x"), Code::requeteInvalide},
         {"méthode personnalisée", avecMethode("PATCH"), std::nullopt},
+        {"délai total", avecDelaiTotal(std::chrono::seconds(15)), std::nullopt},
+        {"délai total nul", avecDelaiTotal(Duree::zero()), Code::requeteInvalide},
+        {"délai total négatif", avecDelaiTotal(-std::chrono::seconds(1)), Code::requeteInvalide},
     };
     for (const auto &c : cas)
         EXPECT_EQ(TransportHttp::refus(c.requete), c.refus) << c.nom;
@@ -120,6 +128,45 @@ TEST(TransportSimule, joueSesIssuesEnTempsVirtuel)
     ASSERT_EQ(transport.requetes().size(), 5);
     EXPECT_EQ(transport.requetes().last().adresse, QUrl(u"https://a.test/5"_s));
     EXPECT_EQ(transport.enCours(), 0);
+}
+
+// Le serveur joué au compte-gouttes : ses silences se mesurent au délai d'inactivité, sa durée au délai total.
+TEST(TransportSimule, unServeurAuCompteGouttes)
+{
+    const struct
+    {
+        const char *nom;
+        Duree duree;
+        Duree filet;
+        std::optional<Duree> total;
+        Duree fin;
+        bool reussi;
+    } cas[] = {
+        {"goutte sous le délai, sans borne totale", 10min, 5s, std::nullopt, 10min, true},
+        {"goutte sous le délai, borne totale", 10min, 5s, 15s, 15s, false},
+        {"fini avant la borne totale", 14s, 5s, 15s, 14s, true},
+        {"goutte plus lente que le délai", 10min, 16s, 60s, 15s, false},
+        {"muet, borne totale plus courte", 20s, Duree::zero(), 10s, 10s, false},
+    };
+    for (const auto &c : cas) {
+        TempsVirtuel temps;
+        TransportSimule transport(temps);
+        transport.ajouter(Issue::goutteAGoutte(200, "corps", c.duree, c.filet));
+        RequeteHttp envoi = requete(u"https://a.test/"_s);
+        envoi.delaiTotal = c.total;
+        IssueTache<ReponseHttp> issue;
+        const auto tache = attraper(transport.envoyer(envoi, {}), issue);
+        temps.avancer(c.fin - 1ms);
+        EXPECT_FALSE(issue.finie) << c.nom;
+        temps.avancer(1ms);
+        ASSERT_TRUE(issue.finie) << c.nom;
+        if (c.reussi) {
+            ASSERT_TRUE(issue.valeur) << c.nom;
+            EXPECT_EQ(issue.valeur->corps, "corps") << c.nom;
+        } else {
+            EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::delaiDepasse)) << c.nom;
+        }
+    }
 }
 
 TEST(TransportSimule, annulerInterromptLAppel)

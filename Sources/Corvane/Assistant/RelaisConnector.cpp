@@ -237,7 +237,9 @@ RequeteHttp RelaisConnector::requeteAutorisee(QStringView chemin, QByteArray met
     RequeteHttp requete;
     requete.methode = std::move(methode);
     requete.adresse = adresse ? QUrl(adresse->texte(), QUrl::StrictMode) : QUrl();
-    requete.delai = std::chrono::seconds(15);
+    // Quinze secondes au plus, en tout : un relais qui répond par bribes ne retient pas la demande.
+    requete.delai = delaiAppel;
+    requete.delaiTotal = delaiAppel;
     requete.entetes = {{"Authorization", "Bearer " + cle->toUtf8()}, {"Accept", "application/json"}};
     return requete;
 }

@@ -70,6 +70,8 @@ public:
 
     // En points de code Unicode.
     static constexpr qsizetype longueurMaxTexte = 4000;
+    // Ce qu'un appel au relais dure au plus, en tout comme sans nouvelle de lui.
+    static constexpr plateforme::Duree delaiAppel = std::chrono::seconds(15);
     // Les 63 caractères permis dans un identifiant de demande.
     static constexpr QStringView caracteresIdentifiant =
         u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";

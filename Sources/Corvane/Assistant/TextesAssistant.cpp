@@ -1,6 +1,7 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
 
 namespace corvane::TextesAssistant {
 
@@ -44,9 +45,11 @@ QString pasRepondu(const Agent &agent)
 
 QString erreurSignalee(const Agent &agent, const QString &message)
 {
+    // Le texte vient du relais : il est montré tel qu'un texte de serveur peut l'être.
+    const QString montre = Texte::texteServeur(message);
     if (agent.nom)
-        return Localisation::texte(u"%1 a signalé une erreur : %2").arg(*agent.nom, message);
-    return Localisation::texte(u"Votre assistant a signalé une erreur : %1").arg(message);
+        return Localisation::texte(u"%1 a signalé une erreur : %2").arg(*agent.nom, montre);
+    return Localisation::texte(u"Votre assistant a signalé une erreur : %1").arg(montre);
 }
 
 QString message(const Agent &agent, const ErreurRelais &erreur)
@@ -55,15 +58,17 @@ QString message(const Agent &agent, const ErreurRelais &erreur)
     switch (erreur.cas) {
     case ErreurRelais::Cas::texteTropLong:
         return Localisation::texte(u"La demande dépasse %1 caractères.").arg(nombre(erreur.nombre));
-    case ErreurRelais::Cas::demandeRefusee:
-        if (erreur.raison.isEmpty()) {
+    case ErreurRelais::Cas::demandeRefusee: {
+        const QString raison = Texte::texteServeur(erreur.raison);
+        if (raison.isEmpty()) {
             if (nom)
                 return Localisation::texte(u"%1 n'a pas accepté cette demande.").arg(*nom);
             return Localisation::texte(u"Votre assistant n'a pas accepté cette demande.");
         }
         if (nom)
-            return Localisation::texte(u"%1 n'a pas accepté cette demande : %2").arg(*nom, erreur.raison);
-        return Localisation::texte(u"Votre assistant n'a pas accepté cette demande : %1").arg(erreur.raison);
+            return Localisation::texte(u"%1 n'a pas accepté cette demande : %2").arg(*nom, raison);
+        return Localisation::texte(u"Votre assistant n'a pas accepté cette demande : %1").arg(raison);
+    }
     case ErreurRelais::Cas::relaisIndisponible:
         if (nom)
             return Localisation::texte(u"%1 ne répond pas pour le moment. Réessayez dans un instant.").arg(*nom);

@@ -93,7 +93,9 @@ RequeteHttp ClientCompte::preparer(const QByteArray &methode, QStringView chemin
     RequeteHttp prete;
     prete.methode = methode;
     prete.adresse = adresse ? QUrl(adresse->texte(), QUrl::StrictMode) : QUrl();
+    // Le délai borne aussi tout l'appel : un serveur qui répond par bribes ne le prolonge pas.
     prete.delai = delai;
+    prete.delaiTotal = delai;
     prete.tailleMax = tailleMaxReponse;
     prete.entetes = {{"Accept", "application/json"}, {"X-Pimlet", "1"}};
     if (donnees) {

@@ -26,7 +26,7 @@ namespace corvane {
 class ClientCompte final : public ServeurSynchro
 {
 public:
-    // Ce qu'une requête attend au plus, sans nouvelle du serveur.
+    // Ce qu'une requête attend au plus, en tout comme sans nouvelle du serveur.
     static constexpr plateforme::Duree delai = std::chrono::seconds(20);
     // Au-delà, la réponse n'est pas lue : elle n'est pas de ce serveur.
     static constexpr qint64 tailleMaxReponse = 32 * 1024 * 1024;

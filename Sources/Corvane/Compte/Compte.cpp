@@ -8,6 +8,7 @@
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Lecture/Lecture.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,10 +215,12 @@ void Compte::oublierDemande()
 
 std::optional<Compte::Demande> Compte::lireDemande() const
 {
-    QFile fichier(chemin(nomDemande));
-    if (!fichier.open(QIODevice::ReadOnly) || fichier.size() > tailleMaxDemande)
+    // Un tube ou un fichier démesuré à sa place ne retient pas le fil principal : il est illisible.
+    const Lecture<QByteArray> octets = LecteurFichiers::lire(chemin(nomDemande), tailleMaxDemande);
+    const auto *lus = std::get_if<QByteArray>(&octets);
+    if (!lus)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(fichier.read(tailleMaxDemande));
+    const QJsonDocument document = QJsonDocument::fromJson(*lus);
     if (!document.isObject())
         return std::nullopt;
     const QJsonValue email = document.object().value(u"email");

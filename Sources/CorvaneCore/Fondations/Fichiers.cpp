@@ -274,13 +274,14 @@ void EcritureAtomique::preparer(const QByteArray &octets)
     const int fd = creerTemporaire(destination_, temporaire_, droits ? static_cast<mode_t>(*droits) : modeFichier);
     enAttente_ = true;
     try {
-        // Remplacer un fichier ne change pas ses droits.
+        // Nos fichiers redeviennent privés à chaque écriture, même si une version plus ancienne les a
+        // laissés lisibles de tous ; un fichier au bout d'un lien que l'utilisateur a posé garde les siens.
         struct stat existant;
         if (droits) {
             if (::fchmod(fd, static_cast<mode_t>(*droits)) != 0)
                 echec(errno, temporaire_, u"réglage des droits de « %1 »"_s);
-        } else if (::stat(natif(destination_).constData(), &existant) == 0 && S_ISREG(existant.st_mode) &&
-                   ::fchmod(fd, existant.st_mode & 07777) != 0)
+        } else if (destination_ != chemin_ && ::stat(natif(destination_).constData(), &existant) == 0 &&
+                   S_ISREG(existant.st_mode) && ::fchmod(fd, existant.st_mode & 07777) != 0)
             echec(errno, temporaire_, u"réglage des droits de « %1 »"_s);
         ecrireTout(fd, octets, temporaire_);
         if (const int code = synchroniser(fd))

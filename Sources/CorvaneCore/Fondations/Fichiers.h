@@ -67,8 +67,8 @@ public:
     EcritureAtomique &operator=(const EcritureAtomique &) = delete;
 
     void preparer(const QByteArray &octets);
-    // Droits imposés au fichier écrit (0600 pour un fichier qui peut porter un secret), quels que
-    // soient ceux du fichier remplacé ; sans eux, ce dernier garde les siens.
+    // Droits imposés au fichier écrit, quels que soient ceux du fichier remplacé. Sans eux, le fichier
+    // écrit est privé (0600), sauf celui qu'un lien désigne : celui-là garde ses droits.
     std::optional<unsigned> droits;
     // Remplace la destination d'un seul coup.
     void valider();

@@ -120,6 +120,59 @@ QString rognerEspaces(QStringView texte)
     return rognerSelon(texte, [](char32_t c) { return !estEspace(c); });
 }
 
+namespace {
+
+// Les marques qui retournent le sens de ce qui suit : un texte venu d'ailleurs s'en servirait pour
+// maquiller ce qui l'entoure.
+bool estDirection(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+QString texteServeur(QStringView texte, qsizetype longueurMax)
+{
+    QString propre;
+    propre.reserve(std::min<qsizetype>(texte.size(), longueurMax * 4 + 16));
+    bool blancEnAttente = false;
+    // Assez de caractères pour couper ensuite au bon endroit, sans parcourir tout un texte démesuré.
+    const qsizetype assez = longueurMax * 32 + 64;
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    for (; i < n && propre.size() < assez; ++i) {
+        char32_t c = texte[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && texte[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(texte[i].unicode(), texte[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (estBlanc(c)) {
+            blancEnAttente = true;
+            continue;
+        }
+        if (QChar::category(c) == QChar::Other_Control || estDirection(c))
+            continue;
+        if (blancEnAttente)
+            propre += u' ';
+        blancEnAttente = false;
+        if (QChar::requiresSurrogates(c)) {
+            propre += QChar(QChar::highSurrogate(c));
+            propre += QChar(QChar::lowSurrogate(c));
+        } else {
+            propre += QChar(static_cast<char16_t>(c));
+        }
+    }
+    if (blancEnAttente)
+        propre += u' ';
+    if (longueurMax <= 0)
+        return QString();
+    if (i == n && prefixe(propre, longueurMax).size() == propre.size())
+        return propre;
+    return prefixe(propre, longueurMax - 1).toString() + u'…';
+}
+
 QStringList decouperBlancs(QStringView texte)
 {
     QStringList morceaux;

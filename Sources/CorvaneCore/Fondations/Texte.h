@@ -43,6 +43,12 @@ bool estMinuscule(char32_t c);
 // Premier point de code d'un caractère perçu (0 pour un texte vide).
 char32_t premierPoint(QStringView caractere);
 
+// Ce qu'un serveur a écrit (la raison d'un refus, une erreur…), tel qu'on peut le montrer : sans caractère
+// de contrôle ni de direction (les sauts de ligne et tabulations deviennent des espaces, les blancs répétés
+// un seul), et coupé à `longueurMax` caractères perçus, « … » compris.
+inline constexpr qsizetype longueurMaxServeur = 300;
+QString texteServeur(QStringView texte, qsizetype longueurMax = longueurMaxServeur);
+
 // Égalité à l'équivalence canonique près (formes NFC comparées).
 bool egauxNFC(QStringView a, QStringView b);
 

@@ -1,5 +1,7 @@
 #include "Plateforme/Linux/ArchiveTar.h"
 
+#include "CorvaneCore/Fondations/Fichiers.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -158,8 +160,11 @@ bool ecrireTout(int fd, const char *donnees, qint64 taille)
 std::optional<Echec> extraire(const QString &archive, const QString &dossier, const Limites &limites,
                               const std::function<void(double)> &progression, const std::atomic_bool *arret)
 {
-    QFile fichier(archive);
-    if (!fichier.open(QIODevice::ReadOnly))
+    // Un fichier ordinaire seulement : un tube à la place de l'archive ne fige pas l'extraction.
+    const corvane::LecteurFichiers::Ouverture ouverture = corvane::LecteurFichiers::ouvrir(archive);
+    QFile fichier;
+    if (ouverture.code != 0 ||
+        !fichier.open(ouverture.descripteur.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return illisible(u"archive introuvable"_s);
     const qint64 tailleArchive = fichier.size();
     const Descripteur racine(

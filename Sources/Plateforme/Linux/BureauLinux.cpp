@@ -1,7 +1,8 @@
 #include "Plateforme/Linux/BureauLinux.h"
 
+#include "CorvaneCore/Lecture/Lecture.h"
+
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -11,6 +12,9 @@ using namespace Qt::StringLiterals;
 namespace plateforme {
 
 namespace {
+
+// Quelques réglages d'un domaine : bien au-delà de ce qu'un fichier honnête contient.
+constexpr qint64 tailleMaxPreferences = 1024 * 1024;
 
 Bureau::InfosErreur indisponible()
 {
@@ -45,10 +49,13 @@ QVariantMap BureauLinux::preferences(const QString &domaine) const
     // Les domaines sont des noms à points fixés par le programme : jamais un chemin.
     if (domaine.isEmpty() || domaine.startsWith(u'.') || domaine.contains(u'/'))
         return {};
-    QFile fichier(QDir(dossier_).filePath(domaine + u".json"_s));
-    if (!fichier.open(QIODevice::ReadOnly))
+    // Un autre programme peut mettre un tube ou un fichier démesuré à la place : il ne nous retient pas.
+    const corvane::Lecture<QByteArray> octets =
+        corvane::LecteurFichiers::lire(QDir(dossier_).filePath(domaine + u".json"_s), tailleMaxPreferences);
+    const auto *lus = std::get_if<QByteArray>(&octets);
+    if (!lus)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(fichier.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*lus);
     return document.isObject() ? document.object().toVariantMap() : QVariantMap();
 }
 

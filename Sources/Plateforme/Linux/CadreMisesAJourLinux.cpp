@@ -1,5 +1,6 @@
 #include "Plateforme/Linux/CadreMisesAJourLinux.h"
 
+#include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/MisesAJour/VersionsPimlet.h"
 #include "Plateforme/Linux/SignatureEd25519.h"
@@ -41,8 +42,11 @@ ErreurCadre erreurCadre(qint64 code, const QString &description)
 
 QString empreinteFichier(const QString &chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    // Un fichier ordinaire seulement : un tube à la place de l'archive ne fige pas le calcul.
+    const corvane::LecteurFichiers::Ouverture ouverture = corvane::LecteurFichiers::ouvrir(chemin);
+    QFile fichier;
+    if (ouverture.code != 0 ||
+        !fichier.open(ouverture.descripteur.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {};
     QCryptographicHash empreinte(QCryptographicHash::Sha256);
     if (!empreinte.addData(&fichier))

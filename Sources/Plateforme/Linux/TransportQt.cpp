@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -108,7 +109,8 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
         aucun,
         annule,
         tropGrande,
-        ecriture
+        ecriture,
+        tropLong
     };
     Arret arret = Arret::aucun;
     QByteArray corps;
@@ -149,6 +151,15 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
             arreter(Arret::tropGrande);
     });
     QObject::connect(reponse.get(), &QNetworkReply::readyRead, &gardien, lire);
+    // Le délai d'inactivité de Qt repart à chaque octet reçu : la durée totale se borne à part.
+    QTimer echeance;
+    if (requete.delaiTotal) {
+        const auto total = std::chrono::ceil<std::chrono::milliseconds>(*requete.delaiTotal).count();
+        echeance.setSingleShot(true);
+        echeance.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&echeance, &QTimer::timeout, &gardien, [&] { arreter(Arret::tropLong); });
+        echeance.start(static_cast<int>(std::clamp<qint64>(total, 1, std::numeric_limits<int>::max())));
+    }
     const auto rappel = annulation.surAnnulation([&] { arreter(Arret::annule); });
     const auto retrait = qScopeGuard([&] { annulation.retirerRappel(rappel); });
 
@@ -165,6 +176,8 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
         echec = ErreurHttp::Code::reponseTropGrande;
     else if (arret == Arret::ecriture)
         echec = ErreurHttp::Code::autre;
+    else if (arret == Arret::tropLong)
+        echec = ErreurHttp::Code::delaiDepasse;
     else if (erreur != QNetworkReply::NoError && !(statut.isValid() && vientDuStatut(erreur)))
         echec = codePour(erreur);
     else if (!statut.isValid())

@@ -16,6 +16,11 @@ TransportSimule::Issue TransportSimule::Issue::echec(ErreurHttp::Code code, Dure
     return Issue{code, duree};
 }
 
+TransportSimule::Issue TransportSimule::Issue::goutteAGoutte(int statut, QByteArray corps, Duree duree, Duree filet)
+{
+    return Issue{ReponseHttp{statut, {}, std::move(corps)}, duree, filet};
+}
+
 TransportSimule::TransportSimule(Planificateur &planificateur)
     : planificateur_(planificateur)
 {}
@@ -47,10 +52,21 @@ QCoro::Task<ReponseHttp> TransportSimule::envoyer(RequeteHttp requete, Annulatio
 
     ++enCours_;
     const auto fin = qScopeGuard([this] { --enCours_; });
-    const Duree attente = std::min(issue.duree, requete.delai);
+    // Le plus long silence du serveur se mesure au délai d'inactivité, toute la durée au délai total.
+    const Duree silence = issue.filet > Duree::zero() ? std::min(issue.filet, issue.duree) : issue.duree;
+    Duree attente = issue.duree;
+    bool depasse = false;
+    if (silence > requete.delai) {
+        attente = requete.delai;
+        depasse = true;
+    }
+    if (requete.delaiTotal && *requete.delaiTotal < attente) {
+        attente = *requete.delaiTotal;
+        depasse = true;
+    }
     if (attente > Duree::zero())
         co_await planificateur_.attendre(attente, annulation);
-    if (issue.duree > requete.delai)
+    if (depasse)
         throw ErreurHttp(ErreurHttp::Code::delaiDepasse);
     if (const auto *code = std::get_if<ErreurHttp::Code>(&issue.resultat))
         throw ErreurHttp(*code);

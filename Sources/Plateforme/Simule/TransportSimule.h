@@ -19,11 +19,17 @@ public:
     struct Issue
     {
         std::variant<ReponseHttp, ErreurHttp::Code> resultat;
-        // Le temps que met le serveur ; au-delà du délai de la requête, l'appel échoue à ce délai.
+        // Le temps que met le serveur. Au-delà du délai total de la requête, l'appel échoue à ce délai ; au-delà
+        // de son délai d'inactivité aussi, quand le serveur se tait jusqu'à la fin.
         Duree duree{};
+        // Un serveur qui envoie au compte-gouttes : jamais plus de `filet` sans un octet, si bien que seul un
+        // `filet` plus long que le délai d'inactivité le fait échouer. Zéro : silencieux jusqu'à la fin.
+        Duree filet{};
 
         static Issue reponse(int statut, QByteArray corps = {}, EntetesHttp entetes = {}, Duree duree = {});
         static Issue echec(ErreurHttp::Code code, Duree duree = {});
+        // Une réponse qui arrive par octets, un tous les `filet`, pendant `duree`.
+        static Issue goutteAGoutte(int statut, QByteArray corps, Duree duree, Duree filet);
     };
     using Script = std::function<Issue(const RequeteHttp &)>;
 

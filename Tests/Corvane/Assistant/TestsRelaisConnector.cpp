@@ -350,3 +350,46 @@ TEST(RelaisConnector, lAnnulationPasseTelleQuelle)
     EXPECT_THROW(std::rethrow_exception(resultat.erreur), TacheAnnulee);
     EXPECT_EQ(banc.transport.enCours(), 0);
 }
+
+// Un relais qui envoie un octet toutes les cinq secondes ne tombe jamais sous le délai d'inactivité : c'est
+// la borne de l'appel entier qui l'arrête, à quinze secondes tout juste. Une réponse lente qui finit avant
+// passe.
+TEST(RelaisConnector, unRelaisAuCompteGouttesEchoueAQuinzeSecondes)
+{
+    const auto lancer = [](BancRelais &banc, bool envoi, IssueTache<DemandeID> &demande,
+                           IssueTache<EtatDemande> &etat) {
+        if (envoi)
+            return attraper(banc.relais.envoyer(u"question"_s, {}), demande);
+        return attraper(banc.relais.etat(DemandeID(u"abc"_s), {}), etat);
+    };
+    for (const bool envoi : {true, false}) {
+        const QByteArray corps = envoi ? R"({"id":"abc"})" : R"({"etat":"en_cours"})";
+        const int statut = envoi ? 201 : 200;
+        BancRelais banc;
+        banc.transport.ajouter(Issue::goutteAGoutte(statut, corps, 10min, 5s));
+        IssueTache<DemandeID> demande;
+        IssueTache<EtatDemande> etat;
+        const QCoro::Task<> suivi = lancer(banc, envoi, demande, etat);
+        ASSERT_EQ(banc.transport.requetes().size(), 1);
+        EXPECT_EQ(banc.transport.requetes()[0].delai, 15s);
+        EXPECT_EQ(banc.transport.requetes()[0].delaiTotal, std::optional<plateforme::Duree>(15s));
+        const auto debut = banc.temps.maintenant();
+        banc.temps.avancer(15s - 1ms);
+        EXPECT_FALSE(demande.finie || etat.finie) << envoi;
+        banc.temps.avancer(1ms);
+        ASSERT_TRUE(demande.finie || etat.finie) << envoi;
+        EXPECT_EQ(banc.temps.maintenant().msecsTo(debut), -15000);
+        const auto erreur = envoi ? demande.erreurDe<ErreurRelais>() : etat.erreurDe<ErreurRelais>();
+        ASSERT_TRUE(erreur) << envoi;
+        EXPECT_EQ(erreur->cas, Cas::reseau) << envoi;
+        EXPECT_EQ(erreur->codeReseau, ErreurHttp::Code::delaiDepasse) << envoi;
+
+        BancRelais lent;
+        lent.transport.ajouter(Issue::goutteAGoutte(statut, corps, 14s, 5s));
+        IssueTache<DemandeID> demandeLente;
+        IssueTache<EtatDemande> etatLent;
+        const QCoro::Task<> suiviLent = lancer(lent, envoi, demandeLente, etatLent);
+        lent.temps.avancer(14s);
+        EXPECT_TRUE(envoi ? demandeLente.valeur.has_value() : etatLent.valeur.has_value()) << envoi;
+    }
+}

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -260,4 +262,30 @@ TEST(RelaisHttp, laCleNApparaitNiDansLesErreursNiDansLeJournal)
     EXPECT_FALSE(banc.journal.lignes().isEmpty());
     EXPECT_TRUE(banc.journal.mentionne(u"connexionRefusee"));
     EXPECT_FALSE(banc.journal.mentionne(cle));
+}
+
+// Un relais qui répond un octet par seconde ne lâche jamais le délai d'inactivité : la demande échoue quand
+// même, au bout des quinze secondes qu'un appel dure au plus.
+TEST(RelaisHttp, unRelaisAuCompteGouttesNeRetientPasLaDemande)
+{
+    BancRelaisHttp banc([](const Recue &) {
+        Reponse r(201, R"({"id":"abc"})");
+        r.goutte = std::chrono::seconds(1);
+        r.sansFin = true;
+        return r;
+    });
+    QElapsedTimer chrono;
+    chrono.start();
+    const auto issue = banc.noter(terminer(banc.relais.envoyer(u"question"_s, {}), std::chrono::minutes(1)));
+    const qint64 ecoule = chrono.elapsed();
+    ASSERT_TRUE(issue.finie);
+    const auto erreur = issue.erreurDe<ErreurRelais>();
+    ASSERT_TRUE(erreur);
+    EXPECT_EQ(erreur->cas, Cas::reseau);
+    EXPECT_EQ(erreur->codeReseau, ErreurHttp::Code::delaiDepasse);
+    EXPECT_GE(ecoule, 15000);
+    EXPECT_LT(ecoule, 60000);
+    EXPECT_GE(banc.serveur.gouttes, 10);
+    std::cout << "relais au compte-gouttes arrêté après " << ecoule << " ms, " << banc.serveur.gouttes
+              << " octets reçus\n";
 }

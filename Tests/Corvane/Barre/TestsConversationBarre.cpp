@@ -3,6 +3,7 @@
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,32 @@ TEST_F(ConversationDeLaBarre, UneErreurDeLAssistantNeSeReprendPas)
     barre.modele.reessayer();
     barre.temps.avancer(100ms);
     EXPECT_EQ(barre.connecteur.questions.size(), 2);
+}
+
+// Ce que le relais écrit atteint la barre sans séquence de terminal et d'une longueur qui s'y lit.
+TEST_F(ConversationDeLaBarre, UnTexteHostileDuRelaisArriveNettoyeEtCourt)
+{
+    const QString hostile = u"\x1b]0;titre\x07\x1b[2J\r"_s + QString(100000, u'A');
+    const auto verifier = [this](const char *cas) {
+        ASSERT_EQ(conversation().etat.cas, Cas::erreur) << cas;
+        const QString &texte = conversation().etat.texte;
+        EXPECT_LE(Texte::longueur(texte), Texte::longueurMaxServeur + 80) << cas;
+        EXPECT_TRUE(std::none_of(texte.begin(), texte.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        })) << cas;
+        EXPECT_TRUE(texte.contains(u"AAAA"_s)) << cas;
+    };
+
+    barre.connecteur.echecsEnvoi = {std::make_exception_ptr(ErreurRelais::demandeRefusee(hostile))};
+    demander(u"refusee"_s);
+    barre.temps.avancer(100ms);
+    verifier("refus");
+
+    // Le premier envoi a pris « d-1 » ; le second reçoit « d-2 ».
+    barre.connecteur.etats[u"d-2"_s] = {EtatDemande::erreur(hostile)};
+    demander(u"echouee"_s);
+    barre.temps.avancer(100ms);
+    verifier("erreur signalée");
 }
 
 TEST_F(ConversationDeLaBarre, UneReponseCacheeSeMontreALOuvertureSuivante)

@@ -123,3 +123,30 @@ TEST(ClientCompte, EchecsDuTransport)
     ASSERT_TRUE(muet.finie);
     EXPECT_EQ(muet.erreurDe<ErreurCompte>(), ErreurCompte(ErreurCompte::Cas::horsLigne));
 }
+
+// Un serveur qui envoie un octet toutes les cinq secondes tient sous le délai d'inactivité : l'appel échoue
+// pourtant à vingt secondes tout juste, la borne de l'appel entier.
+TEST(ClientCompte, UnServeurAuCompteGouttesEchoueAVingtSecondes)
+{
+    plateforme::TempsVirtuel temps;
+    TransportSimule transport(temps);
+    const ClientCompte client(*Adresse::analyser(u"https://compte.pimlet.fr"_s), transport);
+    transport.ajouter(TransportSimule::Issue::goutteAGoutte(204, {}, 1h, 5s));
+    IssueTache<std::monostate> goutte;
+    const QCoro::Task<> suivi = suivre(client.etat(u"j"_s), goutte);
+    ASSERT_EQ(transport.requetes().size(), 1);
+    EXPECT_EQ(transport.requetes()[0].delaiTotal, std::optional<plateforme::Duree>(20s));
+    temps.avancer(20s - 1ms);
+    EXPECT_FALSE(goutte.finie);
+    temps.avancer(1ms);
+    ASSERT_TRUE(goutte.finie);
+    EXPECT_EQ(goutte.erreurDe<ErreurCompte>(), ErreurCompte(ErreurCompte::Cas::horsLigne));
+
+    // Au compte-gouttes mais fini à temps : la réponse passe.
+    transport.ajouter(TransportSimule::Issue::goutteAGoutte(204, {}, 19s, 5s));
+    IssueTache<std::monostate> lent;
+    const QCoro::Task<> suiviLent = suivre(client.deconnecter(u"j"_s), lent);
+    temps.avancer(19s);
+    ASSERT_TRUE(lent.finie);
+    EXPECT_FALSE(lent.erreur);
+}

@@ -6,6 +6,7 @@
 #include "MachineEssai.h"
 #include "Plateforme/Simule/TransportSimule.h"
 #include "ServeurCompte.h"
+#include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,34 @@ TEST(Compte, UnLienSansSonVerificateurSeJugeALAgeDeLaDemande)
         EXPECT_EQ(banc.compte().etape(), c.recente ? Etape::codeEnvoye(lea) : Etape::deconnecte()) << c.nom;
         EXPECT_EQ(QFile::exists(banc.machine.fichier(Compte::nomDemande)), c.ilYA.has_value()) << c.nom;
         EXPECT_EQ(banc.requetes("POST", u"/connexion"), 0) << c.nom;
+    }
+}
+
+// Un tube à la place de la demande ne fige pas le fil principal au lien suivant : la demande est illisible,
+// comme un fichier démesuré.
+TEST(Compte, UnTubeALaPlaceDeLaDemandeNeBloquePasLeLien)
+{
+    const QString perime = u"Ce lien ne peut plus servir sur cet ordinateur. Demandez un nouveau code."_s;
+    for (const bool tube : {true, false}) {
+        Banc banc;
+        banc.demanderCode();
+        banc.machine.demarrer();
+        const QString chemin = banc.machine.fichier(Compte::nomDemande);
+        QFile::remove(chemin);
+        if (tube) {
+            ASSERT_TRUE(essais::creerTube(chemin));
+        } else {
+            QFile fichier(chemin);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            const QByteArray octets = QJsonDocument(QJsonObject{{u"email"_s, lea},
+                                                                {u"le"_s, secondes2001(banc.temps.maintenant())},
+                                                                {u"bourre"_s, QString(100 * 1024, u'x')}})
+                                          .toJson(QJsonDocument::Compact);
+            ASSERT_EQ(fichier.write(octets), octets.size());
+        }
+        EXPECT_TRUE(essais::finitSansBloquer({chemin}, [&] { banc.compte().recevoirLien(banc.lien()); })) << tube;
+        EXPECT_EQ(banc.compte().message(), perime) << tube;
+        EXPECT_EQ(banc.requetes("POST", u"/connexion"), 0) << tube;
     }
 }
 

@@ -89,14 +89,10 @@ TEST_F(Fichiers, EcritureAtomiqueCreeEtRemplace)
     corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), "premier");
     EXPECT_EQ(contenu(u"f.json"_s), "premier");
 
-    ASSERT_EQ(::chmod(QFile::encodeName(chemin(u"f.json"_s)).constData(), 0640), 0);
     corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), QByteArray("second\0fin", 10));
     EXPECT_EQ(contenu(u"f.json"_s), QByteArray("second\0fin", 10));
-    // Aucun temporaire ne traîne, et les droits du fichier remplacé sont gardés.
+    // Aucun temporaire ne traîne.
     EXPECT_EQ(entrees(), QStringList{u"f.json"_s});
-    struct stat etat;
-    ASSERT_EQ(::stat(QFile::encodeName(chemin(u"f.json"_s)).constData(), &etat), 0);
-    EXPECT_EQ(etat.st_mode & 07777, 0640u);
 
     corvane::Fichiers::ecrireAtomique(chemin(u"f.json"_s), {});
     EXPECT_EQ(contenu(u"f.json"_s), "");
@@ -320,6 +316,34 @@ TEST_F(Fichiers, UnDossierNeufEtSesFichiersSontPrives)
     EXPECT_EQ(mode(u"Pimlet/sous/f.json"_s), 0600u);
     EXPECT_EQ(mode(u"Pimlet/g.json"_s), 0600u);
     EXPECT_EQ(mode(u"Pimlet/copie.json"_s), 0600u);
+}
+
+// Un fichier laissé lisible de tous par une version plus ancienne redevient privé quand il est récrit ;
+// celui qu'un lien de l'utilisateur désigne garde les droits qu'il lui a donnés.
+TEST_F(Fichiers, UnFichierRecritRedevientPriveSaufAuBoutDUnLien)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"ailleurs"_s));
+    ASSERT_EQ(::symlink("ailleurs/lie.json", QFile::encodeName(chemin(u"lie.json"_s)).constData()), 0);
+    const struct
+    {
+        QString ecrit;
+        QString mesure;
+        mode_t avant;
+        mode_t apres;
+    } cas[] = {
+        {u"ouvert.json"_s, u"ouvert.json"_s, 0644, 0600},
+        {u"groupe.json"_s, u"groupe.json"_s, 0640, 0600},
+        {u"prive.json"_s, u"prive.json"_s, 0600, 0600},
+        {u"lie.json"_s, u"ailleurs/lie.json"_s, 0644, 0644},
+    };
+    for (const auto &c : cas) {
+        poser(c.mesure, "ancien");
+        ASSERT_EQ(::chmod(QFile::encodeName(chemin(c.mesure)).constData(), c.avant), 0);
+        corvane::Fichiers::ecrireAtomique(chemin(c.ecrit), "nouveau");
+        EXPECT_EQ(contenu(c.mesure), "nouveau") << c.ecrit.toStdString();
+        EXPECT_EQ(mode(c.mesure), c.apres) << c.ecrit.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(chemin(u"lie.json"_s)).isSymLink());
 }
 
 // Les temporaires laissés par une session tuée entre l'écriture et le renommage partent à l'écriture

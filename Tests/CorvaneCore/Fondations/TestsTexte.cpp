@@ -129,3 +129,40 @@ TEST(Texte, OrdreFinderSousLaLocaleC)
     std::sort(noms.begin(), noms.end(), ordre);
     EXPECT_EQ(noms, (QStringList{u"a2"_s, u"a10"_s, u"amazon"_s, u"Bing"_s, u"cine"_s}));
 }
+
+// Ce qu'un serveur écrit arrive à l'écran sans séquence de terminal, sans retournement du sens et sans
+// déborder.
+TEST(Texte, UnTexteDeServeurPerdSesControlesEtSaLongueur)
+{
+    const struct
+    {
+        QString recu;
+        QString montre;
+    } cas[] = {
+        {u"Clé refusée"_s, u"Clé refusée"_s},
+        {u"\x1b[31mrouge\x1b[0m\x07"_s, u"[31mrouge[0m"_s},
+        {u"  une\r\nraison\t\tsur\u2028deux lignes \n"_s, u" une raison sur deux lignes "_s},
+        {u"nul\x00 et \x7f supprime\x85 \x9b"_s, u"nul et supprime "_s},
+        {u"facture\u202Efdp.exe\u2066\u200F"_s, u"facturefdp.exe"_s},
+        {u"seul \xD800 substitut"_s, u"seul \uFFFD substitut"_s},
+        {u"émoji 👩‍💻 gardé"_s, u"émoji 👩‍💻 gardé"_s},
+        {u"\x1b\n\t"_s, u" "_s},
+        {QString(), QString()},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(Texte::texteServeur(c.recu), c.montre) << c.recu.toStdString();
+
+    // Cent mille caractères deviennent la longueur permise, points de suspension compris ; un texte qui
+    // tient juste n'en reçoit pas.
+    const QString long_ = Texte::texteServeur(QString(100000, u'x'));
+    EXPECT_EQ(Texte::longueur(long_), Texte::longueurMaxServeur);
+    EXPECT_TRUE(long_.endsWith(u'…'));
+    EXPECT_EQ(Texte::texteServeur(QString(Texte::longueurMaxServeur, u'y')), QString(Texte::longueurMaxServeur, u'y'));
+    // Un caractère perçu n'est jamais coupé en deux, même fait de cent mille signes combinants.
+    const QString accents = u"é"_s.repeated(400);
+    EXPECT_EQ(Texte::texteServeur(accents, 10), u"é"_s.repeated(9) + u'…');
+    const QString zalgo = u'a' + QString(100000, QChar(0x0301));
+    const QString coupe = Texte::texteServeur(zalgo, 5);
+    EXPECT_LE(coupe.size(), 5 * 32 + 64 + 1);
+    EXPECT_TRUE(coupe.endsWith(u'…'));
+}

@@ -58,6 +58,10 @@ public:
         std::optional<QByteArray> brut;
         // Un serveur lent : la réponse part après ce temps, la boucle d'événements tournant entre-temps.
         std::chrono::milliseconds apres{0};
+        // Un serveur au compte-gouttes : les en-têtes, puis un octet du corps à chaque intervalle, jusqu'au
+        // bout du corps ; avec `sansFin`, un corps annoncé d'un million d'octets qui ne finit jamais.
+        std::chrono::milliseconds goutte{0};
+        bool sansFin = false;
     };
 
     using Script = std::function<Reponse(const Recue &)>;
@@ -105,10 +109,19 @@ protected:
             });
             return true;
         }
+        if (reponse.goutte.count() > 0) {
+            goutteAGoutte(reponse, socket);
+            return true;
+        }
         ecrire(reponse, socket);
         return true;
     }
 
+public:
+    // Les octets du corps partis goutte à goutte, toutes requêtes confondues.
+    qint64 gouttes = 0;
+
+protected:
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
 
 private:
@@ -127,6 +140,27 @@ private:
         texte += "Connection: close\r\n\r\n" + reponse.corps;
         socket->write(texte);
         socket->disconnectFromHost();
+    }
+
+    void goutteAGoutte(const Reponse &reponse, QTcpSocket *socket)
+    {
+        const qint64 annonce = reponse.sansFin ? 1000 * 1000 : reponse.corps.size();
+        socket->write("HTTP/1.1 " + QByteArray::number(reponse.statut) +
+                      " Statut\r\nContent-Length: " + QByteArray::number(annonce) + "\r\nConnection: close\r\n\r\n");
+        // La minuterie meurt avec la connexion.
+        auto *minuterie = new QTimer(socket);
+        QObject::connect(
+            minuterie, &QTimer::timeout, socket,
+            [this, socket, corps = reponse.corps, sansFin = reponse.sansFin, envoyes = qsizetype(0)]() mutable {
+                if (!sansFin && envoyes >= corps.size()) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(sansFin ? QByteArray("x") : corps.sliced(envoyes, 1));
+                ++envoyes;
+                ++gouttes;
+            });
+        minuterie->start(reponse.goutte);
     }
 
     static QByteArray nomMethode(QHttpServerRequest::Method methode)

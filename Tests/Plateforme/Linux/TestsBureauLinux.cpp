@@ -1,6 +1,7 @@
 // Le bureau sous Linux : il ne se lit ni ne se place ; les préférences de ses domaines sont des fichiers JSON.
 
 #include "Plateforme/Linux/BureauLinux.h"
+#include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,27 @@ TEST(BureauLinux, unDomaineEstUnFichierJsonDansLeDossierDuProgramme)
     ASSERT_TRUE(QDir(dossier.path()).mkdir(u"programme"_s));
     BureauLinux dansLeSousDossier(dossier.filePath(u"programme"_s));
     EXPECT_TRUE(dansLeSousDossier.preferences(u"../com.apple.finder"_s).isEmpty());
+}
+
+// Un tube ou un fichier démesuré à la place d'un domaine : le domaine est vide, et rien n'attend.
+TEST(BureauLinux, unDomaineQuiNEstPasUnFichierSageEstVide)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    ASSERT_TRUE(essais::creerTube(dossier.filePath(u"tube.json"_s)));
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"dossier.json"_s));
+    QByteArray enorme = R"({"a": ")";
+    enorme += QByteArray(2 * 1024 * 1024, 'x');
+    enorme += R"("})";
+    ASSERT_NO_FATAL_FAILURE(ecrireDomaine(dossier, u"enorme.json"_s, enorme));
+    BureauLinux bureau(dossier.path());
+    for (const QString &domaine : {u"tube"_s, u"dossier"_s, u"enorme"_s}) {
+        QVariantMap lu{{u"rien"_s, true}};
+        EXPECT_TRUE(essais::finitSansBloquer({dossier.filePath(u"tube.json"_s)}, [&] {
+            lu = bureau.preferences(domaine);
+        })) << domaine.toStdString();
+        EXPECT_TRUE(lu.isEmpty()) << domaine.toStdString();
+    }
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include <ostream>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
 
+#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -162,6 +164,48 @@ TEST(TransportQt, unServeurMuetDepasseLeDelai)
     const auto issue = terminer(transport.envoyer(envoi, {}));
     EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::delaiDepasse));
     EXPECT_EQ(serveur.recues.size(), 1);
+}
+
+// Un octet tous les deux dixièmes de seconde tient sous le délai d'inactivité aussi longtemps qu'il le faut :
+// seule la borne de l'appel entier l'arrête, et à son heure.
+TEST(TransportQt, unServeurAuCompteGouttesEstArreteParLeDelaiTotal)
+{
+    ServeurBoucle serveur([](const ServeurBoucle::Recue &) {
+        Reponse r(200, "0123456789");
+        r.goutte = 200ms;
+        r.sansFin = true;
+        return r;
+    });
+    TransportQt transport;
+    RequeteHttp envoi = requete(serveur.adresse());
+    envoi.delai = 1s;
+    envoi.delaiTotal = 3s;
+    QElapsedTimer chrono;
+    chrono.start();
+    const auto issue = terminer(transport.envoyer(envoi, {}), 60s);
+    const qint64 ecoule = chrono.elapsed();
+    ASSERT_TRUE(issue.finie);
+    EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::delaiDepasse));
+    EXPECT_GE(ecoule, 3000);
+    EXPECT_LT(ecoule, 60000);
+    // Le serveur n'est jamais resté muet : c'est bien la durée totale qui a tranché.
+    EXPECT_GE(serveur.gouttes, 5);
+    std::cout << "délai total observé : " << ecoule << " ms pour 3000 ms, " << serveur.gouttes << " octets reçus\n";
+
+    // Le même goutte-à-goutte, fini en deux secondes, passe sous les deux délais.
+    ServeurBoucle fini([](const ServeurBoucle::Recue &) {
+        Reponse r(200, "0123456789");
+        r.goutte = 200ms;
+        return r;
+    });
+    RequeteHttp lente = requete(fini.adresse());
+    lente.delai = 1s;
+    lente.delaiTotal = 30s;
+    const auto passe = terminer(transport.envoyer(lente, {}), 60s);
+    ASSERT_TRUE(passe.finie);
+    ASSERT_TRUE(passe.valeur) << (passe.erreurDe<ErreurHttp>() ? ErreurHttp::nom(passe.erreurDe<ErreurHttp>()->code)
+                                                               : "");
+    EXPECT_EQ(passe.valeur->corps, "0123456789");
 }
 
 TEST(TransportQt, annulerInterromptLAppelEnCours)
