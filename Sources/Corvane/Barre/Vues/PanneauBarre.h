@@ -28,6 +28,8 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
+    // Hors de la barre des tâches et du sélecteur de bureaux, à chaque affichage.
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     QWidget *contenu_ = nullptr;
