@@ -250,8 +250,11 @@ TEST_F(PimletX11, LesFenetresPortentLIconeDuProgramme)
     ASSERT_FALSE(fenetres.isEmpty()) << arbre().toStdString();
     for (const QString &fenetre : fenetres) {
         const auto lue = serveur().executer(u"xprop"_s, {u"-id"_s, fenetre, u"_NET_WM_ICON"_s});
-        // Sans icône, xprop écrit « _NET_WM_ICON:  not found. ».
+        // Sans icône, xprop écrit « _NET_WM_ICON:  not found. ». La nôtre a une image de 84 de côté, celle de la
+        // carte d'alerte, qu'aucune icône par défaut n'a ; xprop la dessine ou en écrit les nombres.
         EXPECT_TRUE(lue.sortie.startsWith("_NET_WM_ICON(CARDINAL) = ")) << lue.sortie.left(200).toStdString();
+        EXPECT_TRUE(lue.sortie.contains("(84 x 84)") || lue.sortie.contains("84, 84,"))
+            << lue.sortie.left(400).toStdString();
     }
 }
 
