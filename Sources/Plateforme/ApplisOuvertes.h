@@ -33,6 +33,9 @@ public:
     virtual QList<AppliOuverte> lister() const = 0;
     // Le processus de ce programme.
     virtual qint64 pidCourant() const = 0;
+    // L'identifiant d'entrée de bureau (« org.gnome.Nautilus.desktop ») de l'application qui ouvre les dossiers
+    // par défaut : le gestionnaire de fichiers du bureau. Vide quand le bureau n'en nomme aucune.
+    virtual QString gestionnaireDossiers() const = 0;
     // Demande à ses fenêtres de se fermer ; faux quand rien n'a pu être demandé.
     [[nodiscard]] virtual bool quitter(qint64 pid) = 0;
     // Arrête le processus sans lui demander son avis ; faux quand le signal n'est pas parti.

@@ -3,6 +3,7 @@
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/ProgrammeEssai.h"
+#include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/InstanceUnique.h"
 #include "Corvane/Socle/Preferences.h"
 #include "Corvane/Socle/Trousseau.h"
@@ -83,6 +84,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
+    // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur.
+    QApplication::setWindowIcon(IconeProgramme::icone());
     // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -22,9 +22,6 @@ namespace {
 // Les disques lus restent valables tant que la lecture a moins de 5 s.
 constexpr std::chrono::seconds dureeDisquesLus{5};
 
-// Le gestionnaire de fichiers qui tient le bureau : on ne le propose pas à quitter.
-const QString identifiantGestionnaireBureau = u"com.apple.finder"_s;
-
 const QString prefixeFamille = u"systeme."_s;
 
 const char *texteBooleen(bool valeur)
@@ -406,9 +403,11 @@ void CommandesSysteme::inscrire(TableCommandes &table)
 QList<plateforme::AppliOuverte> CommandesSysteme::applisOuvertes() const
 {
     const auto courant = applis_.pidCourant();
+    // Le gestionnaire de fichiers tient le bureau : on ne le propose pas à quitter.
+    const QString gestionnaire = applis_.gestionnaireDossiers();
     QList<plateforme::AppliOuverte> applis;
     for (const auto &appli : applis_.lister()) {
-        if (appli.reguliere && appli.pid != courant && appli.identifiant != identifiantGestionnaireBureau)
+        if (appli.reguliere && appli.pid != courant && (gestionnaire.isEmpty() || appli.identifiant != gestionnaire))
             applis.append(appli);
     }
     const Texte::OrdreFinder ordre(Localisation::partagee().locale());

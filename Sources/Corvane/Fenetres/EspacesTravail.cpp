@@ -354,6 +354,9 @@ QCoro::Task<> RangeurFenetres::enregistrer(QString nom, QList<PageSetup> pages, 
         [&](ReglagesFenetres &r) { enregistre = r.enregistrerSetup(nom, capture, applis, pages, icones, le); });
     qCInfo(Journal::fenetres, "espace enregistré : %lld fenêtres, %lld pages, icônes : %s",
            qlonglong(capture.fenetres.size()), qlonglong(enregistre.pages.size()), icones ? "oui" : "non");
+    // Gardé pour la session mais pas écrit : le rapport le dit.
+    if (issue == Issue::echecEcriture)
+        problemes.append(Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres."));
     // Refusé, `modifier` a publié la raison : c'est elle qu'on montre.
     if (issue != Issue::refuse) {
         QStringList lignes{Localisation::texte(u"Espace de travail « %1 » ; pages : %2")

@@ -147,13 +147,16 @@ void RangeurFenetres::ecransChanges()
     dernierChangementEcrans_ = maintenant();
 }
 
-void RangeurFenetres::signalerAccessibilite(bool montrerRapport)
+void RangeurFenetres::signalerAccessibilite(bool montrerRapport, QStringList problemes)
 {
     definirAccessibiliteManquante(true);
-    if (!montrerRapport)
+    // Les problèmes déjà rencontrés (un lancement manqué) restent au rapport, même s'il n'est pas montré.
+    if (!montrerRapport && problemes.isEmpty())
         return;
-    publierRapport(titreSeul(Localisation::texte(u"Pimlet n'a pas encore l'autorisation Accessibilité.")));
-    montrer();
+    publierRapport(Rapport{
+        Localisation::texte(u"Pimlet n'a pas encore l'autorisation Accessibilité."), {}, std::move(problemes), false});
+    if (montrerRapport)
+        montrer();
 }
 
 RangeurFenetres::Issue RangeurFenetres::modifier(const std::function<void(ReglagesFenetres &)> &changement)
@@ -426,7 +429,7 @@ QCoro::Task<> RangeurFenetres::rangerSansVerrou(std::optional<Setup> setup, bool
 {
     QPointer<RangeurFenetres> vivant(this);
     if (!accessibilite_.approuvee()) {
-        signalerAccessibilite(!auDemarrage);
+        signalerAccessibilite(!auDemarrage, std::move(problemes));
         co_return;
     }
     definirAccessibiliteManquante(false);

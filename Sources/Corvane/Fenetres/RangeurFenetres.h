@@ -227,7 +227,7 @@ private:
 
     void publierRapport(Rapport rapport);
     void publierEcrans();
-    void signalerAccessibilite(bool montrer);
+    void signalerAccessibilite(bool montrer, QStringList problemes = {});
     // L'espace et sa disposition pour ces écrans : celui donné, sinon celui du démarrage ou celui en cours.
     ChoixEspace choisirEspace(const std::optional<Setup> &donne, bool auDemarrage,
                               const QList<EcranDecrit> &ecrans) const;

@@ -1,6 +1,8 @@
 #include "Corvane/Socle/AlerteMarque.h"
 
+#include "Corvane/Socle/IconeProgramme.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,13 +28,10 @@ namespace {
 
 constexpr int espacementBoutons = 8;
 
-// L'image de la carte : l'icône du programme, à défaut celle d'une question.
+// L'image de la carte : l'icône du programme, toujours la sienne, quel que soit le style des widgets.
 QPixmap imageCarte()
 {
-    QIcon icone = QApplication::windowIcon();
-    if (icone.isNull())
-        icone = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
-    return icone.pixmap(CarteAlerte::hauteurImage, CarteAlerte::hauteurImage);
+    return IconeProgramme::icone().pixmap(CarteAlerte::hauteurImage, CarteAlerte::hauteurImage);
 }
 
 } // namespace
@@ -334,6 +333,12 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
     disposition->addWidget(carte);
     // La taille est prise une fois : la carte ne redimensionne pas le panneau ensuite.
     setFixedSize(carte->width(), carte->height());
+}
+
+void FenetreAlerte::showEvent(QShowEvent *evenement)
+{
+    plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    QWidget::showEvent(evenement);
 }
 
 void FenetreAlerte::paintEvent(QPaintEvent *)

@@ -195,6 +195,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    // Hors de la barre des tâches et du sélecteur de bureaux, à chaque affichage.
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     CarteAlerte *carte_;

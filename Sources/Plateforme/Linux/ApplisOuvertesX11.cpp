@@ -4,8 +4,10 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ConnexionX11.h"
+#include "Plateforme/Linux/SourceIconesLinux.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QSysInfo>
 
@@ -212,6 +214,13 @@ QList<AppliOuverte> ApplisOuvertesX11::lister() const
 qint64 ApplisOuvertesX11::pidCourant() const
 {
     return QCoreApplication::applicationPid();
+}
+
+QString ApplisOuvertesX11::gestionnaireDossiers() const
+{
+    const auto entree =
+        SourceIconesLinux(SourceIconesLinux::Dossiers::depuisEnvironnement()).applicationPour(u"inode/directory"_s);
+    return entree ? QFileInfo(*entree).fileName() : QString();
 }
 
 bool ApplisOuvertesX11::quitter(qint64 pid)

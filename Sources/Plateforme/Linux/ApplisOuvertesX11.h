@@ -29,6 +29,8 @@ public:
 
     QList<AppliOuverte> lister() const override;
     qint64 pidCourant() const override;
+    // D'après les listes « mimeapps.list » du bureau (les dossiers XDG de l'environnement), pour inode/directory.
+    QString gestionnaireDossiers() const override;
     [[nodiscard]] bool quitter(qint64 pid) override;
     [[nodiscard]] bool forcer(qint64 pid) override;
 

@@ -119,10 +119,11 @@ std::optional<QString> SourceIconesLinux::entreeInstallee(const QString &identif
     return std::nullopt;
 }
 
-std::optional<QString> SourceIconesLinux::premiereInstallee(const QStringList &fichiers, const QString &section) const
+std::optional<QString> SourceIconesLinux::premiereInstallee(const QStringList &fichiers, const QString &section,
+                                                            const QString &type) const
 {
     for (const QString &fichier : fichiers) {
-        for (const QString &identifiant : identifiants(lireCle(fichier, section, u"x-scheme-handler/https"))) {
+        for (const QString &identifiant : identifiants(lireCle(fichier, section, type))) {
             if (const auto chemin = entreeInstallee(identifiant.trimmed()))
                 return chemin;
         }
@@ -131,6 +132,11 @@ std::optional<QString> SourceIconesLinux::premiereInstallee(const QStringList &f
 }
 
 std::optional<QString> SourceIconesLinux::applicationWeb()
+{
+    return applicationPour(u"x-scheme-handler/https"_s);
+}
+
+std::optional<QString> SourceIconesLinux::applicationPour(const QString &type) const
 {
     // Ordre des listes de la norme des associations : configuration puis données, propres au bureau d'abord.
     QStringList listes;
@@ -142,15 +148,15 @@ std::optional<QString> SourceIconesLinux::applicationWeb()
             listes.append(dossier + u'/' + bureau + u"-mimeapps.list"_s);
         listes.append(dossier + u"/mimeapps.list"_s);
     }
-    if (const auto choisie = premiereInstallee(listes, u"Default Applications"_s))
+    if (const auto choisie = premiereInstallee(listes, u"Default Applications"_s, type))
         return choisie;
-    if (const auto ajoutee = premiereInstallee(listes, u"Added Associations"_s))
+    if (const auto ajoutee = premiereInstallee(listes, u"Added Associations"_s, type))
         return ajoutee;
     // Sans préférence, une application qui sait ouvrir ces adresses.
     QStringList caches;
     for (const QString &dossier : std::as_const(dossiers_.donnees))
         caches.append(dossier + u"/applications/mimeinfo.cache"_s);
-    return premiereInstallee(caches, u"MIME Cache"_s);
+    return premiereInstallee(caches, u"MIME Cache"_s, type);
 }
 
 QIcon SourceIconesLinux::symboleGlobe()

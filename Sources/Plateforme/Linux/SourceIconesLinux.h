@@ -33,12 +33,16 @@ public:
     QString typeGenerique() override;
     std::optional<QString> applicationWeb() override;
     QIcon symboleGlobe() override;
+    // Le chemin de l'entrée de bureau installée qui ouvre ce type (« inode/directory », un schéma
+    // « x-scheme-handler/… ») d'après les listes d'associations, dans l'ordre de la norme.
+    std::optional<QString> applicationPour(const QString &type) const;
 
 private:
     QIcon iconeEntree(const QString &chemin) const;
     QIcon iconeMime(const QMimeType &type) const;
     std::optional<QString> entreeInstallee(const QString &identifiant) const;
-    std::optional<QString> premiereInstallee(const QStringList &fichiers, const QString &section) const;
+    std::optional<QString> premiereInstallee(const QStringList &fichiers, const QString &section,
+                                             const QString &type) const;
 
     Dossiers dossiers_;
     QMimeDatabase types_;

@@ -11,6 +11,7 @@ class ApplisOuvertesSimulees final : public ApplisOuvertes
 public:
     QList<AppliOuverte> applis;
     qint64 pid = 1000;
+    QString gestionnaire;
     // Le bureau refuse alors de demander la fermeture ou d'envoyer le signal.
     bool refuser = false;
 
@@ -21,6 +22,7 @@ public:
 
     QList<AppliOuverte> lister() const override;
     qint64 pidCourant() const override { return pid; }
+    QString gestionnaireDossiers() const override { return gestionnaire; }
     [[nodiscard]] bool quitter(qint64 pid) override;
     [[nodiscard]] bool forcer(qint64 pid) override;
 };

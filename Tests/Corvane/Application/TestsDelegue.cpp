@@ -4,7 +4,9 @@
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/PiloteBarre.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Fenetres/CommandesFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
@@ -16,25 +18,35 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Retenue.h"
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/Icones.h"
 #include "Corvane/Socle/Preferences.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fenetres/ChoixSetup.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
+#include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 #include "Plateforme/Systeme.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
+#include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -1738,4 +1750,106 @@ TEST(MenuMesFenetres, LeMenuDEtatMontreLeBlocDuVraiRangeur)
     tourner();
     EXPECT_TRUE(QMenu::menuInAction(menu->actions().at(4))->actions().at(1)->isChecked());
     EXPECT_EQ(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 2);
+}
+
+// --- Symboles des lignes de commande ---
+
+namespace {
+
+// Les pixels clairs dans la tuile sarcelle d'une ligne : le symbole blanc qu'elle porte.
+int pixelsDuSymbole(const QImage &ligne)
+{
+    const QImage image = ligne.convertToFormat(QImage::Format_RGB32);
+    const auto sarcelle = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.blue() > c.red() + 60 && c.green() > c.red() + 60;
+    };
+    QRect tuile;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < std::min(image.width(), 80); ++x) {
+            if (sarcelle(x, y))
+                tuile |= QRect(x, y, 1, 1);
+        }
+    }
+    // Sans les coins arrondis, où passe le fond de la ligne.
+    const QRect interieur = tuile.adjusted(6, 6, -6, -6);
+    int clairs = 0;
+    for (int y = interieur.top(); y <= interieur.bottom(); ++y) {
+        for (int x = interieur.left(); x <= interieur.right(); ++x) {
+            if (image.pixelColor(x, y).red() > 150)
+                ++clairs;
+        }
+    }
+    return clairs;
+}
+
+} // namespace
+
+// Chaque ligne de commande que la barre peut montrer porte son symbole : la tuile n'est jamais un carré vide.
+TEST(Delegue, ChaqueLigneDeCommandeMontreSonSymbole)
+{
+    // Le vrai gestionnaire des mises à jour, pour sa ligne.
+    Banc banc(false);
+    banc.systeme.defauts->ecrire(Preferences::Cles::miseAJour, u"demander"_s);
+    static_cast<plateforme::ApplisOuvertesSimulees &>(*banc.systeme.applisOuvertes).applis = {
+        {301, u"Éditeur"_s, u"org.exemple.Editeur.desktop"_s, {}, true}};
+    static_cast<plateforme::DisquesSimules &>(*banc.systeme.disques).volumes = {
+        {u"/media/bob/CLE"_s, u"Clé"_s, true, true, false}};
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+
+    QList<ElementCommande> toutes;
+    for (const QString &saisie : {u""_s, u"quitter"_s, u"forcer"_s, u"éjecter"_s})
+        toutes += d.commandes().lignes(saisie).lignes;
+    // Les lignes du rangeur qui n'apparaissent qu'avec des espaces et des icônes enregistrées.
+    RangeurJoue rangeur;
+    rangeur.reglagesJoues.setups = {espace(u"Travail"_s, 1, 0)};
+    PlaceIcones places;
+    places.ecrans = {ecran(u"A"_s)};
+    places.enregistreeLe = QDateTime::currentDateTimeUtc();
+    rangeur.reglagesJoues.iconesSeules = {places};
+    rangeur.ecransJoues = {ecran(u"A"_s)};
+    toutes += CommandesFenetres::lignes(rangeur);
+    const QStringList ids = identifiants(toutes);
+    for (const QString &attendu :
+         {u"systeme.eteindre"_s, u"majs.rechercher"_s, u"espaces.lancer."_s, u"bureau.remettre"_s,
+          u"systeme.quitter."_s, u"systeme.forcer."_s, u"systeme.ejecter."_s}) {
+        EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), [&](const QString &id) { return id.startsWith(attendu); }))
+            << attendu.toStdString();
+    }
+
+    // Chaque ligne seule dans la barre, dessinée hors écran : du blanc dans sa tuile.
+    essais::PiloteBarre barre;
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    vues::VueResultats vue(barre.modele, icones, [] { return true; });
+    QImage planche(680, 44 * int(toutes.size()), QImage::Format_ARGB32);
+    planche.fill(Qt::transparent);
+    QPainter peintre(&planche);
+    QSet<QString> vus;
+    int rang = 0;
+    for (ElementCommande element : toutes) {
+        if (vus.contains(element.identifiant))
+            continue;
+        vus.insert(element.identifiant);
+        element.noms = {u"zqxsymbole"_s};
+        barre.publierCommandes({element});
+        barre.effacerTout();
+        barre.taper(u"zqxsymbole"_s);
+        vue.resize(680, vue.sizeHint().height());
+        vue.show();
+        QApplication::processEvents();
+        const auto ligne = std::find_if(vue.lignes().begin(), vue.lignes().end(), [](const vues::LigneResultat *l) {
+            return l->resultat().genre() == Resultat::Genre::commande;
+        });
+        ASSERT_NE(ligne, vue.lignes().end()) << element.identifiant.toStdString();
+        const QImage image = (*ligne)->grab().toImage();
+        peintre.drawImage(0, 44 * rang++, image);
+        EXPECT_GT(pixelsDuSymbole(image), 12)
+            << element.identifiant.toStdString() << " : « " << element.symbole.toStdString() << " »";
+    }
+    peintre.end();
+    const QString dossierImages = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossierImages);
+    planche.copy(0, 0, 680, 44 * rang).save(dossierImages + u"/lignes-commandes.png"_s);
 }

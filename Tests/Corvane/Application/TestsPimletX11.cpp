@@ -241,6 +241,42 @@ TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
         << journal().toStdString();
 }
 
+// Chaque fenêtre porte l'icône du programme (_NET_WM_ICON) : la barre des tâches et le sélecteur la montrent.
+TEST_F(PimletX11, LesFenetresPortentLIconeDuProgramme)
+{
+    lancerPimlet();
+    ASSERT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); })) << arbre().toStdString();
+    const auto trouvees = serveur().executer(u"xdotool"_s, {u"search"_s, u"--name"_s, u"^Bienvenue$"_s});
+    const QStringList fenetres = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(fenetres.isEmpty()) << arbre().toStdString();
+    for (const QString &fenetre : fenetres) {
+        const auto lue = serveur().executer(u"xprop"_s, {u"-id"_s, fenetre, u"_NET_WM_ICON"_s});
+        // Sans icône, xprop écrit « _NET_WM_ICON:  not found. ». La nôtre a une image de 84 de côté, celle de la
+        // carte d'alerte, qu'aucune icône par défaut n'a ; xprop la dessine ou en écrit les nombres.
+        EXPECT_TRUE(lue.sortie.startsWith("_NET_WM_ICON(CARDINAL) = ")) << lue.sortie.left(200).toStdString();
+        EXPECT_TRUE(lue.sortie.contains("(84 x 84)") || lue.sortie.contains("84, 84,"))
+            << lue.sortie.left(400).toStdString();
+    }
+}
+
+// La barre ouverte reste hors de la barre des tâches et du sélecteur de bureaux, et porte l'icône du programme.
+TEST_F(PimletX11, LaBarreOuverteResteHorsDeLaBarreDesTaches)
+{
+    lancerPimletAvec({}, avecControleOptionK());
+    ASSERT_TRUE(attendreAuJournal(u" démarré, relais"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    const auto trouvees =
+        serveur().executer(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Pimlet$"_s});
+    const QStringList fenetres = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(fenetres.size(), 1) << arbre().toStdString();
+    const auto etats = serveur().executer(u"xprop"_s, {u"-id"_s, fenetres[0], u"_NET_WM_STATE"_s});
+    EXPECT_TRUE(etats.sortie.contains("_NET_WM_STATE_SKIP_TASKBAR")) << etats.sortie.toStdString();
+    EXPECT_TRUE(etats.sortie.contains("_NET_WM_STATE_SKIP_PAGER")) << etats.sortie.toStdString();
+    const auto icone = serveur().executer(u"xprop"_s, {u"-id"_s, fenetres[0], u"_NET_WM_ICON"_s});
+    EXPECT_TRUE(icone.sortie.startsWith("_NET_WM_ICON(CARDINAL) = ")) << icone.sortie.left(200).toStdString();
+}
+
 TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
 {
     lancerPimlet({u"pimlet://connexion?t=pml_"_s + QString(43, u'a')});

@@ -141,8 +141,9 @@ protected:
     CommandesSurBureau()
     {
         applis.pid = 1000;
+        applis.gestionnaire = u"org.gnome.Nautilus.desktop"_s;
         applis.applis = {appli(301, u"Safari"_s, u"com.apple.Safari"_s), appli(1000, u"Pimlet"_s),
-                         appli(302, u"Finder"_s, u"com.apple.finder"_s), appli(303, u"Aide"_s, {}, false),
+                         appli(302, u"Fichiers"_s, u"org.gnome.Nautilus.desktop"_s), appli(303, u"Aide"_s, {}, false),
                          appli(304, u"Calculette"_s)};
         disques.volumes = {
             volume(u"/"_s, u"Système"_s, false, false, true), volume(u"/media/bob/CLE"_s, u"Clé de Bob"_s, true, true),

@@ -3,8 +3,10 @@
 
 #include "Corvane/Barre/PiloteBarre.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -202,3 +204,74 @@ TEST_F(BarreSurX, LaFenetreDevantDitSonProcessusEtSonCadreSelonLeServeur)
 }
 
 } // namespace
+
+// Les alertes : hors de la barre des tâches et du sélecteur de bureaux, à chaque affichage (le
+// gestionnaire efface leurs états quand elles se retirent).
+
+namespace {
+
+class FenetresDePassage : public SurServeurX
+{
+protected:
+    void SetUp() override
+    {
+        SurServeurX::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xprop"_s).isEmpty()) << "xprop manque (scripts/install-deps)";
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
+    }
+
+    // Les états de la fenêtre selon le serveur (_NET_WM_STATE), tels que xprop les écrit.
+    QString etats(const QWidget &fenetre) const
+    {
+        const auto issue =
+            serveur().executer(u"xprop"_s, {u"-id"_s, QString::number(fenetre.winId()), u"_NET_WM_STATE"_s});
+        return QString::fromUtf8(issue.sortie);
+    }
+
+    // L'état de la fenêtre selon le serveur : « IsViewable » une fois posée, « IsUnMapped » retirée.
+    QString carte(const QWidget &fenetre) const
+    {
+        const auto issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre.winId())});
+        return QString::fromUtf8(issue.sortie);
+    }
+
+    // Montrée, puis retirée et remontrée : les deux fois hors des listes une fois posée.
+    void verifier(QWidget &fenetre)
+    {
+        for (int fois = 0; fois < 2; ++fois) {
+            SCOPED_TRACE(fois);
+            fenetre.show();
+            EXPECT_TRUE(attendreQue([&] { return carte(fenetre).contains(u"IsViewable"_s); }))
+                << carte(fenetre).toStdString();
+            const QString lus = etats(fenetre);
+            EXPECT_TRUE(lus.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s)) << lus.toStdString();
+            EXPECT_TRUE(lus.contains(u"_NET_WM_STATE_SKIP_PAGER"_s)) << lus.toStdString();
+            fenetre.hide();
+            EXPECT_TRUE(attendreQue([&] { return carte(fenetre).contains(u"IsUnMapped"_s); }));
+        }
+    }
+
+    static bool attendreQue(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer limite(60000);
+        while (!condition()) {
+            if (limite.hasExpired())
+                return false;
+            ServeurX::rattraper();
+            QThread::msleep(10);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(FenetresDePassage, LAlerteResteHorsDeLaBarreDesTaches)
+{
+    plateforme::TempsVirtuel temps;
+    FenetreAlerte alerte(FenetreAlerte::carte(
+        Confirmation{u"Éteindre ?"_s, u"Tout se ferme."_s, u"Éteindre"_s}, [](bool) {}, temps));
+    verifier(alerte);
+}

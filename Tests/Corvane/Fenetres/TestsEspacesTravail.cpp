@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -380,6 +381,13 @@ TEST(EspacesTravail, unEchecAChaqueEtapeFinitAuRapportEtLibereLeRangeur)
              banc.serveur.definirApprobation(false);
          },
          {}},
+        {"application qui ne s'ouvre pas, sans la permission de ranger",
+         [](BancEspaces &banc, corvane::Setup &) {
+             banc.installerEditeur(u"refusé"_s);
+             banc.serveur.definirApprobation(false);
+         },
+         {u"Éditeur n'a pas pu être ouverte."_s},
+         25s},
         {"icônes qui ne se placent pas",
          [](BancEspaces &banc, corvane::Setup &setup) {
              banc.installerEditeur();
@@ -409,7 +417,8 @@ TEST(EspacesTravail, unEchecAChaqueEtapeFinitAuRapportEtLibereLeRangeur)
         for (const QString &probleme : c.problemes) {
             EXPECT_EQ(problemes.count(probleme), c.problemes.count(probleme)) << problemes.join(u'\n').toStdString();
         }
-        if (c.problemes.isEmpty()) {
+        if (c.problemes.isEmpty() || c.nom == std::string_view("application qui ne s'ouvre pas, sans la permission "
+                                                               "de ranger")) {
             EXPECT_TRUE(rangeur.accessibiliteManquante());
         }
         // Aucune page d'un navigateur non lu n'est rouverte.
@@ -523,6 +532,21 @@ TEST(EspacesTravail, sansLaPermissionRienNEstEnregistre)
     EXPECT_TRUE(rangeur.reglages().setups.isEmpty());
     EXPECT_TRUE(rangeur.accessibiliteManquante());
     EXPECT_EQ(banc.rapport().titre, u"Pimlet n'a pas encore l'autorisation Accessibilité."_s);
+    EXPECT_EQ(banc.montres, 1);
+}
+
+// Les réglages gardés pour la session mais pas écrits (un dossier à la place du fichier) : le rapport le dit.
+TEST(EspacesTravail, unFichierQuiNeSEcritPasEstAuRapportDeLEnregistrement)
+{
+    BancEspaces banc;
+    RangeurFenetres &rangeur = banc.creer();
+    banc.ouvrir(editeurEspaces, {fenetreEspaces(u"Notes"_s, QRectF(10, 40, 300, 200))});
+    QFile::remove(banc.chemin());
+    ASSERT_TRUE(QDir().mkpath(banc.chemin()));
+    banc.enregistrer(u"Travail"_s);
+    ASSERT_EQ(rangeur.reglages().setups.size(), 1);
+    EXPECT_EQ(banc.rapport().titre, u"Enregistré : 1 fenêtre, 1 écran"_s);
+    EXPECT_EQ(banc.rapport().problemes, QStringList{u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres."_s});
     EXPECT_EQ(banc.montres, 1);
 }
 

@@ -1,9 +1,11 @@
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/IconeProgramme.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -369,3 +371,44 @@ TEST_F(Feuille, AnnulerOuFermerRemetPresenteeAFaux)
 }
 
 } // namespace
+
+// La carte d'une confirmation montre l'icône du programme, jamais l'image d'une question du style des widgets.
+TEST(CarteAlerte, LImageEstLIconeDuProgramme)
+{
+    RemplacementLocalisation francais(LangueInterface::fr);
+    plateforme::TempsVirtuel temps;
+    FenetreAlerte fenetre(FenetreAlerte::carte(
+        corvane::Confirmation{u"Éteindre le Mac ?"_s, u"Les applications ouvertes vont se fermer."_s, u"Éteindre"_s},
+        [](bool) {}, temps));
+    fenetre.show();
+    QApplication::processEvents();
+    const QImage image = fenetre.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossier);
+    image.save(dossier + u"/carte-alerte.png"_s);
+
+    // Le coin de l'image sur la carte : le bleu du fond de l'icône, la barre blanche en son milieu.
+    const auto *etiquette = [&]() -> const QLabel * {
+        for (const QLabel *l : fenetre.findChildren<QLabel *>()) {
+            if (!l->pixmap().isNull())
+                return l;
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(etiquette, nullptr);
+    const QImage attendue = IconeProgramme::dessiner(CarteAlerte::hauteurImage);
+    const QImage montree = etiquette->pixmap()
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32)
+                               .scaled(attendue.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const QPoint point : {QPoint(42, 14), QPoint(42, 70), QPoint(60, 42), QPoint(14, 42)}) {
+        const QColor a = attendue.pixelColor(point);
+        const QColor m = montree.pixelColor(point);
+        EXPECT_LE(std::abs(a.red() - m.red()) + std::abs(a.green() - m.green()) + std::abs(a.blue() - m.blue()), 24)
+            << point.x() << "," << point.y();
+    }
+    // Et à l'écran, dans la carte : du bleu de l'icône en haut à gauche.
+    const QPoint dansLaCarte = etiquette->mapTo(&fenetre, QPoint(42, 14));
+    const QColor vue = image.pixelColor(dansLaCarte);
+    EXPECT_GT(vue.blue(), vue.red() + 80) << vue.name().toStdString();
+}

@@ -1,5 +1,7 @@
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 
+#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 
@@ -34,6 +36,12 @@ void PanneauBarre::changeEvent(QEvent *evenement)
         Q_EMIT clavierPris();
     else
         Q_EMIT clavierPerdu();
+}
+
+void PanneauBarre::showEvent(QShowEvent *evenement)
+{
+    plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    QWidget::showEvent(evenement);
 }
 
 void PanneauBarre::resizeEvent(QResizeEvent *evenement)

@@ -31,6 +31,8 @@ protected:
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
     bool nativeEvent(const QByteArray &type, void *message, qintptr *resultat) override;
+    // Hors de la barre des tâches et du sélecteur de bureaux, à chaque affichage.
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     QWidget *contenu_ = nullptr;

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <QPolygonF>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -57,46 +59,6 @@ void colorer(QWidget *vue, const QColor &couleur)
 
 namespace {
 
-// Les symboles sans tracé à nous, pris au thème d'icônes du bureau sous leur nom freedesktop.
-const QHash<QString, QString> &symbolesDuTheme()
-{
-    static const QHash<QString, QString> table{
-        {u"lock"_s, u"system-lock-screen"_s},
-        {u"moon"_s, u"system-suspend"_s},
-        {u"display"_s, u"video-display"_s},
-        {u"tv.and.sparkles"_s, u"preferences-desktop-screensaver"_s},
-        {u"power"_s, u"system-shutdown"_s},
-        {u"restart"_s, u"system-reboot"_s},
-        {u"rectangle.portrait.and.arrow.right"_s, u"system-log-out"_s},
-        {u"trash"_s, u"user-trash"_s},
-        {u"trash.slash"_s, u"user-trash-full"_s},
-        {u"speaker.wave.3"_s, u"audio-volume-high"_s},
-        {u"speaker.wave.1"_s, u"audio-volume-low"_s},
-        {u"speaker.slash"_s, u"audio-volume-muted"_s},
-        {u"eject"_s, u"media-eject"_s},
-        {u"plus.circle"_s, u"list-add"_s},
-        {u"xmark.circle"_s, u"window-close"_s},
-        {u"exclamationmark.octagon"_s, u"dialog-warning"_s},
-        {u"square"_s, u"window-new"_s},
-    };
-    return table;
-}
-
-// Une icône du thème réduite à sa silhouette, dans la couleur voulue.
-void dessinerSilhouette(QPainter &peintre, const QRectF &cadre, const QIcon &icone, const QColor &couleur)
-{
-    const qreal echelle = peintre.device() ? peintre.device()->devicePixelRatioF() : 1.0;
-    const QSize taille = (cadre.size() * echelle).toSize();
-    QPixmap image = icone.pixmap(taille);
-    if (image.isNull())
-        return;
-    QPainter masque(&image);
-    masque.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    masque.fillRect(image.rect(), couleur);
-    masque.end();
-    peintre.drawPixmap(cadre, image, QRectF(image.rect()));
-}
-
 // Une étoile à quatre branches de centre c et de rayon r.
 QPainterPath etoile(QPointF c, qreal r)
 {
@@ -131,6 +93,216 @@ QPainterPath croix(const QRectF &r)
     return p;
 }
 
+// Les symboles des commandes, tracés ici comme les autres : le thème d'icônes du bureau n'est pas toujours là
+// (et jamais sous le même nom), la tuile ne resterait alors qu'un carré vide. Dans le carré r de côté c ;
+// vrai quand le nom est connu.
+bool dessinerCommande(QPainter &peintre, const QRectF &r, const QString &nom, const QColor &couleur, QPen trait)
+{
+    const qreal c = r.width();
+    const auto P = [&](qreal x, qreal y) { return QPointF(r.left() + x * c, r.top() + y * c); };
+    const auto R = [&](qreal x, qreal y, qreal l, qreal h) { return QRectF(P(x, y), QSizeF(l * c, h * c)); };
+    const auto plein = [&] {
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(couleur);
+    };
+    const auto fin = [&] {
+        trait.setWidthF(std::max<qreal>(1, c * 0.08));
+        peintre.setPen(trait);
+        peintre.setBrush(Qt::NoBrush);
+    };
+    const auto fleche = [&](QPointF pointe, QPointF gauche, QPointF droite) {
+        QPainterPath p;
+        p.moveTo(gauche);
+        p.lineTo(pointe);
+        p.lineTo(droite);
+        peintre.drawPath(p);
+    };
+    const auto hautParleur = [&] {
+        QPainterPath p;
+        p.moveTo(P(0.08, 0.38));
+        p.lineTo(P(0.24, 0.38));
+        p.lineTo(P(0.44, 0.18));
+        p.lineTo(P(0.44, 0.82));
+        p.lineTo(P(0.24, 0.62));
+        p.lineTo(P(0.08, 0.62));
+        p.closeSubpath();
+        peintre.save();
+        plein();
+        peintre.drawPath(p);
+        peintre.restore();
+    };
+    const auto onde = [&](qreal rayon) {
+        const QRectF arc(P(0.44 - rayon, 0.5 - rayon), QSizeF(2 * rayon * c, 2 * rayon * c));
+        peintre.drawArc(arc, -50 * 16, 100 * 16);
+    };
+    const auto corbeille = [&] {
+        fin();
+        peintre.drawLine(P(0.14, 0.24), P(0.86, 0.24));
+        peintre.drawLine(P(0.38, 0.24), P(0.4, 0.12));
+        peintre.drawLine(P(0.4, 0.12), P(0.6, 0.12));
+        peintre.drawLine(P(0.6, 0.12), P(0.62, 0.24));
+        QPainterPath p;
+        p.moveTo(P(0.22, 0.24));
+        p.lineTo(P(0.28, 0.9));
+        p.lineTo(P(0.72, 0.9));
+        p.lineTo(P(0.78, 0.24));
+        peintre.drawPath(p);
+    };
+    const auto fenetre = [&](const QRectF &f) {
+        fin();
+        peintre.drawRoundedRect(f, c * 0.08, c * 0.08);
+        peintre.drawLine(QPointF(f.left(), f.top() + c * 0.16), QPointF(f.right(), f.top() + c * 0.16));
+    };
+    if (nom == u"lock") {
+        plein();
+        peintre.drawRoundedRect(R(0.18, 0.44, 0.64, 0.48), c * 0.08, c * 0.08);
+        fin();
+        trait.setWidthF(c * 0.11);
+        peintre.setPen(trait);
+        peintre.drawArc(R(0.3, 0.1, 0.4, 0.5), 0, 180 * 16);
+        peintre.drawLine(P(0.3, 0.35), P(0.3, 0.46));
+        peintre.drawLine(P(0.7, 0.35), P(0.7, 0.46));
+    } else if (nom == u"moon") {
+        QPainterPath lune;
+        lune.addEllipse(R(0.1, 0.1, 0.8, 0.8));
+        QPainterPath ombre;
+        ombre.addEllipse(R(0.32, 0.0, 0.7, 0.7));
+        plein();
+        peintre.drawPath(lune.subtracted(ombre));
+    } else if (nom == u"display" || nom == u"tv.and.sparkles") {
+        fin();
+        peintre.drawRoundedRect(R(0.06, 0.14, 0.88, 0.58), c * 0.06, c * 0.06);
+        peintre.drawLine(P(0.5, 0.72), P(0.5, 0.86));
+        peintre.drawLine(P(0.3, 0.88), P(0.7, 0.88));
+        if (nom == u"tv.and.sparkles") {
+            plein();
+            peintre.drawPath(etoile(P(0.42, 0.45), c * 0.17));
+            peintre.drawPath(etoile(P(0.68, 0.3), c * 0.09));
+        }
+    } else if (nom == u"power") {
+        peintre.drawArc(R(0.14, 0.16, 0.72, 0.72), 120 * 16, 300 * 16);
+        peintre.drawLine(P(0.5, 0.08), P(0.5, 0.48));
+    } else if (nom == u"restart" || nom == u"arrow.uturn.backward") {
+        if (nom == u"restart") {
+            peintre.drawArc(R(0.14, 0.14, 0.72, 0.72), 100 * 16, 300 * 16);
+            fleche(P(0.42, 0.14), P(0.3, 0.04), P(0.3, 0.26));
+        } else {
+            QPainterPath p;
+            p.moveTo(P(0.18, 0.36));
+            p.lineTo(P(0.62, 0.36));
+            p.arcTo(R(0.44, 0.36, 0.44, 0.44), 90, -180);
+            p.lineTo(P(0.3, 0.8));
+            peintre.drawPath(p);
+            fleche(P(0.14, 0.36), P(0.3, 0.2), P(0.3, 0.52));
+        }
+    } else if (nom == u"rectangle.portrait.and.arrow.right") {
+        fin();
+        QPainterPath porte;
+        porte.moveTo(P(0.52, 0.24));
+        porte.lineTo(P(0.52, 0.1));
+        porte.lineTo(P(0.1, 0.1));
+        porte.lineTo(P(0.1, 0.9));
+        porte.lineTo(P(0.52, 0.9));
+        porte.lineTo(P(0.52, 0.76));
+        peintre.drawPath(porte);
+        peintre.drawLine(P(0.32, 0.5), P(0.9, 0.5));
+        fleche(P(0.92, 0.5), P(0.76, 0.34), P(0.76, 0.66));
+    } else if (nom == u"trash" || nom == u"trash.slash") {
+        corbeille();
+        if (nom == u"trash.slash")
+            peintre.drawLine(P(0.08, 0.08), P(0.92, 0.94));
+        else
+            peintre.drawLine(P(0.5, 0.38), P(0.5, 0.78));
+    } else if (nom == u"speaker.wave.3" || nom == u"speaker.wave.1" || nom == u"speaker.slash") {
+        hautParleur();
+        fin();
+        if (nom == u"speaker.slash") {
+            peintre.drawLine(P(0.6, 0.36), P(0.88, 0.64));
+            peintre.drawLine(P(0.88, 0.36), P(0.6, 0.64));
+        } else {
+            onde(0.16);
+            if (nom == u"speaker.wave.3") {
+                onde(0.3);
+                onde(0.44);
+            }
+        }
+    } else if (nom == u"eject") {
+        plein();
+        QPainterPath p;
+        p.moveTo(P(0.5, 0.12));
+        p.lineTo(P(0.88, 0.58));
+        p.lineTo(P(0.12, 0.58));
+        p.closeSubpath();
+        peintre.drawPath(p);
+        peintre.drawRoundedRect(R(0.12, 0.7, 0.76, 0.14), c * 0.03, c * 0.03);
+    } else if (nom == u"plus.circle" || nom == u"xmark.circle") {
+        fin();
+        peintre.drawEllipse(R(0.06, 0.06, 0.88, 0.88));
+        if (nom == u"plus.circle") {
+            peintre.drawLine(P(0.5, 0.28), P(0.5, 0.72));
+            peintre.drawLine(P(0.28, 0.5), P(0.72, 0.5));
+        } else {
+            peintre.drawPath(croix(r.adjusted(c * 0.04, c * 0.04, -c * 0.04, -c * 0.04)));
+        }
+    } else if (nom == u"exclamationmark.octagon") {
+        fin();
+        QPolygonF octogone;
+        for (int i = 0; i < 8; ++i) {
+            const qreal angle = (22.5 + 45 * i) * M_PI / 180;
+            octogone << P(0.5 + 0.44 * std::cos(angle), 0.5 + 0.44 * std::sin(angle));
+        }
+        peintre.drawPolygon(octogone);
+        trait.setWidthF(c * 0.11);
+        peintre.setPen(trait);
+        peintre.drawLine(P(0.5, 0.28), P(0.5, 0.54));
+        peintre.drawPoint(P(0.5, 0.7));
+    } else if (nom == u"square.on.square") {
+        fin();
+        peintre.drawRoundedRect(R(0.3, 0.08, 0.62, 0.62), c * 0.1, c * 0.1);
+        peintre.drawRoundedRect(R(0.08, 0.3, 0.62, 0.62), c * 0.1, c * 0.1);
+    } else if (nom == u"rectangle.3.group") {
+        fin();
+        peintre.drawRoundedRect(R(0.06, 0.14, 0.4, 0.72), c * 0.06, c * 0.06);
+        peintre.drawRoundedRect(R(0.54, 0.14, 0.4, 0.32), c * 0.06, c * 0.06);
+        peintre.drawRoundedRect(R(0.54, 0.54, 0.4, 0.32), c * 0.06, c * 0.06);
+    } else if (nom == u"macwindow.badge.plus") {
+        fenetre(R(0.04, 0.12, 0.7, 0.62));
+        peintre.drawLine(P(0.8, 0.58), P(0.8, 0.94));
+        peintre.drawLine(P(0.62, 0.76), P(0.98, 0.76));
+    } else if (nom == u"square.grid.3x3") {
+        plein();
+        for (int ligne = 0; ligne < 3; ++ligne) {
+            for (int colonne = 0; colonne < 3; ++colonne)
+                peintre.drawRoundedRect(R(0.08 + 0.3 * colonne, 0.08 + 0.3 * ligne, 0.24, 0.24), c * 0.04, c * 0.04);
+        }
+    } else if (nom == u"square.and.arrow.down") {
+        fin();
+        QPainterPath boite;
+        boite.moveTo(P(0.3, 0.4));
+        boite.lineTo(P(0.14, 0.4));
+        boite.lineTo(P(0.14, 0.92));
+        boite.lineTo(P(0.86, 0.92));
+        boite.lineTo(P(0.86, 0.4));
+        boite.lineTo(P(0.7, 0.4));
+        peintre.drawPath(boite);
+        peintre.drawLine(P(0.5, 0.06), P(0.5, 0.66));
+        fleche(P(0.5, 0.68), P(0.34, 0.52), P(0.66, 0.52));
+    } else if (nom == u"arrow.down.circle" || nom == u"arrow.down.circle.fill") {
+        if (nom == u"arrow.down.circle.fill") {
+            plein();
+            peintre.drawEllipse(R(0.06, 0.06, 0.88, 0.88));
+            trait.setColor(Qt::white);
+        }
+        fin();
+        if (nom == u"arrow.down.circle")
+            peintre.drawEllipse(R(0.06, 0.06, 0.88, 0.88));
+        peintre.drawLine(P(0.5, 0.24), P(0.5, 0.72));
+        fleche(P(0.5, 0.74), P(0.32, 0.56), P(0.68, 0.56));
+    } else {
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur)
@@ -225,10 +397,8 @@ void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
         peintre.setPen(trait);
         peintre.drawRoundedRect(QRectF(r.left() + c * 0.3, r.top() + c * 0.08, c * 0.55, c * 0.65), c * 0.1, c * 0.1);
         peintre.drawRoundedRect(QRectF(r.left() + c * 0.12, r.top() + c * 0.27, c * 0.55, c * 0.65), c * 0.1, c * 0.1);
-    } else if (const auto theme = symbolesDuTheme().constFind(nom); theme != symbolesDuTheme().constEnd()) {
-        const QIcon icone = QIcon::fromTheme(theme.value() + u"-symbolic"_s, QIcon::fromTheme(theme.value()));
-        if (!icone.isNull())
-            dessinerSilhouette(peintre, r, icone, couleur);
+    } else {
+        dessinerCommande(peintre, r, nom, couleur, trait);
     }
     peintre.restore();
 }

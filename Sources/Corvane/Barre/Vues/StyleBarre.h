@@ -36,8 +36,8 @@ inline const QColor vert{0x34, 0xC7, 0x59};
 inline const QColor rouge{0xFF, 0x3B, 0x30};
 inline const QColor accent{0x0A, 0x84, 0xFF};
 
-// Un symbole par son nom dans le cadre donné, dans cette couleur. Quelques-uns sont tracés ici ; les autres
-// viennent du thème d'icônes du bureau, en silhouette ; un nom inconnu ne dessine rien.
+// Un symbole par son nom dans le cadre donné, dans cette couleur, tous tracés ici ; un nom inconnu ne dessine
+// rien.
 void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur);
 // Le symbole en blanc sur une tuile arrondie (rayon 7) au dégradé de la couleur. `taille` : celle de la police
 // du symbole.
