@@ -38,7 +38,7 @@ struct ApercuReponse
     // Le texte lu au plus ; une réponse plus longue est coupée à la dernière fin de ligne avant cette borne.
     static constexpr qsizetype caracteresMax = 32 * 1024;
     // Les étiquettes montrées au plus (séparateurs compris).
-    static constexpr qsizetype piecesMax = 300;
+    static constexpr qsizetype piecesMax = 200;
     // Le plus long texte d'une étiquette : un bloc plus long se montre en plusieurs, coupé aux fins de ligne.
     static constexpr qsizetype morceauMax = 2000;
 
