@@ -3,7 +3,9 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/VueConversation.h"
+#include "Corvane/Essai/ChoixModeEssai.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/PlanificateurQt.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +13,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -158,6 +163,100 @@ TEST_F(VoletDeConversation, SeulsLesLiensWebOuDeCourrierSOuvrent)
     for (const QLabel *etiquette : volet.reponse()->findChildren<QLabel *>())
         lienLocal = lienLocal || etiquette->text().contains(u"file:"_s);
     EXPECT_FALSE(lienLocal);
+}
+
+// Les réponses hostiles : le volet n'en construit qu'une part bornée, une étape à la fois, et dit qu'il
+// s'arrête avant la fin.
+TEST_F(VoletDeConversation, UneReponseHostileSeConstruitParEtapesBorneesEtLeDit)
+{
+    struct CasHostile
+    {
+        const char *nom;
+        QString texte;
+    };
+    const CasHostile table[] = {
+        {"titres", u"# titre\n"_s.repeated(1'000'000)},
+        {"un seul paragraphe", u"mot "_s.repeated(1'000'000)},
+        {"blocs minuscules", u"a\n\n"_s.repeated(1'000'000)},
+        {"liste", u"- a\n"_s.repeated(1'000'000)},
+    };
+    for (const CasHostile &cas : table) {
+        PiloteBarre pilote;
+        pilote.connecteur.etats[u"d-1"_s] = {EtatDemande::repondu(cas.texte)};
+        pilote.modele.demander(u"question"_s);
+        pilote.temps.avancer(5s);
+        ASSERT_EQ(pilote.modele.conversation()->etat.cas, Etat::Cas::reponse) << cas.nom;
+        vues::VueConversation volet(pilote.modele, pilote.temps, pilote.temps, pilote.espace);
+        volet.resize(680, volet.sizeHint().height());
+        volet.show();
+        vues::VueMarkdown *vue = volet.reponse();
+        ASSERT_NE(vue, nullptr) << cas.nom;
+
+        // La première étape seulement : la suite attend son tour de boucle.
+        EXPECT_GT(vue->piecesConstruites(), 0) << cas.nom;
+        EXPECT_LE(vue->piecesConstruites(), vues::VueMarkdown::piecesParEtape) << cas.nom;
+        EXPECT_FALSE(vue->construite()) << cas.nom;
+        EXPECT_GT(pilote.temps.minuteriesEnAttente(), 0u) << cas.nom;
+        // Une étiquette par pièce, une marque par élément de liste, et l'avis.
+        EXPECT_LE(vue->findChildren<QLabel *>().size(), 2 * vues::VueMarkdown::piecesParEtape + 1) << cas.nom;
+
+        pilote.temps.avancer(0ms);
+        EXPECT_TRUE(vue->construite()) << cas.nom;
+        EXPECT_LE(vue->piecesConstruites(), ApercuReponse::piecesMax) << cas.nom;
+        EXPECT_LE(vue->findChildren<QWidget *>().size(), 2 * ApercuReponse::piecesMax + 1) << cas.nom;
+        qsizetype caracteres = 0;
+        for (const QLabel *etiquette : vue->findChildren<QLabel *>())
+            caracteres += etiquette->text().size();
+        // Le texte riche d'une pièce ne fait qu'entourer le sien.
+        EXPECT_LT(caracteres, 2 * ApercuReponse::caracteresMax) << cas.nom;
+        ASSERT_NE(vue->avis(), nullptr) << cas.nom;
+        EXPECT_EQ(vue->avis()->text(),
+                  u"Réponse trop longue : seul son début est montré. « Copier » la copie en entier."_s);
+        EXPECT_TRUE(vue->avis()->isVisibleTo(&volet)) << cas.nom;
+
+        // « Copier » copie toujours la réponse entière.
+        volet.boutonCopier()->click();
+        EXPECT_EQ(pilote.pressePapiers.donnees(0, plateforme::PressePapiersSysteme::typeTexte.toString()),
+                  cas.texte.toUtf8())
+            << cas.nom;
+    }
+}
+
+TEST_F(VoletDeConversation, UneReponseOrdinaireSansAvis)
+{
+    barre.connecteur.etats[u"d-1"_s] = {EtatDemande::repondu(u"## Titre\nUn paragraphe."_s)};
+    barre.modele.demander(u"question"_s);
+    barre.temps.avancer(5s);
+    vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+    ASSERT_NE(volet.reponse(), nullptr);
+    EXPECT_TRUE(volet.reponse()->construite());
+    EXPECT_EQ(volet.reponse()->avis(), nullptr);
+    EXPECT_EQ(volet.reponse()->findChildren<QLabel *>().size(), 2);
+}
+
+// Une vérification s'arrête sur SIGTERM même quand une énorme réponse vient de se montrer : la construction
+// rend la main à la boucle, qui lit le signal.
+TEST_F(VoletDeConversation, UneInterruptionFinitLaVerificationPendantUneEnormeReponse)
+{
+    barre.connecteur.etats[u"d-1"_s] = {EtatDemande::repondu(u"mot "_s.repeated(1'000'000))};
+    barre.modele.demander(u"question"_s);
+    barre.temps.avancer(5s);
+    plateforme::PlanificateurQt planificateur;
+    std::unique_ptr<vues::VueConversation> volet;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            volet = std::make_unique<vues::VueConversation>(barre.modele, barre.temps, planificateur, barre.espace);
+            volet->resize(680, volet->sizeHint().height());
+            volet->show();
+            ::raise(SIGTERM);
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(bouclerEssai(), 128 + SIGTERM);
+    ASSERT_TRUE(volet);
+    ASSERT_NE(volet->reponse(), nullptr);
+    EXPECT_GT(volet->reponse()->piecesConstruites(), 0);
+    EXPECT_NE(volet->reponse()->avis(), nullptr);
 }
 
 TEST(NomDeLAssistant, SonNomTelQuelSinonVotreAssistant)

@@ -22,7 +22,10 @@
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +142,40 @@ protected:
         peintre.setBrush(c);
         peintre.drawRoundedRect(QRectF(rect()), 1.5, 1.5);
     }
+};
+
+// Une étiquette de la réponse qui garde sa hauteur pour les deux dernières largeurs demandées : chaque passe de
+// mise en page la redemande, pour sa hauteur et pour sa hauteur minimale, et chaque demande referait la mise
+// en page de tout son texte. Son texte ne change plus une fois posé ; sa police ou son style, si.
+class EtiquetteReponse : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int largeur) const override
+    {
+        for (const auto &[connue, hauteur] : memoire_) {
+            if (connue == largeur)
+                return hauteur;
+        }
+        const int hauteur = QLabel::heightForWidth(largeur);
+        memoire_[1] = memoire_[0];
+        memoire_[0] = {largeur, hauteur};
+        return hauteur;
+    }
+
+protected:
+    void changeEvent(QEvent *evenement) override
+    {
+        oublier();
+        QLabel::changeEvent(evenement);
+    }
+
+private:
+    void oublier() const { memoire_ = {{{std::numeric_limits<int>::min(), 0}, {std::numeric_limits<int>::min(), 0}}}; }
+
+    mutable std::array<std::pair<int, int>, 2> memoire_{
+        {{std::numeric_limits<int>::min(), 0}, {std::numeric_limits<int>::min(), 0}}};
 };
 
 QIcon iconeSymbole(const QString &nom, const QColor &couleur)
@@ -293,82 +330,142 @@ QString Attente::duree(const QDateTime &depuis, const QDateTime &a)
     return QString(reinterpret_cast<const QChar *>(sortie.getBuffer()), sortie.length());
 }
 
-VueMarkdown::VueMarkdown(const QList<BlocMarkdown> &blocs, QWidget *parent)
+VueMarkdown::VueMarkdown(ApercuReponse apercu, plateforme::Planificateur &planificateur, QWidget *parent)
     : QWidget(parent)
+    , planificateur_(planificateur)
+    , apercu_(std::move(apercu))
+    , corps_(new QVBoxLayout)
 {
     auto *pile = new QVBoxLayout(this);
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(10);
+    corps_->setContentsMargins(0, 0, 0, 0);
+    corps_->setSpacing(10);
+    pile->addLayout(corps_);
+    if (apercu_.tronquee) {
+        avis_ = new QLabel(Localisation::texte(u"Réponse trop longue : seul son début est montré. « Copier » la "
+                                               u"copie en entier."));
+        avis_->setTextFormat(Qt::PlainText);
+        avis_->setWordWrap(true);
+        avis_->setFont(StyleBarre::police(12.5));
+        StyleBarre::colorer(avis_, StyleBarre::secondaire(palette()));
+        avis_->setObjectName(u"avis"_s);
+        pile->addWidget(avis_);
+    }
+    pile->addStretch(1);
+    construireEtape();
+}
+
+VueMarkdown::~VueMarkdown()
+{
+    planificateur_.annuler(etape_);
+}
+
+void VueMarkdown::construireEtape()
+{
+    etape_ = 0;
+    qsizetype pieces = 0;
+    qsizetype caracteres = 0;
+    while (!construite() && pieces < piecesParEtape && caracteres < caracteresParEtape) {
+        caracteres += apercu_.pieces[suivante_].texte.size();
+        placer(suivante_++);
+        ++pieces;
+    }
+    if (!construite())
+        etape_ = planificateur_.apres(std::chrono::milliseconds(0), [this] { construireEtape(); });
+}
+
+void VueMarkdown::placer(qsizetype rang)
+{
+    const PieceReponse &piece = apercu_.pieces[rang];
+    const bool nouveauBloc = rang == 0 || apercu_.pieces[rang - 1].bloc != piece.bloc;
     const QColor principal = StyleBarre::primaire(palette());
     const QColor discret = StyleBarre::secondaire(palette());
-    for (const BlocMarkdown &bloc : blocs) {
-        switch (bloc.genre) {
-        case BlocMarkdown::Genre::titre: {
-            const double taille = bloc.niveau == 1 ? 18 : bloc.niveau == 2 ? 16 : 14.5;
-            QLabel *titre = etiquette(enLigne(bloc.texte), StyleBarre::police(taille, QFont::DemiBold), principal);
+    // Les pièces d'un même bloc se suivent sans espace, comme les lignes d'une seule étiquette.
+    const auto colonne = [] {
+        auto *pieces = new QVBoxLayout;
+        pieces->setContentsMargins(0, 0, 0, 0);
+        pieces->setSpacing(0);
+        return pieces;
+    };
+    switch (piece.genre) {
+    case BlocMarkdown::Genre::titre: {
+        const double taille = piece.niveau == 1 ? 18 : piece.niveau == 2 ? 16 : 14.5;
+        QLabel *titre = etiquette(enLigne(piece.texte), StyleBarre::police(taille, QFont::DemiBold), principal);
+        if (nouveauBloc) {
             titre->setContentsMargins(0, 2, 0, 0);
-            pile->addWidget(titre);
-            break;
+            courant_ = colonne();
+            corps_->addLayout(courant_);
         }
-        case BlocMarkdown::Genre::paragraphe:
-            pile->addWidget(etiquette(enLigne(bloc.texte), StyleBarre::police(14), principal));
-            break;
-        case BlocMarkdown::Genre::liste: {
-            auto *liste = new QVBoxLayout;
-            liste->setSpacing(5);
-            for (qsizetype i = 0; i < bloc.elements.size(); ++i) {
-                auto *rangee = new QHBoxLayout;
-                rangee->setSpacing(8);
-                QString marque = u"•"_s;
-                if (bloc.debut) {
-                    // Un numéro hors des entiers : l'élément se montre sans numéro.
-                    const auto numero = MarkdownSimple::numeroElement(bloc.debut, i);
-                    marque = numero ? QString::number(*numero) + u'.' : QString();
-                }
-                QFont policeMarque = StyleBarre::police(14);
-                QLabel *etiquetteMarque = etiquette(marque.toHtmlEscaped(), policeMarque, discret);
-                etiquetteMarque->setWordWrap(false);
-                etiquetteMarque->setObjectName(u"marque"_s);
-                etiquetteMarque->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-                rangee->addWidget(etiquetteMarque, 0, Qt::AlignTop);
-                rangee->addWidget(etiquette(enLigne(bloc.elements[i]), StyleBarre::police(14), principal), 1,
-                                  Qt::AlignTop);
-                liste->addLayout(rangee);
-            }
-            pile->addLayout(liste);
-            break;
+        courant_->addWidget(titre);
+        break;
+    }
+    case BlocMarkdown::Genre::paragraphe:
+        if (nouveauBloc) {
+            courant_ = colonne();
+            corps_->addLayout(courant_);
         }
-        case BlocMarkdown::Genre::code: {
+        courant_->addWidget(etiquette(enLigne(piece.texte), StyleBarre::police(14), principal));
+        break;
+    case BlocMarkdown::Genre::liste: {
+        if (nouveauBloc) {
+            liste_ = new QVBoxLayout;
+            liste_->setSpacing(5);
+            corps_->addLayout(liste_);
+        }
+        if (piece.premiere) {
+            auto *rangee = new QHBoxLayout;
+            rangee->setSpacing(8);
+            // Une marque n'a ni style ni lien : du texte simple, sans la mise en page d'un document.
+            auto *etiquetteMarque = new QLabel(piece.marque);
+            etiquetteMarque->setTextFormat(Qt::PlainText);
+            etiquetteMarque->setFont(StyleBarre::police(14));
+            StyleBarre::colorer(etiquetteMarque, discret);
+            etiquetteMarque->setObjectName(u"marque"_s);
+            etiquetteMarque->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            rangee->addWidget(etiquetteMarque, 0, Qt::AlignTop);
+            courant_ = colonne();
+            rangee->addLayout(courant_, 1);
+            liste_->addLayout(rangee);
+        }
+        courant_->addWidget(etiquette(enLigne(piece.texte), StyleBarre::police(14), principal), 0, Qt::AlignTop);
+        break;
+    }
+    case BlocMarkdown::Genre::code: {
+        if (nouveauBloc) {
             auto *fond = new BlocCode;
-            auto *cadre = new QVBoxLayout(fond);
-            cadre->setContentsMargins(10, 10, 10, 10);
-            QLabel *code = etiquette(bloc.texte, StyleBarre::policeChasseFixe(12.5), principal);
-            code->setTextFormat(Qt::PlainText);
-            code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            code->setWordWrap(false);
-            cadre->addWidget(code);
-            pile->addWidget(fond);
-            break;
+            courant_ = colonne();
+            courant_->setContentsMargins(10, 10, 10, 10);
+            fond->setLayout(courant_);
+            corps_->addWidget(fond);
         }
-        case BlocMarkdown::Genre::citation: {
+        QLabel *code = etiquette(piece.texte, StyleBarre::policeChasseFixe(12.5), principal);
+        code->setTextFormat(Qt::PlainText);
+        code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        code->setWordWrap(false);
+        courant_->addWidget(code);
+        break;
+    }
+    case BlocMarkdown::Genre::citation:
+        if (nouveauBloc) {
             auto *rangee = new QHBoxLayout;
             rangee->setSpacing(10);
             rangee->addWidget(new TraitCitation);
-            rangee->addWidget(etiquette(enLigne(bloc.texte), StyleBarre::police(14), discret), 1);
-            pile->addLayout(rangee);
-            break;
+            courant_ = colonne();
+            rangee->addLayout(courant_, 1);
+            corps_->addLayout(rangee);
         }
-        case BlocMarkdown::Genre::separateur:
-            pile->addWidget(separateur());
-            break;
-        }
+        courant_->addWidget(etiquette(enLigne(piece.texte), StyleBarre::police(14), discret));
+        break;
+    case BlocMarkdown::Genre::separateur:
+        corps_->addWidget(separateur());
+        break;
     }
-    pile->addStretch(1);
 }
 
 QLabel *VueMarkdown::etiquette(const QString &texte, const QFont &police, const QColor &couleur)
 {
-    auto *vue = new QLabel(texte);
+    auto *vue = new EtiquetteReponse(texte);
     vue->setTextFormat(Qt::RichText);
     vue->setWordWrap(true);
     vue->setFont(police);
@@ -549,7 +646,7 @@ void VueConversation::construireContenu(const ModeleBarre::Conversation &convers
         auto *marges = new QWidget;
         auto *cadre = new QVBoxLayout(marges);
         cadre->setContentsMargins(20, 16, 20, 16);
-        markdown_ = new VueMarkdown(MarkdownSimple::blocs(etat.texte));
+        markdown_ = new VueMarkdown(ApercuReponse::depuis(etat.texte), planificateur_);
         connect(markdown_, &VueMarkdown::lienActive, this, &VueConversation::ouvrirLien);
         cadre->addWidget(markdown_);
         defilement->setWidget(marges);

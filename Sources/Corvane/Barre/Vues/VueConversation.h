@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/ModeleBarre.h"
-#include "CorvaneCore/Assistant/MarkdownSimple.h"
+#include "CorvaneCore/Assistant/ApercuReponse.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/Planificateur.h"
@@ -70,23 +70,47 @@ private:
 };
 
 // Une réponse mise en forme, bloc après bloc, espacés de 10. Le texte se sélectionne ; un lien signale son
-// adresse, jamais ouverte ici.
+// adresse, jamais ouverte ici. Seul l'aperçu se montre, un avis à la fin quand il tronque la réponse.
 class VueMarkdown : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit VueMarkdown(const QList<BlocMarkdown> &blocs, QWidget *parent = nullptr);
+    // Les étiquettes faites d'un coup, au plus : la première étape à la construction, le haut de la réponse
+    // qui se voit d'abord, puis une étape par tour de boucle, pour qu'aucune ne la retienne plus d'une image.
+    static constexpr qsizetype piecesParEtape = 6;
+    static constexpr qsizetype caracteresParEtape = 2000;
+
+    // Le planificateur doit survivre à la vue.
+    VueMarkdown(ApercuReponse apercu, plateforme::Planificateur &planificateur, QWidget *parent = nullptr);
+    ~VueMarkdown() override;
 
     // Le texte d'un bloc en texte riche de Qt : styles en ligne, espaces et retours gardés, tout le reste
     // échappé. Seuls les liens qu'on peut suivre deviennent des liens.
     static QString enLigne(const QString &texte);
 
+    qsizetype piecesConstruites() const { return suivante_; }
+    bool construite() const { return suivante_ == apercu_.pieces.size(); }
+    // Nul quand la réponse se montre en entier.
+    QLabel *avis() const { return avis_; }
+
 Q_SIGNALS:
     void lienActive(const QString &adresse);
 
 private:
+    void construireEtape();
+    void placer(qsizetype rang);
     QLabel *etiquette(const QString &texte, const QFont &police, const QColor &couleur);
+
+    plateforme::Planificateur &planificateur_;
+    const ApercuReponse apercu_;
+    qsizetype suivante_ = 0;
+    plateforme::Planificateur::IdMinuterie etape_ = 0;
+    QVBoxLayout *corps_;
+    // Où vont les pièces suivantes du bloc ou de l'élément en cours, et la liste en cours.
+    QVBoxLayout *courant_ = nullptr;
+    QVBoxLayout *liste_ = nullptr;
+    QLabel *avis_ = nullptr;
 };
 
 // Le volet de la conversation, à la place de la liste en mode conversation : qui est interrogé et ce qu'on lui
