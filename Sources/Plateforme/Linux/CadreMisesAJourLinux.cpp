@@ -134,7 +134,7 @@ std::optional<QString> CadreMisesAJourLinux::demarrer()
 {
     if (demarre_)
         return std::nullopt;
-    if (reglages_.clePublique.size() != SignatureEd25519::tailleCle)
+    if (!SignatureEd25519::estCleValable(reglages_.clePublique))
         return u"clé publique des mises à jour absente ou invalide"_s;
     if (!adresseFlux())
         return u"adresse du flux des mises à jour absente ou invalide"_s;

@@ -452,6 +452,10 @@ TEST_F(MiseAJourReelle, DemarrageSansCleNiFluxSur)
                                                                     CadreMisesAJourLinux::Reglages{});
         EXPECT_TRUE(sansCle->demarrer());
         EXPECT_FALSE(sansCle->peutVerifier());
+        // Une clé d'ordre petit accepterait des signatures faites sans clé privée.
+        CadreMisesAJourLinux::Reglages cleNulle;
+        cleNulle.clePublique = QByteArray(32, '\0');
+        EXPECT_TRUE(CadreMisesAJourLinux(pilote, delegue, defauts, transport, temps, temps, cleNulle).demarrer());
     }
     for (const QString &flux :
          {u"http://pimlet.example/flux.json"_s, u"file:///etc/flux.json"_s, u"pas une adresse"_s}) {

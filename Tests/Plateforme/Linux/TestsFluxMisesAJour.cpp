@@ -138,3 +138,30 @@ TEST(SignatureEd25519, AccepteLaBonneSignatureDuBordereauEtRienDAutre)
     EXPECT_FALSE(SignatureEd25519::verifier(paire.publique(), bordereau, signature.left(63)));
     EXPECT_FALSE(SignatureEd25519::verifier(QByteArray(32, '\0'), bordereau, QByteArray(64, '\0')));
 }
+
+TEST(SignatureEd25519, RefuseLesClesDOrdrePetit)
+{
+    const auto hexa = [](const char *texte) { return QByteArray::fromHex(texte); };
+    const QByteArray zero(32, '\0');
+    QByteArray zeroSigne = zero;
+    zeroSigne[31] = char(0x80);
+    const QByteArray faibles[] = {
+        zero,
+        zeroSigne,
+        hexa("0100000000000000000000000000000000000000000000000000000000000000"),
+        hexa("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05"),
+        hexa("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa"),
+        hexa("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+        hexa("edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+        hexa("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"),
+    };
+    // Avec la clé nulle, la signature nulle passe sur ce message-ci : seul le refus de la clé l'arrête.
+    const QByteArray message = "message 2";
+    for (const QByteArray &cle : faibles) {
+        EXPECT_FALSE(SignatureEd25519::estCleValable(cle)) << cle.toHex().constData();
+        // R nul et S nul : une signature que rien n'a faite ; elle passerait pour certains messages.
+        EXPECT_FALSE(SignatureEd25519::verifier(cle, message, QByteArray(64, '\0'))) << cle.toHex().constData();
+    }
+    EXPECT_TRUE(SignatureEd25519::estCleValable(PaireEd25519().publique()));
+    EXPECT_FALSE(SignatureEd25519::estCleValable(PaireEd25519().publique().left(31)));
+}
