@@ -40,6 +40,16 @@ ErreurCadre erreurCadre(qint64 code, const QString &description)
     return ErreursCadre::erreur(code, description);
 }
 
+// Rien quand la signature de l'entrée couvre bien ce que le flux en dit, l'erreur qui la refuse sinon.
+std::optional<ErreurCadre> refusSignature(const QByteArray &clePublique, const EntreeFlux &entree)
+{
+    if (entree.signature.isEmpty() || (!entree.version.infoSeulement && entree.empreinte.isEmpty()))
+        return erreurCadre(ErreursCadre::signatureInvalide, u"archive sans signature ni empreinte"_s);
+    if (!SignatureEd25519::verifier(clePublique, entree.bordereau, entree.signature))
+        return erreurCadre(ErreursCadre::signatureInvalide, u"signature de l'archive invalide"_s);
+    return std::nullopt;
+}
+
 QString empreinteFichier(const QString &chemin)
 {
     // Un fichier ordinaire seulement : un tube à la place de l'archive ne fige pas le calcul.
@@ -134,7 +144,7 @@ std::optional<QString> CadreMisesAJourLinux::demarrer()
 {
     if (demarre_)
         return std::nullopt;
-    if (reglages_.clePublique.size() != SignatureEd25519::tailleCle)
+    if (!SignatureEd25519::estCleValable(reglages_.clePublique))
         return u"clé publique des mises à jour absente ou invalide"_s;
     if (!adresseFlux())
         return u"adresse du flux des mises à jour absente ou invalide"_s;
@@ -308,7 +318,11 @@ void CadreMisesAJourLinux::decider(const std::optional<EntreeFlux> &meilleure, G
         }
         ErreurCadre erreur = erreurCadre(ErreursCadre::aucuneMiseAJour, u"Pimlet est à jour"_s);
         int raison = ErreursCadre::raisonInconnue;
-        if (meilleure) {
+        // Rien d'une entrée mal signée n'est montré, même quand elle n'est pas proposée.
+        const bool signee = meilleure && !refusSignature(reglages_.clePublique, *meilleure);
+        if (meilleure && !signee)
+            qCWarning(corvane::Journal::majs, "cadre : la dernière version du flux n'a pas de signature valable");
+        if (signee) {
             raison = nouvelle || ordre == 0 ? ErreursCadre::dejaAJour : ErreursCadre::plusRecenteQueLeFlux;
             erreur.infos.insert(ErreursCadre::derniereVersion, QVariant::fromValue(meilleure->version));
         }
@@ -317,6 +331,11 @@ void CadreMisesAJourLinux::decider(const std::optional<EntreeFlux> &meilleure, G
                                   if (cadre)
                                       cadre->terminer();
                               }));
+        return;
+    }
+    // Avant de montrer la version ou de la télécharger : sa signature couvre tout ce qui en est montré ou fait.
+    if (const auto refus = refusSignature(reglages_.clePublique, *meilleure)) {
+        echouer(*refus, visible);
         return;
     }
     const VersionFlux &version = meilleure->version;
@@ -426,7 +445,7 @@ void CadreMisesAJourLinux::confier(std::shared_ptr<Preparee> preparee)
     }
     // Le programme ne s'en charge pas : la version, déjà prête, lui est proposée.
     const Annulation annulation = session_ ? session_->annulation : Annulation();
-    proposer(EntreeFlux{preparee->version, std::nullopt, {}, {}}, preparee, false, annulation);
+    proposer(EntreeFlux{preparee->version, std::nullopt, {}, {}, {}}, preparee, false, annulation);
 }
 
 QCoro::Task<std::variant<std::shared_ptr<CadreMisesAJourLinux::Preparee>, ErreurCadre>>
@@ -434,9 +453,11 @@ CadreMisesAJourLinux::preparer(QPointer<CadreMisesAJourLinux> cadre, EntreeFlux 
                                Annulation annulation)
 {
     using Issue = std::variant<std::shared_ptr<Preparee>, ErreurCadre>;
-    // Ni signature ni empreinte : rien n'est même téléchargé.
-    if (!entree.archive || entree.signature.isEmpty() || entree.empreinte.isEmpty())
+    // Déjà vérifiée avant d'être montrée ; de nouveau ici, la seule porte vers l'installation.
+    if (!entree.archive)
         co_return Issue(erreurCadre(ErreursCadre::signatureInvalide, u"archive sans signature ni empreinte"_s));
+    if (const auto refus = refusSignature(cadre->reglages_.clePublique, entree))
+        co_return Issue(*refus);
     if (entree.version.tailleTelechargement > quint64(cadre->reglages_.tailleArchiveMax))
         co_return Issue(erreurCadre(ErreursCadre::archiveInvalide, u"archive trop grande"_s));
     const auto installe = InstallationSurPlace::emplacement(cadre->reglages_.executable);
@@ -489,12 +510,10 @@ CadreMisesAJourLinux::preparer(QPointer<CadreMisesAJourLinux> cadre, EntreeFlux 
     const QString empreinte = co_await calculEmpreinte;
     if (!cadre)
         throw TacheAnnulee();
+    // L'empreinte est signée : l'archive reçue est celle que la signature couvre.
     if (empreinte.toLatin1() != entree.empreinte)
         co_return Issue(
             erreurCadre(ErreursCadre::signatureInvalide, u"l'empreinte de l'archive n'est pas celle du flux"_s));
-    if (!SignatureEd25519::verifier(cadre->reglages_.clePublique,
-                                    FluxMisesAJour::bordereau(entree.version, entree.empreinte), entree.signature))
-        co_return Issue(erreurCadre(ErreursCadre::signatureInvalide, u"signature de l'archive invalide"_s));
 
     if (visible)
         cadre->pilote_.extractionCommencee();

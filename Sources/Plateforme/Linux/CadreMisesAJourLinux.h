@@ -19,12 +19,13 @@
 
 namespace plateforme {
 
-// Notre programme de mise à jour sous Linux. Il lit le flux (JSON sur HTTP), télécharge l'archive tar de la
-// version choisie, vérifie son SHA-256 et la signature Ed25519 de son bordereau avec la clé publique intégrée,
-// l'extrait à côté du dossier installé puis échange les deux dossiers d'un coup, et relance le programme
-// installé. Jamais une archive sans signature valable, jamais une version plus ancienne que celle qui tourne.
-// Ses propres réglages (vérifications automatiques, téléchargement automatique, dernière vérification,
-// version ignorée) vont dans les préférences, sous « majs. ». Fil principal.
+// Notre programme de mise à jour sous Linux. Il lit le flux (JSON sur HTTP), vérifie avec la clé publique
+// intégrée la signature Ed25519 de l'entrée choisie (tous les champs montrés ou suivis, empreinte de l'archive
+// comprise) avant d'en rien montrer, télécharge l'archive tar et vérifie son SHA-256, l'extrait à côté du
+// dossier installé puis échange les deux dossiers d'un coup, et relance le programme installé. Jamais une archive sans
+// signature valable, jamais une version plus ancienne que celle qui tourne. Ses propres réglages (vérifications
+// automatiques, téléchargement automatique, dernière vérification, version ignorée) vont dans les préférences, sous «
+// majs. ». Fil principal.
 class CadreMisesAJourLinux final : public QObject, public CadreMisesAJour
 {
     Q_OBJECT

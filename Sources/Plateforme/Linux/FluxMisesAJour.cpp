@@ -50,15 +50,42 @@ bool estEmpreinte(const QByteArray &hexa)
     return true;
 }
 
-// Une version est une ligne du bordereau : pas de saut de ligne, ni d'autre caractère de contrôle.
+// Une version s'affiche sur une ligne : pas de saut de ligne, ni d'autre caractère de contrôle.
 bool sansControle(const QString &version)
 {
     return std::none_of(version.begin(), version.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
+// Au-delà, un double ne donne plus chaque entier : deux tailles différentes s'écriraient pareil.
+constexpr double entierMax = 9007199254740992.0;
+
+// La valeur d'un champ signé dans le bordereau ; rien pour un type JSON qui n'est pas le sien.
+std::optional<QByteArray> valeurSignee(QLatin1StringView champ, const QJsonValue &valeur)
+{
+    if (champ == "infoSeulement"_L1 || champ == "critique"_L1) {
+        if (!valeur.isBool())
+            return std::nullopt;
+        return valeur.toBool() ? QByteArray("true") : QByteArray("false");
+    }
+    if (champ == "taille"_L1) {
+        const double nombre = valeur.toDouble(std::nan(""));
+        if (!valeur.isDouble() || !std::isfinite(nombre) || std::trunc(nombre) != nombre ||
+            std::abs(nombre) > entierMax)
+            return std::nullopt;
+        return QByteArray::number(static_cast<qint64>(nombre));
+    }
+    if (!valeur.isString())
+        return std::nullopt;
+    return valeur.toString().toUtf8();
+}
+
 std::optional<EntreeFlux> entree(const QJsonObject &objet, const QUrl &base)
 {
     EntreeFlux e;
+    const auto signe = bordereau(objet);
+    if (!signe)
+        return std::nullopt;
+    e.bordereau = *signe;
     const auto affichee = texte(objet, "versionAffichee"_L1);
     const auto compilation = texte(objet, "versionCompilation"_L1);
     if (!affichee || !compilation || !sansControle(*affichee) || !sansControle(*compilation))
@@ -75,6 +102,11 @@ std::optional<EntreeFlux> entree(const QJsonObject &objet, const QUrl &base)
     e.version.description = texte(objet, "description"_L1);
     e.version.adresseNotes = adresse(objet, "adresseNotes"_L1, base);
     e.version.systemeMinimum = texte(objet, "systemeMinimum"_L1);
+    // Une version d'information seulement est signée elle aussi : sa page et son texte sont montrés.
+    const auto signature = QByteArray::fromBase64Encoding(objet.value("signature"_L1).toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+    if (signature && signature.decoded.size() == 64)
+        e.signature = signature.decoded;
     if (e.version.infoSeulement)
         return e;
     e.archive = adresse(objet, "archive"_L1, base);
@@ -83,10 +115,6 @@ std::optional<EntreeFlux> entree(const QJsonObject &objet, const QUrl &base)
     e.empreinte = objet.value("sha256"_L1).toString().toLatin1().toLower();
     if (!estEmpreinte(e.empreinte))
         e.empreinte.clear();
-    const auto signature = QByteArray::fromBase64Encoding(objet.value("signature"_L1).toString().toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
-    if (signature && signature.decoded.size() == 64)
-        e.signature = signature.decoded;
     return e;
 }
 
@@ -125,10 +153,22 @@ std::optional<EntreeFlux> plusRecente(const QList<EntreeFlux> &entrees)
     return meilleure;
 }
 
-QByteArray bordereau(const VersionFlux &version, const QByteArray &empreinte)
+std::optional<QByteArray> bordereau(const QJsonObject &objet)
 {
-    return "pimlet-mise-a-jour\n" + version.versionAffichee.toUtf8() + '\n' + version.versionCompilation.toUtf8() +
-           '\n' + empreinte + '\n';
+    QByteArray texte = "pimlet-mise-a-jour 2\n";
+    for (const QLatin1StringView champ : champsSignes) {
+        texte += QByteArrayView(champ.data(), champ.size());
+        const auto trouve = objet.constFind(champ);
+        if (trouve == objet.constEnd()) {
+            texte += " -\n";
+            continue;
+        }
+        const auto valeur = valeurSignee(champ, *trouve);
+        if (!valeur)
+            return std::nullopt;
+        texte += ' ' + QByteArray::number(valeur->size()) + '\n' + *valeur + '\n';
+    }
+    return texte;
 }
 
 } // namespace plateforme::FluxMisesAJour

@@ -120,12 +120,13 @@ protected:
     }
 
     QJsonObject publierArchive(const QString &archive, const QString &affichee, const QString &compilation,
-                               const QString &cleSignature = {})
+                               const QString &cleSignature = {}, const QStringList &options = {})
     {
         const QString nom = QFileInfo(archive).fileName();
         fichiers.insert(u"/majs/"_s + nom, lireTout(archive));
         const QByteArray entree = signerVersion(
-            {u"entree"_s, cleSignature.isEmpty() ? cle : cleSignature, archive, affichee, compilation, nom});
+            QStringList{u"entree"_s, cleSignature.isEmpty() ? cle : cleSignature, archive, affichee, compilation, nom} +
+            options);
         return QJsonDocument::fromJson(entree).object();
     }
 
@@ -247,7 +248,7 @@ TEST_F(MiseAJourReelle, UneArchiveQuiNEstPasLaSigneeNeChangeRien)
              publier(u"2.0"_s, u"20"_s, nouvelArbre());
              return publierArchive(racine.filePath(u"Pimlet-2.0.tar"_s), u"2.0"_s, u"20"_s, autreCle);
          },
-         ErreursCadre::signatureInvalide, true},
+         ErreursCadre::signatureInvalide, false},
         {"sans signature",
          [&] {
              QJsonObject e = publier(u"2.0"_s, u"20"_s, nouvelArbre());
@@ -263,7 +264,7 @@ TEST_F(MiseAJourReelle, UneArchiveQuiNEstPasLaSigneeNeChangeRien)
              e[u"versionCompilation"_s] = u"20"_s;
              return e;
          },
-         ErreursCadre::signatureInvalide, true},
+         ErreursCadre::signatureInvalide, false},
         {"archive sans le programme",
          [&] {
              return publier(u"2.0"_s, u"20"_s, {{u"share/applications/fr.pimlet.Pimlet.desktop"_s, "nouvelle"}});
@@ -301,6 +302,8 @@ TEST_F(MiseAJourReelle, UneArchiveQuiNEstPasLaSigneeNeChangeRien)
         EXPECT_TRUE(voisinsCaches().isEmpty()) << c.cas;
         EXPECT_TRUE(QFileInfo::exists(racine.filePath(u"pimlet"_s))) << c.cas;
         EXPECT_EQ(serveur->recues.size(), c.archiveDemandee ? 2 : 1) << c.cas;
+        // Une version mal signée n'est pas même montrée.
+        EXPECT_EQ(pilote.appels.contains(u"versionTrouvee 2.0 etape=0"_s), c.archiveDemandee) << c.cas;
         EXPECT_TRUE(mise->peutVerifier()) << c.cas;
     }
 }
@@ -313,16 +316,23 @@ TEST_F(MiseAJourReelle, UneVersionPlusAncienneEstRefusee)
         const char *affichee;
         const char *compilation;
         int raison;
+        bool fausser = false;
     } cas[] = {
         {"plus ancienne", "0.9", "9", ErreursCadre::plusRecenteQueLeFlux},
         {"la même", "1.0", "10", ErreursCadre::dejaAJour},
         {"compilation plus haute, version affichée plus basse", "0.9", "11", ErreursCadre::plusRecenteQueLeFlux},
+        // Rien d'une entrée mal signée n'est montré, pas même sa version.
+        {"plus ancienne, mal signée", "0.9", "9", ErreursCadre::raisonInconnue, true},
     };
     for (const auto &c : cas) {
         pilote.appels.clear();
         delegue.appels.clear();
         fichiers.clear();
-        servirFlux({publier(QString::fromLatin1(c.affichee), QString::fromLatin1(c.compilation), nouvelArbre())});
+        QJsonObject entree =
+            publier(QString::fromLatin1(c.affichee), QString::fromLatin1(c.compilation), nouvelArbre());
+        if (c.fausser)
+            entree[u"description"_s] = u"<p>Faux</p>"_s;
+        servirFlux({entree});
         serveur->recues.clear();
         const auto mise = cadre();
         mise->verifier();
@@ -335,11 +345,103 @@ TEST_F(MiseAJourReelle, UneVersionPlusAncienneEstRefusee)
         EXPECT_EQ(pilote.derniereErreur->code, ErreursCadre::aucuneMiseAJour) << c.cas;
         EXPECT_EQ(
             pilote.derniereErreur->infos.value(ErreursCadre::derniereVersion).value<VersionFlux>().versionAffichee,
-            QString::fromLatin1(c.affichee))
+            c.fausser ? QString() : QString::fromLatin1(c.affichee))
             << c.cas;
         EXPECT_EQ(delegue.appels, (QStringList{u"aucuneVersionTrouvee"_s, u"cycleTermine"_s})) << c.cas;
         EXPECT_EQ(serveur->recues.size(), 1) << c.cas;
         EXPECT_EQ(photographier(prefixe), avant) << c.cas;
+    }
+}
+
+TEST_F(MiseAJourReelle, ChaqueChampSigneEstVerifieAvantQueLaVersionSoitMontree)
+{
+    const QString archive = racine.filePath(u"Pimlet-2.0.tar"_s);
+    ecrireFichier(archive, archiveTar({{"bin/pimlet", '0', "x", {}, 0755}}), false);
+    const QStringList options{u"--description"_s,     u"<ul><li>Plus \"rapide\"</li>\n<li>Été</li></ul>"_s,
+                              u"--page-info"_s,       u"https://pimlet.example/2.0"_s,
+                              u"--notes"_s,           u"notes/"_s,
+                              u"--systeme-minimum"_s, u"12"_s,
+                              u"--critique"_s};
+    const auto changer = [](const char *champ, QJsonValue valeur) {
+        return [champ, valeur](QJsonObject &e) { e[QString::fromLatin1(champ)] = valeur; };
+    };
+    const struct
+    {
+        const char *cas;
+        bool information;
+        std::function<void(QJsonObject &)> fausser;
+    } cas[] = {
+        {"telle que signée", false, {}},
+        {"description", false, changer("description", u"<ul><li>Autre chose</li></ul>"_s)},
+        {"description retirée", false, [](QJsonObject &e) { e.remove(u"description"_s); }},
+        {"page d'information", false, changer("pageInfo", u"https://ailleurs.example/"_s)},
+        {"critique levé", false, changer("critique", false)},
+        {"information seulement", false, changer("infoSeulement", true)},
+        {"taille", false, changer("taille", 10)},
+        {"adresse des notes", false, changer("adresseNotes", u"https://ailleurs.example/notes/"_s)},
+        {"système minimum", false, changer("systemeMinimum", u"9"_s)},
+        {"version affichée", false, changer("versionAffichee", u"2.1"_s)},
+        {"version de compilation", false, changer("versionCompilation", u"21"_s)},
+        {"empreinte", false, changer("sha256", QString(64, u'0'))},
+        {"adresse de l'archive", false, changer("archive", u"Pimlet-1.0.tar"_s)},
+        {"information seulement, telle que signée", true, {}},
+        {"information seulement, page d'information", true, changer("pageInfo", u"https://ailleurs.example/"_s)},
+        {"information seulement, critique posé", true, changer("critique", true)},
+        {"information seulement, devenue installable", true,
+         [](QJsonObject &e) {
+             e[u"infoSeulement"_s] = false;
+             e[u"archive"_s] = u"Pimlet-2.0.tar"_s;
+         }},
+    };
+    pilote.reponseVersion = ChoixVersion::ecarter;
+    for (const auto &c : cas) {
+        pilote.appels.clear();
+        pilote.version.reset();
+        delegue.appels.clear();
+        fichiers.clear();
+        QJsonObject entree;
+        if (c.information) {
+            entree = QJsonDocument::fromJson(
+                         signerVersion({u"information"_s, cle, u"2.0"_s, u"20"_s, u"--page-info"_s,
+                                        u"https://pimlet.example/2.0"_s, u"--description"_s, u"<p>Sur le site</p>"_s}))
+                         .object();
+        } else {
+            entree = publierArchive(archive, u"2.0"_s, u"20"_s, {}, options);
+        }
+        if (c.fausser)
+            c.fausser(entree);
+        servirFlux({entree});
+        serveur->recues.clear();
+        const auto mise = cadre();
+        mise->verifier();
+        attendreFinDeCycle();
+
+        // Rien n'est téléchargé : la version est écartée quand elle est bonne, refusée sinon.
+        EXPECT_EQ(serveur->recues.size(), 1) << c.cas;
+        EXPECT_EQ(photographier(prefixe), avant) << c.cas;
+        if (c.fausser) {
+            EXPECT_EQ(pilote.appels, (QStringList{u"verificationUtilisateurCommencee"_s, u"erreur 3001"_s})) << c.cas;
+            EXPECT_EQ(delegue.appels, (QStringList{u"interrompu 3001"_s, u"cycleTermine"_s})) << c.cas;
+            continue;
+        }
+        EXPECT_EQ(pilote.appels, (QStringList{u"verificationUtilisateurCommencee"_s, u"versionTrouvee 2.0 etape=0"_s}))
+            << c.cas;
+        ASSERT_TRUE(pilote.version) << c.cas;
+        VersionFlux attendue;
+        attendue.versionAffichee = u"2.0"_s;
+        attendue.versionCompilation = u"20"_s;
+        attendue.infoSeulement = c.information;
+        attendue.pageInfo = QUrl(u"https://pimlet.example/2.0"_s);
+        if (c.information) {
+            attendue.description = u"<p>Sur le site</p>"_s;
+        } else {
+            attendue.critique = true;
+            attendue.tailleTelechargement = quint64(lireTout(archive).size());
+            attendue.description = u"<ul><li>Plus \"rapide\"</li>\n<li>Été</li></ul>"_s;
+            attendue.adresseNotes = serveur->adresse(u"/majs/notes/"_s);
+            attendue.systemeMinimum = u"12"_s;
+        }
+        EXPECT_EQ(*pilote.version, attendue) << c.cas;
     }
 }
 
@@ -452,6 +554,10 @@ TEST_F(MiseAJourReelle, DemarrageSansCleNiFluxSur)
                                                                     CadreMisesAJourLinux::Reglages{});
         EXPECT_TRUE(sansCle->demarrer());
         EXPECT_FALSE(sansCle->peutVerifier());
+        // Une clé d'ordre petit accepterait des signatures faites sans clé privée.
+        CadreMisesAJourLinux::Reglages cleNulle;
+        cleNulle.clePublique = QByteArray(32, '\0');
+        EXPECT_TRUE(CadreMisesAJourLinux(pilote, delegue, defauts, transport, temps, temps, cleNulle).demarrer());
     }
     for (const QString &flux :
          {u"http://pimlet.example/flux.json"_s, u"file:///etc/flux.json"_s, u"pas une adresse"_s}) {

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <openssl/evp.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -116,25 +121,176 @@ TEST(FluxMisesAJour, LaPlusRecenteSeJugeAuNumeroDeCompilation)
     EXPECT_EQ(FluxMisesAJour::plusRecente({}), std::nullopt);
 }
 
-TEST(SignatureEd25519, AccepteLaBonneSignatureDuBordereauEtRienDAutre)
+namespace {
+
+// Une entrée où chaque champ signé est présent.
+QJsonObject entreeComplete()
+{
+    return QJsonObject{{u"versionAffichee"_s, u"2.0"_s},
+                       {u"versionCompilation"_s, u"20"_s},
+                       {u"infoSeulement"_s, false},
+                       {u"critique"_s, true},
+                       {u"archive"_s, u"Pimlet-2.0.tar"_s},
+                       {u"sha256"_s, QString::fromLatin1(empreinteEssai)},
+                       {u"taille"_s, 4096},
+                       {u"pageInfo"_s, u"https://pimlet.example/2.0"_s},
+                       {u"description"_s, u"<ul><li>Été</li></ul>"_s},
+                       {u"adresseNotes"_s, u"notes/"_s},
+                       {u"systemeMinimum"_s, u"12"_s}};
+}
+
+// L'entrée lue du flux qui ne porte qu'elle.
+std::optional<EntreeFlux> lireSeule(const QJsonObject &objet)
+{
+    const QByteArray texte = QJsonDocument(QJsonObject{{u"versions"_s, QJsonArray{objet}}}).toJson();
+    const auto lecture = FluxMisesAJour::lire(texte, adresseDuFlux);
+    if (!lecture || lecture->entrees.size() != 1)
+        return std::nullopt;
+    return lecture->entrees.first();
+}
+
+} // namespace
+
+TEST(FluxMisesAJour, LeBordereauDitChaqueChampSigneEtSaLongueur)
+{
+    QJsonObject objet{{u"versionAffichee"_s, u"2.0"_s},
+                      {u"versionCompilation"_s, u"20"_s},
+                      {u"critique"_s, false},
+                      {u"archive"_s, u"a.tar"_s},
+                      {u"taille"_s, 12},
+                      {u"description"_s, u"é\nx"_s},
+                      {u"systemeMinimum"_s, QString()},
+                      {u"signature"_s, u"hors bordereau"_s},
+                      {u"inconnu"_s, u"hors bordereau"_s}};
+    EXPECT_EQ(FluxMisesAJour::bordereau(objet), QByteArray("pimlet-mise-a-jour 2\n"
+                                                           "versionAffichee 3\n2.0\n"
+                                                           "versionCompilation 2\n20\n"
+                                                           "infoSeulement -\n"
+                                                           "critique 5\nfalse\n"
+                                                           "archive 5\na.tar\n"
+                                                           "sha256 -\n"
+                                                           "taille 2\n12\n"
+                                                           "pageInfo -\n"
+                                                           "description 4\n\xc3\xa9\nx\n"
+                                                           "adresseNotes -\n"
+                                                           "systemeMinimum 0\n\n"));
+
+    // Un champ signé d'un autre type n'a pas de bordereau : l'entrée n'est pas lue.
+    const struct
+    {
+        const char *champ;
+        QJsonValue valeur;
+    } malTypes[] = {
+        {"critique", u"true"_s}, {"infoSeulement", 1},       {"taille", u"12"_s},           {"taille", 12.5},
+        {"taille", 1e300},       {"pageInfo", QJsonValue()}, {"description", QJsonArray{}}, {"versionAffichee", 2},
+    };
+    for (const auto &c : malTypes) {
+        QJsonObject mal = objet;
+        mal[QString::fromLatin1(c.champ)] = c.valeur;
+        EXPECT_EQ(FluxMisesAJour::bordereau(mal), std::nullopt) << c.champ;
+        EXPECT_EQ(lireSeule(mal), std::nullopt) << c.champ;
+    }
+}
+
+TEST(FluxMisesAJour, LaSignatureCouvreChaqueChampMontreOuSuivi)
+{
+    const PaireEd25519 paire;
+    QJsonObject signee = entreeComplete();
+    signee[u"signature"_s] = QString::fromLatin1(paire.signer(*FluxMisesAJour::bordereau(entreeComplete())).toBase64());
+    const auto lue = lireSeule(signee);
+    ASSERT_TRUE(lue);
+    EXPECT_TRUE(SignatureEd25519::verifier(paire.publique(), lue->bordereau, lue->signature));
+
+    const auto changer = [](const char *champ, QJsonValue valeur) {
+        return [champ, valeur](QJsonObject &e) { e[QString::fromLatin1(champ)] = valeur; };
+    };
+    const auto retirer = [](const char *champ) {
+        return [champ](QJsonObject &e) { e.remove(QString::fromLatin1(champ)); };
+    };
+    const struct
+    {
+        const char *cas;
+        std::function<void(QJsonObject &)> fausser;
+    } cas[] = {
+        {"version affichée", changer("versionAffichee", u"2.1"_s)},
+        {"version de compilation", changer("versionCompilation", u"21"_s)},
+        {"information seulement", changer("infoSeulement", true)},
+        {"information seulement retiré", retirer("infoSeulement")},
+        {"critique", changer("critique", false)},
+        {"critique retiré", retirer("critique")},
+        {"archive", changer("archive", u"https://ailleurs.example/Pimlet-2.0.tar"_s)},
+        {"empreinte", changer("sha256", QString(64, u'b'))},
+        {"taille", changer("taille", 4097)},
+        {"taille retirée", retirer("taille")},
+        {"page d'information", changer("pageInfo", u"https://ailleurs.example/"_s)},
+        {"page d'information retirée", retirer("pageInfo")},
+        {"description", changer("description", u"<ul><li>Ete</li></ul>"_s)},
+        // Vide n'est pas absent.
+        {"description vide", changer("description", QString())},
+        {"description retirée", retirer("description")},
+        {"adresse des notes", changer("adresseNotes", u"https://ailleurs.example/notes/"_s)},
+        {"système minimum", changer("systemeMinimum", u"11"_s)},
+        // Une valeur qui imite le champ suivant ne prend pas sa place.
+        {"description qui imite le champ suivant",
+         [](QJsonObject &e) {
+             e[u"description"_s] = e[u"description"_s].toString() + u"\nadresseNotes 6\nnotes/"_s;
+             e.remove(u"adresseNotes"_s);
+         }},
+    };
+    for (const auto &c : cas) {
+        QJsonObject faussee = signee;
+        c.fausser(faussee);
+        const auto e = lireSeule(faussee);
+        ASSERT_TRUE(e) << c.cas;
+        EXPECT_FALSE(SignatureEd25519::verifier(paire.publique(), e->bordereau, e->signature)) << c.cas;
+    }
+
+    // Ce qui est hors bordereau ne change rien au programme, ni à la signature.
+    QJsonObject autre = signee;
+    autre[u"commentaire"_s] = u"libre"_s;
+    const auto e = lireSeule(autre);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(SignatureEd25519::verifier(paire.publique(), e->bordereau, e->signature));
+}
+
+TEST(SignatureEd25519, AccepteLaBonneSignatureEtRienDAutre)
 {
     const PaireEd25519 paire;
     const PaireEd25519 autre;
-    VersionFlux version;
-    version.versionAffichee = u"2.0"_s;
-    version.versionCompilation = u"20"_s;
-    const QByteArray bordereau = FluxMisesAJour::bordereau(version, empreinteEssai);
-    EXPECT_EQ(bordereau, "pimlet-mise-a-jour\n2.0\n20\n" + empreinteEssai + "\n");
-    const QByteArray signature = paire.signer(bordereau);
+    const QByteArray message = *FluxMisesAJour::bordereau(entreeComplete());
+    const QByteArray signature = paire.signer(message);
 
-    EXPECT_TRUE(SignatureEd25519::verifier(paire.publique(), bordereau, signature));
-    EXPECT_FALSE(SignatureEd25519::verifier(autre.publique(), bordereau, signature));
-    EXPECT_FALSE(SignatureEd25519::verifier(paire.publique(), bordereau, autre.signer(bordereau)));
-    // Une version annoncée autrement ne garde pas la signature : une archive ancienne ne passe pas pour neuve.
-    version.versionCompilation = u"30"_s;
-    EXPECT_FALSE(
-        SignatureEd25519::verifier(paire.publique(), FluxMisesAJour::bordereau(version, empreinteEssai), signature));
-    EXPECT_FALSE(SignatureEd25519::verifier(paire.publique().left(31), bordereau, signature));
-    EXPECT_FALSE(SignatureEd25519::verifier(paire.publique(), bordereau, signature.left(63)));
-    EXPECT_FALSE(SignatureEd25519::verifier(QByteArray(32, '\0'), bordereau, QByteArray(64, '\0')));
+    EXPECT_TRUE(SignatureEd25519::verifier(paire.publique(), message, signature));
+    EXPECT_FALSE(SignatureEd25519::verifier(autre.publique(), message, signature));
+    EXPECT_FALSE(SignatureEd25519::verifier(paire.publique(), message, autre.signer(message)));
+    EXPECT_FALSE(SignatureEd25519::verifier(paire.publique().left(31), message, signature));
+    EXPECT_FALSE(SignatureEd25519::verifier(paire.publique(), message, signature.left(63)));
+    EXPECT_FALSE(SignatureEd25519::verifier(QByteArray(32, '\0'), message, QByteArray(64, '\0')));
+}
+
+TEST(SignatureEd25519, RefuseLesClesDOrdrePetit)
+{
+    const auto hexa = [](const char *texte) { return QByteArray::fromHex(texte); };
+    const QByteArray zero(32, '\0');
+    QByteArray zeroSigne = zero;
+    zeroSigne[31] = char(0x80);
+    const QByteArray faibles[] = {
+        zero,
+        zeroSigne,
+        hexa("0100000000000000000000000000000000000000000000000000000000000000"),
+        hexa("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05"),
+        hexa("c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa"),
+        hexa("ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+        hexa("edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f"),
+        hexa("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"),
+    };
+    // Avec la clé nulle, la signature nulle passe sur ce message-ci : seul le refus de la clé l'arrête.
+    const QByteArray message = "message 2";
+    for (const QByteArray &cle : faibles) {
+        EXPECT_FALSE(SignatureEd25519::estCleValable(cle)) << cle.toHex().constData();
+        // R nul et S nul : une signature que rien n'a faite ; elle passerait pour certains messages.
+        EXPECT_FALSE(SignatureEd25519::verifier(cle, message, QByteArray(64, '\0'))) << cle.toHex().constData();
+    }
+    EXPECT_TRUE(SignatureEd25519::estCleValable(PaireEd25519().publique()));
+    EXPECT_FALSE(SignatureEd25519::estCleValable(PaireEd25519().publique().left(31)));
 }
