@@ -239,11 +239,30 @@ void composerCentileParLongueur(benchmark::State &etat, const Monde &(*leMonde)(
         benchmark::DoNotOptimize(m.composer(saisie));
 }
 
-// Chaque saisie de chaque longueur sur 100 000 pages, pour voir laquelle coûte.
+// Chaque saisie de chaque longueur, pour voir laquelle coûte.
+void composerChaqueSaisieDe(benchmark::State &etat, const Monde &m)
+{
+    const QString saisie = saisiesDeLongueur(etat.range(0))[etat.range(1)];
+    etat.SetLabel(saisie.toStdString());
+    for (auto _ : etat)
+        benchmark::DoNotOptimize(m.composer(saisie));
+}
+
 void composerChaqueSaisieCentMille(benchmark::State &etat)
 {
+    composerChaqueSaisieDe(etat, grandMonde());
+}
+
+void composerChaqueSaisieDixMille(benchmark::State &etat)
+{
+    composerChaqueSaisieDe(etat, monde());
+}
+
+// Chacune des saisies de quatre caractères sur 100 000 pages.
+void composerChaqueQuatreCentMille(benchmark::State &etat)
+{
     const Monde &m = grandMonde();
-    const QString saisie = saisiesDeLongueur(etat.range(0))[etat.range(1)];
+    const QString saisie = saisiesDeQuatre[etat.range(0)];
     etat.SetLabel(saisie.toStdString());
     for (auto _ : etat)
         benchmark::DoNotOptimize(m.composer(saisie));
@@ -342,6 +361,10 @@ BENCHMARK_CAPTURE(composerCentileParLongueur, pages100000, grandMonde)
 BENCHMARK(composerChaqueSaisieCentMille)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 12, 1), benchmark::CreateDenseRange(0, 9, 1)})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(composerChaqueSaisieDixMille)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 12, 1), benchmark::CreateDenseRange(0, 9, 1)})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(composerChaqueQuatreCentMille)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
 BENCHMARK(composerQuatreCaracteresCentMille)
     ->Iterations(1)
     ->Repetitions(1000)

@@ -186,6 +186,26 @@ qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
     return *trouvee;
 }
 
+void PagesPreparees::marquerUnites(const Correspondance::NomPrepare &nom)
+{
+    const auto marquer = [this](QStringView texte) {
+        for (const QChar c : texte)
+            unitesPresentes[c.unicode() / 64] |= quint64(1) << (c.unicode() % 64);
+    };
+    marquer(nom.normalise);
+    for (const QString &mot : nom.mots)
+        marquer(mot);
+}
+
+bool PagesPreparees::unitesToutesPresentes(QStringView requete) const
+{
+    if (unitesPresentes.empty())
+        return true;
+    return std::all_of(requete.begin(), requete.end(), [this](QChar c) {
+        return c == u' ' || (unitesPresentes[c.unicode() / 64] >> (c.unicode() % 64) & 1) != 0;
+    });
+}
+
 PagesPreparees PagesPreparees::brutes(QList<ElementPage> pages)
 {
     PagesPreparees brutes;
@@ -201,6 +221,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
     const QList<ElementPage> &liste = std::as_const(pages_);
     const auto nombre = static_cast<std::size_t>(liste.size());
     fiches.reserve(nombre);
+    unitesPresentes.assign(65536 / 64, 0);
     QHash<QString, quint32> indicesSites;
     // Les filtres des sites, le temps de les ajouter à ceux de leurs pages.
     std::vector<Filtre> filtresSites;
@@ -214,6 +235,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             textesSites.append(site);
             const Correspondance::NomPrepare nom(site);
             nomsSites.ajouter(nom);
+            marquerUnites(nom);
             Filtre filtre;
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes = Bigrammes::de(nom);
@@ -282,6 +304,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             filtre.bigrammes |= Bigrammes::de(nom);
             ajouterBits(filtre.triplets.bits, tripletsDe(nom));
             fiche.titre = static_cast<quint32>(noms.ajouter(nom));
+            marquerUnites(nom);
         }
         filtres.push_back(filtre);
     }
@@ -294,8 +317,8 @@ qsizetype PagesPreparees::octets() const
         return static_cast<qsizetype>(valeurs.capacity() * sizeof(valeurs[0]));
     };
     return tableau(fiches) + tableau(debutsSites) + textesSites.capacity() * qsizetype(sizeof(QChar)) +
-           tableau(premieresParCle) + tableau(ordre) + tableau(filtres) + tableau(bornes) + noms.octets() +
-           nomsSites.octets();
+           tableau(premieresParCle) + tableau(ordre) + tableau(filtres) + tableau(bornes) + tableau(unitesPresentes) +
+           noms.octets() + nomsSites.octets();
 }
 
 double frecence(const ElementPage &page, const QDateTime &maintenant)
@@ -391,7 +414,9 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
 
     const bool range = avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
                        preparees.ordre.size() == static_cast<std::size_t>(pages.size());
-    if (!range && !avecFiches) {
+    if (avecFiches && !preparees.unitesToutesPresentes(requete)) {
+        // Aucune page ne peut correspondre : reste la page d'une adresse tapée.
+    } else if (!range && !avecFiches) {
         for (qsizetype i = 0; i < pages.size(); ++i)
             noterBrute(i);
     } else if (!range) {

@@ -113,6 +113,12 @@ private:
     Correspondance::NomsContigus noms;
     // Arrondies au-dessus : elles majorent toujours les fréquences des pages restantes.
     std::vector<float> bornes;
+    // Les unités pliées de tous les noms (sites, titres et leurs mots), un bit chacune : toute
+    // correspondance trouve chaque unité de la requête dans le nom, et une requête qui en porte
+    // une qu'aucune page n'a (« /rec ») n'en note aucune. Vide pour des pages brutes.
+    std::vector<quint64> unitesPresentes;
+    void marquerUnites(const Correspondance::NomPrepare &nom);
+    bool unitesToutesPresentes(QStringView requete) const;
     std::optional<qint64> prepareLe;
 };
 

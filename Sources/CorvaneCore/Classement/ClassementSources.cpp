@@ -148,21 +148,24 @@ JeuCaracteres &JeuCaracteres::operator|=(const JeuCaracteres &autre)
 
 AppliPreparee::AppliPreparee(ElementAppli appli_)
     : appli(std::move(appli_))
-    , titre(appli.titre)
-    , caracteres(JeuCaracteres::de(titre))
-    , paires(PairesVoisines::de(titre))
     , longueurTitre(Texte::longueur(appli.titre))
     , identite(Resultat::appli(appli).id())
 {
+    const Correspondance::NomPrepare titre(appli.titre);
+    noms.ajouter(titre);
+    caracteres = JeuCaracteres::de(titre);
+    paires = PairesVoisines::de(titre);
     for (const QString &nom : appli.noms) {
         if (nom == appli.titre) {
             titreParmiNoms = true;
         } else {
-            autresNoms.append(Correspondance::NomPrepare(nom));
-            caracteres |= JeuCaracteres::de(autresNoms.last());
-            paires |= PairesVoisines::de(autresNoms.last());
+            const Correspondance::NomPrepare autre(nom);
+            noms.ajouter(autre);
+            caracteres |= JeuCaracteres::de(autre);
+            paires |= PairesVoisines::de(autre);
         }
     }
+    noms.ajuster();
 }
 
 FichierPrepare::FichierPrepare(ElementFichier fichier_)
@@ -237,8 +240,10 @@ std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPrep
     for (const AppliPreparee &appli : applis) {
         if (!appli.caracteres.contient(caracteresRequete) || (parPaires && !appli.paires.contient(pairesRequete)))
             continue;
-        const std::optional<qint64> titre = Correspondance::score(preparee, appli.titre);
-        const std::optional<qint64> autres = meilleurSur(preparee, appli.autresNoms);
+        const std::optional<qint64> titre = appli.noms.score(preparee, 0);
+        std::optional<qint64> autres;
+        for (qsizetype i = 1; i < appli.noms.taille(); ++i)
+            autres = meilleur(autres, appli.noms.score(preparee, i));
         AppliScoree scoree{&appli, titre, appli.titreParmiNoms ? meilleur(titre, autres) : autres};
         if (scoree.titre || scoree.noms)
             resultat.push_back(scoree);

@@ -93,9 +93,9 @@ struct AppliPreparee
     explicit AppliPreparee(ElementAppli appli);
 
     ElementAppli appli;
-    Correspondance::NomPrepare titre;
-    // Les `noms` autres que le titre ; le titre, souvent parmi eux, n'est ainsi comparé qu'une fois.
-    QList<Correspondance::NomPrepare> autresNoms;
+    // Le titre (indice 0), puis les `noms` autres que le titre : le titre, souvent parmi eux, n'est
+    // ainsi comparé qu'une fois. Rangés bout à bout, chaque frappe les lit d'un trait.
+    Correspondance::NomsContigus noms;
     bool titreParmiNoms = false;
     JeuCaracteres caracteres;
     // Celles du titre et de tous les noms.

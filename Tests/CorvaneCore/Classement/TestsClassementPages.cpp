@@ -230,11 +230,14 @@ TEST(PagesPreparees, MemeClassementQueToutExaminer)
     // Des adresses tapées aussi : la page connue se trouve par sa clé préparée.
     pages.append(page(u"https://www.s1.fr/meteo/"_s, u"Accueil"_s, 1));
     pages.append(page(u"http://s1.fr/meteo"_s, u"Autre accueil"_s, 9));
+    // Un titre qui porte une barre oblique : une requête qui en a une le trouve encore ; « # », qu'aucune page
+    // n'a, n'en note aucune.
+    pages.append(page(u"https://s5.fr/chemin"_s, u"Notes/recettes"_s, 2));
     const Classement::PagesPreparees preparees(pages, maintenant);
     const QStringList saisies{
         u"m"_s,     u"meteo"_s, u"no"_s,   u"notes p"_s, u"doc"_s,           u"tarte"_s,       u"ee"_s,
         u"s1.fr"_s, u"zzz"_s,   u"rcte"_s, u"lyon"_s,    u"projet banque"_s, u"s1.fr/meteo"_s, u"https://s2.fr/17"_s,
-        u"/o"_s};
+        u"/o"_s,    u"/rec"_s,  u"#no"_s};
     for (const qint64 plusTard :
          {qint64(0), qint64(86'400), qint64(40 * 86'400), qint64(400 * 86'400), qint64(-3600)}) {
         const QDateTime quand = maintenant.addSecs(plusTard);
@@ -245,4 +248,5 @@ TEST(PagesPreparees, MemeClassementQueToutExaminer)
                 << saisie.toStdString() << " +" << plusTard;
         }
     }
+    EXPECT_EQ(Classement::classerPagesPliees(u"/rec"_s, u"/rec"_s, preparees, true, maintenant).size(), 1);
 }
