@@ -1,5 +1,8 @@
-// Le flux des mises à jour, venu du réseau : jamais de plantage, et un bordereau qui se relit champ par champ,
-// si bien que deux entrées qui diffèrent par un champ signé n'ont jamais le même texte signé.
+// Le flux des mises à jour, venu du réseau : jamais de plantage ; chaque version lue ou comptée laissée de côté ;
+// des versions sur une ligne, des adresses absolues, une empreinte vide ou de 64 chiffres hexadécimaux ; la plus
+// récente n'est jamais dépassée ; un bordereau qui se relit champ par champ, si bien que deux entrées qui
+// diffèrent par un champ signé n'ont jamais le même texte signé.
+#include "CorvaneCore/MisesAJour/VersionsPimlet.h"
 #include "Plateforme/Linux/FluxMisesAJour.h"
 #include "Verifier.h"
 
@@ -8,6 +11,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,6 +28,16 @@ QByteArray valeurAttendue(const QJsonValue &valeur)
     if (valeur.isDouble())
         return QByteArray::number(static_cast<qint64>(valeur.toDouble()));
     return valeur.toString().toUtf8();
+}
+
+bool surUneLigne(const QString &texte)
+{
+    return !texte.isEmpty() && std::none_of(texte.begin(), texte.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+bool absolue(const std::optional<QUrl> &adresse)
+{
+    return !adresse || (adresse->isValid() && !adresse->isRelative());
 }
 
 // Relit le bordereau pas à pas : chaque champ dans l'ordre, absent ou de la longueur annoncée, rien après.
@@ -79,6 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
         verifier(e.version.infoSeulement || (e.archive && !e.archive->isRelative()));
         verifier(e.signature.isEmpty() || e.signature.size() == 64);
         verifier(e.empreinte.isEmpty() || e.empreinte.size() == 64);
+        verifier(e.empreinte.isEmpty() || QByteArray::fromHex(e.empreinte).toHex() == e.empreinte);
+        verifier(surUneLigne(e.version.versionAffichee) && surUneLigne(e.version.versionCompilation));
+        verifier(absolue(e.archive) && absolue(e.version.pageInfo) && absolue(e.version.adresseNotes));
     }
+    const std::optional<EntreeFlux> plusRecente = FluxMisesAJour::plusRecente(lecture->entrees);
+    verifier(plusRecente.has_value() == !lecture->entrees.isEmpty());
+    for (const EntreeFlux &e : lecture->entrees)
+        verifier(!corvane::VersionsPimlet::estPlusAncienne(plusRecente->version.versionCompilation,
+                                                           e.version.versionCompilation));
     return 0;
 }

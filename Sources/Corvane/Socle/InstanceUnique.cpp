@@ -132,6 +132,24 @@ std::optional<QList<QUrl>> InstanceUnique::lireLiens(QByteArrayView charge)
     return liens;
 }
 
+InstanceUnique::LectureMessage InstanceUnique::lireMessage(QByteArrayView recu)
+{
+    using Etat = LectureMessage::Etat;
+    if (recu.size() < 4)
+        return {};
+    const quint32 longueur = qFromBigEndian<quint32>(recu.data());
+    if (longueur > tailleMax)
+        return {Etat::refuse, "trop long", {}};
+    if (recu.size() < 4 + static_cast<qsizetype>(longueur))
+        return {};
+    if (recu.size() > 4 + static_cast<qsizetype>(longueur))
+        return {Etat::refuse, "octets en trop", {}};
+    std::optional<QList<QUrl>> liens = lireLiens(recu.sliced(4));
+    if (!liens)
+        return {Etat::refuse, "liens illisibles", {}};
+    return {Etat::complet, nullptr, std::move(*liens)};
+}
+
 InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments)
 {
     if (!dossierPrive(dossier_, true)) {
@@ -215,28 +233,20 @@ void InstanceUnique::accueillir()
             if (!prise)
                 return;
             *recu += prise->read(4 + tailleMax + 1 - recu->size());
-            const auto refuser = [&prise](const char *raison) {
-                qCWarning(Journal::general(), "message d'un autre lancement refusé : %s", raison);
+            const LectureMessage lu = lireMessage(*recu);
+            if (lu.etat == LectureMessage::Etat::incomplet)
+                return;
+            if (lu.etat == LectureMessage::Etat::refuse) {
+                qCWarning(Journal::general(), "message d'un autre lancement refusé : %s", lu.raison);
                 prise->abort();
                 prise->deleteLater();
-            };
-            if (recu->size() < 4)
                 return;
-            const quint32 longueur = qFromBigEndian<quint32>(recu->constData());
-            if (longueur > tailleMax)
-                return refuser("trop long");
-            if (recu->size() < 4 + static_cast<qsizetype>(longueur))
-                return;
-            if (recu->size() > 4 + static_cast<qsizetype>(longueur))
-                return refuser("octets en trop");
-            const std::optional<QList<QUrl>> liens = lireLiens(QByteArrayView(*recu).sliced(4));
-            if (!liens)
-                return refuser("liens illisibles");
+            }
             prise->write(&accuse, 1);
             prise->flush();
             prise->disconnectFromServer();
-            qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(liens->size()));
-            relance(*liens);
+            qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(lu.liens.size()));
+            relance(lu.liens);
         };
         connect(entrant, &QLocalSocket::readyRead, this, lire);
         // Ce qui est arrivé avant qu'on l'écoute ne s'annoncera plus.

@@ -67,6 +67,22 @@ public:
     // Rien quand le message n'est pas fait de liens « pimlet: » valides, un par ligne.
     static std::optional<QList<QUrl>> lireLiens(QByteArrayView charge);
 
+    // Ce que disent les octets reçus jusque-là d'un autre lancement : attendre la suite, refuser la connexion
+    // (`raison` pour le journal), ou les liens du message complet.
+    struct LectureMessage
+    {
+        enum class Etat
+        {
+            incomplet,
+            refuse,
+            complet,
+        };
+        Etat etat = Etat::incomplet;
+        const char *raison = nullptr;
+        QList<QUrl> liens;
+    };
+    static LectureMessage lireMessage(QByteArrayView recu);
+
     // Un autre lancement nous a passé ses liens ; une liste vide est une réouverture.
     std::function<void(const QList<QUrl> &)> relance = [](const QList<QUrl> &) {};
 

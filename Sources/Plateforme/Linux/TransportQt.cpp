@@ -180,7 +180,8 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
         echec = ErreurHttp::Code::delaiDepasse;
     else if (erreur != QNetworkReply::NoError && !(statut.isValid() && vientDuStatut(erreur)))
         echec = codePour(erreur);
-    else if (!statut.isValid())
+    else if (!statut.isValid() || statut.toInt() < 100 || statut.toInt() > 599)
+        // Hors de 100 à 599, un statut n'est pas du HTTP (« 002 », « 999 ») : rien qu'un client puisse juger.
         echec = ErreurHttp::Code::reponseInvalide;
     if (echec) {
         qCCritical(corvane::Journal::general, "Appel HTTP %s %s en échec : %s", requete.methode.constData(),
