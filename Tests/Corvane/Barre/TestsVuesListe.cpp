@@ -10,6 +10,7 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -215,7 +216,23 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
     EXPECT_EQ(affichees().first().titre, u"Ouvrir"_s);
     barre.modele.definirOptionEnfoncee(true);
     EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
-    EXPECT_EQ(affichees().first().touches, (QStringList{u"⌥"_s, u"↩"_s}));
+    EXPECT_EQ(affichees().first().touches, (QStringList{u"Alt"_s, u"Entrée"_s}));
+    barre.modele.definirOptionEnfoncee(false);
+    // Ce que l'utilisateur tape Ctrl-S ou Ctrl-Entrée ne se montre plus sous le symbole ⌘.
+    QStringList capuchons;
+    for (const vues::Touche *touche : pied.findChildren<vues::Touche *>())
+        capuchons.append(touche->symbole());
+    EXPECT_TRUE(capuchons.contains(u"Ctrl"_s)) << capuchons.join(u' ').toStdString();
+    // Les noms, plus longs que les symboles, tiennent encore dans la largeur de la barre.
+    EXPECT_LE(pied.sizeHint().width(), 680);
+    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossier);
+    // Les indications refaites se montrent au tour suivant de la boucle.
+    QApplication::processEvents();
+    pied.grab().save(dossier + u"/pied-barre-touches.png"_s);
+    for (const QString &capuchon : capuchons)
+        EXPECT_FALSE(capuchon.contains(u'⌘') || capuchon.contains(u'⌃') || capuchon.contains(u'⌥'))
+            << capuchon.toStdString();
 }
 
 class VuesDuNommage : public VuesDeLaListe
