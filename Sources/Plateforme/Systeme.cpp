@@ -2,6 +2,7 @@
 
 #include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/AlimentationLinux.h"
+#include "Plateforme/Linux/ApparencePortail.h"
 #include "Plateforme/Linux/ApplisOuvertesX11.h"
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Linux/AvertisseurLinux.h"
@@ -31,6 +32,7 @@
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/AlimentationSimulee.h"
+#include "Plateforme/Simule/ApparenceBureauSimulee.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/AvertisseurSimule.h"
@@ -104,6 +106,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.serveurFenetres =
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
     systeme.bureau = std::make_unique<BureauLinux>(BureauLinux::dossierParDefaut());
+    systeme.apparence = std::make_unique<ApparencePortail>(QDBusConnection::sessionBus());
     systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
                                   planificateur = systeme.planificateur, horloge = systeme.horloge,
                                   executable](PiloteCadre &pilote, DelegueCadre &delegue) {
@@ -159,6 +162,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesSimulees>();
     systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
     systeme.bureau = std::make_unique<BureauSimule>();
+    systeme.apparence = std::make_unique<ApparenceBureauSimulee>();
     systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
         return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
     };

@@ -2,6 +2,7 @@
 
 #include "Plateforme/Activation.h"
 #include "Plateforme/Alimentation.h"
+#include "Plateforme/ApparenceBureau.h"
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Automatisation.h"
 #include "Plateforme/Avertisseur.h"
@@ -78,6 +79,8 @@ struct Systeme
     std::unique_ptr<ServeurFenetres> serveurFenetres;
     // Les icônes du bureau et les préférences de ses domaines.
     std::unique_ptr<Bureau> bureau;
+    // Clair ou sombre, selon le bureau.
+    std::unique_ptr<ApparenceBureau> apparence;
     // Le programme de mise à jour, créé par le gestionnaire avec son pilote et son délégué.
     std::function<std::unique_ptr<CadreMisesAJour>(PiloteCadre &, DelegueCadre &)> fabriqueMisesAJour;
 };

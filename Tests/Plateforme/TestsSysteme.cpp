@@ -12,7 +12,7 @@ TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
                 systeme.catalogue && systeme.navigateurs && systeme.defauts && systeme.motsDePasse && systeme.session &&
                 systeme.panneaux && systeme.icones && systeme.espaceTravail && systeme.pressePapiers &&
                 systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales && systeme.inactivite &&
-                systeme.bureau);
+                systeme.bureau && systeme.apparence);
 
     // L'horloge avance avec les minuteries : un seul temps pour les deux ports.
     auto *temps = dynamic_cast<TempsVirtuel *>(systeme.planificateur.get());

@@ -15,6 +15,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/SuiviApparence.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Icones.h"
 #include "Corvane/Socle/Preferences.h"
@@ -200,6 +201,10 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
         controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
                                    *systeme_.horloge, *systeme_.planificateur, *systeme_.espaceTravail});
     }
+
+    // Les réglages se dessinent dans l'apparence du bureau, et la suivent.
+    if (systeme_.apparence)
+        suiviApparence_ = std::make_unique<SuiviApparence>(*systeme_.apparence);
 
     // La touche d'ouverture, pas encore enregistrée, et l'état des réglages qui la tient.
     {

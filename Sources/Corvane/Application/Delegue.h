@@ -43,6 +43,7 @@ class CommandesSysteme;
 class Compte;
 class ControleurBarre;
 class EtatReglages;
+class SuiviApparence;
 class FenetreAlerte;
 class FenetreSimple;
 class Icones;
@@ -241,6 +242,7 @@ private:
     std::unique_ptr<ControleurBarre> controleur_;
     std::unique_ptr<RaccourciGlobal> raccourci_;
     std::unique_ptr<EtatReglages> etatReglages_;
+    std::unique_ptr<SuiviApparence> suiviApparence_;
     std::unique_ptr<SuiviInteractions> suivi_;
 
     std::unique_ptr<FenetreSimple> fenetreReglages_;

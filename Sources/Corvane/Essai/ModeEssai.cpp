@@ -5,6 +5,7 @@
 #include "Corvane/Essai/ModeEssai.h"
 
 #include "Corvane/Essai/ProgrammeEssai.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"
@@ -31,6 +32,9 @@ namespace {
 
 void appliquerApparence(ModeEssai::Apparence apparence)
 {
+    // La charte des réglages aussi, quoi que dise le bureau.
+    CharteReglages::imposer(apparence == ModeEssai::Apparence::claire ? corvane::Apparence::claire
+                                                                      : corvane::Apparence::sombre);
     if (apparence == ModeEssai::Apparence::claire) {
         QApplication::setPalette(QApplication::style()->standardPalette());
         return;

@@ -1,6 +1,7 @@
 #include "Corvane/Socle/AlerteMarque.h"
 
 #include "Corvane/Socle/IconeProgramme.h"
+#include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
@@ -169,10 +170,7 @@ void CarteAlerte::construire()
 
     auto *titre = new QLabel(titre_, contenu_);
     titre->setObjectName(u"titre"_s);
-    QFont policeTitre = titre->font();
-    policeTitre.setPointSizeF(17);
-    policeTitre.setWeight(QFont::Bold);
-    titre->setFont(policeTitre);
+    titre->setFont(PoliceMarque::titre(17));
     titre->setWordWrap(true);
     titre->setTextFormat(Qt::PlainText);
     colonne->addWidget(titre);

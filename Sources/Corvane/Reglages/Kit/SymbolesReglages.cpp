@@ -1,0 +1,119 @@
+#include "Corvane/Reglages/Kit/SymbolesReglages.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <functional>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::SymbolesReglages {
+
+namespace {
+
+// Chaque tracé dans un carré de côté 1 ; le trait est posé par l'appelant.
+using Trace = std::function<void(QPainter &, const QColor &)>;
+
+void curseurs(QPainter &p, const QColor &c)
+{
+    const double hauteurs[] = {0.2, 0.5, 0.8};
+    const double boutons[] = {0.68, 0.3, 0.55};
+    for (int i = 0; i < 3; ++i) {
+        p.drawLine(QPointF(0.05, hauteurs[i]), QPointF(0.95, hauteurs[i]));
+        p.save();
+        p.setBrush(c);
+        p.drawEllipse(QPointF(boutons[i], hauteurs[i]), 0.1, 0.1);
+        p.restore();
+    }
+}
+
+void eclair(QPainter &p, const QColor &c)
+{
+    QPainterPath chemin;
+    chemin.moveTo(0.6, 0.0);
+    chemin.lineTo(0.15, 0.58);
+    chemin.lineTo(0.48, 0.58);
+    chemin.lineTo(0.38, 1.0);
+    chemin.lineTo(0.85, 0.4);
+    chemin.lineTo(0.52, 0.4);
+    chemin.closeSubpath();
+    p.fillPath(chemin, c);
+}
+
+void curseurTexte(QPainter &p, const QColor &)
+{
+    p.drawLine(QPointF(0.5, 0.08), QPointF(0.5, 0.92));
+    p.drawLine(QPointF(0.32, 0.08), QPointF(0.68, 0.08));
+    p.drawLine(QPointF(0.32, 0.92), QPointF(0.68, 0.92));
+}
+
+void deuxCarres(QPainter &p, const QColor &)
+{
+    p.drawRoundedRect(QRectF(0.3, 0.05, 0.65, 0.65), 0.12, 0.12);
+    p.drawRoundedRect(QRectF(0.05, 0.3, 0.65, 0.65), 0.12, 0.12);
+}
+
+void fenetrePartagee(QPainter &p, const QColor &)
+{
+    p.drawRoundedRect(QRectF(0.02, 0.12, 0.96, 0.76), 0.1, 0.1);
+    p.drawLine(QPointF(0.02, 0.3), QPointF(0.98, 0.3));
+    p.drawLine(QPointF(0.5, 0.3), QPointF(0.5, 0.88));
+}
+
+void globe(QPainter &p, const QColor &)
+{
+    p.drawEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+    p.drawEllipse(QRectF(0.3, 0.04, 0.4, 0.92));
+    p.drawLine(QPointF(0.04, 0.5), QPointF(0.96, 0.5));
+}
+
+void personne(QPainter &p, const QColor &)
+{
+    p.drawEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+    p.drawEllipse(QRectF(0.36, 0.22, 0.28, 0.28));
+    QPainterPath epaules;
+    epaules.moveTo(0.2, 0.82);
+    epaules.cubicTo(0.3, 0.58, 0.7, 0.58, 0.8, 0.82);
+    p.drawPath(epaules);
+}
+
+const std::map<QString, Trace> &traces()
+{
+    static const std::map<QString, Trace> tous{
+        {u"slider.horizontal.3"_s, curseurs},       {u"bolt.fill"_s, eclair},
+        {u"text.cursor"_s, curseurTexte},           {u"square.on.square"_s, deuxCarres},
+        {u"uiwindow.split.2x1"_s, fenetrePartagee}, {u"globe"_s, globe},
+        {u"person.crop.circle"_s, personne},
+    };
+    return tous;
+}
+
+} // namespace
+
+bool connu(const QString &nom)
+{
+    return traces().contains(nom);
+}
+
+void dessiner(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur, double taille)
+{
+    const auto trace = traces().find(nom);
+    if (trace == traces().end())
+        return;
+    // Le glyphe d'une police de `taille` points occupe à peu près sa hauteur de capitale et demie.
+    const double cote = std::min({taille * 1.1, cadre.width(), cadre.height()});
+    peintre.save();
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.translate(cadre.center().x() - cote / 2, cadre.center().y() - cote / 2);
+    peintre.scale(cote, cote);
+    QPen trait(couleur, 1.6 / cote);
+    trait.setCapStyle(Qt::RoundCap);
+    trait.setJoinStyle(Qt::RoundJoin);
+    peintre.setPen(trait);
+    peintre.setBrush(Qt::NoBrush);
+    trace->second(peintre, couleur);
+    peintre.restore();
+}
+
+} // namespace corvane::SymbolesReglages

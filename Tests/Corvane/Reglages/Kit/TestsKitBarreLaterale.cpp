@@ -1,0 +1,134 @@
+#include "AidesKit.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/CarteIdentite.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace kit;
+using namespace Qt::StringLiterals;
+
+TEST(BoutonSection, LAllureDuChoix)
+{
+    const BoutonSection::Allure choisie = BoutonSection::allure(true);
+    const BoutonSection::Allure autre = BoutonSection::allure(false);
+    EXPECT_EQ(choisie.fond, &CharteReglages::choisi);
+    EXPECT_EQ(choisie.titre, QColor(Qt::white));
+    EXPECT_EQ(choisie.graisse, QFont::Medium);
+    EXPECT_EQ(autre.fond, nullptr);
+    EXPECT_EQ(autre.titre, CharteReglages::texte1.couleur());
+    EXPECT_EQ(autre.graisse, QFont::Normal);
+}
+
+TEST(BoutonSection, UnClicDansLeVideLeClavierEtLAccessibiliteChoisissent)
+{
+    int choix = 0;
+    BoutonSection bouton(u"Raccourcis"_s, u"bolt.fill"_s, QColor(0xF0, 0x8A, 0x24), false, [&] { ++choix; });
+    disposerKit(bouton, 206);
+    EXPECT_EQ(bouton.height(), BoutonSection::hauteur);
+    // Le vide à droite du titre, et le coin hors de l'arrondi.
+    QTest::mouseClick(&bouton, Qt::LeftButton, {}, QPoint(bouton.width() - 2, bouton.height() / 2));
+    QTest::mouseClick(&bouton, Qt::LeftButton, {}, QPoint(0, 0));
+    EXPECT_EQ(choix, 2);
+    QTest::keyClick(&bouton, Qt::Key_Space);
+    QTest::keyClick(&bouton, Qt::Key_Return);
+    EXPECT_EQ(choix, 4);
+    EXPECT_TRUE(bouton.focusPolicy() & Qt::TabFocus);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&bouton);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"Raccourcis"_s);
+    EXPECT_FALSE(accessible->state().selected);
+    bouton.changerChoix(true);
+    EXPECT_TRUE(accessible->state().selected);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(choix, 5);
+}
+
+// Le bouton choisi se détache sur `choisi`, l'autre reste sur le fond de la barre ; la tuile est la même.
+TEST(BoutonSection, ChoisiOuNonEnImage)
+{
+    ApparenceKitRemise remise;
+    CharteReglages::imposer(Apparence::claire);
+    QWidget barre;
+    auto *pile = new QVBoxLayout(&barre);
+    pile->setContentsMargins(12, 12, 12, 12);
+    pile->setSpacing(2);
+    auto *choisi = new BoutonSection(u"Général"_s, u"slider.horizontal.3"_s, QColor(0x7A, 0x7F, 0x99), true, {});
+    auto *autre = new BoutonSection(u"Espaces de travail, un titre bien trop long pour la barre"_s,
+                                    u"square.on.square"_s, QColor(0x2F, 0xAE, 0x66), false, {});
+    pile->addWidget(choisi);
+    pile->addWidget(autre);
+    disposerKit(barre, 230);
+    QImage image(barre.size(), QImage::Format_ARGB32);
+    image.fill(CharteReglages::barre.couleur());
+    barre.render(&image, {}, {}, QWidget::DrawChildren);
+    garderImageKit(image, u"kit-boutons-section.png"_s);
+
+    const auto pixel = [&](QWidget *vue, QPoint point) { return image.pixelColor(vue->mapTo(&barre, point)); };
+    const QPoint vide(choisi->width() - 20, BoutonSection::hauteur / 2);
+    EXPECT_TRUE(procheKit(pixel(choisi, vide), CharteReglages::choisi.couleur()));
+    EXPECT_TRUE(procheKit(pixel(autre, vide), CharteReglages::barre.couleur()));
+    // Le fond de la tuile, à son bord gauche, le même pour les deux.
+    const QPoint tuile(10, BoutonSection::hauteur / 2);
+    EXPECT_TRUE(procheKit(pixel(choisi, tuile), QColor(0x7A, 0x7F, 0x99)));
+    EXPECT_TRUE(procheKit(pixel(autre, tuile), QColor(0x2F, 0xAE, 0x66)));
+    EXPECT_EQ(autre->height(), BoutonSection::hauteur);
+}
+
+TEST(LigneEtatIdentite, CoteACoteQuandIlsTiennentSinonDessous)
+{
+    using Disposition = LigneEtatIdentite::Disposition;
+    const struct
+    {
+        double disponible;
+        double version;
+        std::optional<double> suite;
+        Disposition attendue;
+    } cas[] = {
+        {180, 80, 60, Disposition::uneLigne},
+        {140, 80, 60, Disposition::uneLigne},
+        {139, 80, 60, Disposition::deuxLignes},
+        // Sans état, la version seule, même trop large.
+        {50, 80, std::nullopt, Disposition::uneLigne},
+    };
+    for (const auto &un : cas)
+        EXPECT_EQ(LigneEtatIdentite::disposer(un.disponible, un.version, un.suite), un.attendue) << un.disponible;
+
+    EXPECT_DOUBLE_EQ(LigneEtatIdentite::echelle(100, 120), 1.0);
+    EXPECT_DOUBLE_EQ(LigneEtatIdentite::echelle(100, 90), 0.9);
+    // Pas en dessous de 85 % : au-delà, le texte se coupe.
+    EXPECT_DOUBLE_EQ(LigneEtatIdentite::echelle(100, 50), 0.85);
+}
+
+TEST(CarteIdentite, LEtatPasseSousLaVersionQuandLaPlaceManque)
+{
+    ApparenceKitRemise remise;
+    CharteReglages::imposer(Apparence::sombre);
+    CarteIdentite carte(u"Version 2.4.1"_s, u"Mise à jour prête à installer"_s, true);
+    EXPECT_EQ(carte.accessibleName(), u"Pimlet, Version 2.4.1, Mise à jour prête à installer"_s);
+    const int large = carte.sizeHint().width();
+    EXPECT_EQ(carte.disposition(), LigneEtatIdentite::Disposition::uneLigne);
+    disposerKit(carte, large);
+    EXPECT_EQ(carte.disposition(), LigneEtatIdentite::Disposition::uneLigne);
+    const int uneLigne = carte.height();
+    disposerKit(carte, 160);
+    EXPECT_EQ(carte.disposition(), LigneEtatIdentite::Disposition::deuxLignes);
+    EXPECT_GT(carte.height(), uneLigne);
+    QImage image(carte.size(), QImage::Format_ARGB32);
+    image.fill(CharteReglages::barre.couleur());
+    carte.render(&image);
+    garderImageKit(image, u"kit-carte-identite.png"_s);
+
+    // Sans état, la version seule : une ligne, sans séparateur.
+    carte.changer(u"Version 2.4.1"_s, std::nullopt, false);
+    EXPECT_EQ(carte.disposition(), LigneEtatIdentite::Disposition::uneLigne);
+    EXPECT_EQ(carte.accessibleName(), u"Pimlet, Version 2.4.1"_s);
+}
