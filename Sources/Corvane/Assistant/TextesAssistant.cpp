@@ -1,18 +1,31 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Fondations/Texte.h"
 
 namespace corvane::TextesAssistant {
 
+namespace {
+
+// Ctrl+Entrée, qui envoie la question depuis la barre.
+QString touchesEnvoi()
+{
+    return NomsTouches::libelle({quint16(ToucheSpeciale::retour), Raccourci::Modificateurs::commande, std::nullopt},
+                                NomsTouches::Contexte::barre);
+}
+
+} // namespace
+
 QString consigneAccueil(const Agent &agent)
 {
     if (agent.nom)
-        return Localisation::texte(u"Tapez le nom d'une application ou d'un fichier, ou posez une question : ⌘↩ "
+        return Localisation::texte(u"Tapez le nom d'une application ou d'un fichier, ou posez une question : %2 "
                                    u"l'envoie à %1, et sa réponse s'affiche dans la barre.")
-            .arg(*agent.nom);
-    return Localisation::texte(u"Tapez le nom d'une application ou d'un fichier, ou posez une question : ⌘↩ "
-                               u"l'envoie à votre assistant, et sa réponse s'affiche dans la barre.");
+            .arg(*agent.nom, touchesEnvoi());
+    return Localisation::texte(u"Tapez le nom d'une application ou d'un fichier, ou posez une question : %1 "
+                               u"l'envoie à votre assistant, et sa réponse s'affiche dans la barre.")
+        .arg(touchesEnvoi());
 }
 
 QString indicationBarre(const Agent &agent)

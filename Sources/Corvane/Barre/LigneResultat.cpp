@@ -1,9 +1,11 @@
 #include "Corvane/Barre/LigneResultat.h"
 
 #include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/PiedsBarre.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "Corvane/Socle/DossierAbrege.h"
 #include "CorvaneCore/Classement/Calcul.h"
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
 
@@ -22,6 +24,14 @@ QString separateurDecimal()
 {
     const QString point = Localisation::partagee().locale().decimalPoint();
     return point.isEmpty() ? u","_s : point;
+}
+
+// Ctrl+V : coller dans l'application où l'on revient.
+QString collerAilleurs()
+{
+    constexpr quint16 codeToucheV = 9;
+    return NomsTouches::libelle({codeToucheV, Raccourci::Modificateurs::commande, u"v"_s},
+                                NomsTouches::Contexte::barre);
 }
 
 } // namespace
@@ -58,10 +68,12 @@ QString LigneResultat::sousTitre(const Resultat &resultat, bool accessibilite, c
     if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
         if (accessibilite)
             return cas->texte.apercu();
-        return Localisation::texte(u"%1 · ↩ copie, puis ⌘V pour coller").arg(cas->texte.apercu());
+        return Localisation::texte(u"%1 · %2 copie, puis %3 pour coller")
+            .arg(cas->texte.apercu(), TouchesBarre::capuchons(ToucheSpeciale::retour).join(u'+'), collerAilleurs());
     }
     if (resultat.si<Resultat::CasCalcul>())
-        return Localisation::texte(u"↩ pour copier le résultat");
+        return Localisation::texte(u"%1 pour copier le résultat")
+            .arg(TouchesBarre::capuchons(ToucheSpeciale::retour).join(u'+'));
     if (const auto *cas = resultat.si<Resultat::CasCommande>())
         return cas->commande.sousTitre;
     if (resultat.si<Resultat::CasAppli>())

@@ -3,6 +3,7 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
 
@@ -11,6 +12,25 @@
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+namespace TouchesBarre {
+
+QStringList capuchons(ToucheSpeciale touche, Raccourci::Modificateurs modificateurs)
+{
+    return NomsTouches::capuchons({quint16(touche), modificateurs, std::nullopt}, NomsTouches::Contexte::barre);
+}
+
+} // namespace TouchesBarre
+
+namespace {
+
+using Mod = Raccourci::Modificateurs;
+using TouchesBarre::capuchons;
+
+// S, la touche de « Raccourci » : son code virtuel et son caractère.
+constexpr quint16 codeToucheS = 1;
+
+} // namespace
 
 namespace RecapitulatifPages {
 
@@ -81,20 +101,20 @@ QList<Indication> indications(const ModeleBarre &modele)
     const auto &choix = modele.choixPages();
     if (modele.aRemplacer()) {
         if (choix)
-            liste.append({Localisation::texte(u"Remplacer"), {u"↩"_s}});
+            liste.append({Localisation::texte(u"Remplacer"), capuchons(ToucheSpeciale::retour)});
     } else {
         if (modele.pageChoisie())
-            liste.append({Localisation::texte(u"Retenir ou non"), {u"⇥"_s}});
+            liste.append({Localisation::texte(u"Retenir ou non"), capuchons(ToucheSpeciale::tabulation)});
         else if (choix && choix->vues && !choix->pages.isEmpty())
-            liste.append({Localisation::texte(u"Pages"), {u"↓"_s}});
+            liste.append({Localisation::texte(u"Pages"), capuchons(ToucheSpeciale::bas)});
         if (choix) {
             if (choix->vues)
-                liste.append({Localisation::texte(u"Enregistrer"), {u"↩"_s}});
+                liste.append({Localisation::texte(u"Enregistrer"), capuchons(ToucheSpeciale::retour)});
             else
-                liste.append({Localisation::texte(u"Voir les pages"), {u"↩"_s}});
+                liste.append({Localisation::texte(u"Voir les pages"), capuchons(ToucheSpeciale::retour)});
         }
     }
-    liste.append({Localisation::texte(u"Revenir"), {u"esc"_s}});
+    liste.append({Localisation::texte(u"Revenir"), capuchons(ToucheSpeciale::echappement)});
     return liste;
 }
 
@@ -144,17 +164,18 @@ QList<Indication> indications(const ModeleBarre &modele, bool accessibilite)
 {
     QList<Indication> liste;
     if (montrerDansLeFinder(modele))
-        liste.append({Localisation::texte(u"Afficher dans le Finder"), {u"⌥"_s, u"↩"_s}});
+        liste.append({Localisation::texte(u"Afficher dans le Finder"), capuchons(ToucheSpeciale::retour, Mod::option)});
     else
-        liste.append({actionPrincipale(modele, accessibilite), {u"↩"_s}});
+        liste.append({actionPrincipale(modele, accessibilite), capuchons(ToucheSpeciale::retour)});
     const auto choisi = modele.resultatSelectionne();
     const auto genre = choisi ? std::optional(choisi->genre()) : std::nullopt;
     if (genre == Resultat::Genre::raccourci || genre == Resultat::Genre::appli || genre == Resultat::Genre::fichier ||
         genre == Resultat::Genre::page)
-        liste.append({Localisation::texte(u"Raccourci"), {u"⌘"_s, u"S"_s}});
+        liste.append({Localisation::texte(u"Raccourci"),
+                      NomsTouches::capuchons({codeToucheS, Mod::commande, u"s"_s}, NomsTouches::Contexte::barre)});
     if (genre != Resultat::Genre::agent)
-        liste.append({TextesAssistant::demander(modele.agent()), {u"⌘"_s, u"↩"_s}});
-    liste.append({Localisation::texte(u"Fermer"), {u"esc"_s}});
+        liste.append({TextesAssistant::demander(modele.agent()), capuchons(ToucheSpeciale::retour, Mod::commande)});
+    liste.append({Localisation::texte(u"Fermer"), capuchons(ToucheSpeciale::echappement)});
     return liste;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/ModeleBarre.h"
+#include "CorvaneCore/Clavier/Raccourci.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,13 @@ struct Indication
 
     friend bool operator==(const Indication &, const Indication &) = default;
 };
+
+namespace TouchesBarre {
+
+// Les capuchons d'une touche de la barre, nommés comme le clavier Linux les porte (Ctrl, Entrée, Échap…).
+QStringList capuchons(ToucheSpeciale touche, Raccourci::Modificateurs modificateurs = {});
+
+} // namespace TouchesBarre
 
 namespace RecapitulatifPages {
 

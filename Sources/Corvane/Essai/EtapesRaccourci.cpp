@@ -10,6 +10,7 @@
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Trousseau.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
@@ -71,7 +72,7 @@ QCoro::Task<> ModeEssai::tenirRaccourci(ProgrammeEssai &programme, Commande::Ten
                            [&horloge] { ecrire(u"tenu : appui reçu à "_s + heureLocale(horloge)); });
     const IssueRaccourci issue = global.enregistrer(
         etape.raccourci, etape.partage ? RaccourciGlobal::Mode::partageSeul : RaccourciGlobal::Mode::exclusifSeul);
-    const QString libelle = etape.raccourci.libelleAffiche();
+    const QString libelle = etape.raccourci.libelle(Localisation::texte(u"Espace"));
     ecrire(u"tenu : "_s + libelle + u' ' + issue.description() + u" pour "_s + QString::number(etape.duree) + u" s"_s);
     // Les pressions arrivent par la boucle principale pendant l'attente.
     co_await systeme.planificateur->attendre(std::chrono::seconds(etape.duree));
@@ -82,7 +83,7 @@ QCoro::Task<> ModeEssai::tenirRaccourci(ProgrammeEssai &programme, Commande::Ten
 QString ModeEssai::etatRaccourciPris(const PortApplication &application)
 {
     const EtatReglages &etat = application.etatReglages();
-    QString texte = u"raccourci "_s + etat.raccourci().libelleAffiche();
+    QString texte = u"raccourci "_s + etat.raccourci().libelle(Localisation::texte(u"Espace"));
     if (etat.raccourciPartage())
         texte += u" (partagé)"_s;
     texte += u" ; aide : "_s + (etat.raccourciPris() ? description(*etat.raccourciPris()) : u"aucune"_s);
@@ -136,7 +137,7 @@ QCoro::Task<> ModeEssai::avisPartage(ProgrammeEssai &programme, Commande::AvisPa
         aide, [] { ecrire(u"avis : utiliser le repli"_s); }, [] { ecrire(u"avis : changer le raccourci"_s); },
         [] { ecrire(u"avis : garder"_s); }, *programme.systeme().planificateur);
     ecrire(u"avis : "_s + entreGuillemets(aide.titre()) + u" ; repli : "_s +
-           (aide.repli ? aide.repli->libelleAffiche() : u"aucun"_s));
+           (aide.repli ? aide.repli->libelle(Localisation::texte(u"Espace")) : u"aucun"_s));
     co_await capturerHorsEcran(*programme.systeme().planificateur, carte, 1800ms, false);
 }
 

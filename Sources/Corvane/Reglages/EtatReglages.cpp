@@ -2,6 +2,7 @@
 
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Socle/OuvertureSession.h"
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ClavierX11.h"
@@ -254,7 +255,12 @@ void EtatReglages::recevoir(const QKeyEvent &evenement)
         cle.caractere = drapeaux & Qt::ShiftModifier ? caractere : caractere.toLower();
     }
     if (!cle.estValide()) {
-        changerMessage(Localisation::texte(u"Ajoutez ⌘, ⌥ ou ⌃ à la touche."));
+        // Les modificateurs qui suffisent, nommés comme la touche d'ouverture les saisit : Super, Alt, Ctrl.
+        const auto nom = [](Mod modificateur) {
+            return NomsTouches::nomModificateur(modificateur, NomsTouches::Contexte::toucheGlobale);
+        };
+        changerMessage(Localisation::texte(u"Ajoutez %1, %2 ou %3 à la touche.")
+                           .arg(nom(Mod::commande), nom(Mod::option), nom(Mod::controle)));
         return;
     }
     terminerEnregistrement();

@@ -1,8 +1,8 @@
 #include "CorvaneCore/Clavier/Raccourci.h"
 
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
-#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QJsonObject>
 
@@ -130,7 +130,7 @@ QString Raccourci::libelleTouche(const QString &nomEspace) const
 
 QString Raccourci::libelleAffiche() const
 {
-    return libelle(Localisation::texte(u"Espace"));
+    return NomsTouches::libelle(*this, NomsTouches::Contexte::toucheGlobale);
 }
 
 QJsonValue Raccourci::versJSON() const

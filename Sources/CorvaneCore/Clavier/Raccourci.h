@@ -144,7 +144,8 @@ struct Raccourci
     // La touche seule ; `nomEspace` nomme la barre d'espace.
     QString libelleTouche(const QString &nomEspace) const;
     QString libelle(const QString &nomEspace) const { return symboles() + libelleTouche(nomEspace); }
-    // Le libellé montré à l'utilisateur, la barre d'espace nommée dans la langue de l'interface (⌥Espace).
+    // Le libellé montré à l'utilisateur comme touche d'ouverture, nommé comme sur un clavier Linux dans la langue
+    // de l'interface (Alt+Espace). Les lignes de rapport gardent `libelle` et ses symboles.
     QString libelleAffiche() const;
     // Même touche et mêmes modificateurs, caractère ignoré.
     bool memeCombinaison(const Raccourci &autre) const

@@ -36,9 +36,10 @@ TEST(TextesAssistant, phrasesAvecEtSansNom)
     EXPECT_EQ(TextesAssistant::indicationBarre(hal), u"Une appli, un fichier, un site… ou demandez à hal"_s);
     EXPECT_EQ(TextesAssistant::indicationBarre(anonyme), u"Une appli, un fichier, un site… ou posez une question"_s);
     EXPECT_EQ(TextesAssistant::pasRepondu(anonyme), u"Votre assistant n'a pas répondu à temps."_s);
-    EXPECT_EQ(TextesAssistant::consigneAccueil(hal),
-              u"Tapez le nom d'une application ou d'un fichier, ou posez une question : ⌘↩ l'envoie à hal, et sa "
-              u"réponse s'affiche dans la barre."_s);
+    EXPECT_EQ(
+        TextesAssistant::consigneAccueil(hal),
+        u"Tapez le nom d'une application ou d'un fichier, ou posez une question : Ctrl+Entrée l'envoie à hal, et sa "
+        u"réponse s'affiche dans la barre."_s);
     // Le message et le nom passent tels quels, même quand ils ressemblent à des marques.
     EXPECT_EQ(TextesAssistant::erreurSignalee(Agent::talvir().nomme(u"%2"_s), u"quota %1"_s),
               u"%2 a signalé une erreur : quota %1"_s);

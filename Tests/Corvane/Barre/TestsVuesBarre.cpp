@@ -154,7 +154,7 @@ TEST_F(TextesDeLaBarre, LignesEtEnTetes)
     const Resultat rapide = Resultat::texteRapide(texte);
     EXPECT_EQ(LigneResultat::titre(rapide), u"Coller le texte rapide /rdv"_s);
     EXPECT_EQ(LigneResultat::sousTitre(rapide, true), texte.apercu());
-    EXPECT_EQ(LigneResultat::sousTitre(rapide, false), texte.apercu() + u" · ↩ copie, puis ⌘V pour coller"_s);
+    EXPECT_EQ(LigneResultat::sousTitre(rapide, false), texte.apercu() + u" · Entrée copie, puis Ctrl+V pour coller"_s);
 
     EXPECT_EQ(LigneResultat::titre(Resultat::calcul(2.5)), u"2,5"_s);
     {
@@ -178,20 +178,23 @@ TEST_F(TextesDeLaBarre, PiedDeLaBarre)
     const auto titres = [&] {
         QStringList liste;
         for (const Indication &i : PiedBarre::indications(barre.modele, true))
-            liste.append(i.titre + u' ' + i.touches.join(u""_s));
+            liste.append(i.titre + u' ' + i.touches.join(u'+'));
         return liste;
     };
-    EXPECT_EQ(titres(), (QStringList{u"Ouvrir ↩"_s, TextesAssistant::demander(barre.modele.agent()) + u" ⌘↩"_s,
-                                     u"Fermer esc"_s}));
+    // Les touches de la barre sont lues par Qt : ⌘ y est Ctrl.
+    EXPECT_EQ(titres(),
+              (QStringList{u"Ouvrir Entrée"_s, TextesAssistant::demander(barre.modele.agent()) + u" Ctrl+Entrée"_s,
+                           u"Fermer Échap"_s}));
     barre.taper(u"2+2"_s);
     barre.modele.definirOptionEnfoncee(true);
-    EXPECT_EQ(titres().first(), u"Copier ↩"_s); // Option ne change rien sur un calcul
+    EXPECT_EQ(titres().first(), u"Copier Entrée"_s); // Option ne change rien sur un calcul
     barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
     barre.effacerTout();
     barre.taper(u"notes"_s);
-    EXPECT_EQ(titres().mid(0, 2), (QStringList{u"Afficher dans le gestionnaire de fichiers ⌥↩"_s, u"Raccourci ⌘S"_s}));
+    EXPECT_EQ(titres().mid(0, 2),
+              (QStringList{u"Afficher dans le gestionnaire de fichiers Alt+Entrée"_s, u"Raccourci Ctrl+S"_s}));
     barre.modele.definirOptionEnfoncee(false);
-    EXPECT_EQ(titres().first(), u"Ouvrir ↩"_s);
+    EXPECT_EQ(titres().first(), u"Ouvrir Entrée"_s);
 
     barre.effacerTout();
     barre.taper(u"@assistant bonjour"_s);
@@ -199,7 +202,7 @@ TEST_F(TextesDeLaBarre, PiedDeLaBarre)
     ASSERT_TRUE(agent.has_value());
     while (barre.modele.selection() < *agent)
         barre.modele.deplacerSelection(1);
-    EXPECT_EQ(titres(), (QStringList{u"Envoyer ↩"_s, u"Fermer esc"_s}));
+    EXPECT_EQ(titres(), (QStringList{u"Envoyer Entrée"_s, u"Fermer Échap"_s}));
 
     const TexteRapide texte{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous"_s, true};
     barre.textes = {texte};

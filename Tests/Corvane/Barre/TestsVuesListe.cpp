@@ -215,7 +215,16 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
     EXPECT_EQ(affichees().first().titre, u"Ouvrir"_s);
     barre.modele.definirOptionEnfoncee(true);
     EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
-    EXPECT_EQ(affichees().first().touches, (QStringList{u"⌥"_s, u"↩"_s}));
+    EXPECT_EQ(affichees().first().touches, (QStringList{u"Alt"_s, u"Entrée"_s}));
+    barre.modele.definirOptionEnfoncee(false);
+    // Ce que l'utilisateur tape Ctrl-S ou Ctrl-Entrée ne se montre plus sous le symbole ⌘.
+    QStringList capuchons;
+    for (const vues::Touche *touche : pied.findChildren<vues::Touche *>())
+        capuchons.append(touche->symbole());
+    EXPECT_TRUE(capuchons.contains(u"Ctrl"_s)) << capuchons.join(u' ').toStdString();
+    for (const QString &capuchon : capuchons)
+        EXPECT_FALSE(capuchon.contains(u'⌘') || capuchon.contains(u'⌃') || capuchon.contains(u'⌥'))
+            << capuchon.toStdString();
 }
 
 class VuesDuNommage : public VuesDeLaListe

@@ -220,12 +220,12 @@ TEST_F(PimletEssai, AvisDeTouchePartageeDessineSaCarte)
         QString avis;
     } cas[] = {
         {u"--combinaison ctrl-f5"_s,
-         u"avis : « ⌃F5 est partagé avec une autre fonction de cet ordinateur » ; repli : ⌥Espace"_s},
+         u"avis : « Ctrl+F5 est partagé avec une autre fonction de cet ordinateur » ; repli : ⌥Espace"_s},
         {u"--combinaison ctrl-f5 --sans-repli"_s,
-         u"avis : « ⌃F5 est partagé avec une autre fonction de cet ordinateur » ; repli : aucun"_s},
+         u"avis : « Ctrl+F5 est partagé avec une autre fonction de cet ordinateur » ; repli : aucun"_s},
         // La touche par défaut n'a pas de repli : ce serait elle-même.
         {u"--combinaison opt-espace"_s,
-         u"avis : « ⌥Espace est partagé avec une autre fonction de cet ordinateur » ; repli : aucun"_s},
+         u"avis : « Alt+Espace est partagé avec une autre fonction de cet ordinateur » ; repli : aucun"_s},
     };
     for (const auto &c : cas) {
         QFile::remove(image);

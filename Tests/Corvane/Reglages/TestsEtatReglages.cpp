@@ -254,7 +254,7 @@ TEST_F(EtatReglagesTest, TraduitChaquePressionPendantLEnregistrement)
         } else {
             EXPECT_TRUE(etat->enregistrement()) << c.nom;
             EXPECT_TRUE(appliques.isEmpty()) << c.nom;
-            EXPECT_EQ(etat->messageRaccourci(), u"Ajoutez ⌘, ⌥ ou ⌃ à la touche."_s) << c.nom;
+            EXPECT_EQ(etat->messageRaccourci(), u"Ajoutez Super, Alt ou Ctrl à la touche."_s) << c.nom;
         }
         etat->annulerEnregistrement();
         etat.reset();
@@ -284,7 +284,7 @@ TEST_F(EtatReglagesTest, UneNouvelleTouchePriseLaisseLAncienneEnService)
     presser(40, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(etat->raccourci(), optionEspace);
     EXPECT_EQ(global.actuel(), optionEspace);
-    EXPECT_EQ(etat->messageRaccourci(), u"Ce raccourci est déjà pris : vous gardez ⌥Espace."_s);
+    EXPECT_EQ(etat->messageRaccourci(), u"Ce raccourci est déjà pris : vous gardez Alt+Espace."_s);
     ASSERT_TRUE(etat->raccourciPris());
     EXPECT_EQ(etat->raccourciPris()->pris, controleK);
     // Le repli est la touche en service : rien à proposer.

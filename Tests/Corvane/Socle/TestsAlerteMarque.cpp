@@ -195,9 +195,9 @@ TEST_F(CarteMontree, LAvisDUneToucheDOuverturePartagee)
     std::unique_ptr<CarteAlerte> avecRepli(FenetreAlerte::carte(
         AideRaccourciPartage{optionEspace, controleEspace}, [&] { ++repli; }, [&] { ++changer; }, [&] { ++garder; },
         temps));
-    EXPECT_EQ(avecRepli->titre(), u"⌥Espace est partagé avec une autre fonction de cet ordinateur"_s);
-    EXPECT_EQ(avecRepli->boutonAgir()->text(), u"Utiliser ⌃Espace"_s);
-    EXPECT_EQ(avecRepli->boutonAnnuler()->text(), u"Garder ⌥Espace"_s);
+    EXPECT_EQ(avecRepli->titre(), u"Alt+Espace est partagé avec une autre fonction de cet ordinateur"_s);
+    EXPECT_EQ(avecRepli->boutonAgir()->text(), u"Utiliser Ctrl+Espace"_s);
+    EXPECT_EQ(avecRepli->boutonAnnuler()->text(), u"Garder Alt+Espace"_s);
     EXPECT_EQ(avecRepli->boutons().back(), avecRepli->boutonAgir());
     avecRepli->show();
     temps.avancer(1s);

@@ -166,9 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"codeTouche":49,"modificateurs":"2"})", R"({"codeTouche":49,"modificateurs":1e30})",
                     R"({"codeTouche":49,"modificateurs":2,"caractere":5})", R"([49,2])", R"({"codeTouche":49,)", ""));
 
-TEST(Raccourci, LibelleAfficheNommeLEspaceEnFrancais)
+TEST(Raccourci, LibelleAfficheNommeLesTouchesDeLaToucheDOuvertureEnFrancais)
 {
     const RemplacementLocalisation francais(LangueInterface::fr);
-    EXPECT_EQ(Raccourci::parDefaut().libelleAffiche(), u"⌥Espace"_s);
-    EXPECT_EQ(raccourci(111, M::commande).libelleAffiche(), u"⌘F12"_s);
+    EXPECT_EQ(Raccourci::parDefaut().libelleAffiche(), u"Alt+Espace"_s);
+    // Saisie sur le serveur X, Commande est la touche Super.
+    EXPECT_EQ(raccourci(111, M::commande).libelleAffiche(), u"Super+F12"_s);
+    // La forme rangée et celle des rapports gardent les symboles.
+    EXPECT_EQ(raccourci(111, M::commande).libelle(u"Espace"_s), u"⌘F12"_s);
 }

@@ -53,7 +53,7 @@ private:
     QList<corvane::Indication> indications_;
 };
 
-// Le pied de la barre en recherche : le nom du programme, ce que fait Retour, ⌘S, ⌘↩ et esc.
+// Le pied de la barre en recherche : le nom du programme, ce que font Entrée, Ctrl+S, Ctrl+Entrée et Échap.
 class PiedBarre : public RangeeIndications
 {
     Q_OBJECT

@@ -8,7 +8,7 @@ class QPainter;
 
 namespace corvane::vues {
 
-// Une touche du clavier dessinée (« ↩ », « esc », « ⌘ ») : le libellé sur un fond arrondi discret. Au moins
+// Une touche du clavier dessinée (« Entrée », « Échap », « Ctrl ») : le libellé sur un fond arrondi discret. Au moins
 // 20 de large, 18 de haut.
 class Touche : public QWidget
 {

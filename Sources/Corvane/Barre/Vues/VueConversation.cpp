@@ -470,7 +470,9 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     indice->setFont(StyleBarre::police(11.5, QFont::Medium));
     StyleBarre::colorer(indice, StyleBarre::secondaire(palette()));
     rangee->addWidget(indice, 0, Qt::AlignVCenter);
-    rangee->addWidget(new Indication(Localisation::texte(u"Fermer"), {u"esc"_s}), 0, Qt::AlignVCenter);
+    rangee->addWidget(
+        new Indication(Localisation::texte(u"Fermer"), TouchesBarre::capuchons(ToucheSpeciale::echappement)), 0,
+        Qt::AlignVCenter);
     pile->addWidget(pied);
 
     definirCopiee(false);

@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/PiedsBarre.h"
 #include "Corvane/Barre/Vues/PastilleAgent.h"
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/Touche.h"
@@ -30,7 +31,6 @@ constexpr qreal retraitFond = 8;
 constexpr qreal retraitContenu = 12;
 constexpr qreal coteIcone = 28;
 constexpr qreal espacement = 12;
-const QString retour = u"↩"_s;
 
 // La tuile d'un symbole : le symbole, sa taille et la couleur de la tuile.
 struct Tuile
@@ -165,6 +165,7 @@ void LigneResultat::paintEvent(QPaintEvent *)
 
     qreal droite = contenu.right();
     if (choisie_) {
+        const QString retour = TouchesBarre::capuchons(ToucheSpeciale::retour).constFirst();
         const QSizeF touche = Touche::taille(retour);
         const QRectF cadre(contenu.right() - touche.width(), contenu.center().y() - touche.height() / 2, touche.width(),
                            touche.height());
