@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QPainter>
 
@@ -54,6 +55,12 @@ void disposerEtPeindre(QWidget &fenetre, QImage &image)
 // peinte hors écran.
 void OuvrirLaFenetreDesReglages(benchmark::State &mesure)
 {
+    // Le programme a déjà dessiné sa barre quand on ouvre ses réglages : les polices du système sont chargées.
+    {
+        QLabel texte(u"Pimlet"_s);
+        QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+        texte.render(&image);
+    }
     EtatMesure etat;
     QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> durees;

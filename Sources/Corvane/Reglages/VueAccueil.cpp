@@ -4,6 +4,7 @@
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Socle/IconeProgramme.h"
+#include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QCheckBox>
@@ -184,7 +185,7 @@ void VueAccueil::construire()
         salut->setSpacing(4);
         salut->setContentsMargins(0, 0, 0, 12);
         auto *titre = texte(Localisation::texte(u"Bienvenue dans Pimlet"), 22, corps, false, true);
-        titre->setFont(police(*corps, 22, QFont::Bold));
+        titre->setFont(PoliceMarque::titre(22));
         titre->setAccessibleName(titre->text());
         salut->addWidget(titre);
         salut->addWidget(texte(Localisation::texte(u"Une barre pour ouvrir, chercher et demander, où que vous soyez."),

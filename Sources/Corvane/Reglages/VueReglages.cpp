@@ -2,13 +2,17 @@
 
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/CarteIdentite.h"
+#include "Corvane/Reglages/Kit/CarteReglages.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/EnteteSection.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,51 +22,14 @@ namespace corvane {
 
 namespace {
 
-// --- Les pièces du kit qu'on pose ici.
-
-QWidget *carteIdentite(const ModeleReglages::Identite &identite, QWidget *parent)
+// Le bandeau : le titre de l'onglet sur une ligne, 13,5 demi-gras, tu pour l'accessibilité (l'en-tête de la
+// page redit le titre).
+TexteReglages *bandeau(QWidget *parent)
 {
-    auto *carte = new QLabel(parent);
-    QString texte = u"Pimlet\n"_s + identite.version;
-    if (identite.etat)
-        texte += u" · "_s + *identite.etat;
-    carte->setText(texte);
-    return carte;
-}
-
-QAbstractButton *boutonSection(const ModeleReglages::Section &section, std::function<void()> choisir, QWidget *parent)
-{
-    auto *bouton = new QPushButton(icone(section.onglet), section.titre, parent);
-    bouton->setFlat(true);
-    bouton->setCheckable(true);
-    bouton->setChecked(section.choisie);
-    bouton->setAccessibleName(section.titre);
-    QObject::connect(bouton, &QPushButton::clicked, bouton, [choisir = std::move(choisir)] { choisir(); });
-    return bouton;
-}
-
-void marquerSection(QAbstractButton &bouton, bool choisie)
-{
-    bouton.setChecked(choisie);
-}
-
-QWidget *enteteSection(const ModeleReglages::Entete &entete, QWidget *parent)
-{
-    auto *boite = new QWidget(parent);
-    auto *disposition = new QVBoxLayout(boite);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(5);
-    auto *titre = new QLabel(entete.titre, boite);
-    QFont police = titre->font();
-    police.setPointSizeF(22);
-    police.setBold(true);
-    titre->setFont(police);
-    auto *introduction = new QLabel(entete.introduction, boite);
-    introduction->setWordWrap(true);
-    introduction->setMaximumWidth(560);
-    disposition->addWidget(titre);
-    disposition->addWidget(introduction);
-    return boite;
+    auto *texte = new TexteReglages(QString(), StyleKit::police(13.5, QFont::DemiBold), CharteReglages::texte1, parent);
+    texte->uneLigne(true);
+    StyleKit::declarerAccessible(texte, QAccessible::StaticText, true);
+    return texte;
 }
 
 // Sort le widget de la fenêtre tout de suite et le détruit au tour suivant : celui qui a déclenché le
@@ -76,14 +43,6 @@ void retirer(QLayout &disposition, QWidget *ancien, QWidget *nouveau)
     ancien->deleteLater();
 }
 
-QWidget *filetCarte(QWidget *parent)
-{
-    auto *filet = new QFrame(parent);
-    filet->setFrameShape(QFrame::HLine);
-    filet->setFixedHeight(1);
-    return filet;
-}
-
 } // namespace
 
 // --- IdentiteSuivie
@@ -94,7 +53,9 @@ IdentiteSuivie::IdentiteSuivie(MisesAJour &misesAJour, QWidget *parent)
 {
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
-    relire();
+    const ModeleReglages::Identite identite = valeurs();
+    carte_ = new CarteIdentite(identite.version, identite.etat, identite.etatEnAttente, this);
+    disposition->addWidget(carte_);
     // Tout ce que publie le gestionnaire et dont dépend l'état signalé.
     for (const auto signal : {&MisesAJour::choixChange, &MisesAJour::versionPreteChange,
                               &MisesAJour::versionTrouveeChange, &MisesAJour::derniereVerificationChange})
@@ -108,13 +69,8 @@ ModeleReglages::Identite IdentiteSuivie::valeurs() const
 
 void IdentiteSuivie::relire()
 {
-    QWidget *nouvelle = carteIdentite(valeurs(), this);
-    if (carte_) {
-        retirer(*layout(), carte_, nouvelle);
-    } else {
-        layout()->addWidget(nouvelle);
-    }
-    carte_ = nouvelle;
+    const ModeleReglages::Identite identite = valeurs();
+    carte_->changer(identite.version, identite.etat, identite.etatEnAttente);
 }
 
 // --- BarreLateraleReglages
@@ -130,14 +86,15 @@ BarreLateraleReglages::BarreLateraleReglages(EtatReglages &etat, MisesAJour *mis
     if (misesAJour)
         disposition->addWidget(new IdentiteSuivie(*misesAJour, this));
     else
-        disposition->addWidget(carteIdentite(ModeleReglages::identite(MisesAJour::version()), this));
+        disposition->addWidget(new CarteIdentite(ModeleReglages::identite(MisesAJour::version()).version));
     boutons_ = new QVBoxLayout;
     boutons_->setSpacing(2);
     const QList<ModeleReglages::Section> sections = ModeleReglages::sections(etat_.onglet());
     for (const ModeleReglages::Section &section : sections) {
         const OngletReglages onglet = section.onglet;
-        QAbstractButton *bouton = boutonSection(
-            section, [this, onglet] { etat_.setOnglet(onglet); }, this);
+        auto *bouton = new BoutonSection(
+            section.titre, section.symbole, section.couleur, section.choisie,
+            [this, onglet] { etat_.setOnglet(onglet); }, this);
         sections_[std::size_t(onglet)] = bouton;
         boutons_->addWidget(bouton);
     }
@@ -146,7 +103,7 @@ BarreLateraleReglages::BarreLateraleReglages(EtatReglages &etat, MisesAJour *mis
     connect(&etat_, &EtatReglages::ongletChange, this, [this] { montrerOnglet(etat_.onglet()); });
 }
 
-QAbstractButton *BarreLateraleReglages::bouton(OngletReglages onglet) const
+BoutonSection *BarreLateraleReglages::bouton(OngletReglages onglet) const
 {
     return sections_[std::size_t(onglet)];
 }
@@ -154,15 +111,15 @@ QAbstractButton *BarreLateraleReglages::bouton(OngletReglages onglet) const
 void BarreLateraleReglages::montrerOnglet(OngletReglages onglet)
 {
     for (const OngletReglages autre : ongletsReglages)
-        marquerSection(*sections_[std::size_t(autre)], autre == onglet);
+        sections_[std::size_t(autre)]->changerChoix(autre == onglet);
 }
 
 void BarreLateraleReglages::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
-    peintre.fillRect(rect(), palette().color(QPalette::AlternateBase));
+    peintre.fillRect(rect(), CharteReglages::barre.couleur());
     // Le filet d'un point le long du bord droit.
-    peintre.fillRect(QRect(width() - 1, 0, 1, height()), palette().color(QPalette::Mid));
+    peintre.fillRect(QRect(width() - 1, 0, 1, height()), CharteReglages::trait.couleur());
 }
 
 // --- VueReglages
@@ -181,10 +138,17 @@ VueReglages::VueReglages(Magasins magasins, bool sansDefilement, Localisation &l
     else
         setFixedSize(largeur, hauteur);
     construire();
+    // Une autre apparence : les couleurs de la charte se relisent au dessin.
+    CharteReglages::repeindre(this);
     // Une autre langue : tout le contenu est refait, chaque texte cherché de nouveau, l'état propre des pages
     // oublié.
     connect(&localisation_, &Localisation::langueChangee, this, &VueReglages::construire);
     connect(&magasins_.etat, &EtatReglages::ongletChange, this, [this] { montrerOnglet(magasins_.etat.onglet()); });
+}
+
+void VueReglages::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), CharteReglages::fenetre.couleur());
 }
 
 void VueReglages::construire()
@@ -199,21 +163,17 @@ void VueReglages::construire()
     rangee->addWidget(barre_);
 
     auto *droite = new QWidget(corps);
-    droite->setAutoFillBackground(true);
     colonne_ = new QVBoxLayout(droite);
     colonne_->setContentsMargins(0, 0, 0, 0);
     colonne_->setSpacing(0);
-    bandeau_ = new QLabel(droite);
-    bandeau_->setFixedHeight(52);
-    bandeau_->setContentsMargins(24, 0, 24, 0);
-    QFont police = bandeau_->font();
-    police.setPointSizeF(13.5 * 0.75);
-    police.setWeight(QFont::DemiBold);
-    bandeau_->setFont(police);
-    // Le bandeau est tu : l'en-tête de la page redit le titre.
-    bandeau_->setAccessibleName(QString());
-    colonne_->addWidget(bandeau_);
-    colonne_->addWidget(filetCarte(droite));
+    auto *boiteBandeau = new QWidget(droite);
+    boiteBandeau->setFixedHeight(52);
+    auto *ligneBandeau = new QHBoxLayout(boiteBandeau);
+    ligneBandeau->setContentsMargins(24, 0, 24, 0);
+    bandeau_ = bandeau(boiteBandeau);
+    ligneBandeau->addWidget(bandeau_, 1, Qt::AlignVCenter);
+    colonne_->addWidget(boiteBandeau);
+    colonne_->addWidget(new FiletCarte(droite));
     rangee->addWidget(droite, 1);
 
     page_ = nullptr;
@@ -229,7 +189,7 @@ void VueReglages::construire()
 
 void VueReglages::montrerOnglet(OngletReglages onglet)
 {
-    bandeau_->setText(ModeleReglages::bandeau(onglet));
+    bandeau_->changerTexte(ModeleReglages::bandeau(onglet));
     // Chaque onglet repart d'une page neuve, en haut de son défilement.
     QWidget *ancienne = defilement_ ? static_cast<QWidget *>(defilement_) : static_cast<QWidget *>(page_);
     QWidget *page = creerPage(onglet);
@@ -241,6 +201,10 @@ void VueReglages::montrerOnglet(OngletReglages onglet)
         defilement->setWidgetResizable(true);
         defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         defilement->setWidget(page);
+        // Le fond de la fenêtre passe sous la page : ni la vue du défilement ni la page (que setWidget remplit)
+        // ne peignent le leur.
+        defilement->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
         posee = defilement;
     }
     if (ancienne) {
@@ -259,7 +223,8 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     auto *disposition = new QVBoxLayout(page);
     disposition->setContentsMargins(28, 20, 28, 22);
     disposition->setSpacing(14);
-    disposition->addWidget(enteteSection(ModeleReglages::entete(onglet), page));
+    const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
+    disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
     // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
     disposition->addStretch(1);
     return page;
@@ -267,7 +232,7 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
 
 QString VueReglages::texteBandeau() const
 {
-    return bandeau_ ? bandeau_->text() : QString();
+    return bandeau_ ? bandeau_->texte() : QString();
 }
 
 } // namespace corvane

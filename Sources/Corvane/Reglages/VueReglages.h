@@ -9,12 +9,12 @@
 
 #include <array>
 
-class QAbstractButton;
-class QLabel;
 class QVBoxLayout;
 
 namespace corvane {
 
+class BoutonSection;
+class CarteIdentite;
 class Compte;
 class EtatReglages;
 class Localisation;
@@ -23,6 +23,7 @@ class PortRangeur;
 class Raccourcis;
 class SourcePagesWeb;
 class TextesRapides;
+class TexteReglages;
 
 // La carte d'identité de la barre latérale qui suit le gestionnaire des mises à jour : redessinée chaque fois
 // qu'il publie.
@@ -39,7 +40,7 @@ private:
     void relire();
 
     MisesAJour &misesAJour_;
-    QWidget *carte_ = nullptr;
+    CarteIdentite *carte_ = nullptr;
 };
 
 // La barre latérale des réglages : la carte d'identité, puis un bouton par onglet ; un clic choisit l'onglet
@@ -54,7 +55,7 @@ public:
     BarreLateraleReglages(EtatReglages &etat, MisesAJour *misesAJour, QWidget *parent = nullptr);
 
     // Le bouton de cet onglet.
-    QAbstractButton *bouton(OngletReglages onglet) const;
+    BoutonSection *bouton(OngletReglages onglet) const;
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
@@ -64,7 +65,7 @@ private:
 
     EtatReglages &etat_;
     QVBoxLayout *boutons_ = nullptr;
-    std::array<QAbstractButton *, 7> sections_{};
+    std::array<BoutonSection *, 7> sections_{};
 };
 
 // Le contenu de la fenêtre des réglages : la barre latérale à gauche ; à droite le bandeau du titre de
@@ -103,6 +104,9 @@ public:
     // Combien de fois le contenu a été bâti.
     int constructions() const { return constructions_; }
 
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
 private:
     void construire();
     void montrerOnglet(OngletReglages onglet);
@@ -113,7 +117,7 @@ private:
     Localisation &localisation_;
     QWidget *corps_ = nullptr;
     BarreLateraleReglages *barre_ = nullptr;
-    QLabel *bandeau_ = nullptr;
+    TexteReglages *bandeau_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
     QPointer<QWidget> page_;
     QPointer<QScrollArea> defilement_;

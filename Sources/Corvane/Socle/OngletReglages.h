@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QString>
 #include <QStringView>
 
@@ -49,14 +48,8 @@ inline std::optional<OngletReglages> ongletDepuisBrut(QStringView nom)
 // Le titre et la phrase d'introduction de l'onglet, cherchés dans la langue de l'interface à chaque lecture.
 QString titre(OngletReglages onglet);
 QString introduction(OngletReglages onglet);
-// Le nom du symbole de l'onglet dans le dessin d'origine (« bolt.fill »…), et celui de l'icône du thème du
-// bureau qui dit la même chose (« system-run »…).
+// Le nom du symbole de l'onglet (« bolt.fill »…), que la tuile de la barre latérale dessine.
 QString symbole(OngletReglages onglet);
-QString nomIconeTheme(OngletReglages onglet);
-// L'icône de l'onglet : celle du thème du bureau, sinon la nôtre, dessinée en blanc pour sa tuile.
-QIcon icone(OngletReglages onglet);
-// Notre dessin du symbole, en blanc, au carré de ce côté ; sert quand le thème n'a pas l'icône.
-QPixmap symboleDessine(OngletReglages onglet, int cote, qreal echelle = 1.0);
 // La couleur d'accent de l'onglet (sa tuile dans la barre latérale), la même en clair et en sombre.
 QColor couleur(OngletReglages onglet);
 

@@ -16,6 +16,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Retenue.h"
@@ -983,8 +984,8 @@ TEST(Delegue, LesReglagesSOuvrentUneFoisEtGardentLeurOnglet)
     EXPECT_EQ(premiere->contenu(), vue);
     EXPECT_EQ(vue->texteBandeau(), u"Compte"_s);
     EXPECT_EQ(vue->page()->objectName(), u"compte"_s);
-    EXPECT_TRUE(vue->barreLaterale()->bouton(OngletReglages::compte)->isChecked());
-    EXPECT_FALSE(vue->barreLaterale()->bouton(OngletReglages::pages)->isChecked());
+    EXPECT_TRUE(vue->barreLaterale()->bouton(OngletReglages::compte)->choisie());
+    EXPECT_FALSE(vue->barreLaterale()->bouton(OngletReglages::pages)->choisie());
 }
 
 TEST(Delegue, RouvrirMontreLesReglagesSurGeneral)

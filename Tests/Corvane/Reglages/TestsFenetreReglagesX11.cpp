@@ -6,6 +6,7 @@
 
 #include "Corvane/Reglages/BancReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/VueReglages.h"
 
 #include <QAbstractButton>
@@ -92,7 +93,7 @@ TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
 
     // À la souris, dans l'ordre inverse pour partir d'ailleurs que de Général.
     for (auto onglet = ongletsReglages.rbegin(); onglet != ongletsReglages.rend(); ++onglet) {
-        QAbstractButton *bouton = vue->barreLaterale()->bouton(*onglet);
+        BoutonSection *bouton = vue->barreLaterale()->bouton(*onglet);
         // Le bord droit du bouton, loin de son texte : tout le bouton répond.
         const QPoint point = bouton->mapToGlobal(QPoint(bouton->width() - 6, bouton->height() / 2));
         xdotool(

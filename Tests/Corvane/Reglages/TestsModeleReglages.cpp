@@ -49,7 +49,6 @@ TEST(OngletsReglages, TitresCouleursSymbolesEtNomsDansLOrdreDeLaBarre)
         EXPECT_EQ(couleur(c.onglet), QColor::fromRgb(c.rvb));
         EXPECT_EQ(couleur(c.onglet).alphaF(), 1.0);
         EXPECT_EQ(symbole(c.onglet), c.symbole);
-        EXPECT_FALSE(nomIconeTheme(c.onglet).isEmpty());
         {
             RemplacementLocalisation francais(LangueInterface::fr);
             EXPECT_EQ(titre(c.onglet), c.titreFr);
@@ -78,28 +77,6 @@ TEST(OngletsReglages, LesIntroductionsSuiventLaLangueEtNeNommentPasLeMac)
     }
     RemplacementLocalisation francais(LangueInterface::fr);
     EXPECT_EQ(introduction(OngletReglages::pages), u"Vos favoris et votre historique, proposés dans la barre."_s);
-}
-
-TEST(OngletsReglages, LeSymboleDessineEstBlancSurFondTransparent)
-{
-    for (const OngletReglages onglet : ongletsReglages) {
-        const QImage image = symboleDessine(onglet, 32).toImage();
-        ASSERT_EQ(image.size(), QSize(32, 32));
-        int blancs = 0;
-        int transparents = 0;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (pixel.alpha() == 0)
-                    ++transparents;
-                else if (pixel.alpha() == 255 && pixel.red() == 255 && pixel.green() == 255 && pixel.blue() == 255)
-                    ++blancs;
-            }
-        }
-        EXPECT_GT(blancs, 8) << brut(onglet).toStdString();
-        EXPECT_GT(transparents, 300) << brut(onglet).toStdString();
-        EXPECT_FALSE(icone(onglet).isNull());
-    }
 }
 
 TEST(ModeleReglages, LaBarreLateraleMarqueLOngletChoisiSeul)

@@ -5,11 +5,14 @@
 
 #include "Corvane/Reglages/BancReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "CorvaneCore/Assistant/Agent.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -41,6 +44,10 @@ struct VueReglagesTest : testing::Test, essais::BancReglages
             textes.append(etiquette->text());
         for (const QAbstractButton *bouton : racine.findChildren<QAbstractButton *>())
             textes.append(bouton->text());
+        for (const TexteReglages *texte : racine.findChildren<TexteReglages *>())
+            textes.append(texte->texte());
+        for (const BoutonSection *bouton : racine.findChildren<BoutonSection *>())
+            textes.append(bouton->titre());
         return textes;
     }
 };
@@ -65,7 +72,7 @@ TEST_F(VueReglagesTest, LOngletChoisiChangeLaBarreLeBandeauEtLaPageEnsemble)
         EXPECT_TRUE(textes.contains(titre(onglet)));
         EXPECT_TRUE(textes.contains(introduction(onglet)));
         for (const OngletReglages autre : ongletsReglages)
-            EXPECT_EQ(fenetre->barreLaterale()->bouton(autre)->isChecked(), autre == onglet);
+            EXPECT_EQ(fenetre->barreLaterale()->bouton(autre)->choisie(), autre == onglet);
         // Chaque onglet repart d'un défilement neuf, en haut.
         if (onglet != OngletReglages::general)
             EXPECT_NE(fenetre->defilement(), avant);
@@ -78,8 +85,11 @@ TEST_F(VueReglagesTest, UnClicDansLaBarreLateraleChoisitLOnglet)
 {
     const auto fenetre = vue();
     for (const OngletReglages onglet : {OngletReglages::compte, OngletReglages::textes, OngletReglages::general}) {
-        QAbstractButton *bouton = fenetre->barreLaterale()->bouton(onglet);
-        EXPECT_EQ(bouton->accessibleName(), titre(onglet));
+        BoutonSection *bouton = fenetre->barreLaterale()->bouton(onglet);
+        // Son nom pour l'accessibilité est le titre de l'onglet.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bouton);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), titre(onglet));
         bouton->click();
         EXPECT_EQ(etat->onglet(), onglet);
         EXPECT_EQ(fenetre->texteBandeau(), titre(onglet));
@@ -112,8 +122,8 @@ TEST_F(VueReglagesTest, UneAutreLangueRefaitToutLeContenu)
     EXPECT_EQ(fenetre->constructions(), 2);
     EXPECT_NE(fenetre->barreLaterale(), barreAvant);
     EXPECT_EQ(fenetre->texteBandeau(), u"Web pages"_s);
-    EXPECT_EQ(fenetre->barreLaterale()->bouton(OngletReglages::general)->text(), u"General"_s);
-    EXPECT_TRUE(fenetre->barreLaterale()->bouton(OngletReglages::pages)->isChecked());
+    EXPECT_EQ(fenetre->barreLaterale()->bouton(OngletReglages::general)->titre(), u"General"_s);
+    EXPECT_TRUE(fenetre->barreLaterale()->bouton(OngletReglages::pages)->choisie());
     EXPECT_EQ(fenetre->locale().language(), QLocale::English);
     // Plus un texte français nulle part.
     for (const QString &texte : textesDe(*fenetre))
