@@ -32,8 +32,8 @@ ApparencePortail::ApparencePortail(QDBusConnection bus, QObject *parent)
     : QObject(parent)
     , bus_(std::move(bus))
 {
-    bus_.connect(service, chemin, interfaceReglages, u"SettingChanged"_s, this,
-                 SLOT(surReglageChange(QString, QString, QDBusVariant)));
+    // Le message entier plutôt que ses arguments : le slot ne dépend pas des types que QtDBus connaît déjà.
+    bus_.connect(service, chemin, interfaceReglages, u"SettingChanged"_s, this, SLOT(surReglageChange(QDBusMessage)));
     // Un portail lancé après nous : sa réponse remplace l'absence.
     auto *veille = new QDBusServiceWatcher(service, bus_, QDBusServiceWatcher::WatchForRegistration, this);
     connect(veille, &QDBusServiceWatcher::serviceRegistered, this, [this] { lire(); });
@@ -93,10 +93,13 @@ void ApparencePortail::surReponse(QDBusPendingCallWatcher *appel, bool ancienne)
     Q_EMIT lectureFinie();
 }
 
-void ApparencePortail::surReglageChange(const QString &espace, const QString &cle, const QDBusVariant &valeur)
+void ApparencePortail::surReglageChange(const QDBusMessage &message)
 {
-    if (espace == espaceApparence && cle == cleSchema)
-        retenir(depuisValeur(valeur.variant()));
+    // Le message entier : sa valeur enveloppée se lit sans que le type en soit connu d'avance.
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() == 3 && arguments.at(0).toString() == espaceApparence &&
+        arguments.at(1).toString() == cleSchema)
+        retenir(depuisValeur(arguments.at(2)));
 }
 
 void ApparencePortail::retenir(Preference preference)

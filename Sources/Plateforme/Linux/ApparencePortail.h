@@ -6,7 +6,7 @@
 #include <QObject>
 
 class QDBusPendingCallWatcher;
-class QDBusVariant;
+class QDBusMessage;
 
 namespace plateforme {
 
@@ -29,7 +29,7 @@ Q_SIGNALS:
     void lectureFinie();
 
 private Q_SLOTS:
-    void surReglageChange(const QString &espace, const QString &cle, const QDBusVariant &valeur);
+    void surReglageChange(const QDBusMessage &message);
 
 private:
     void lire();

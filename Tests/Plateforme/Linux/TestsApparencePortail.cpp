@@ -7,6 +7,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -140,11 +141,21 @@ TEST_F(ApparenceSurBus, LueAuDepartPuisSuivie)
     ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::sombre; }));
     EXPECT_EQ(portail.appels, QStringList{u"ReadOne"_s});
 
+    // L'abonnement au signal peut prendre effet après la première lecture : la nouvelle valeur est redite
+    // jusqu'à être suivie.
+    QElapsedTimer depuis;
+    ASSERT_TRUE(essais::attendre([&] {
+        if (!depuis.isValid() || depuis.elapsed() >= 50) {
+            annoncer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(2u));
+            depuis.start();
+        }
+        return apparence.preference() == PreferenceBureau::claire;
+    }));
+    EXPECT_EQ(changements, 2);
+
     // Une autre clé du portail ne change rien ; la nôtre, si.
-    annoncer(u"org.gnome.desktop.interface"_s, u"color-scheme"_s, QVariant::fromValue(2u));
-    annoncer(u"org.freedesktop.appearance"_s, u"accent-color"_s, QVariant::fromValue(2u));
-    annoncer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(2u));
-    ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::claire; }));
+    annoncer(u"org.gnome.desktop.interface"_s, u"color-scheme"_s, QVariant::fromValue(1u));
+    annoncer(u"org.freedesktop.appearance"_s, u"accent-color"_s, QVariant::fromValue(1u));
     annoncer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(0u));
     ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::aucune; }));
     EXPECT_EQ(changements, 3);

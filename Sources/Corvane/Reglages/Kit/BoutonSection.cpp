@@ -93,6 +93,7 @@ BoutonSection::BoutonSection(const QString &titre, const QString &symbole, const
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(hauteur);
+    StyleKit::suivreCharte(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (choisir_)
             choisir_();

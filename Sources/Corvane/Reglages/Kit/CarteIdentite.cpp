@@ -87,6 +87,7 @@ CarteIdentite::CarteIdentite(const QString &version, const std::optional<QString
     politique.setHeightForWidth(true);
     setSizePolicy(politique);
     StyleKit::declarerAccessible(this, QAccessible::StaticText);
+    StyleKit::suivreCharte(this);
     nommer();
 }
 

@@ -50,6 +50,8 @@ CarteReglages::CarteReglages(const QList<QWidget *> &contenu, QWidget *parent)
     cadre->addWidget(interieur_);
     bord_->setAttribute(Qt::WA_TransparentForMouseEvents);
     StyleKit::declarerAccessible(bord_, QAccessible::Graphic, true);
+    StyleKit::suivreCharte(this);
+    StyleKit::suivreCharte(bord_);
     for (QWidget *vue : contenu)
         ajouter(vue);
 }
@@ -83,6 +85,7 @@ FiletCarte::FiletCarte(QWidget *parent)
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     StyleKit::declarerAccessible(this, QAccessible::Separator, true);
+    StyleKit::suivreCharte(this);
 }
 
 void FiletCarte::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #include "Corvane/Reglages/Kit/StyleKit.h"
 
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+
 #include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QPainterPath>
@@ -14,25 +16,24 @@ namespace {
 const char *const proprieteRole = "pimletRoleAccessible";
 const char *const proprieteCachee = "pimletCacheeAccessible";
 
-// Le rôle et la visibilité posés par `declarerAccessible`, le nom de la vue pour texte.
+// Le rôle et la visibilité posés par `declarerAccessible`, lus à chaque demande : ils peuvent changer après la
+// création de l'interface.
 class AccessibleKit : public QAccessibleWidget
 {
 public:
-    AccessibleKit(QWidget *vue, QAccessible::Role role, bool cachee)
-        : QAccessibleWidget(vue, role)
-        , cachee_(cachee)
+    explicit AccessibleKit(QWidget *vue)
+        : QAccessibleWidget(vue)
     {}
+
+    QAccessible::Role role() const override { return QAccessible::Role(widget()->property(proprieteRole).toInt()); }
 
     QAccessible::State state() const override
     {
         QAccessible::State etat = QAccessibleWidget::state();
-        if (cachee_)
+        if (widget()->property(proprieteCachee).toBool())
             etat.invisible = true;
         return etat;
     }
-
-private:
-    bool cachee_;
 };
 
 QAccessibleInterface *fabriqueKit(const QString &, QObject *objet)
@@ -40,10 +41,9 @@ QAccessibleInterface *fabriqueKit(const QString &, QObject *objet)
     auto *vue = qobject_cast<QWidget *>(objet);
     if (!vue)
         return nullptr;
-    const QVariant role = vue->property(proprieteRole);
-    if (!role.isValid())
+    if (!vue->property(proprieteRole).isValid())
         return nullptr;
-    return new AccessibleKit(vue, QAccessible::Role(role.toInt()), vue->property(proprieteCachee).toBool());
+    return new AccessibleKit(vue);
 }
 
 } // namespace
@@ -64,6 +64,11 @@ QPainterPath arrondi(const QRectF &cadre, double rayon)
     const double r = std::min({rayon, cadre.width() / 2, cadre.height() / 2});
     chemin.addRoundedRect(cadre, r, r);
     return chemin;
+}
+
+void suivreCharte(QWidget *vue)
+{
+    QObject::connect(&CharteReglages::avis(), &AvisApparence::changee, vue, [vue] { vue->update(); });
 }
 
 void declarerAccessible(QWidget *vue, QAccessible::Role role, bool cachee)

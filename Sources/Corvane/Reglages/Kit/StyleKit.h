@@ -20,6 +20,9 @@ QFont police(double taille, QFont::Weight graisse = QFont::Normal, double espace
 // Un rectangle arrondi au rayon donné.
 QPainterPath arrondi(const QRectF &cadre, double rayon);
 
+// La vue se redessine à chaque changement d'apparence, tant qu'elle vit : ses couleurs se résolvent au dessin.
+void suivreCharte(QWidget *vue);
+
 // Le rôle que l'accessibilité donne à cette vue ; `cachee` : elle n'y paraît pas (filets, décors).
 void declarerAccessible(QWidget *vue, QAccessible::Role role, bool cachee = false);
 

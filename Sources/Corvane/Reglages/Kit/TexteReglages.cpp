@@ -22,8 +22,10 @@ TexteReglages::TexteReglages(QString texte, QFont police, const CouleurCharte &c
     , couleur_(couleur)
 {
     setFont(police);
-    setAccessibleName(texte_);
+    // Avant le nom : le nommer crée déjà l'interface d'accessibilité.
     StyleKit::declarerAccessible(this, QAccessible::StaticText);
+    setAccessibleName(texte_);
+    StyleKit::suivreCharte(this);
     QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Minimum);
     politique.setHeightForWidth(true);
     setSizePolicy(politique);

@@ -3,6 +3,7 @@
 #include "Corvane/Reglages/Kit/EnteteSection.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Retenue.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,6 +28,38 @@ TEST(TitreGroupe, UnPointDePlusSousUnTitreAvecNote)
     // Montré en capitales, lu tel quel.
     EXPECT_EQ(sans.titre()->texte(), u"RACCOURCI"_s);
     EXPECT_EQ(sans.titre()->accessibleName(), u"Raccourci"_s);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(sans.titre())->role(), QAccessible::Heading);
+}
+
+namespace {
+
+// Compte les dessins d'une vue.
+class CompteurDessinsKit : public QObject
+{
+public:
+    int dessins = 0;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::Paint)
+            ++dessins;
+        return QObject::eventFilter(objet, evenement);
+    }
+};
+
+} // namespace
+
+// Une fenêtre ouverte se recolore quand l'apparence change, sans être refaite.
+TEST(TexteReglages, SeRedessineQuandLApparenceChange)
+{
+    ApparenceKitRemise remise;
+    TexteReglages texte(u"Général"_s, QFont(), CharteReglages::texte1);
+    disposerKit(texte, 200);
+    CompteurDessinsKit compteur;
+    texte.installEventFilter(&compteur);
+    CharteReglages::imposer(Apparence::sombre);
+    ASSERT_TRUE(essais::attendre([&] { return compteur.dessins > 0; }));
 }
 
 TEST(EnteteSection, LIntroductionSeReplieA560EtLActionGardeSaTaille)
