@@ -1,6 +1,7 @@
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 
 #include "Corvane/Socle/DossierAbrege.h"
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
@@ -65,7 +66,9 @@ QString sousTitreBarre(const RaccourciPerso &raccourci, QStringView requete)
     if (raccourci.estRecherche()) {
         if (!requete.isEmpty())
             return Localisation::texte(u"Rechercher « %1 »").arg(requete);
-        return Localisation::texte(u"Tapez « %1 » puis votre recherche, ou ↩ pour ouvrir le site").arg(raccourci.mot);
+        return Localisation::texte(u"Tapez « %1 » puis votre recherche, ou %2 pour ouvrir le site")
+            .arg(raccourci.mot, NomsTouches::libelle({quint16(ToucheSpeciale::retour), {}, std::nullopt},
+                                                     NomsTouches::Contexte::barre));
     }
     switch (raccourci.genre) {
     case RaccourciPerso::Genre::appli:

@@ -10,6 +10,7 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -222,6 +223,13 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
     for (const vues::Touche *touche : pied.findChildren<vues::Touche *>())
         capuchons.append(touche->symbole());
     EXPECT_TRUE(capuchons.contains(u"Ctrl"_s)) << capuchons.join(u' ').toStdString();
+    // Les noms, plus longs que les symboles, tiennent encore dans la largeur de la barre.
+    EXPECT_LE(pied.sizeHint().width(), 680);
+    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossier);
+    // Les indications refaites se montrent au tour suivant de la boucle.
+    QApplication::processEvents();
+    pied.grab().save(dossier + u"/pied-barre-touches.png"_s);
     for (const QString &capuchon : capuchons)
         EXPECT_FALSE(capuchon.contains(u'⌘') || capuchon.contains(u'⌃') || capuchon.contains(u'⌥'))
             << capuchon.toStdString();

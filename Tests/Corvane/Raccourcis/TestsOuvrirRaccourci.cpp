@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         // La requête telle que tapée, sans rognage.
         CasSousTitre{"requeteDeBlancs", wiki, u"  "_s, u"Rechercher «    »"_s},
         CasSousTitre{
-            "rechercheSansRequete", wiki, {}, u"Tapez « wiki » puis votre recherche, ou ↩ pour ouvrir le site"_s},
+            "rechercheSansRequete", wiki, {}, u"Tapez « wiki » puis votre recherche, ou Entrée pour ouvrir le site"_s},
         CasSousTitre{"appli", raccourci(Genre::appli, u"/opt/app.desktop"_s, u"notes"_s), u"x"_s,
                      u"Application · « notes »"_s},
         CasSousTitre{"fichierDeLaMaison",
@@ -284,7 +284,7 @@ TEST(SousTitre, SuitLaLangueDeLInterface)
 {
     RemplacementLocalisation langue(LangueInterface::en);
     EXPECT_EQ(sousTitreBarre(wiki, u"velo"), u"Search “velo”"_s);
-    EXPECT_EQ(sousTitreBarre(wiki, u""), u"Type “wiki” then your search, or ↩ to open the site"_s);
+    EXPECT_EQ(sousTitreBarre(wiki, u""), u"Type “wiki” then your search, or Enter to open the site"_s);
     EXPECT_EQ(sousTitreBarre(raccourci(Genre::appli, u"/opt/app.desktop"_s, u"notes"_s), u""),
               u"Application · “notes”"_s);
 

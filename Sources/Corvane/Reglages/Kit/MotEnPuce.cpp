@@ -1,0 +1,64 @@
+#include "Corvane/Reglages/Kit/MotEnPuce.h"
+
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/OutilsControles.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+QFont policeMot()
+{
+    return OutilsControles::police(12, QFont::Bold, true);
+}
+
+constexpr double rayonPuce = 5;
+
+} // namespace
+
+QString MotEnPuce::texteAffiche(const QString &mot)
+{
+    return QFontMetricsF(policeMot()).elidedText(mot, Qt::ElideMiddle, largeur - 2 * margeHorizontale);
+}
+
+MotEnPuce::MotEnPuce(const QString &mot, QWidget *parent)
+    : QWidget(parent)
+    , mot_(mot)
+{
+    setAccessibleName(mot);
+    setToolTip(mot);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    CharteReglages::repeindre(this);
+    StyleKit::declarerAccessible(this, QAccessible::StaticText);
+}
+
+QSize MotEnPuce::sizeHint() const
+{
+    return QSize(int(largeur), int(std::ceil(QFontMetricsF(policeMot()).height() + 2 * margeVerticale)));
+}
+
+void MotEnPuce::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setOpacity(OutilsControles::opacite(*this));
+    const QRectF forme(0, 0, largeur, height());
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(CharteReglages::motFond.couleur());
+    peintre.drawRoundedRect(forme, rayonPuce, rayonPuce);
+    peintre.setBrush(Qt::NoBrush);
+    peintre.setPen(QPen(CharteReglages::motTrait.couleur(), 1));
+    peintre.drawRoundedRect(forme.adjusted(0.5, 0.5, -0.5, -0.5), rayonPuce - 0.5, rayonPuce - 0.5);
+    peintre.setFont(policeMot());
+    peintre.setPen(CharteReglages::motTexte.couleur());
+    peintre.drawText(forme.adjusted(margeHorizontale, margeVerticale, -margeHorizontale, -margeVerticale),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texteAffiche(mot_));
+}
+
+} // namespace corvane
