@@ -227,10 +227,6 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
             repli,
             EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
                                       *systeme_.session, *systeme_.clavier});
-        connect(etatReglages_.get(), &EtatReglages::ongletChange, this, [this] {
-            if (contenuReglages_)
-                contenuReglages_->montrerOnglet(etatReglages_->onglet());
-        });
     }
 
     installerElementBarre();

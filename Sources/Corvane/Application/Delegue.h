@@ -41,7 +41,6 @@ namespace corvane {
 class ColleurTexte;
 class CommandesSysteme;
 class Compte;
-class ContenuReglages;
 class ControleurBarre;
 class EtatReglages;
 class SuiviApparence;
@@ -56,6 +55,8 @@ class RelaisConnector;
 class SourceApplis;
 class SourcePagesWeb;
 class TextesRapides;
+class VueAccueil;
+class VueReglages;
 
 // Le délégué de l'application : il assemble et démarre, dans son constructeur et dans l'ordre du démarrage,
 // chaque objet qui vit autant que le programme, remplit les fermetures par lesquelles ils s'appellent, suit les
@@ -130,7 +131,7 @@ public:
 
     // Les fenêtres des réglages et d'accueil (ReglagesEtAccueil.cpp).
     void afficherReglages(std::optional<OngletReglages> onglet, bool activer);
-    void afficherAccueil();
+    void afficherAccueil() override;
 
     // Les adresses remises par le système, les liens de connexion (LiensEtReouverture.cpp).
     void ouvrirLiens(const QList<QUrl> &liens);
@@ -163,8 +164,9 @@ public:
     TableCommandes &commandes() { return commandes_; }
     FenetreAlerte *fenetrePartage() const override { return fenetrePartage_.get(); }
     FenetreSimple *fenetreReglages() const override { return fenetreReglages_.get(); }
-    FenetreSimple *fenetreAccueil() const { return fenetreAccueil_.get(); }
-    ContenuReglages *contenuReglages() const { return contenuReglages_; }
+    FenetreSimple *fenetreAccueil() const override { return fenetreAccueil_.get(); }
+    VueReglages *vueReglages() const { return vueReglages_; }
+    VueAccueil *vueAccueil() const { return vueAccueil_; }
     QSystemTrayIcon *elementBarre() const { return elementBarre_.get(); }
     QMenu *menuEtat() const { return menuEtat_.get(); }
     OngletReglages ongletReglages() const;
@@ -244,8 +246,9 @@ private:
     std::unique_ptr<SuiviInteractions> suivi_;
 
     std::unique_ptr<FenetreSimple> fenetreReglages_;
-    ContenuReglages *contenuReglages_ = nullptr;
+    VueReglages *vueReglages_ = nullptr;
     std::unique_ptr<FenetreSimple> fenetreAccueil_;
+    VueAccueil *vueAccueil_ = nullptr;
     std::unique_ptr<FenetreAlerte> fenetrePartage_;
     // Les avis fermés dont la destruction attend le tour suivant.
     QList<QPointer<FenetreAlerte>> partagesFermes_;

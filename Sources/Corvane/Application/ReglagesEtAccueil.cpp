@@ -2,8 +2,13 @@
 // les autorisations tant que l'une d'elles est visible.
 
 #include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/ReglagesSysteme.h"
+#include "Corvane/Fenetres/LecteurFenetres.h"
+#include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/VueAccueil.h"
+#include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"
@@ -24,15 +29,25 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
     if (onglet)
         etatReglages_->setOnglet(*onglet);
     if (!fenetreReglages_) {
-        auto *contenu = new ContenuReglages();
-        contenuReglages_ = contenu;
-        fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), contenu);
+        VueReglages::Magasins magasins{*etatReglages_};
+        magasins.rangeur = rangeur_.get();
+        magasins.pagesWeb = pagesWeb_.get();
+        magasins.raccourcis = raccourcis_.get();
+        magasins.textesRapides = textesRapides_.get();
+        // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
+        magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
+        magasins.compte = compte_.get();
+        vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
+        fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
+        connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),
+                [fenetre = fenetreReglages_.get()] {
+                    fenetre->setWindowTitle(Localisation::texte(u"Réglages de Pimlet"));
+                });
         connect(fenetreReglages_.get(), &FenetreSimple::fermee, this,
                 [this] { fermetureFenetre(fenetreReglages_.get()); });
         connect(fenetreReglages_.get(), &FenetreSimple::clavierPerdu, this,
                 [this] { clavierPerdu(fenetreReglages_.get()); });
     }
-    contenuReglages_->montrerOnglet(etatReglages_->onglet());
     // Les autorisations se relisent tant que la fenêtre est là ; une touche prise a une nouvelle chance.
     etatReglages_->suivreAutorisations();
     etatReglages_->reessayer(ReessaiRaccourci::Occasion::ouvertureReglages);
@@ -45,11 +60,32 @@ void Delegue::afficherAccueil()
         return;
     if (!fenetreAccueil_) {
         QPointer<Delegue> delegue(this);
-        auto *contenu = new ContenuAccueil([delegue] {
+        VueAccueil::Actions actions;
+        actions.commencer = [delegue] {
             if (delegue)
                 delegue->commencerAccueil();
-        });
-        fenetreAccueil_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Bienvenue"), contenu);
+        };
+        plateforme::Systeme *systeme = &systeme_;
+        actions.ouvrirAccesComplet = [systeme] {
+            ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accesComplet());
+        };
+        actions.ouvrirAccessibilite = [systeme] {
+            Accessibilite accessibilite(*systeme->serveurFenetres, *systeme->defauts);
+            accessibilite.demander();
+            // Un bureau sans demande à montrer ni réglage à ouvrir : le refus se dit, le repli s'ouvre.
+            if (!accessibilite.approuvee())
+                ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accessibilite());
+        };
+        actions.ouvrirOuvertureSession = [systeme] {
+            ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::ouvertureSession());
+        };
+        actions.demandeAccessibiliteMontree = [systeme] {
+            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+        };
+        vueAccueil_ = new VueAccueil(*etatReglages_, Localisation::partagee(), agent_, std::move(actions));
+        fenetreAccueil_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Bienvenue"), vueAccueil_);
+        connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreAccueil_.get(),
+                [fenetre = fenetreAccueil_.get()] { fenetre->setWindowTitle(Localisation::texte(u"Bienvenue")); });
         connect(fenetreAccueil_.get(), &FenetreSimple::fermee, this,
                 [this] { fermetureFenetre(fenetreAccueil_.get()); });
     }

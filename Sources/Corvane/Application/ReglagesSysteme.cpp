@@ -34,6 +34,18 @@ const QUrl &ReglagesSysteme::accesComplet()
     return adresse;
 }
 
+const QUrl &ReglagesSysteme::accessibilite()
+{
+    static const QUrl adresse(u"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"_s);
+    return adresse;
+}
+
+const QUrl &ReglagesSysteme::ouvertureSession()
+{
+    static const QUrl adresse(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s);
+    return adresse;
+}
+
 void ReglagesSysteme::ouvrir(const QUrl &adresse)
 {
     if (panneaux_.ouvrir(adresse))

@@ -18,6 +18,10 @@ public:
     static const QUrl &accueil();
     // La liste « accès complet au disque » de Confidentialité et sécurité.
     static const QUrl &accesComplet();
+    // La liste « Accessibilité » de Confidentialité et sécurité.
+    static const QUrl &accessibilite();
+    // Les éléments ouverts à l'ouverture de session.
+    static const QUrl &ouvertureSession();
 
     // Ouvre le panneau ; refusé, le journalise et ouvre l'accueil (dont le refus est tu).
     void ouvrir(const QUrl &adresse);

@@ -8,7 +8,8 @@
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
-#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Icones.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
@@ -152,11 +153,12 @@ QCoro::Task<> EssaiAlfred::apprendre(ProgrammeEssai &programme) const
 
 QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
 {
-    // Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des
-    // raccourcis, est ce que la fenêtre montrerait.
-    auto *contenu = new ContenuReglages;
-    contenu->montrerOnglet(OngletReglages::raccourcis);
-    co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, contenu, capture, 800ms, false);
+    // La fenêtre des réglages sur l'onglet des raccourcis, sur l'état des réglages des vérifications. Les pages
+    // qui liront les magasins viennent avec leurs onglets.
+    std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(programme.systeme());
+    etat->setOnglet(OngletReglages::raccourcis);
+    auto *vue = new VueReglages(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+    co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);
 }
 
 QCoro::Task<> EssaiAlfred::fiche(ProgrammeEssai &programme) const

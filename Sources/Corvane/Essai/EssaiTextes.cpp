@@ -4,11 +4,13 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
-#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Classement/Resultats.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "Plateforme/Systeme.h"
 
@@ -35,13 +37,15 @@ std::unique_ptr<TextesRapides> magasinSansEcoute(ProgrammeEssai &programme, cons
                                            *systeme.horloge);
 }
 
-// Les pages des réglages ne sont pas encore construites : leur contenu provisoire, sur l'onglet des textes
-// rapides, est ce que la fenêtre montrerait.
-QCoro::Task<> capturerReglages(plateforme::Planificateur &planificateur, const std::optional<QString> &capture)
+// La fenêtre des réglages sur l'onglet des textes rapides, sur l'état des réglages des vérifications.
+QCoro::Task<> capturerReglages(ProgrammeEssai &programme, TextesRapides &magasin, const std::optional<QString> &capture)
 {
-    auto *contenu = new ContenuReglages;
-    contenu->montrerOnglet(OngletReglages::textes);
-    co_await ModeEssai::capturerHorsEcran(planificateur, contenu, capture, 800ms, false);
+    std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(programme.systeme());
+    etat->setOnglet(OngletReglages::textes);
+    VueReglages::Magasins magasins{*etat};
+    magasins.textesRapides = &magasin;
+    auto *vue = new VueReglages(magasins, false, Localisation::partagee());
+    co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);
 }
 
 // Des secondes écrites en décimal, sans espace autour ; rien pour un texte qui ne se lit pas ainsi.
@@ -117,7 +121,7 @@ QCoro::Task<> EssaiTextes::reglages(ProgrammeEssai &programme) const
     const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(programme, dossierEssai());
     ModeEssai::ecrire(u"carnet d'essai : "_s + QString::number(magasin->carnet().textes.size()) +
                       u" textes rapides, accessibilité "_s + ModeEssai::booleen(magasin->accessibilite()));
-    co_await capturerReglages(*programme.systeme().planificateur, capture);
+    co_await capturerReglages(programme, *magasin, capture);
 }
 
 QCoro::Task<> EssaiTextes::fiche(ProgrammeEssai &programme) const
@@ -130,7 +134,7 @@ QCoro::Task<> EssaiTextes::fiche(ProgrammeEssai &programme) const
     ModeEssai::ecrire(u"fiche « "_s + argument + u" » : masquages "_s +
                       (conflits.isEmpty() ? u"aucun"_s : conflits.join(u", "_s)));
     magasin->definirFiche(exemple);
-    co_await capturerReglages(*programme.systeme().planificateur, capture);
+    co_await capturerReglages(programme, *magasin, capture);
 }
 
 QCoro::Task<> EssaiTextes::ecoute(ProgrammeEssai &programme) const

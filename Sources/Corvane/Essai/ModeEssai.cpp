@@ -220,6 +220,10 @@ QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
         co_await majordome(programme);
         co_return;
     }
+    if (commande.genre() == Commande::Genre::accueil) {
+        co_await accueil(programme);
+        co_return;
+    }
     if (commande.genre() == Commande::Genre::alerte) {
         co_await alerte(programme);
         co_return;

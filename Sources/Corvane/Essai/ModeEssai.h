@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,9 +33,14 @@
 class QMenu;
 class QWidget;
 
+namespace plateforme {
+struct Systeme;
+} // namespace plateforme
+
 namespace corvane {
 
 class ControleurBarre;
+class EtatReglages;
 class PortApplication;
 class ProgrammeEssai;
 
@@ -353,6 +359,15 @@ struct ModeEssai
     // Un titre de fenêtre n'est jamais écrit, sauf celui d'une discussion que la règle modèle de Telegram
     // Desktop nomme.
     static QString titreMasque(const QString &titre);
+
+    // L'état des réglages des vérifications : bâti comme au démarrage sur cette touche, mais toute touche
+    // appliquée répond « enregistrée » sans rien enregistrer auprès du système ; le repli est la touche par
+    // défaut. La forme sans touche prend celle des préférences.
+    static std::unique_ptr<EtatReglages> etatReglagesEssai(plateforme::Systeme &systeme, const Raccourci &raccourci);
+    static std::unique_ptr<EtatReglages> etatReglagesEssai(plateforme::Systeme &systeme);
+
+    // La vraie fenêtre d'accueil du programme démarré : sa place, les deux états qu'elle montre, son image.
+    QCoro::Task<> accueil(ProgrammeEssai &programme) const;
 
     // Les images des vues ; l'attente passe par le planificateur du système, virtuel dans les essais.
     static QCoro::Task<> capturerHorsEcran(plateforme::Planificateur &planificateur, QWidget *vue,

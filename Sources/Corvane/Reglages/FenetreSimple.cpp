@@ -1,15 +1,10 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 
-#include "CorvaneCore/Fondations/Localisation.h"
-
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-using namespace Qt::StringLiterals;
 
 namespace corvane {
 
@@ -20,16 +15,40 @@ FenetreSimple::FenetreSimple(const QString &titre, QWidget *contenu, QWidget *pa
     setWindowTitle(titre);
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
+    // La fenêtre prend la taille que demande son contenu, ni plus ni moins.
+    disposition->setSizeConstraint(QLayout::SetFixedSize);
     disposition->addWidget(contenu_);
+}
+
+QRect FenetreSimple::placeAuRetour(QSize taille, const QRect &ecranSouris, const std::optional<QRect> &precedente,
+                                   const std::optional<QRect> &ecranPrecedent)
+{
+    if (precedente && ecranPrecedent && *ecranPrecedent == ecranSouris) {
+        // Gardée entière sur son écran quand sa nouvelle taille la ferait déborder.
+        QRect cadre(precedente->topLeft(), taille);
+        cadre.moveRight(std::min(cadre.right(), ecranSouris.right()));
+        cadre.moveBottom(std::min(cadre.bottom(), ecranSouris.bottom()));
+        cadre.moveLeft(std::max(cadre.left(), ecranSouris.left()));
+        cadre.moveTop(std::max(cadre.top(), ecranSouris.top()));
+        return cadre;
+    }
+    QRect cadre(QPoint(), taille);
+    cadre.moveCenter(ecranSouris.center());
+    // Plus grande que l'écran : son coin haut gauche reste visible, avec sa barre de titre.
+    cadre.moveLeft(std::max(cadre.left(), ecranSouris.left()));
+    cadre.moveTop(std::max(cadre.top(), ecranSouris.top()));
+    return cadre;
 }
 
 void FenetreSimple::montrer(bool activer)
 {
     if (!isVisible()) {
         adjustSize();
-        if (const QScreen *ecran = QGuiApplication::primaryScreen()) {
-            QRect cadre = frameGeometry();
-            cadre.moveCenter(ecran->availableGeometry().center());
+        const QScreen *ecran = QGuiApplication::screenAt(QCursor::pos());
+        if (!ecran)
+            ecran = QGuiApplication::primaryScreen();
+        if (ecran) {
+            const QRect cadre = placeAuRetour(size(), ecran->availableGeometry(), cadreLaisse_, ecranLaisse_);
             move(cadre.topLeft());
         }
     }
@@ -48,81 +67,14 @@ void FenetreSimple::changeEvent(QEvent *evenement)
 
 void FenetreSimple::closeEvent(QCloseEvent *evenement)
 {
-    // Cachée, pas détruite : elle resservira.
+    // Cachée, pas détruite : elle resservira, à la place où on la laisse.
+    // pos() est le coin du cadre, celui que move() remet.
+    cadreLaisse_ = QRect(pos(), size());
+    const QScreen *ecran = screen();
+    ecranLaisse_ = ecran ? std::optional<QRect>(ecran->availableGeometry()) : std::nullopt;
     evenement->accept();
     QWidget::closeEvent(evenement);
     Q_EMIT fermee();
-}
-
-ContenuReglages::ContenuReglages(QWidget *parent)
-    : QWidget(parent)
-{
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(24, 20, 24, 20);
-    for (std::size_t i = 0; i < onglets.size(); ++i) {
-        titres_[i] = new QLabel(this);
-        disposition->addWidget(titres_[i]);
-    }
-    montrerOnglet(onglet_);
-}
-
-void ContenuReglages::montrerOnglet(OngletReglages onglet)
-{
-    onglet_ = onglet;
-    const QStringList affiches = titresAffiches();
-    for (std::size_t i = 0; i < onglets.size(); ++i) {
-        titres_[i]->setText(affiches[qsizetype(i)]);
-        QFont police = titres_[i]->font();
-        police.setBold(onglets[i] == onglet_);
-        titres_[i]->setFont(police);
-    }
-}
-
-QStringList ContenuReglages::titresAffiches() const
-{
-    QStringList titres;
-    for (const OngletReglages onglet : onglets)
-        titres.append((onglet == onglet_ ? u"▸ "_s : u"   "_s) + titre(onglet));
-    return titres;
-}
-
-QString ContenuReglages::titre(OngletReglages onglet)
-{
-    switch (onglet) {
-    case OngletReglages::general:
-        return Localisation::texte(u"Général");
-    case OngletReglages::raccourcis:
-        return Localisation::texte(u"Raccourcis");
-    case OngletReglages::textes:
-        return Localisation::texte(u"Textes rapides");
-    case OngletReglages::espaces:
-        return Localisation::texte(u"Espaces de travail");
-    case OngletReglages::fenetres:
-        return Localisation::texte(u"Fenêtres");
-    case OngletReglages::pages:
-        return Localisation::texte(u"Pages");
-    case OngletReglages::compte:
-        return Localisation::texte(u"Compte");
-    }
-    return {};
-}
-
-ContenuAccueil::ContenuAccueil(std::function<void()> commencer, QWidget *parent)
-    : QWidget(parent)
-    , commencer_(std::move(commencer))
-{
-    auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(24, 20, 24, 20);
-    disposition->addWidget(new QLabel(Localisation::texte(u"Bienvenue dans Pimlet"), this));
-    auto *bouton = new QPushButton(Localisation::texte(u"Commencer"), this);
-    bouton->setDefault(true);
-    connect(bouton, &QPushButton::clicked, this, &ContenuAccueil::commencer);
-    disposition->addWidget(bouton);
-}
-
-void ContenuAccueil::commencer()
-{
-    commencer_();
 }
 
 } // namespace corvane

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "Corvane/Socle/OngletReglages.h"
-
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
-#include <array>
-#include <functional>
 #include <optional>
-
-class QLabel;
 
 namespace corvane {
 
-// Une fenêtre ordinaire du programme (réglages, accueil) : titrée, fermable, cachée plutôt que détruite à la
-// fermeture. Elle dit quand elle perd le clavier et quand elle se ferme. Fil principal.
+// Une fenêtre ordinaire du programme (réglages, accueil) : titrée, fermable, ni réduite ni redimensionnée,
+// cachée plutôt que détruite à la fermeture. Elle dit quand elle perd le clavier et quand elle se ferme. Fil
+// principal.
 class FenetreSimple : public QWidget
 {
     Q_OBJECT
@@ -23,9 +20,17 @@ public:
     FenetreSimple(const QString &titre, QWidget *contenu, QWidget *parent = nullptr);
 
     QWidget *contenu() const { return contenu_; }
-    // Cachée : mise à la taille de son contenu et centrée. Avec `activer`, prend le clavier et passe devant ;
-    // sinon passe seulement devant.
+    // Cachée : mise à la taille que demande son contenu, puis placée (`placeAuRetour`) ; visible, ni
+    // redimensionnée ni déplacée. Avec `activer`, prend le clavier et passe devant ; sinon passe seulement
+    // devant.
     void montrer(bool activer);
+
+    // Où poser une fenêtre cachée qu'on montre, à la taille `taille` : à la place où on l'a laissée quand
+    // cette place est sur l'écran sous la souris (elle y est gardée entière), sinon au centre de cet écran.
+    // `ecranSouris` est la surface utile de l'écran sous la souris ; `ecranPrecedent`, celle de l'écran où
+    // elle était, rien à la première ouverture.
+    static QRect placeAuRetour(QSize taille, const QRect &ecranSouris, const std::optional<QRect> &precedente,
+                               const std::optional<QRect> &ecranPrecedent);
 
 Q_SIGNALS:
     void clavierPerdu();
@@ -37,45 +42,9 @@ protected:
 
 private:
     QWidget *contenu_;
-};
-
-// Le contenu de la fenêtre des réglages tant que ses pages ne sont pas construites : le titre de chaque
-// onglet, celui qu'on montre marqué.
-class ContenuReglages : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit ContenuReglages(QWidget *parent = nullptr);
-
-    void montrerOnglet(OngletReglages onglet);
-    OngletReglages onglet() const { return onglet_; }
-    // Les titres tels qu'affichés, l'onglet montré précédé de « ▸ ».
-    QStringList titresAffiches() const;
-
-    static QString titre(OngletReglages onglet);
-    static constexpr std::array<OngletReglages, 7> onglets{
-        OngletReglages::general,  OngletReglages::raccourcis, OngletReglages::textes, OngletReglages::espaces,
-        OngletReglages::fenetres, OngletReglages::pages,      OngletReglages::compte};
-
-private:
-    OngletReglages onglet_ = OngletReglages::general;
-    std::array<QLabel *, 7> titres_{};
-};
-
-// Le contenu de la fenêtre d'accueil : un mot et le bouton qui commence.
-class ContenuAccueil : public QWidget
-{
-    Q_OBJECT
-
-public:
-    ContenuAccueil(std::function<void()> commencer, QWidget *parent = nullptr);
-
-    // Le clic du bouton.
-    void commencer();
-
-private:
-    std::function<void()> commencer_;
+    // Le cadre laissé à la dernière fermeture, et la surface de son écran.
+    std::optional<QRect> cadreLaisse_;
+    std::optional<QRect> ecranLaisse_;
 };
 
 } // namespace corvane

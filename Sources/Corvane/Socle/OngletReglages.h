@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringView>
 
@@ -20,6 +21,11 @@ enum class OngletReglages
     compte,
 };
 
+// Les sept onglets, dans l'ordre de la barre latérale.
+inline constexpr std::array<OngletReglages, 7> ongletsReglages{
+    OngletReglages::general,  OngletReglages::raccourcis, OngletReglages::textes, OngletReglages::espaces,
+    OngletReglages::fenetres, OngletReglages::pages,      OngletReglages::compte};
+
 // Les noms bruts des onglets, dans le même ordre : ce que l'enregistrement de relance garde.
 inline constexpr std::array<const char16_t *, 7> nomsOngletsReglages{u"general",  u"raccourcis", u"textes", u"espaces",
                                                                      u"fenetres", u"pages",      u"compte"};
@@ -38,5 +44,13 @@ inline std::optional<OngletReglages> ongletDepuisBrut(QStringView nom)
     }
     return std::nullopt;
 }
+
+// Le titre et la phrase d'introduction de l'onglet, cherchés dans la langue de l'interface à chaque lecture.
+QString titre(OngletReglages onglet);
+QString introduction(OngletReglages onglet);
+// Le nom du symbole de l'onglet (« bolt.fill »…), que la tuile de la barre latérale dessine.
+QString symbole(OngletReglages onglet);
+// La couleur d'accent de l'onglet (sa tuile dans la barre latérale), la même en clair et en sombre.
+QColor couleur(OngletReglages onglet);
 
 } // namespace corvane

@@ -54,8 +54,11 @@ public:
     virtual RaccourciGlobal &raccourci() const = 0;
     virtual EtatReglages &etatReglages() const = 0;
     virtual TextesRapides &textesRapides() const = 0;
+    // Montre la fenêtre d'accueil (faite à la première demande).
+    virtual void afficherAccueil() = 0;
     // Les fenêtres faites à la demande : rien tant qu'elles ne se sont pas montrées.
     virtual FenetreSimple *fenetreReglages() const = 0;
+    virtual FenetreSimple *fenetreAccueil() const = 0;
     virtual FenetreAlerte *fenetrePartage() const = 0;
 };
 

@@ -16,6 +16,9 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/VueAccueil.h"
+#include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Retenue.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Icones.h"
@@ -46,6 +49,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -577,7 +581,10 @@ TEST(Delegue, CommencerDepuisLAccueilLeRetientEtArmeLesMisesAJour)
     banc.demarrer();
     FenetreSimple *accueil = banc.delegue->fenetreAccueil();
     ASSERT_NE(accueil, nullptr);
-    static_cast<ContenuAccueil *>(accueil->contenu())->commencer();
+    ASSERT_EQ(accueil->contenu(), banc.delegue->vueAccueil());
+    // Sans toucher à l'interrupteur : l'ouverture de session est inscrite, puis l'accueil se ferme.
+    banc.delegue->vueAccueil()->boutonCommencer()->click();
+    EXPECT_TRUE(banc.delegue->etatReglages().ouvertureSession());
     EXPECT_EQ(banc.systeme.defauts->booleen(Preferences::Cles::accueilVu), true);
     EXPECT_FALSE(accueil->isVisible());
     EXPECT_EQ(banc.majs->surveillances, 1);
@@ -971,8 +978,14 @@ TEST(Delegue, LesReglagesSOuvrentUneFoisEtGardentLeurOnglet)
     EXPECT_EQ(d.fenetreReglages(), premiere);
     d.afficherReglages(std::nullopt, true);
     EXPECT_EQ(d.ongletReglages(), OngletReglages::compte);
-    EXPECT_EQ(d.contenuReglages()->titresAffiches().last(), u"▸ Compte"_s);
-    EXPECT_EQ(d.contenuReglages()->titresAffiches().first(), u"   Général"_s);
+    // La vraie fenêtre : la barre latérale, le bandeau et la page disent le même onglet.
+    VueReglages *vue = d.vueReglages();
+    ASSERT_NE(vue, nullptr);
+    EXPECT_EQ(premiere->contenu(), vue);
+    EXPECT_EQ(vue->texteBandeau(), u"Compte"_s);
+    EXPECT_EQ(vue->page()->objectName(), u"compte"_s);
+    EXPECT_TRUE(vue->barreLaterale()->bouton(OngletReglages::compte)->choisie());
+    EXPECT_FALSE(vue->barreLaterale()->bouton(OngletReglages::pages)->choisie());
 }
 
 TEST(Delegue, RouvrirMontreLesReglagesSurGeneral)

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -208,6 +209,42 @@ protected:
     }
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
+
+    // Ouvre le menu de l'icône d'un clic, comme une main : l'icône peut être plantée avant que le programme
+    // n'écoute ses clics, on reclique jusqu'au menu. Faux sans menu.
+    bool ouvrirLeMenu()
+    {
+        std::optional<QPoint> icone;
+        if (!attendreQue([&] { return (icone = iconeDansLaZone()).has_value(); }))
+            return false;
+        const qsizetype avant = fenetresVisibles();
+        for (int essai = 0; essai < 5; ++essai) {
+            // La zone peut se réarranger après l'arrivée de l'icône : sa place est relue à chaque essai.
+            if (const auto ici = iconeDansLaZone())
+                icone = ici;
+            xdotool({u"mousemove"_s, u"10"_s, u"400"_s});
+            xdotool({u"mousemove"_s, QString::number(icone->x()), QString::number(icone->y()), u"click"_s, u"1"_s});
+            if (attendreQue([&] { return fenetresVisibles() > avant; }, 3000))
+                return true;
+        }
+        return false;
+    }
+
+    // La fenêtre de ce titre selon le serveur : son identifiant et son cadre sans décorations ; rien sans elle.
+    std::optional<std::pair<QString, QRect>> fenetreVisible(const QString &titre) const
+    {
+        const auto trouvees =
+            serveur().executer(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^"_s + titre + u"$"_s});
+        const QString id = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts).value(0);
+        if (id.isEmpty())
+            return std::nullopt;
+        const QString texte = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
+        const auto nombre = [&texte](const QString &nom) {
+            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
+        };
+        return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
+                                   nombre(u"Width"_s), nombre(u"Height"_s))};
+    }
 
     static bool attendreQue(const std::function<bool()> &condition, int millisecondes = borne::patienceMs)
     {
@@ -464,4 +501,41 @@ TEST_F(PimletX11, UneTouchePriseAuDemarrageOuvreLesReglagesQueLeSuiviDit)
     EXPECT_EQ(sortie(), u"0 s : raccourci ⌥F5 ; aide : ⌥F5 pris (autre), repli ⌃⌥F9, en attente true ; message : Ce "
                         "raccourci est déjà pris : pour l'instant, il n'ouvre pas Pimlet. ; fenêtres : "
                         "[\"Réglages de Pimlet\"] ; onglet : general ; avis : aucun\n"_s);
+}
+
+// « Réglages… » du menu de l'icône ouvre la vraie fenêtre des réglages, 900 × 700, au milieu de l'écran sous la
+// souris ; déplacée, fermée puis rouverte du menu, elle revient où on l'a laissée.
+TEST_F(PimletX11, LesReglagesDuMenuSOuvrentAuMilieuEtRouvrentOuOnLesALaisses)
+{
+    lancerPimletAvec({}, avecControleOptionK());
+    ASSERT_TRUE(attendreAuJournal(u" démarré, relais"_s)) << journal().toStdString();
+    const QString titre = u"Réglages de Pimlet"_s;
+    // Sous le bloc des fenêtres (un titre grisé, « Enregistrer mes fenêtres… »), « Ouvrir la barre », puis
+    // « Réglages… ».
+    ASSERT_TRUE(ouvrirLeMenu()) << arbre().toStdString();
+    xdotool({u"key"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Return"_s});
+    std::optional<std::pair<QString, QRect>> reglages;
+    ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(titre)).has_value(); })) << arbre().toStdString();
+    // Un seul écran de 1280 × 800, la zone de notification en haut : au milieu, à sa taille.
+    ASSERT_TRUE(attendreQue([&] {
+        return (reglages = fenetreVisible(titre)) && reglages->second.size() == QSize(900, 700);
+    })) << (reglages ? reglages->second.width() : -1)
+        << "×" << (reglages ? reglages->second.height() : -1);
+    EXPECT_LE(std::abs(reglages->second.center().x() - 640), 12) << reglages->second.x();
+    EXPECT_GE(reglages->second.top(), 0);
+    EXPECT_LE(reglages->second.bottom(), 800);
+
+    xdotool({u"windowmove"_s, u"--sync"_s, reglages->first, u"50"_s, u"60"_s});
+    ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(titre)) && reglages->second.x() < 200; }));
+    const QRect laissee = reglages->second;
+    xdotool({u"windowactivate"_s, u"--sync"_s, reglages->first});
+    xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
+    ASSERT_TRUE(attendreQue([&] { return !fenetreVisible(titre); })) << arbre().toStdString();
+
+    ASSERT_TRUE(ouvrirLeMenu()) << arbre().toStdString();
+    xdotool({u"key"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Return"_s});
+    EXPECT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(titre)) && reglages->second == laissee; }))
+        << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en "
+        << (reglages ? reglages->second.x() : -1) << "," << (reglages ? reglages->second.y() : -1);
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }

@@ -77,9 +77,12 @@ TEST_F(AlfredBinaire, LaCaptureDesReglagesEcritSonImage)
     const SortieAlfred sortie = lancer({u"--essai-alfred"_s, u"reglages"_s, u"--capture"_s, image});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 2) << sortie.lignes.join(u'\n').toStdString();
-    verifierMotif(sortie.lignes.at(0), u"vue 0,0 \\d+×\\d+ dessinée hors écran, fenêtre visible : false"_s);
+    // La vraie fenêtre des réglages, à sa taille, sur l'onglet des raccourcis.
+    verifierMotif(sortie.lignes.at(0), u"vue 0,0 900×700 dessinée hors écran, fenêtre visible : false"_s);
     verifierMotif(sortie.lignes.at(1), u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s);
-    EXPECT_FALSE(QImage(image, "PNG").isNull());
+    const QImage lue(image, "PNG");
+    ASSERT_FALSE(lue.isNull());
+    EXPECT_EQ(lue.size(), QSize(900, 700));
 }
 
 TEST_F(AlfredBinaire, LaBarreDecritUnRaccourciDuCarnetEtSaCapture)

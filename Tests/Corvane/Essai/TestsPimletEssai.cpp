@@ -241,6 +241,25 @@ TEST_F(PimletEssai, AvisDeTouchePartageeDessineSaCarte)
     }
 }
 
+// L'accueil du programme démarré : la vraie fenêtre, montrée, sa place, les deux états qu'elle montre, son image.
+TEST_F(PimletEssai, LAccueilSOuvreEtSeDessine)
+{
+    const QString image = maison.filePath(u"accueil.png"_s);
+    const Issue issue = lancer(u"--essai accueil --langue fr --capture "_s + image);
+    EXPECT_EQ(issue.code, 0) << issue.sortie.toStdString() << issue.erreurs.toStdString();
+    const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lignes.size(), 3) << issue.sortie.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^fenêtre « Bienvenue » affichée : true, cadre -?\\d+,-?\\d+ \\d+×\\d+ sur "
+                                   u"l'écran 0,0 \\d+×\\d+$"_s)
+                    .match(lignes.at(0))
+                    .hasMatch())
+        << lignes.at(0).toStdString();
+    // La maison de l'essai se lit : l'accès complet est là ; rien n'est inscrit à l'ouverture de session.
+    EXPECT_EQ(lignes.at(1), u"accès complet au disque : ✓ ; ouverture de session : 0"_s);
+    EXPECT_TRUE(lignes.at(2).startsWith(u"capture : "_s + image + u" (560×"_s)) << lignes.at(2).toStdString();
+    EXPECT_FALSE(QImage(image, "PNG").isNull());
+}
+
 TEST_F(PimletEssai, VerificationDesTextesRapides)
 {
     // Le dossier de la vérification, dans la maison de l'essai, avec un carnet d'un texte rapide.
@@ -258,7 +277,10 @@ TEST_F(PimletEssai, VerificationDesTextesRapides)
         {u"--essai-textes clavier"_s,
          {QRegularExpression::escape(
              u"touche de « v » avec ⌘ : 9 (par défaut 9) ; saisie sécurisée : false ; modificateurs tenus : 0"_s)}},
-        {u"--essai-textes reglages"_s, {u"carnet d'essai : 1 textes rapides, accessibilité true"_s, vue}},
+        // La vraie fenêtre des réglages, à sa taille.
+        {u"--essai-textes reglages"_s,
+         {u"carnet d'essai : 1 textes rapides, accessibilité true"_s,
+          u"vue 0,0 900×700 dessinée hors écran, fenêtre visible : false"_s}},
         {u"--essai-textes fiche ab --capture "_s + image,
          {u"fiche « ab » : masquages « abc » par « ab »"_s, vue,
           u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s}},

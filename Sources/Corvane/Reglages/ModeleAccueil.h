@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace corvane {
+
+class EtatReglages;
+
+// Une ligne d'autorisation (l'accueil, la page Générale, celle des fenêtres) : accordée ou non, son nom, à
+// quoi elle sert, comment l'accorder, et ce que fait « Ouvrir les Réglages ». Les textes sont cherchés dans
+// la langue de l'interface à la construction : on la refait à chaque dessin.
+struct LigneAutorisation
+{
+    bool accordee = false;
+    QString titre;
+    QString explication;
+    // Montrée seulement tant qu'elle n'est pas accordée.
+    QString consigne;
+    std::function<void()> ouvrir;
+
+    static LigneAutorisation accesComplet(bool accordee, std::function<void()> ouvrir);
+    // `demandeMontree` : la demande du système a déjà été faite une fois (le défaut
+    // « demandeAccessibiliteMontree ») ; la consigne dit alors de retirer puis remettre le programme.
+    static LigneAutorisation accessibilite(bool accordee, bool demandeMontree, std::function<void()> ouvrir);
+};
+
+// Les règles de la fenêtre d'accueil, sans widget.
+namespace ModeleAccueil {
+
+// L'interrupteur « Ouvrir Pimlet à l'ouverture de session » : coché et grisé quand c'est déjà le cas, sinon
+// le souhait de l'utilisateur, modifiable.
+struct Interrupteur
+{
+    bool coche = false;
+    bool modifiable = true;
+
+    friend bool operator==(const Interrupteur &, const Interrupteur &) = default;
+};
+Interrupteur interrupteur(bool ouvertureSession, bool ouvrirALaSession);
+
+// « Commencer » inscrit d'abord l'ouverture de session quand on la souhaite et qu'elle n'est ni en place ni
+// en attente d'accord.
+bool inscrireAvantDeCommencer(bool ouvrirALaSession, bool ouvertureSession, bool ouvertureAApprouver);
+// Le bouton « Commencer » : l'inscription s'il le faut (un échec laisse seulement son message dans l'état),
+// puis `commencer`.
+void commencer(EtatReglages &etat, bool ouvrirALaSession, const std::function<void()> &commencer);
+
+} // namespace ModeleAccueil
+
+} // namespace corvane

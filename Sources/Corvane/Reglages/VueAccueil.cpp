@@ -1,0 +1,317 @@
+#include "Corvane/Reglages/VueAccueil.h"
+
+#include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/Vues/Touche.h"
+#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Socle/IconeProgramme.h"
+#include "Corvane/Socle/PoliceMarque.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// La police du système à cette taille (en points de l'écran, un pixel chacun) et à cette graisse.
+QFont police(const QWidget &widget, double taille, QFont::Weight poids = QFont::Normal)
+{
+    QFont resultat = widget.font();
+    resultat.setPixelSize(qMax(1, qRound(taille)));
+    resultat.setWeight(poids);
+    return resultat;
+}
+
+QLabel *texte(const QString &contenu, double taille, QWidget *parent, bool secondaire = false, bool coupe = true)
+{
+    auto *etiquette = new QLabel(contenu, parent);
+    etiquette->setFont(police(*parent, taille));
+    etiquette->setWordWrap(coupe);
+    if (secondaire)
+        etiquette->setForegroundRole(QPalette::PlaceholderText);
+    etiquette->setTextInteractionFlags(Qt::NoTextInteraction);
+    return etiquette;
+}
+
+// Le rond plein, coché en vert ou barré en rouge.
+QPixmap pastille(bool accordee, int cote, qreal echelle)
+{
+    QPixmap image(QSize(cote, cote) * echelle);
+    image.setDevicePixelRatio(echelle);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(accordee ? QColor(0x34, 0xC7, 0x59) : QColor(0xFF, 0x3B, 0x30));
+    peintre.drawEllipse(QRectF(0.5, 0.5, cote - 1, cote - 1));
+    QPen trait(Qt::white, cote / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    peintre.setPen(trait);
+    const double u = cote / 20.0;
+    if (accordee) {
+        QPainterPath coche;
+        coche.moveTo(6 * u, 10.5 * u);
+        coche.lineTo(9 * u, 13.5 * u);
+        coche.lineTo(14.5 * u, 7 * u);
+        peintre.drawPath(coche);
+    } else {
+        peintre.drawLine(QPointF(7 * u, 7 * u), QPointF(13 * u, 13 * u));
+        peintre.drawLine(QPointF(13 * u, 7 * u), QPointF(7 * u, 13 * u));
+    }
+    return image;
+}
+
+QFrame *separateur(QWidget *parent)
+{
+    auto *ligne = new QFrame(parent);
+    ligne->setFrameShape(QFrame::HLine);
+    ligne->setFrameShadow(QFrame::Sunken);
+    return ligne;
+}
+
+} // namespace
+
+// --- VueLigneAutorisation
+
+VueLigneAutorisation::VueLigneAutorisation(const LigneAutorisation &ligne, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(12);
+    symbole_ = new QLabel(this);
+    symbole_->setAlignment(Qt::AlignTop);
+    rangee->addWidget(symbole_, 0, Qt::AlignTop);
+
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(3);
+    titre_ = texte(QString(), 13, this, false, false);
+    titre_->setFont(police(*this, 13, QFont::DemiBold));
+    explication_ = texte(QString(), 12, this, true);
+    consigne_ = texte(QString(), 12, this, true);
+    textes->addWidget(titre_);
+    textes->addWidget(explication_);
+    textes->addWidget(consigne_);
+    rangee->addLayout(textes, 1);
+    rangee->addSpacing(8);
+
+    accorde_ = texte(QString(), 12, this, true, false);
+    accorde_->setFont(police(*this, 12, QFont::Medium));
+    ouvrir_ = new QPushButton(this);
+    connect(ouvrir_, &QPushButton::clicked, this, [this] {
+        if (ligne_.ouvrir)
+            ligne_.ouvrir();
+    });
+    rangee->addWidget(accorde_, 0, Qt::AlignTop);
+    rangee->addWidget(ouvrir_, 0, Qt::AlignTop);
+    afficher(ligne);
+}
+
+void VueLigneAutorisation::afficher(const LigneAutorisation &ligne)
+{
+    ligne_ = ligne;
+    const QString etat = ligne.accordee ? Localisation::texte(u"Accordé") : Localisation::texte(u"Non accordé");
+    symbole_->setPixmap(pastille(ligne.accordee, 20, devicePixelRatioF()));
+    symbole_->setAccessibleName(etat);
+    titre_->setText(ligne.titre);
+    explication_->setText(ligne.explication);
+    consigne_->setText(ligne.consigne);
+    consigne_->setVisible(!ligne.accordee);
+    accorde_->setText(Localisation::texte(u"Accordé"));
+    accorde_->setVisible(ligne.accordee);
+    ouvrir_->setText(Localisation::texte(u"Ouvrir les Réglages"));
+    ouvrir_->setAccessibleName(ouvrir_->text() + u" — "_s + ligne.titre);
+    ouvrir_->setVisible(!ligne.accordee);
+    setAccessibleName(ligne.titre + u", "_s + etat);
+}
+
+// --- VueAccueil
+
+VueAccueil::VueAccueil(EtatReglages &etat, Localisation &localisation, const Agent &agent, Actions actions,
+                       QWidget *parent)
+    : QWidget(parent)
+    , etat_(etat)
+    , localisation_(localisation)
+    , agent_(agent)
+    , actions_(std::move(actions))
+{
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    setFixedWidth(largeur);
+    construire();
+    connect(&localisation_, &Localisation::langueChangee, this, &VueAccueil::construire);
+    for (const auto signal : {&EtatReglages::raccourciChange, &EtatReglages::ouvertureSessionChange,
+                              &EtatReglages::ouvertureAApprouverChange, &EtatReglages::messageOuvertureChange,
+                              &EtatReglages::accesCompletChange, &EtatReglages::accessibiliteChange})
+        connect(&etat_, signal, this, &VueAccueil::relire);
+}
+
+LigneAutorisation VueAccueil::ligneAccesComplet(bool accordee) const
+{
+    return LigneAutorisation::accesComplet(accordee, actions_.ouvrirAccesComplet);
+}
+
+LigneAutorisation VueAccueil::ligneAccessibilite(bool accordee) const
+{
+    const bool montree = actions_.demandeAccessibiliteMontree && actions_.demandeAccessibiliteMontree();
+    return LigneAutorisation::accessibilite(accordee, montree, actions_.ouvrirAccessibilite);
+}
+
+void VueAccueil::construire()
+{
+    ++constructions_;
+    // Une autre langue repart d'une vue neuve : le souhait revient à oui.
+    ouvrirALaSession_ = true;
+    setLocale(localisation_.locale());
+    auto *corps = new QWidget(this);
+    auto *pile = new QVBoxLayout(corps);
+    pile->setContentsMargins(28, 28, 28, 28);
+    pile->setSpacing(18);
+
+    // L'en-tête : le salut, puis l'image à droite (l'icône du programme : l'image du majordome n'est pas
+    // livrée).
+    {
+        auto *entete = new QHBoxLayout;
+        entete->setSpacing(14);
+        auto *salut = new QVBoxLayout;
+        salut->setSpacing(4);
+        salut->setContentsMargins(0, 0, 0, 12);
+        auto *titre = texte(Localisation::texte(u"Bienvenue dans Pimlet"), 22, corps, false, true);
+        titre->setFont(PoliceMarque::titre(22));
+        titre->setAccessibleName(titre->text());
+        salut->addWidget(titre);
+        salut->addWidget(texte(Localisation::texte(u"Une barre pour ouvrir, chercher et demander, où que vous soyez."),
+                               13, corps, true));
+        entete->addLayout(salut, 1);
+        entete->addSpacing(8);
+        auto *image = new QLabel(corps);
+        image->setPixmap(IconeProgramme::icone().pixmap(QSize(132, 132), devicePixelRatioF()));
+        image->setFixedSize(132, 132);
+        entete->addWidget(image, 0, Qt::AlignBottom);
+        pile->addLayout(entete);
+    }
+
+    // Les premiers pas : la touche, l'assistant.
+    {
+        auto *pas = new QVBoxLayout;
+        pas->setSpacing(10);
+        auto *touche = new QHBoxLayout;
+        touche->setSpacing(8);
+        touche->addWidget(texte(Localisation::texte(u"Appuyez sur"), 13.5, corps, false, false));
+        touche_ = new vues::Touche(etat_.raccourci().libelleAffiche(), corps);
+        touche->addWidget(touche_);
+        touche->addWidget(texte(Localisation::texte(u"pour ouvrir la barre."), 13.5, corps, false, false));
+        touche->addStretch(1);
+        pas->addLayout(touche);
+        consigneAgent_ = texte(TextesAssistant::consigneAccueil(agent_), 13.5, corps);
+        pas->addWidget(consigneAgent_);
+        pile->addLayout(pas);
+    }
+
+    pile->addWidget(texte(
+        Localisation::texte(u"Pimlet range aussi vos fenêtres : placez-les, puis « Enregistrer mes fenêtres » dans la "
+                            u"barre. À l'ouverture de session, il rouvre vos applications et remet chaque fenêtre à "
+                            u"sa place. Il ne retient le titre d'une fenêtre que si son application en a plusieurs."),
+        13.5, corps));
+    pile->addWidget(separateur(corps));
+    accesComplet_ = new VueLigneAutorisation(ligneAccesComplet(etat_.accesComplet()), corps);
+    accessibilite_ = new VueLigneAutorisation(ligneAccessibilite(etat_.accessibilite()), corps);
+    pile->addWidget(accesComplet_);
+    pile->addWidget(accessibilite_);
+    pile->addWidget(separateur(corps));
+
+    // Le bas : l'ouverture à la session, puis « Commencer ».
+    {
+        auto *bas = new QHBoxLayout;
+        auto *gauche = new QVBoxLayout;
+        gauche->setSpacing(4);
+        interrupteur_ = new QCheckBox(Localisation::texte(u"Ouvrir Pimlet à l'ouverture de session"), corps);
+        connect(interrupteur_, &QCheckBox::toggled, this, [this](bool coche) {
+            // Coché et grisé, il montre seulement l'inscription en place.
+            if (interrupteur_->isEnabled())
+                ouvrirALaSession_ = coche;
+        });
+        gauche->addWidget(interrupteur_);
+        approbation_ = new QWidget(corps);
+        {
+            auto *ligne = new QHBoxLayout(approbation_);
+            ligne->setContentsMargins(0, 0, 0, 0);
+            ligne->addWidget(
+                texte(Localisation::texte(u"À autoriser dans les Réglages Système."), 11.5, approbation_, true, false));
+            auto *ouvrir = new QPushButton(Localisation::texte(u"Ouvrir les Réglages"), approbation_);
+            connect(ouvrir, &QPushButton::clicked, this, [this] {
+                if (actions_.ouvrirOuvertureSession)
+                    actions_.ouvrirOuvertureSession();
+            });
+            ligne->addWidget(ouvrir);
+            ligne->addStretch(1);
+        }
+        gauche->addWidget(approbation_);
+        messageOuverture_ = texte(QString(), 11.5, corps);
+        QPalette rouge = messageOuverture_->palette();
+        rouge.setColor(QPalette::WindowText, QColor(0xC8, 0x37, 0x2F));
+        messageOuverture_->setPalette(rouge);
+        gauche->addWidget(messageOuverture_);
+        bas->addLayout(gauche, 1);
+        commencer_ = new QPushButton(Localisation::texte(u"Commencer"), corps);
+        commencer_->setDefault(true);
+        commencer_->setAutoDefault(true);
+        commencer_->setMinimumHeight(32);
+        connect(commencer_, &QPushButton::clicked, this, &VueAccueil::commencer);
+        bas->addWidget(commencer_, 0, Qt::AlignTop);
+        pile->addLayout(bas);
+    }
+
+    if (corps_) {
+        // Détruit au tour suivant : le menu de langue qui a tout déclenché peut être encore dans son signal.
+        if (QLayoutItem *item = layout()->replaceWidget(corps_, corps))
+            delete item;
+        corps_->hide();
+        corps_->setParent(nullptr);
+        corps_->deleteLater();
+    } else {
+        layout()->addWidget(corps);
+    }
+    corps_ = corps;
+    relire();
+}
+
+void VueAccueil::relire()
+{
+    if (auto *touche = qobject_cast<vues::Touche *>(touche_);
+        touche && touche->symbole() != etat_.raccourci().libelleAffiche()) {
+        auto *nouvelle = new vues::Touche(etat_.raccourci().libelleAffiche(), touche->parentWidget());
+        if (QLayout *rangee = touche->parentWidget()->layout()) {
+            if (auto *item = rangee->replaceWidget(touche, nouvelle))
+                delete item;
+        }
+        delete touche;
+        touche_ = nouvelle;
+    }
+    accesComplet_->afficher(ligneAccesComplet(etat_.accesComplet()));
+    accessibilite_->afficher(ligneAccessibilite(etat_.accessibilite()));
+    const ModeleAccueil::Interrupteur etat = ModeleAccueil::interrupteur(etat_.ouvertureSession(), ouvrirALaSession_);
+    {
+        const QSignalBlocker silence(interrupteur_);
+        interrupteur_->setEnabled(etat.modifiable);
+        interrupteur_->setChecked(etat.coche);
+    }
+    approbation_->setVisible(etat_.ouvertureAApprouver());
+    messageOuverture_->setText(etat_.messageOuverture().value_or(QString()));
+    messageOuverture_->setVisible(etat_.messageOuverture().has_value());
+}
+
+void VueAccueil::commencer()
+{
+    ModeleAccueil::commencer(etat_, ouvrirALaSession_, actions_.commencer);
+}
+
+} // namespace corvane

@@ -1,0 +1,238 @@
+#include "Corvane/Reglages/VueReglages.h"
+
+#include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/CarteIdentite.h"
+#include "Corvane/Reglages/Kit/CarteReglages.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/EnteteSection.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// Le bandeau : le titre de l'onglet sur une ligne, 13,5 demi-gras, tu pour l'accessibilité (l'en-tête de la
+// page redit le titre).
+TexteReglages *bandeau(QWidget *parent)
+{
+    auto *texte = new TexteReglages(QString(), StyleKit::police(13.5, QFont::DemiBold), CharteReglages::texte1, parent);
+    texte->uneLigne(true);
+    StyleKit::declarerAccessible(texte, QAccessible::StaticText, true);
+    return texte;
+}
+
+// Sort le widget de la fenêtre tout de suite et le détruit au tour suivant : celui qui a déclenché le
+// remplacement (un bouton de la page, un menu de langue) peut être encore dans son signal.
+void retirer(QLayout &disposition, QWidget *ancien, QWidget *nouveau)
+{
+    if (QLayoutItem *item = disposition.replaceWidget(ancien, nouveau))
+        delete item;
+    ancien->hide();
+    ancien->setParent(nullptr);
+    ancien->deleteLater();
+}
+
+} // namespace
+
+// --- IdentiteSuivie
+
+IdentiteSuivie::IdentiteSuivie(MisesAJour &misesAJour, QWidget *parent)
+    : QWidget(parent)
+    , misesAJour_(misesAJour)
+{
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    const ModeleReglages::Identite identite = valeurs();
+    carte_ = new CarteIdentite(identite.version, identite.etat, identite.etatEnAttente, this);
+    disposition->addWidget(carte_);
+    // Tout ce que publie le gestionnaire et dont dépend l'état signalé.
+    for (const auto signal : {&MisesAJour::choixChange, &MisesAJour::versionPreteChange,
+                              &MisesAJour::versionTrouveeChange, &MisesAJour::derniereVerificationChange})
+        connect(&misesAJour_, signal, this, &IdentiteSuivie::relire);
+}
+
+ModeleReglages::Identite IdentiteSuivie::valeurs() const
+{
+    return ModeleReglages::identite(MisesAJour::version(), misesAJour_.etatSignale());
+}
+
+void IdentiteSuivie::relire()
+{
+    const ModeleReglages::Identite identite = valeurs();
+    carte_->changer(identite.version, identite.etat, identite.etatEnAttente);
+}
+
+// --- BarreLateraleReglages
+
+BarreLateraleReglages::BarreLateraleReglages(EtatReglages &etat, MisesAJour *misesAJour, QWidget *parent)
+    : QWidget(parent)
+    , etat_(etat)
+{
+    setFixedWidth(largeur);
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(12, 40, 12, 12);
+    disposition->setSpacing(12);
+    if (misesAJour)
+        disposition->addWidget(new IdentiteSuivie(*misesAJour, this));
+    else
+        disposition->addWidget(new CarteIdentite(ModeleReglages::identite(MisesAJour::version()).version));
+    boutons_ = new QVBoxLayout;
+    boutons_->setSpacing(2);
+    const QList<ModeleReglages::Section> sections = ModeleReglages::sections(etat_.onglet());
+    for (const ModeleReglages::Section &section : sections) {
+        const OngletReglages onglet = section.onglet;
+        auto *bouton = new BoutonSection(
+            section.titre, section.symbole, section.couleur, section.choisie,
+            [this, onglet] { etat_.setOnglet(onglet); }, this);
+        sections_[std::size_t(onglet)] = bouton;
+        boutons_->addWidget(bouton);
+    }
+    disposition->addLayout(boutons_);
+    disposition->addStretch(1);
+    connect(&etat_, &EtatReglages::ongletChange, this, [this] { montrerOnglet(etat_.onglet()); });
+}
+
+BoutonSection *BarreLateraleReglages::bouton(OngletReglages onglet) const
+{
+    return sections_[std::size_t(onglet)];
+}
+
+void BarreLateraleReglages::montrerOnglet(OngletReglages onglet)
+{
+    for (const OngletReglages autre : ongletsReglages)
+        sections_[std::size_t(autre)]->changerChoix(autre == onglet);
+}
+
+void BarreLateraleReglages::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.fillRect(rect(), CharteReglages::barre.couleur());
+    // Le filet d'un point le long du bord droit.
+    peintre.fillRect(QRect(width() - 1, 0, 1, height()), CharteReglages::trait.couleur());
+}
+
+// --- VueReglages
+
+VueReglages::VueReglages(Magasins magasins, bool sansDefilement, Localisation &localisation, QWidget *parent)
+    : QWidget(parent)
+    , magasins_(magasins)
+    , sansDefilement_(sansDefilement)
+    , localisation_(localisation)
+{
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    if (sansDefilement_)
+        setFixedWidth(largeur);
+    else
+        setFixedSize(largeur, hauteur);
+    construire();
+    // Une autre apparence : les couleurs de la charte se relisent au dessin.
+    CharteReglages::repeindre(this);
+    // Une autre langue : tout le contenu est refait, chaque texte cherché de nouveau, l'état propre des pages
+    // oublié.
+    connect(&localisation_, &Localisation::langueChangee, this, &VueReglages::construire);
+    connect(&magasins_.etat, &EtatReglages::ongletChange, this, [this] { montrerOnglet(magasins_.etat.onglet()); });
+}
+
+void VueReglages::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), CharteReglages::fenetre.couleur());
+}
+
+void VueReglages::construire()
+{
+    ++constructions_;
+    setLocale(localisation_.locale());
+    auto *corps = new QWidget(this);
+    auto *rangee = new QHBoxLayout(corps);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(0);
+    barre_ = new BarreLateraleReglages(magasins_.etat, magasins_.misesAJour, corps);
+    rangee->addWidget(barre_);
+
+    auto *droite = new QWidget(corps);
+    colonne_ = new QVBoxLayout(droite);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(0);
+    auto *boiteBandeau = new QWidget(droite);
+    boiteBandeau->setFixedHeight(52);
+    auto *ligneBandeau = new QHBoxLayout(boiteBandeau);
+    ligneBandeau->setContentsMargins(24, 0, 24, 0);
+    bandeau_ = bandeau(boiteBandeau);
+    ligneBandeau->addWidget(bandeau_, 1, Qt::AlignVCenter);
+    colonne_->addWidget(boiteBandeau);
+    colonne_->addWidget(new FiletCarte(droite));
+    rangee->addWidget(droite, 1);
+
+    page_ = nullptr;
+    defilement_ = nullptr;
+    if (corps_) {
+        retirer(*layout(), corps_, corps);
+    } else {
+        layout()->addWidget(corps);
+    }
+    corps_ = corps;
+    montrerOnglet(magasins_.etat.onglet());
+}
+
+void VueReglages::montrerOnglet(OngletReglages onglet)
+{
+    bandeau_->changerTexte(ModeleReglages::bandeau(onglet));
+    // Chaque onglet repart d'une page neuve, en haut de son défilement.
+    QWidget *ancienne = defilement_ ? static_cast<QWidget *>(defilement_) : static_cast<QWidget *>(page_);
+    QWidget *page = creerPage(onglet);
+    QWidget *posee = page;
+    QScrollArea *defilement = nullptr;
+    if (!sansDefilement_) {
+        defilement = new QScrollArea;
+        defilement->setFrameShape(QFrame::NoFrame);
+        defilement->setWidgetResizable(true);
+        defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        defilement->setWidget(page);
+        // Le fond de la fenêtre passe sous la page : ni la vue du défilement ni la page (que setWidget remplit)
+        // ne peignent le leur.
+        defilement->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        posee = defilement;
+    }
+    if (ancienne) {
+        retirer(*colonne_, ancienne, posee);
+    } else {
+        colonne_->addWidget(posee, 1);
+    }
+    page_ = page;
+    defilement_ = defilement;
+}
+
+QWidget *VueReglages::creerPage(OngletReglages onglet)
+{
+    auto *page = new QWidget;
+    page->setObjectName(brut(onglet));
+    auto *disposition = new QVBoxLayout(page);
+    disposition->setContentsMargins(28, 20, 28, 22);
+    disposition->setSpacing(14);
+    const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
+    disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
+    // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
+    disposition->addStretch(1);
+    return page;
+}
+
+QString VueReglages::texteBandeau() const
+{
+    return bandeau_ ? bandeau_->texte() : QString();
+}
+
+} // namespace corvane

@@ -1,0 +1,143 @@
+// La vraie fenêtre des réglages sur un bureau X avec un gestionnaire de fenêtres : chaque onglet se choisit
+// d'un clic dans la barre latérale, puis au clavier ; fermée puis rouverte, elle reste où on l'a mise.
+
+#include "commun/Patience.h"
+#include "commun/ServeurX.h"
+
+#include "Corvane/Reglages/BancReglages.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/VueReglages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ReglagesSurX : public SurServeurXEtXdotool
+{
+protected:
+    void SetUp() override
+    {
+        SurServeurXEtXdotool::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
+        banc.creerEtat();
+        vue = new VueReglages(VueReglages::Magasins{*banc.etat}, false, Localisation::partagee());
+        fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
+        xdotool({u"mousemove"_s, u"--sync"_s, u"300"_s, u"300"_s});
+        fenetre->montrer(true);
+        ASSERT_TRUE(attendreReglagesQue([&] { return fenetre->isActiveWindow(); })) << "la fenêtre n'a pas le clavier";
+    }
+
+    void TearDown() override
+    {
+        fenetre.reset();
+        ServeurX::rattraper();
+    }
+
+    QByteArray xdotool(const QStringList &arguments) const
+    {
+        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
+        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
+        return issue.sortie.trimmed();
+    }
+
+    // Sert la boucle jusqu'à la condition ; faux au bout d'une minute.
+    static bool attendreReglagesQue(const std::function<bool()> &condition)
+    {
+        const QDeadlineTimer limite(borne::patience);
+        while (!condition()) {
+            if (limite.hasExpired())
+                return false;
+            ServeurX::rattraper();
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    // Le cadre de la fenêtre selon le serveur (xwininfo), décorations non comprises.
+    QRect cadreSelonLeServeur() const
+    {
+        const ServeurX::Issue issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre->winId())});
+        const QString texte = QString::fromUtf8(issue.sortie);
+        const auto nombre = [&texte](const QString &nom) {
+            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
+        };
+        return {nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s), nombre(u"Width"_s),
+                nombre(u"Height"_s)};
+    }
+
+    essais::BancReglages banc;
+    VueReglages *vue = nullptr;
+    std::unique_ptr<FenetreSimple> fenetre;
+};
+
+} // namespace
+
+TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
+{
+    // Un seul écran de 1280 × 800 : la fenêtre de 900 × 700 au milieu.
+    ASSERT_TRUE(attendreReglagesQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
+    const QRect cadre = cadreSelonLeServeur();
+    EXPECT_LE(std::abs(cadre.center().x() - 640), 12) << cadre.x();
+    EXPECT_GE(cadre.top(), 0);
+    EXPECT_LE(cadre.bottom(), 800);
+
+    // À la souris, dans l'ordre inverse pour partir d'ailleurs que de Général.
+    for (auto onglet = ongletsReglages.rbegin(); onglet != ongletsReglages.rend(); ++onglet) {
+        BoutonSection *bouton = vue->barreLaterale()->bouton(*onglet);
+        // Le bord droit du bouton, loin de son texte : tout le bouton répond.
+        const QPoint point = bouton->mapToGlobal(QPoint(bouton->width() - 6, bouton->height() / 2));
+        xdotool(
+            {u"mousemove"_s, u"--sync"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s, u"1"_s});
+        EXPECT_TRUE(attendreReglagesQue([&] { return banc.etat->onglet() == *onglet; })) << brut(*onglet).toStdString();
+        EXPECT_EQ(vue->texteBandeau(), titre(*onglet));
+    }
+    ASSERT_EQ(banc.etat->onglet(), OngletReglages::general);
+
+    // Au clavier : Tab passe au bouton suivant de la barre latérale, Espace le choisit.
+    vue->barreLaterale()->bouton(OngletReglages::general)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(attendreReglagesQue([&] { return vue->barreLaterale()->bouton(OngletReglages::general)->hasFocus(); }));
+    for (std::size_t i = 1; i < ongletsReglages.size(); ++i) {
+        xdotool({u"key"_s, u"Tab"_s});
+        ASSERT_TRUE(attendreReglagesQue([&] { return vue->barreLaterale()->bouton(ongletsReglages[i])->hasFocus(); }))
+            << brut(ongletsReglages[i]).toStdString();
+        xdotool({u"key"_s, u"space"_s});
+        EXPECT_TRUE(attendreReglagesQue([&] { return banc.etat->onglet() == ongletsReglages[i]; }))
+            << brut(ongletsReglages[i]).toStdString();
+    }
+    // Après le dernier bouton, le clavier entre dans la page.
+    xdotool({u"key"_s, u"Tab"_s});
+    EXPECT_TRUE(attendreReglagesQue([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && vue->page() && (focus == vue->defilement() || vue->defilement()->isAncestorOf(focus));
+    }));
+}
+
+TEST_F(ReglagesSurX, FermeePuisRouverteElleResteOuOnLAMise)
+{
+    ASSERT_TRUE(attendreReglagesQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
+    xdotool({u"windowmove"_s, u"--sync"_s, QString::number(fenetre->winId()), u"60"_s, u"40"_s});
+    ASSERT_TRUE(attendreReglagesQue([&] { return fenetre->pos() != QPoint() && cadreSelonLeServeur().x() < 200; }));
+    ServeurX::rattraper();
+    const QRect laissee = cadreSelonLeServeur();
+    // Fermée comme le ferait l'utilisateur : Alt-F4, que le gestionnaire change en demande de fermeture.
+    xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
+    ASSERT_TRUE(attendreReglagesQue([&] { return !fenetre->isVisible(); })) << "Alt-F4 n'a pas fermé la fenêtre";
+    fenetre->montrer(true);
+    EXPECT_TRUE(attendreReglagesQue([&] { return fenetre->isVisible() && cadreSelonLeServeur() == laissee; }))
+        << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en " << cadreSelonLeServeur().x() << ","
+        << cadreSelonLeServeur().y();
+    // Visible, la remontrer ne la déplace pas.
+    fenetre->montrer(true);
+    ServeurX::rattraper();
+    EXPECT_EQ(cadreSelonLeServeur(), laissee);
+}

@@ -1,0 +1,250 @@
+// La fenêtre des réglages et celle d'accueil, hors écran : l'onglet choisi change la barre, le bandeau et la
+// page ensemble ; une autre langue refait tout le contenu ; l'accueil suit l'état des réglages.
+
+#include <gtest/gtest.h>
+
+#include "Corvane/Reglages/BancReglages.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/VueAccueil.h"
+#include "Corvane/Reglages/VueReglages.h"
+#include "CorvaneCore/Assistant/Agent.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct VueReglagesTest : testing::Test, essais::BancReglages
+{
+    VueReglagesTest() { creerEtat(); }
+    // Les contenus remplacés partent au tour suivant de la boucle.
+    ~VueReglagesTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::unique_ptr<VueReglages> vue(bool sansDefilement = false)
+    {
+        return std::make_unique<VueReglages>(VueReglages::Magasins{*etat}, sansDefilement, Localisation::partagee());
+    }
+
+    // Les textes montrés dans ce widget et ses enfants.
+    static QStringList textesDe(const QWidget &racine)
+    {
+        QStringList textes;
+        for (const QLabel *etiquette : racine.findChildren<QLabel *>())
+            textes.append(etiquette->text());
+        for (const QAbstractButton *bouton : racine.findChildren<QAbstractButton *>())
+            textes.append(bouton->text());
+        for (const TexteReglages *texte : racine.findChildren<TexteReglages *>())
+            textes.append(texte->texte());
+        for (const BoutonSection *bouton : racine.findChildren<BoutonSection *>())
+            textes.append(bouton->titre());
+        return textes;
+    }
+};
+
+} // namespace
+
+TEST_F(VueReglagesTest, LOngletChoisiChangeLaBarreLeBandeauEtLaPageEnsemble)
+{
+    const auto fenetre = vue();
+    EXPECT_EQ(fenetre->size(), QSize(900, 700));
+    EXPECT_EQ(fenetre->barreLaterale()->width(), 230);
+    EXPECT_EQ(fenetre->texteBandeau(), u"Général"_s);
+    for (const OngletReglages onglet : ongletsReglages) {
+        SCOPED_TRACE(brut(onglet).toStdString());
+        QScrollArea *avant = fenetre->defilement();
+        avant->verticalScrollBar()->setValue(avant->verticalScrollBar()->maximum());
+        etat->setOnglet(onglet);
+        EXPECT_EQ(fenetre->texteBandeau(), titre(onglet));
+        ASSERT_NE(fenetre->page(), nullptr);
+        EXPECT_EQ(fenetre->page()->objectName(), brut(onglet));
+        const QStringList textes = textesDe(*fenetre->page());
+        EXPECT_TRUE(textes.contains(titre(onglet)));
+        EXPECT_TRUE(textes.contains(introduction(onglet)));
+        for (const OngletReglages autre : ongletsReglages)
+            EXPECT_EQ(fenetre->barreLaterale()->bouton(autre)->choisie(), autre == onglet);
+        // Chaque onglet repart d'un défilement neuf, en haut.
+        if (onglet != OngletReglages::general)
+            EXPECT_NE(fenetre->defilement(), avant);
+        EXPECT_EQ(fenetre->defilement()->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(fenetre->size(), QSize(900, 700));
+    }
+}
+
+TEST_F(VueReglagesTest, UnClicDansLaBarreLateraleChoisitLOnglet)
+{
+    const auto fenetre = vue();
+    for (const OngletReglages onglet : {OngletReglages::compte, OngletReglages::textes, OngletReglages::general}) {
+        BoutonSection *bouton = fenetre->barreLaterale()->bouton(onglet);
+        // Son nom pour l'accessibilité est le titre de l'onglet.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bouton);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), titre(onglet));
+        bouton->click();
+        EXPECT_EQ(etat->onglet(), onglet);
+        EXPECT_EQ(fenetre->texteBandeau(), titre(onglet));
+    }
+}
+
+TEST_F(VueReglagesTest, LeClavierParcourtLaBarreLateraleDansSonOrdre)
+{
+    const auto fenetre = vue();
+    QList<QWidget *> ordre;
+    QWidget *courant = fenetre->barreLaterale()->bouton(OngletReglages::general);
+    for (int i = 0; i < 7; ++i) {
+        ordre.append(courant);
+        EXPECT_TRUE(courant->focusPolicy() & Qt::TabFocus);
+        do {
+            courant = courant->nextInFocusChain();
+        } while (!(courant->focusPolicy() & Qt::TabFocus));
+    }
+    for (std::size_t i = 0; i < ongletsReglages.size(); ++i)
+        EXPECT_EQ(ordre[qsizetype(i)], fenetre->barreLaterale()->bouton(ongletsReglages[i]));
+}
+
+TEST_F(VueReglagesTest, UneAutreLangueRefaitToutLeContenu)
+{
+    const auto fenetre = vue();
+    etat->setOnglet(OngletReglages::pages);
+    QWidget *barreAvant = fenetre->barreLaterale();
+    EXPECT_EQ(fenetre->constructions(), 1);
+    Localisation::partagee().appliquer(LangueInterface::en);
+    EXPECT_EQ(fenetre->constructions(), 2);
+    EXPECT_NE(fenetre->barreLaterale(), barreAvant);
+    EXPECT_EQ(fenetre->texteBandeau(), u"Web pages"_s);
+    EXPECT_EQ(fenetre->barreLaterale()->bouton(OngletReglages::general)->titre(), u"General"_s);
+    EXPECT_TRUE(fenetre->barreLaterale()->bouton(OngletReglages::pages)->choisie());
+    EXPECT_EQ(fenetre->locale().language(), QLocale::English);
+    // Plus un texte français nulle part.
+    for (const QString &texte : textesDe(*fenetre))
+        EXPECT_FALSE(texte.contains(u"Général"_s) || texte.contains(u"Pages web"_s)) << texte.toStdString();
+    EXPECT_EQ(fenetre->size(), QSize(900, 700));
+}
+
+TEST_F(VueReglagesTest, SansDefilementLaHauteurSuitLaPage)
+{
+    const auto fenetre = vue(true);
+    EXPECT_EQ(fenetre->defilement(), nullptr);
+    EXPECT_EQ(fenetre->width(), 900);
+    fenetre->adjustSize();
+    EXPECT_NE(fenetre->height(), 700);
+    EXPECT_EQ(fenetre->page()->parentWidget()->parentWidget(), fenetre->barreLaterale()->parentWidget());
+}
+
+TEST_F(VueReglagesTest, LaFenetreCacheeSeMetALaTailleDeSonContenu)
+{
+    FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue().release());
+    fenetre.montrer(false);
+    EXPECT_TRUE(fenetre.isVisible());
+    EXPECT_EQ(fenetre.size(), QSize(900, 700));
+    // Visible, elle ne bouge pas quand on la remontre.
+    fenetre.move(fenetre.pos() + QPoint(37, 21));
+    const QPoint place = fenetre.pos();
+    fenetre.montrer(true);
+    EXPECT_EQ(fenetre.pos(), place);
+    fenetre.close();
+    EXPECT_FALSE(fenetre.isVisible());
+    fenetre.montrer(false);
+    EXPECT_TRUE(fenetre.isVisible());
+    EXPECT_EQ(fenetre.size(), QSize(900, 700));
+}
+
+namespace {
+
+struct VueAccueilTest : testing::Test, essais::BancReglages
+{
+    Agent agent;
+    int commences = 0;
+    int ouverturesDisque = 0;
+    bool demandeMontree = false;
+
+    ~VueAccueilTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::unique_ptr<VueAccueil> accueil()
+    {
+        VueAccueil::Actions actions;
+        actions.commencer = [this] { ++commences; };
+        actions.ouvrirAccesComplet = [this] { ++ouverturesDisque; };
+        actions.demandeAccessibiliteMontree = [this] { return demandeMontree; };
+        return std::make_unique<VueAccueil>(*etat, Localisation::partagee(), agent, std::move(actions));
+    }
+};
+
+} // namespace
+
+TEST_F(VueAccueilTest, LOuvertureDejaEnPlaceEstCocheeGriseeEtPasRetouchee)
+{
+    session.inscrit = true;
+    creerEtat();
+    const auto vue = accueil();
+    EXPECT_TRUE(vue->interrupteur()->isChecked());
+    EXPECT_FALSE(vue->interrupteur()->isEnabled());
+    vue->boutonCommencer()->click();
+    EXPECT_EQ(commences, 1);
+    EXPECT_TRUE(session.reglagesDemandes.isEmpty());
+}
+
+TEST_F(VueAccueilTest, LInterrupteurDecocheNeFaitQueCommencer)
+{
+    creerEtat();
+    const auto vue = accueil();
+    EXPECT_TRUE(vue->interrupteur()->isChecked());
+    EXPECT_TRUE(vue->interrupteur()->isEnabled());
+    vue->interrupteur()->click();
+    EXPECT_FALSE(vue->ouvrirALaSession());
+    vue->boutonCommencer()->click();
+    EXPECT_EQ(commences, 1);
+    EXPECT_TRUE(session.reglagesDemandes.isEmpty());
+    // Recoché : « Commencer » inscrit d'abord, et l'interrupteur se grise, coché.
+    vue->interrupteur()->click();
+    vue->boutonCommencer()->click();
+    EXPECT_EQ(session.reglagesDemandes, QList<bool>{true});
+    EXPECT_EQ(commences, 2);
+    EXPECT_FALSE(vue->interrupteur()->isEnabled());
+    EXPECT_TRUE(vue->interrupteur()->isChecked());
+    EXPECT_TRUE(vue->boutonCommencer()->isDefault());
+}
+
+TEST_F(VueAccueilTest, LesLignesSuiventLesAutorisationsSurPlace)
+{
+    creerEtat();
+    etat->essaiAutorisations(false, false, false);
+    const auto vue = accueil();
+    QPushButton *ouvrir = vue->ligneAccesComplet()->boutonOuvrir();
+    EXPECT_FALSE(ouvrir->isHidden());
+    ouvrir->click();
+    EXPECT_EQ(ouverturesDisque, 1);
+    etat->essaiAutorisations(false, false, true);
+    // La même ligne, son bouton caché : l'accès est accordé.
+    EXPECT_EQ(vue->ligneAccesComplet()->boutonOuvrir(), ouvrir);
+    EXPECT_TRUE(ouvrir->isHidden());
+    EXPECT_FALSE(vue->ligneAccessibilite()->boutonOuvrir()->isHidden());
+    // Après la première demande, la consigne devient la longue à la relecture suivante.
+    demandeMontree = true;
+    etat->essaiAutorisations(false, false, true);
+    bool longue = false;
+    for (const QLabel *etiquette : vue->ligneAccessibilite()->findChildren<QLabel *>())
+        longue = longue || etiquette->text().contains(u"retirez Pimlet de la liste"_s);
+    EXPECT_TRUE(longue);
+}
+
+TEST_F(VueAccueilTest, UneAutreLangueRefaitLAccueil)
+{
+    creerEtat();
+    const auto vue = accueil();
+    EXPECT_EQ(vue->boutonCommencer()->text(), u"Commencer"_s);
+    Localisation::partagee().appliquer(LangueInterface::en);
+    EXPECT_EQ(vue->constructions(), 2);
+    EXPECT_EQ(vue->boutonCommencer()->text(), u"Get started"_s);
+    EXPECT_EQ(vue->width(), 560);
+}
