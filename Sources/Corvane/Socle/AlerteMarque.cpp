@@ -56,7 +56,7 @@ BoutonArrondi::BoutonArrondi(const QString &titre, QWidget *parent)
     setText(titre);
     setCursor(Qt::PointingHandCursor);
     QFont police = font();
-    police.setPointSizeF(13);
+    police.setPixelSize(13);
     police.setWeight(QFont::DemiBold);
     setFont(police);
 }
@@ -178,7 +178,7 @@ void CarteAlerte::construire()
     auto *texte = new QLabel(texte_, contenu_);
     texte->setObjectName(u"texte"_s);
     QFont policeTexte = texte->font();
-    policeTexte.setPointSizeF(12.5);
+    policeTexte.setPixelSize(PoliceMarque::tailleEnPixels(12.5));
     texte->setFont(policeTexte);
     texte->setWordWrap(true);
     texte->setTextFormat(Qt::PlainText);

@@ -16,7 +16,7 @@ QFont titre(double taille)
 {
     if (QFontDatabase::families().contains(nomMarque)) {
         QFont marque(nomMarque);
-        marque.setPointSizeF(taille);
+        marque.setPixelSize(tailleEnPixels(taille));
         return marque;
     }
     // Le même nom en famille et en style, comme fontconfig les sépare.
@@ -24,11 +24,11 @@ QFont titre(double taille)
     const QString style = nomMarque.section(u'-', 1);
     if (QFontDatabase::styles(famille).contains(style)) {
         QFont marque = QFontDatabase::font(famille, style, qRound(taille));
-        marque.setPointSizeF(taille);
+        marque.setPixelSize(tailleEnPixels(taille));
         return marque;
     }
     QFont systeme = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    systeme.setPointSizeF(taille);
+    systeme.setPixelSize(tailleEnPixels(taille));
     systeme.setWeight(QFont::Bold);
     return systeme;
 }

@@ -14,7 +14,7 @@ TEST(PoliceMarque, SansLaPoliceDeLaMarqueLeGrasDuSysteme)
     for (const double taille : {17.0, 19.0, 30.0}) {
         const QFont police = PoliceMarque::titre(taille);
         EXPECT_EQ(police.weight(), QFont::Bold);
-        EXPECT_DOUBLE_EQ(police.pointSizeF(), taille);
+        EXPECT_EQ(police.pixelSize(), PoliceMarque::tailleEnPixels(taille));
         EXPECT_EQ(police.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     }
 }

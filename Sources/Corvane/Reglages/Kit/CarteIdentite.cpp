@@ -49,7 +49,7 @@ double dessinerTexte(QPainter &peintre, const QPointF &origine, double disponibl
     const double ideale = largeur(police, texte);
     const double echelle = LigneEtatIdentite::echelle(ideale, disponible);
     if (echelle < 1)
-        police.setPointSizeF(police.pointSizeF() * echelle);
+        police.setPixelSize(std::max(1, static_cast<int>(std::floor(police.pixelSize() * echelle))));
     const QFontMetricsF mesures(police);
     const QString coupe = mesures.elidedText(texte, Qt::ElideRight, disponible);
     peintre.setFont(police);

@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/PoliceMarque.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -19,7 +20,7 @@ QFont police(double taille, QFont::Weight poids, bool chasseFixe)
     if (!chasseFixe)
         return StyleKit::police(taille, poids);
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(taille);
+    f.setPixelSize(PoliceMarque::tailleEnPixels(taille));
     f.setWeight(poids);
     return f;
 }

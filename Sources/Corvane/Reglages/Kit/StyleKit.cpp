@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/Kit/StyleKit.h"
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/PoliceMarque.h"
 
 #include <QAccessibleWidget>
 #include <QFontDatabase>
@@ -51,7 +52,7 @@ QAccessibleInterface *fabriqueKit(const QString &, QObject *objet)
 QFont police(double taille, QFont::Weight graisse, double espacement)
 {
     QFont resultat = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    resultat.setPointSizeF(taille);
+    resultat.setPixelSize(PoliceMarque::tailleEnPixels(taille));
     resultat.setWeight(graisse);
     if (espacement != 0)
         resultat.setLetterSpacing(QFont::AbsoluteSpacing, espacement);
