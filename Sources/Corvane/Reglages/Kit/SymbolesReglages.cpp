@@ -1,8 +1,11 @@
 #include "Corvane/Reglages/Kit/SymbolesReglages.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -96,6 +99,53 @@ bool connu(const QString &nom)
     return traces().contains(nom);
 }
 
+QString nomDansLeTheme(const QString &nom)
+{
+    // Les icônes symboliques de freedesktop qui disent la même chose que les symboles des onglets.
+    static const std::map<QString, QString> noms{
+        {u"slider.horizontal.3"_s, u"preferences-system-symbolic"_s},
+        {u"bolt.fill"_s, u"preferences-desktop-keyboard-shortcuts-symbolic"_s},
+        {u"text.cursor"_s, u"insert-text-symbolic"_s},
+        {u"square.on.square"_s, u"window-restore-symbolic"_s},
+        {u"uiwindow.split.2x1"_s, u"view-dual-symbolic"_s},
+        {u"globe"_s, u"web-browser-symbolic"_s},
+        {u"person.crop.circle"_s, u"avatar-default-symbolic"_s},
+    };
+    const auto trouve = noms.find(nom);
+    return trouve == noms.end() ? QString() : trouve->second;
+}
+
+namespace {
+
+// L'icône du thème, teinte de `couleur` comme le serait le tracé ; faux quand le thème n'en a pas.
+bool dessinerDuTheme(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur, double cote)
+{
+    const QString nomTheme = nomDansLeTheme(nom);
+    if (nomTheme.isEmpty() || !QIcon::hasThemeIcon(nomTheme))
+        return false;
+    const double echelle = peintre.device() ? peintre.device()->devicePixelRatioF() : 1.0;
+    const int pixels = std::max(1, qRound(cote * echelle));
+    QImage image = QIcon::fromTheme(nomTheme)
+                       .pixmap(QSize(pixels, pixels))
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    {
+        QPainter teinte(&image);
+        teinte.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        teinte.fillRect(image.rect(), couleur);
+    }
+    const QRectF place(cadre.center().x() - cote / 2, cadre.center().y() - cote / 2, cote, cote);
+    peintre.save();
+    peintre.setRenderHint(QPainter::SmoothPixmapTransform);
+    peintre.drawImage(place, image);
+    peintre.restore();
+    return true;
+}
+
+} // namespace
+
 void dessiner(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur, double taille)
 {
     const auto trace = traces().find(nom);
@@ -103,6 +153,8 @@ void dessiner(QPainter &peintre, const QRectF &cadre, const QString &nom, const 
         return;
     // Le glyphe d'une police de `taille` points occupe à peu près sa hauteur de capitale et demie.
     const double cote = std::min({taille * 1.1, cadre.width(), cadre.height()});
+    if (dessinerDuTheme(peintre, cadre, nom, couleur, cote))
+        return;
     peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
     peintre.translate(cadre.center().x() - cote / 2, cadre.center().y() - cote / 2);

@@ -6,12 +6,15 @@
 
 class QPainter;
 
-// Les symboles des réglages, tracés ici par leur nom (ceux des onglets) ; un nom inconnu ne dessine rien.
+// Les symboles des réglages par leur nom (ceux des onglets) : l'icône symbolique du thème de bureau qui dit la
+// même chose, sinon notre tracé ; un nom inconnu ne dessine rien.
 namespace corvane::SymbolesReglages {
 
 // Le symbole centré dans le cadre, à la taille d'une police de `taille` points, dans cette couleur.
 void dessiner(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur, double taille);
 // Le symbole est connu.
 bool connu(const QString &nom);
+// Le nom freedesktop de l'icône qui lui répond ; vide pour un nom inconnu.
+QString nomDansLeTheme(const QString &nom);
 
 } // namespace corvane::SymbolesReglages

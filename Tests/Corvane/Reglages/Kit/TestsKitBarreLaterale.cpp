@@ -1,10 +1,15 @@
 #include "AidesKit.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
+#include "Corvane/Reglages/Kit/SymbolesReglages.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -131,4 +136,72 @@ TEST(CarteIdentite, LEtatPasseSousLaVersionQuandLaPlaceManque)
     carte.changer(u"Version 2.4.1"_s, std::nullopt, false);
     EXPECT_EQ(carte.disposition(), LigneEtatIdentite::Disposition::uneLigne);
     EXPECT_EQ(carte.accessibleName(), u"Pimlet, Version 2.4.1"_s);
+}
+
+namespace {
+
+// Un thème d'icônes d'essai : seule l'icône du globe, un carré plein qui couvre tout son cadre.
+struct ThemeIconesEssai
+{
+    QTemporaryDir dossier;
+    QStringList cheminsAvant = QIcon::themeSearchPaths();
+    QString themeAvant = QIcon::themeName();
+
+    ThemeIconesEssai()
+    {
+        const QString theme = dossier.filePath(u"essai"_s);
+        QDir().mkpath(theme + u"/scalable/apps"_s);
+        QFile index(theme + u"/index.theme"_s);
+        index.open(QIODevice::WriteOnly);
+        index.write("[Icon Theme]\nName=essai\nDirectories=scalable/apps\n\n[scalable/apps]\nSize=16\nMinSize=8\n"
+                    "MaxSize=512\nType=Scalable\n");
+        index.close();
+        // En PNG : Qt lit les SVG seulement avec son module d'images vectorielles.
+        QImage carre(64, 64, QImage::Format_ARGB32);
+        carre.fill(Qt::black);
+        carre.save(theme + u"/scalable/apps/web-browser-symbolic.png"_s);
+        QIcon::setThemeSearchPaths({dossier.path()});
+        QIcon::setThemeName(u"essai"_s);
+    }
+    ~ThemeIconesEssai()
+    {
+        QIcon::setThemeSearchPaths(cheminsAvant);
+        QIcon::setThemeName(themeAvant);
+    }
+};
+
+// Les pixels blancs de la tuile (22 × 22, à 8 du bord gauche, centrée en hauteur).
+int pixelsBlancsDeLaTuile(const QString &symbole)
+{
+    BoutonSection bouton(u"Pages web"_s, symbole, QColor(0x1A, 0xA3, 0xB8), false, [] {});
+    disposerKit(bouton, 230);
+    const QImage image = bouton.grab().toImage();
+    const QRect tuile(8, (image.height() - 22) / 2, 22, 22);
+    int blancs = 0;
+    for (int y = tuile.top(); y <= tuile.bottom(); ++y)
+        for (int x = tuile.left(); x <= tuile.right(); ++x)
+            blancs += image.pixelColor(x, y).lightness() > 240;
+    return blancs;
+}
+
+} // namespace
+
+// Le symbole d'un onglet vient du thème de bureau quand il a l'icône qui lui répond, teinte de blanc ; sinon
+// notre tracé.
+TEST(BoutonSection, LeSymboleVientDuThemeQuandIlLaSinonDeNotreTrace)
+{
+    for (const char *nom : {"slider.horizontal.3", "bolt.fill", "text.cursor", "square.on.square", "uiwindow.split.2x1",
+                            "globe", "person.crop.circle"})
+        EXPECT_FALSE(SymbolesReglages::nomDansLeTheme(QString::fromUtf8(nom)).isEmpty()) << nom;
+
+    const int traceSeul = pixelsBlancsDeLaTuile(u"globe"_s);
+    ThemeIconesEssai theme;
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"web-browser-symbolic"_s));
+    // Le carré plein du thème, peint en blanc, couvre bien plus que le trait fin du globe.
+    const int duTheme = pixelsBlancsDeLaTuile(u"globe"_s);
+    EXPECT_GT(traceSeul, 0);
+    EXPECT_GT(duTheme, 2 * traceSeul);
+    // Sans icône dans le thème pour ce symbole, notre tracé.
+    EXPECT_GT(pixelsBlancsDeLaTuile(u"person.crop.circle"_s), 0);
+    EXPECT_LT(pixelsBlancsDeLaTuile(u"person.crop.circle"_s), duTheme);
 }
