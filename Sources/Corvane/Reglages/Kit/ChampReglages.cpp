@@ -15,7 +15,7 @@ namespace corvane {
 ChampReglages::ChampReglages(const QString &titre, const QString &texte, const QString &invite, bool chasseFixe,
                              Qt::InputMethodHints contenu, FocusPage &focus, int repere, QWidget *parent)
     : QWidget(parent)
-    , focus_(focus)
+    , focus_(&focus)
     , repere_(repere)
     , ligne_(new QLineEdit(texte, this))
 {
@@ -31,7 +31,7 @@ ChampReglages::ChampReglages(const QString &titre, const QString &texte, const Q
     attenuer();
     connect(ligne_, &QLineEdit::textEdited, this, &ChampReglages::texteModifie);
     connect(ligne_, &QLineEdit::returnPressed, this, &ChampReglages::valide);
-    connect(&focus_, &FocusPage::change, this, &ChampReglages::suivreFocus);
+    connect(&focus, &FocusPage::change, this, &ChampReglages::suivreFocus);
     connect(&CharteReglages::avis(), &AvisApparence::changee, this, &ChampReglages::colorer);
 }
 
@@ -74,22 +74,22 @@ void ChampReglages::colorer()
 
 void ChampReglages::suivreFocus()
 {
-    if (focus_.enFocus(repere_) && !ligne_->hasFocus())
+    if (focus_ && focus_->enFocus(repere_) && !ligne_->hasFocus())
         ligne_->setFocus(Qt::OtherFocusReason);
     update();
 }
 
 bool ChampReglages::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (objet == ligne_) {
+    if (objet == ligne_ && focus_) {
         if (evenement->type() == QEvent::FocusIn) {
-            focus_.definir(repere_);
+            focus_->definir(repere_);
             update();
         } else if (evenement->type() == QEvent::FocusOut) {
             // Le focus part ailleurs : la page n'a plus de champ, sauf si un autre a déjà pris le sien.
             const auto raison = static_cast<QFocusEvent *>(evenement)->reason();
-            if (focus_.enFocus(repere_) && raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason)
-                focus_.definir(std::nullopt);
+            if (focus_->enFocus(repere_) && raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason)
+                focus_->definir(std::nullopt);
             update();
         }
     }
@@ -123,7 +123,7 @@ void ChampReglages::paintEvent(QPaintEvent *)
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(CharteReglages::champ.couleur());
     peintre.drawRoundedRect(forme, rayon, rayon);
-    const bool enFocus = focus_.enFocus(repere_);
+    const bool enFocus = focus_ && focus_->enFocus(repere_);
     const double epaisseur = enFocus ? 2 : 1;
     peintre.setBrush(Qt::NoBrush);
     peintre.setPen(QPen((enFocus ? CharteReglages::velours2 : CharteReglages::champTrait).couleur(), epaisseur));

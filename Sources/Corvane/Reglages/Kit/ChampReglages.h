@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -49,7 +50,8 @@ private:
     void colorer();
     void attenuer();
 
-    FocusPage &focus_;
+    // La page peut disparaître avant ses champs : le focus qui part alors ne la touche plus.
+    QPointer<FocusPage> focus_;
     int repere_;
     QLineEdit *ligne_;
 };

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -276,4 +277,30 @@ TEST(ChampKit, LeFocusDeLaPageChoisitLeChamp)
     EXPECT_EQ(textes, (QStringList{u"a"_s, u"ab"_s}));
     EXPECT_EQ(validations, 1);
     EXPECT_EQ(nom->ligne()->accessibleName(), u"Nom"_s);
+}
+
+// La page qui porte le focus disparaît avant ses champs (l'ordre où une fenêtre défait ses enfants) : le focus
+// qui part ensuite ne la touche plus, et le champ se dessine sans elle.
+TEST(ChampKit, UnePageDisparueAvantSesChampsNeSertPlus)
+{
+    QWidget fenetre;
+    auto focus = std::make_unique<FocusPage>();
+    auto *champ = new ChampReglages(u"Nom"_s, QString(), u"Nom"_s, false, Qt::ImhNone, *focus, 1);
+    auto *autre = new QLineEdit;
+    auto *rangee = new QHBoxLayout(&fenetre);
+    rangee->addWidget(champ);
+    rangee->addWidget(autre);
+    fenetre.show();
+    QApplication::setActiveWindow(&fenetre);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre, 60000));
+    focus->definir(1);
+    ASSERT_TRUE(champ->ligne()->hasFocus());
+
+    focus.reset();
+    autre->setFocus(Qt::OtherFocusReason);
+    champ->ligne()->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(champ->ligne()->hasFocus());
+    const QImage image = champ->grab().toImage();
+    EXPECT_NE(image.pixelColor(champ->width() / 2, 1).rgb(), CharteReglages::velours2.couleur().rgb());
+    fenetre.close();
 }
