@@ -23,16 +23,6 @@ using plateforme::TempsVirtuel;
 
 namespace {
 
-bool attendreQue(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer limite(borne::patience);
-    while (!condition() && !limite.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::yieldCurrentThread();
-    }
-    return condition();
-}
-
 Automatisation::Evenement appel(const QString &gestionnaire)
 {
     Automatisation::Evenement evenement;
@@ -104,7 +94,7 @@ TEST(AutomatisationSimulee, uneReponseRetardeeAttendLeTempsVirtuelSurLeFilDuScri
         issue = script->executer(appel(u"lent"_s));
         finie = true;
     });
-    EXPECT_TRUE(attendreQue([&] { return hote.delaisEnCours() == 1; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return hote.delaisEnCours() == 1; }));
     temps.avancer(3s - 1ns);
     QCoreApplication::processEvents();
     EXPECT_FALSE(finie);
@@ -142,7 +132,7 @@ TEST(AutomatisationSimulee, detruiteElleLibereUneExecutionEnAttente)
 
     std::optional<int> code;
     std::thread fil([&] { code = numero(script->executer(appel(u"lent"_s))); });
-    EXPECT_TRUE(attendreQue([&] { return hote->delaisEnCours() == 1; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return hote->delaisEnCours() == 1; }));
     hote.reset();
     fil.join();
     EXPECT_EQ(code, -1712);

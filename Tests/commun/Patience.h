@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <chrono>
+#include <functional>
 
 // Ce qu'un essai attend d'un vrai serveur X, d'un bus, d'une prise ou d'un autre processus finit par arriver,
 // tard sur une machine chargée : on l'attend jusqu'à une minute, et cette borne ne sert qu'à ne pas rester
@@ -16,5 +20,21 @@ inline constexpr int patienceMs = int(patience.count());
 inline bool attendreFin(QProcess &processus)
 {
     return processus.state() == QProcess::NotRunning || processus.waitForFinished(patienceMs);
+}
+
+// Sert le fil (ses événements, ou ce que `servir` fait) jusqu'à la condition, sans tourner à vide ; faux au
+// bout de `limite`. Une limite courte ne sert qu'à constater que rien n'arrive.
+inline bool attendreQue(
+    const std::function<bool()> &condition, std::chrono::milliseconds limite = patience,
+    const std::function<void()> &servir = [] { QCoreApplication::processEvents(); })
+{
+    const QDeadlineTimer echeance(limite);
+    while (!condition()) {
+        if (echeance.hasExpired())
+            return false;
+        servir();
+        QThread::msleep(10);
+    }
+    return true;
 }
 } // namespace borne

@@ -111,6 +111,12 @@ protected:
         ServeurX::rattraper();
     }
     ServeurX &serveur() const { return *ServeurX::courant(); }
+    // Sert la boucle et le serveur (le gestionnaire de fenêtres y travaille) jusqu'à la condition ; faux au
+    // bout de `limite`.
+    static bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
+    {
+        return borne::attendreQue(condition, limite, [] { ServeurX::rattraper(); });
+    }
     // Une petite image PNG, de quoi copier autre chose que du texte.
     static QByteArray imagePng();
 };

@@ -224,7 +224,7 @@ protected:
                 icone = ici;
             xdotool({u"mousemove"_s, u"10"_s, u"400"_s});
             xdotool({u"mousemove"_s, QString::number(icone->x()), QString::number(icone->y()), u"click"_s, u"1"_s});
-            if (attendreQue([&] { return fenetresVisibles() > avant; }, 3000))
+            if (attendreQue([&] { return fenetresVisibles() > avant; }, std::chrono::seconds(3)))
                 return true;
         }
         return false;
@@ -244,18 +244,6 @@ protected:
         };
         return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
                                    nombre(u"Width"_s), nombre(u"Height"_s))};
-    }
-
-    static bool attendreQue(const std::function<bool()> &condition, int millisecondes = borne::patienceMs)
-    {
-        const QDeadlineTimer limite(millisecondes);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            ServeurX::rattraper();
-            QThread::msleep(20);
-        }
-        return true;
     }
 
     QTemporaryDir maison_;
@@ -357,7 +345,7 @@ TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
         // Le pointeur arrive sur l'icône, comme une main : il entre dans sa fenêtre avant de cliquer.
         xdotool({u"mousemove"_s, u"10"_s, u"400"_s});
         xdotool({u"mousemove"_s, QString::number(icone->x()), QString::number(icone->y()), u"click"_s, u"1"_s});
-        menu = attendreQue([&] { return fenetresVisibles() > avant; }, 3000);
+        menu = attendreQue([&] { return fenetresVisibles() > avant; }, std::chrono::seconds(3));
     }
     ASSERT_TRUE(menu) << arbre().toStdString();
     xdotool({u"key"_s, u"Down"_s, u"Down"_s, u"Return"_s});

@@ -72,19 +72,6 @@ protected:
         return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
     }
 
-    // Sert la boucle (et laisse le gestionnaire travailler) jusqu'à la condition ; faux au bout d'une minute.
-    static bool attendreQue(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer limite(borne::patience);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            ServeurX::rattraper();
-            QThread::msleep(10);
-        }
-        return true;
-    }
-
     // Le coin haut gauche de la fenêtre selon le serveur.
     QPoint coinSelonLeServeur(quint64 fenetre) const
     {

@@ -4,6 +4,7 @@
 #include "MachineEssai.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "ServeurCompte.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,6 @@ namespace {
 
 const QString adresseLea = u"lea@exemple.fr"_s;
 
-// Fait tourner la boucle d'événements (les réponses du serveur) jusqu'à ce que la condition tienne.
-[[nodiscard]] bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds garde = 20s)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (!condition()) {
-        if (chrono.elapsed() > garde.count())
-            return false;
-        QEventLoop boucle;
-        QTimer::singleShot(5ms, &boucle, &QEventLoop::quit);
-        boucle.exec();
-    }
-    return true;
-}
-
 struct Bureau
 {
     Bureau()
@@ -53,11 +39,11 @@ struct Bureau
         Compte &compte = *machine.compte;
         compte.definirAdresseSaisie(adresseLea);
         compte.demanderCode();
-        ASSERT_TRUE(attendreQue([&] { return !compte.occupe(); }));
+        ASSERT_TRUE(borne::attendreQue([&] { return !compte.occupe(); }));
         ASSERT_EQ(compte.etape(), Etape::codeEnvoye(adresseLea));
         compte.definirCodeSaisi(serveur.codeEnvoye);
         compte.seConnecterParCode();
-        ASSERT_TRUE(attendreQue([&] { return !compte.occupe(); }));
+        ASSERT_TRUE(borne::attendreQue([&] { return !compte.occupe(); }));
         ASSERT_EQ(compte.etape(), Etape::connecte(adresseLea)) << compte.message().value_or(QString()).toStdString();
         ASSERT_TRUE(passeFinie(machine));
     }
@@ -65,7 +51,7 @@ struct Bureau
     // La passe en cours ou demandée s'est finie.
     [[nodiscard]] bool passeFinie(MachineEssai &machine)
     {
-        return attendreQue([&] {
+        return borne::attendreQue([&] {
             const auto &issue = machine.compte->derniereIssue();
             return issue && issue->cas == Issue::Cas::faite && !passeAttendue(machine);
         });
@@ -192,10 +178,10 @@ TEST(CompteDeuxPostes, SeDeconnecterHorsLigneEstImmediat)
     EXPECT_FALSE(QFile::exists(bureau.a.fichier(Compte::nomEtat)));
     EXPECT_FALSE(bureau.a.compte->occupe());
     // L'échec de la fermeture sur le serveur n'est pas rapporté.
-    ASSERT_TRUE(attendreQue([&] { return coupee; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return coupee; }));
     QElapsedTimer chrono;
     chrono.start();
-    ASSERT_TRUE(attendreQue([&] { return chrono.elapsed() > 100; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return chrono.elapsed() > 100; }));
     EXPECT_EQ(bureau.a.compte->message(), std::nullopt);
     EXPECT_EQ(bureau.a.compte->etape(), Etape::deconnecte());
 }
@@ -217,7 +203,7 @@ TEST(CompteDeuxPostes, UneReponseTardiveDUneAncienneSessionNeChangeRien)
     };
     bureau.a.compte->synchroniser(false);
     bureau.a.compte->actualiser();
-    ASSERT_TRUE(attendreQue([&] { return repondu; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return repondu; }));
     bureau.a.compte->seDeconnecter();
     bureau.avant.reset();
     ASSERT_NO_FATAL_FAILURE(bureau.connecter(bureau.a));
@@ -228,7 +214,7 @@ TEST(CompteDeuxPostes, UneReponseTardiveDUneAncienneSessionNeChangeRien)
     // Les refus de l'ancienne session arrivent, et sont jetés.
     QElapsedTimer chrono;
     chrono.start();
-    ASSERT_TRUE(attendreQue([&] { return chrono.elapsed() > 400; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return chrono.elapsed() > 400; }));
     EXPECT_EQ(bureau.a.compte->etape(), Etape::connecte(adresseLea));
     EXPECT_EQ(bureau.a.jeton(), nouveau);
     EXPECT_EQ(bureau.a.compte->message(), std::nullopt);

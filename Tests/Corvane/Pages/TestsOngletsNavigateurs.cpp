@@ -3,6 +3,7 @@
 #include "Plateforme/Linux/AutomatisationLinux.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,6 @@ namespace {
 
 const QString chrome = u"com.google.Chrome"_s;
 const QString safari = u"com.apple.Safari"_s;
-
-// Une borne courte sert à vérifier que rien n'arrive : un appel lancé à tort en parallèle arrive
-// bien avant.
-bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds borne = 10s)
-{
-    const QDeadlineTimer limite(borne);
-    while (!condition() && !limite.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::yieldCurrentThread();
-    }
-    return condition();
-}
 
 QCoro::Task<> suivre(QCoro::Task<Lecture> tache, std::optional<Lecture> &lecture)
 {
@@ -71,7 +60,7 @@ protected:
     {
         std::optional<Lecture> lecture;
         const QCoro::Task<> tache = suivre(onglets.lire(ouverts), lecture);
-        EXPECT_TRUE(attendreQue([&] { return lecture.has_value(); }));
+        EXPECT_TRUE(borne::attendreQue([&] { return lecture.has_value(); }));
         return lecture;
     }
 
@@ -232,11 +221,11 @@ TEST_F(FixtureOnglets, unEchecEstJournaliseEtLaLectureContinueApresLui)
         const QCoro::Task<> tache = suivre(onglets.lire({chrome, safari}), lecture);
         if (c.reponse.delai > 0s) {
             // Safari n'est lu qu'après Chrome.
-            EXPECT_TRUE(attendreQue([&] { return hote.delaisEnCours() == 1; }));
-            EXPECT_FALSE(attendreQue([&] { return hote.appels().size() > appelsAvant + 1; }, 200ms));
+            EXPECT_TRUE(borne::attendreQue([&] { return hote.delaisEnCours() == 1; }));
+            EXPECT_FALSE(borne::attendreQue([&] { return hote.appels().size() > appelsAvant + 1; }, 200ms));
             temps.avancer(c.reponse.delai);
         }
-        ASSERT_TRUE(attendreQue([&] { return lecture.has_value(); }));
+        ASSERT_TRUE(borne::attendreQue([&] { return lecture.has_value(); }));
         EXPECT_TRUE(lecture->pages.isEmpty());
         EXPECT_EQ(lecture->lus, QSet<QString>{safari});
         EXPECT_TRUE(lecture->refuses.isEmpty());
@@ -256,7 +245,7 @@ TEST_F(FixtureOnglets, lAutorisationEstDemandeeHorsDuFilPrincipalPourChaqueNavig
         finie = true;
     };
     const QCoro::Task<> tache = demander();
-    ASSERT_TRUE(attendreQue([&] { return finie; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return finie; }));
 
     using Demande = AutomatisationSimulee::Demande;
     EXPECT_EQ(hote.demandes(), (QList<Demande>{{chrome, false}, {safari, false}}));
@@ -268,7 +257,7 @@ TEST_F(FixtureOnglets, lAutorisationEstDemandeeHorsDuFilPrincipalPourChaqueNavig
     hote.ouvertes = {u"com.apple.finder"_s};
     finie = false;
     const QCoro::Task<> aucune = demander();
-    ASSERT_TRUE(attendreQue([&] { return finie; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return finie; }));
     EXPECT_EQ(hote.demandes().size(), 2);
 }
 
@@ -280,7 +269,7 @@ TEST(OngletsNavigateursLinux, lesOngletsSeLisentCommeRienSansErreur)
 
     std::optional<Lecture> lecture;
     const QCoro::Task<> tache = suivre(onglets.lire({chrome, safari}), lecture);
-    ASSERT_TRUE(attendreQue([&] { return lecture.has_value(); }));
+    ASSERT_TRUE(borne::attendreQue([&] { return lecture.has_value(); }));
     EXPECT_TRUE(lecture->pages.isEmpty());
     EXPECT_EQ(lecture->lus, (QSet<QString>{chrome, safari}));
     EXPECT_TRUE(lecture->refuses.isEmpty());

@@ -34,7 +34,7 @@ protected:
         fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
         xdotool({u"mousemove"_s, u"--sync"_s, u"300"_s, u"300"_s});
         fenetre->montrer(true);
-        ASSERT_TRUE(attendreReglagesQue([&] { return fenetre->isActiveWindow(); })) << "la fenêtre n'a pas le clavier";
+        ASSERT_TRUE(attendreQue([&] { return fenetre->isActiveWindow(); })) << "la fenêtre n'a pas le clavier";
     }
 
     void TearDown() override
@@ -48,19 +48,6 @@ protected:
         const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
         EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
         return issue.sortie.trimmed();
-    }
-
-    // Sert la boucle jusqu'à la condition ; faux au bout d'une minute.
-    static bool attendreReglagesQue(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer limite(borne::patience);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            ServeurX::rattraper();
-            QThread::msleep(10);
-        }
-        return true;
     }
 
     // Le cadre de la fenêtre selon le serveur (xwininfo), décorations non comprises.
@@ -85,7 +72,7 @@ protected:
 TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
 {
     // Un seul écran de 1280 × 800 : la fenêtre de 900 × 700 au milieu.
-    ASSERT_TRUE(attendreReglagesQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
+    ASSERT_TRUE(attendreQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
     const QRect cadre = cadreSelonLeServeur();
     EXPECT_LE(std::abs(cadre.center().x() - 640), 12) << cadre.x();
     EXPECT_GE(cadre.top(), 0);
@@ -98,25 +85,25 @@ TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
         const QPoint point = bouton->mapToGlobal(QPoint(bouton->width() - 6, bouton->height() / 2));
         xdotool(
             {u"mousemove"_s, u"--sync"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s, u"1"_s});
-        EXPECT_TRUE(attendreReglagesQue([&] { return banc.etat->onglet() == *onglet; })) << brut(*onglet).toStdString();
+        EXPECT_TRUE(attendreQue([&] { return banc.etat->onglet() == *onglet; })) << brut(*onglet).toStdString();
         EXPECT_EQ(vue->texteBandeau(), titre(*onglet));
     }
     ASSERT_EQ(banc.etat->onglet(), OngletReglages::general);
 
     // Au clavier : Tab passe au bouton suivant de la barre latérale, Espace le choisit.
     vue->barreLaterale()->bouton(OngletReglages::general)->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(attendreReglagesQue([&] { return vue->barreLaterale()->bouton(OngletReglages::general)->hasFocus(); }));
+    ASSERT_TRUE(attendreQue([&] { return vue->barreLaterale()->bouton(OngletReglages::general)->hasFocus(); }));
     for (std::size_t i = 1; i < ongletsReglages.size(); ++i) {
         xdotool({u"key"_s, u"Tab"_s});
-        ASSERT_TRUE(attendreReglagesQue([&] { return vue->barreLaterale()->bouton(ongletsReglages[i])->hasFocus(); }))
+        ASSERT_TRUE(attendreQue([&] { return vue->barreLaterale()->bouton(ongletsReglages[i])->hasFocus(); }))
             << brut(ongletsReglages[i]).toStdString();
         xdotool({u"key"_s, u"space"_s});
-        EXPECT_TRUE(attendreReglagesQue([&] { return banc.etat->onglet() == ongletsReglages[i]; }))
+        EXPECT_TRUE(attendreQue([&] { return banc.etat->onglet() == ongletsReglages[i]; }))
             << brut(ongletsReglages[i]).toStdString();
     }
     // Après le dernier bouton, le clavier entre dans la page.
     xdotool({u"key"_s, u"Tab"_s});
-    EXPECT_TRUE(attendreReglagesQue([&] {
+    EXPECT_TRUE(attendreQue([&] {
         QWidget *focus = QApplication::focusWidget();
         return focus && vue->page() && (focus == vue->defilement() || vue->defilement()->isAncestorOf(focus));
     }));
@@ -124,16 +111,16 @@ TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
 
 TEST_F(ReglagesSurX, FermeePuisRouverteElleResteOuOnLAMise)
 {
-    ASSERT_TRUE(attendreReglagesQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
+    ASSERT_TRUE(attendreQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
     xdotool({u"windowmove"_s, u"--sync"_s, QString::number(fenetre->winId()), u"60"_s, u"40"_s});
-    ASSERT_TRUE(attendreReglagesQue([&] { return fenetre->pos() != QPoint() && cadreSelonLeServeur().x() < 200; }));
+    ASSERT_TRUE(attendreQue([&] { return fenetre->pos() != QPoint() && cadreSelonLeServeur().x() < 200; }));
     ServeurX::rattraper();
     const QRect laissee = cadreSelonLeServeur();
     // Fermée comme le ferait l'utilisateur : Alt-F4, que le gestionnaire change en demande de fermeture.
     xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
-    ASSERT_TRUE(attendreReglagesQue([&] { return !fenetre->isVisible(); })) << "Alt-F4 n'a pas fermé la fenêtre";
+    ASSERT_TRUE(attendreQue([&] { return !fenetre->isVisible(); })) << "Alt-F4 n'a pas fermé la fenêtre";
     fenetre->montrer(true);
-    EXPECT_TRUE(attendreReglagesQue([&] { return fenetre->isVisible() && cadreSelonLeServeur() == laissee; }))
+    EXPECT_TRUE(attendreQue([&] { return fenetre->isVisible() && cadreSelonLeServeur() == laissee; }))
         << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en " << cadreSelonLeServeur().x() << ","
         << cadreSelonLeServeur().y();
     // Visible, la remontrer ne la déplace pas.

@@ -23,19 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Attend qu'un autre processus (le gestionnaire de fenêtres, le client) ait fait sa part.
-bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
-{
-    const QDeadlineTimer echeance(limite);
-    while (!condition()) {
-        if (echeance.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 std::optional<plateforme::AppliOuverte> trouver(const ApplisOuvertes &applis, qint64 pid)
 {
     for (const auto &appli : applis.lister()) {
@@ -82,7 +69,7 @@ protected:
         EXPECT_TRUE(client->waitForReadyRead(borne::patienceMs)) << "la fenêtre d'essai ne démarre pas";
         clients.push_back(std::move(client));
         auto &lance = *clients.back();
-        EXPECT_TRUE(attendreQue([&] { return trouver(applis, lance.processId()).has_value(); }))
+        EXPECT_TRUE(borne::attendreQue([&] { return trouver(applis, lance.processId()).has_value(); }))
             << "la fenêtre n'apparaît pas dans _NET_CLIENT_LIST";
         return lance;
     }
@@ -141,7 +128,7 @@ TEST_F(ApplisSurX, QuitterFermeSesFenetresEtLApplicationSArreteDElleMeme)
     ASSERT_TRUE(borne::attendreFin(client));
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);
-    EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));
+    EXPECT_TRUE(borne::attendreQue([&] { return !trouver(applis, pid).has_value(); }));
 }
 
 TEST_F(ApplisSurX, ForcerTueLeProcessus)
@@ -162,7 +149,7 @@ TEST_F(ApplisSurX, ForcerTueLeProcessus)
     ASSERT_TRUE(borne::attendreFin(client));
     EXPECT_EQ(client.exitStatus(), QProcess::CrashExit);
     // Parti, il n'est plus visé.
-    EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));
+    EXPECT_TRUE(borne::attendreQue([&] { return !trouver(applis, pid).has_value(); }));
     EXPECT_FALSE(commandes.quitter(pid));
 }
 
@@ -182,7 +169,7 @@ TEST_F(ApplisSurX, UneFenetreDUneAutreMachineNeDonnePasSonProcessus)
                                                            u"WM_CLIENT_MACHINE"_s, u"une-autre-machine"_s});
         ASSERT_EQ(issue.code, 0) << issue.erreurs.toStdString();
     }
-    EXPECT_TRUE(attendreQue([&] { return !trouver(applis, pid).has_value(); }));
+    EXPECT_TRUE(borne::attendreQue([&] { return !trouver(applis, pid).has_value(); }));
     EXPECT_FALSE(applis.quitter(pid));
     DisquesSimules disques;
     TempsVirtuel temps;

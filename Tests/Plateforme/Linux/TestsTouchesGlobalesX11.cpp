@@ -29,19 +29,6 @@ using Mod = Raccourci::Modificateurs;
 
 namespace {
 
-// Ce que le serveur envoie arrive quand il veut : on sert la boucle jusqu'à ce que ce soit là.
-bool attendreTouchesQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
-{
-    const QDeadlineTimer echeance(limite);
-    while (!condition()) {
-        if (echeance.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // Une autre application du bureau, qui saisit des touches pour elle.
 class AutreClient
 {
@@ -143,7 +130,7 @@ TEST_F(TouchesGlobalesSurX, UneToucheLibreSEnregistreEtSaPressionDeclencheLActio
         ASSERT_EQ(global->enregistrer(c.raccourci), IssueRaccourci::enregistre()) << c.frappe.toStdString();
         EXPECT_EQ(global->actuel(), c.raccourci);
         taper(c.frappe);
-        EXPECT_TRUE(attendreTouchesQue([&] { return appuis == 1; })) << c.frappe.toStdString();
+        EXPECT_TRUE(borne::attendreQue([&] { return appuis == 1; })) << c.frappe.toStdString();
         EXPECT_EQ(numeros, QList<quint32>{1});
         // Une autre combinaison de la même touche n'est pas la nôtre.
         taper(u"k"_s);
@@ -177,7 +164,7 @@ TEST_F(TouchesGlobalesSurX, UneSondeNEstPasPrisePourLaToucheDOuverture)
                                             RaccourciGlobal::numeroSonde, true);
     ASSERT_EQ(sonde.statut, 0);
     taper(u"ctrl+alt+j"_s);
-    EXPECT_TRUE(attendreTouchesQue([&] { return !numeros.isEmpty(); }));
+    EXPECT_TRUE(borne::attendreQue([&] { return !numeros.isEmpty(); }));
     EXPECT_EQ(numeros, QList<quint32>{2});
     EXPECT_EQ(appuis, 0);
     touches->retirer(*sonde.reference);
@@ -186,7 +173,7 @@ TEST_F(TouchesGlobalesSurX, UneSondeNEstPasPrisePourLaToucheDOuverture)
     EXPECT_FALSE(RaccourciGlobal::estLibre(*touches, controleOptionK));
     EXPECT_TRUE(RaccourciGlobal::estLibre(*touches, controleOptionJ));
     taper(u"ctrl+alt+k"_s);
-    EXPECT_TRUE(attendreTouchesQue([&] { return appuis == 1; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return appuis == 1; }));
     EXPECT_FALSE(autre->saisir(code, masqueControleAlt));
 }
 
@@ -194,10 +181,10 @@ TEST_F(TouchesGlobalesSurX, VerrNumAllumeLaToucheRepondToujours)
 {
     ASSERT_EQ(global->enregistrer(controleOptionK), IssueRaccourci::enregistre());
     taper(u"Num_Lock"_s);
-    const bool allume = attendreTouchesQue([&] { return autre->etat() & XCB_MOD_MASK_2; });
+    const bool allume = borne::attendreQue([&] { return autre->etat() & XCB_MOD_MASK_2; });
     if (allume) {
         taper(u"ctrl+alt+k"_s);
-        EXPECT_TRUE(attendreTouchesQue([&] { return appuis == 1; }));
+        EXPECT_TRUE(borne::attendreQue([&] { return appuis == 1; }));
     }
     taper(u"Num_Lock"_s);
     ASSERT_TRUE(allume) << "Verr. Num. ne s'est pas allumé";
@@ -230,24 +217,24 @@ TEST_F(TouchesGlobalesSurX, LEnregistrementPrendLaToucheTapeeDansUneFenetreEtLEn
     QLineEdit champ;
     champ.resize(300, 40);
     champ.show();
-    ASSERT_TRUE(attendreTouchesQue([&] { return champ.windowHandle() && champ.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(borne::attendreQue([&] { return champ.windowHandle() && champ.windowHandle()->isExposed(); }));
     champ.activateWindow();
-    ASSERT_TRUE(attendreTouchesQue([&] { return QGuiApplication::focusWindow() == champ.windowHandle(); }));
+    ASSERT_TRUE(borne::attendreQue([&] { return QGuiApplication::focusWindow() == champ.windowHandle(); }));
 
     etat.commencerEnregistrement();
     // Relâchée le temps de l'enregistrement, la touche en service arrive à la fenêtre… qui ne la voit pas.
     taper(u"ctrl+alt+k"_s);
-    EXPECT_TRUE(attendreTouchesQue([&] { return !etat.enregistrement(); }));
+    EXPECT_TRUE(borne::attendreQue([&] { return !etat.enregistrement(); }));
     EXPECT_EQ(etat.raccourci(), controleOptionK);
     etat.commencerEnregistrement();
     taper(u"super+j"_s);
     const Raccourci superJ{38, Mod::commande, u"j"_s};
-    EXPECT_TRUE(attendreTouchesQue([&] { return etat.raccourci() == superJ; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return etat.raccourci() == superJ; }));
     EXPECT_FALSE(etat.enregistrement());
     EXPECT_EQ(global->actuel(), superJ);
     EXPECT_TRUE(champ.text().isEmpty());
 
     appuis = 0;
     taper(u"super+j"_s);
-    EXPECT_TRUE(attendreTouchesQue([&] { return appuis == 1; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return appuis == 1; }));
 }

@@ -2,6 +2,7 @@
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/SymbolesReglages.h"
 
 #include <QKeyEvent>
@@ -57,14 +58,8 @@ void BoutonIcone::paintEvent(QPaintEvent *)
 
 void BoutonIcone::keyPressEvent(QKeyEvent *evenement)
 {
-    if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) &&
-        evenement->modifiers() == Qt::NoModifier) {
-        if (!evenement->isAutoRepeat())
-            click();
-        evenement->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(evenement);
+    if (!StyleKit::entreePresse(*this, *evenement))
+        QAbstractButton::keyPressEvent(evenement);
 }
 
 bool BoutonIcone::hitButton(const QPoint &position) const

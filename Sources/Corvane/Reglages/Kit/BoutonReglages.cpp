@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 
 #include "Corvane/Reglages/Kit/OutilsControles.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -170,14 +171,8 @@ void BoutonReglages::paintEvent(QPaintEvent *)
 
 void BoutonReglages::keyPressEvent(QKeyEvent *evenement)
 {
-    if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) &&
-        evenement->modifiers() == Qt::NoModifier) {
-        if (!evenement->isAutoRepeat())
-            click();
-        evenement->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(evenement);
+    if (!StyleKit::entreePresse(*this, *evenement))
+        QAbstractButton::keyPressEvent(evenement);
 }
 
 bool BoutonReglages::hitButton(const QPoint &position) const

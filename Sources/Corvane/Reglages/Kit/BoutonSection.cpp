@@ -136,11 +136,8 @@ bool BoutonSection::hitButton(const QPoint &point) const
 
 void BoutonSection::keyPressEvent(QKeyEvent *evenement)
 {
-    if (evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(evenement);
+    if (!StyleKit::entreePresse(*this, *evenement))
+        QAbstractButton::keyPressEvent(evenement);
 }
 
 void BoutonSection::focusInEvent(QFocusEvent *evenement)

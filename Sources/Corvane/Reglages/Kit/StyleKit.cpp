@@ -3,8 +3,10 @@
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Socle/PoliceMarque.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -81,6 +83,17 @@ void declarerAccessible(QWidget *vue, QAccessible::Role role, bool cachee)
     Q_UNUSED(installee);
     vue->setProperty(proprieteRole, int(role));
     vue->setProperty(proprieteCachee, cachee);
+}
+
+bool entreePresse(QAbstractButton &bouton, QKeyEvent &evenement)
+{
+    if ((evenement.key() != Qt::Key_Return && evenement.key() != Qt::Key_Enter) ||
+        evenement.modifiers() != Qt::NoModifier)
+        return false;
+    if (!evenement.isAutoRepeat())
+        bouton.click();
+    evenement.accept();
+    return true;
 }
 
 } // namespace corvane::StyleKit

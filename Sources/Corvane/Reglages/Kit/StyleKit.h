@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 // Ce que les vues des réglages partagent : polices, opacité d'une vue inactive, formes. Les mesures sont en
@@ -25,5 +27,8 @@ void suivreCharte(QWidget *vue);
 
 // Le rôle que l'accessibilité donne à cette vue ; `cachee` : elle n'y paraît pas (filets, décors).
 void declarerAccessible(QWidget *vue, QAccessible::Role role, bool cachee = false);
+
+// Entrée seule presse le bouton (une fois, pas en répétition) : vrai quand la touche est prise.
+bool entreePresse(QAbstractButton &bouton, QKeyEvent &evenement);
 
 } // namespace corvane::StyleKit
