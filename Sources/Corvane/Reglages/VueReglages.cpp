@@ -10,6 +10,7 @@
 #include "Corvane/Reglages/Kit/EnteteSection.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>
@@ -229,6 +230,11 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul. Sans son magasin, une page
     // n'a que son en-tête : les vérifications donnent au besoin `Compte::horsLigneEssai`.
     switch (onglet) {
+    case OngletReglages::pages:
+        if (magasins_.pagesWeb)
+            disposition->addWidget(
+                new VueReglagesPages(*magasins_.pagesWeb, magasins_.etat, magasins_.ouvrirAccesNavigateur, page));
+        break;
     case OngletReglages::compte:
         if (magasins_.compte)
             disposition->addWidget(new VueReglagesCompte(*magasins_.compte, page));
