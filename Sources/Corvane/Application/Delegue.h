@@ -14,6 +14,7 @@
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
+#include "CorvaneCore/Pages/Navigateurs.h"
 
 #include <QList>
 #include <QObject>
@@ -120,6 +121,9 @@ public:
     // Les actions des entrées du menu.
     void ouvrirBarre();
     void ouvrirReglages();
+    // « Ouvrir les Réglages » d'un navigateur refusé : le panneau de l'accès complet, sinon l'accueil des
+    // réglages, sinon le dossier du navigateur montré dans le gestionnaire de fichiers (ReglagesEtAccueil.cpp).
+    static void ouvrirAccesNavigateur(plateforme::Systeme &systeme, Navigateur navigateur);
     void ouvrirFenetres();
     void rechercherMisesAJour();
 

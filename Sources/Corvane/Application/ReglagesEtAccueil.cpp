@@ -10,12 +10,29 @@
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Preferences.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"
 
 #include <QPointer>
 
 namespace corvane {
+
+void Delegue::ouvrirAccesNavigateur(plateforme::Systeme &systeme, Navigateur navigateur)
+{
+    if (ReglagesSysteme(*systeme.panneaux).ouvrir(ReglagesSysteme::accesComplet()))
+        return;
+    // Ni panneau ni accueil des réglages : l'accès aux fichiers tient aux droits du dossier du navigateur, qui
+    // se règlent dans le gestionnaire de fichiers. Il y est montré.
+    const QString dossier = systeme.navigateurs->dossier(navigateur);
+    if (dossier.isEmpty()) {
+        qCWarning(Journal::general, "accès aux fichiers de %s : aucun dossier à montrer",
+                  qUtf8Printable(Navigateurs::brut(navigateur)));
+        return;
+    }
+    systeme.montreur->montrer(Adresse::depuisChemin(dossier, Adresse::Dossier::oui));
+}
 
 OngletReglages Delegue::ongletReglages() const
 {
@@ -37,6 +54,9 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
         magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
         magasins.compte = compte_.get();
+        magasins.ouvrirAccesNavigateur = [systeme = &systeme_](Navigateur navigateur) {
+            ouvrirAccesNavigateur(*systeme, navigateur);
+        };
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
         connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),

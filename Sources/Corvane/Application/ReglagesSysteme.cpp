@@ -46,13 +46,13 @@ const QUrl &ReglagesSysteme::ouvertureSession()
     return adresse;
 }
 
-void ReglagesSysteme::ouvrir(const QUrl &adresse)
+bool ReglagesSysteme::ouvrir(const QUrl &adresse)
 {
     if (panneaux_.ouvrir(adresse))
-        return;
+        return true;
     qCCritical(Journal::general, "Réglages Système : panneau %s refusé, accueil ouvert",
                qUtf8Printable(adresse.toString(QUrl::FullyEncoded)));
-    panneaux_.ouvrir(accueil());
+    return panneaux_.ouvrir(accueil());
 }
 
 } // namespace corvane

@@ -23,8 +23,9 @@ public:
     // Les éléments ouverts à l'ouverture de session.
     static const QUrl &ouvertureSession();
 
-    // Ouvre le panneau ; refusé, le journalise et ouvre l'accueil (dont le refus est tu).
-    void ouvrir(const QUrl &adresse);
+    // Ouvre le panneau ; refusé, le journalise et ouvre l'accueil (dont le refus est tu). Faux quand ni l'un
+    // ni l'autre ne s'est ouvert (un bureau Linux n'a aucun de ces panneaux).
+    bool ouvrir(const QUrl &adresse);
 
 private:
     plateforme::PanneauxSysteme &panneaux_;

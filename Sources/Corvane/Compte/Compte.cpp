@@ -8,6 +8,7 @@
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/Lecture/Lecture.h"
 
 #include <QDir>
@@ -90,6 +91,14 @@ std::unique_ptr<Compte> Compte::essai(const Etape &etape, const QDateTime &maint
     return compte;
 }
 
+Compte &Compte::horsLigneEssai(plateforme::TransportHttp &transport, Services services)
+{
+    // Il vit jusqu'à la fin du programme, sans propriétaire.
+    static Compte *const unique =
+        essai(Etape::deconnecte(), services.horloge.maintenant(), transport, services).release();
+    return *unique;
+}
+
 QString Compte::identifiantDeCeMac(const plateforme::IdentiteMachine &machine, const plateforme::Session &session)
 {
     const QString materiel = machine.materiel().value_or(machine.nom().value_or(QString()));
@@ -111,6 +120,23 @@ ContexteMac Compte::contexteDeCeMac(const plateforme::CatalogueApplications &cat
     contexte.appliPourPaquet = [&catalogue](const QString &paquet) { return catalogue.chemin(paquet); };
     contexte.paquetDeLAppli = [&catalogue](const QString &chemin) { return catalogue.identifiant(chemin); };
     return contexte;
+}
+
+QString Compte::adresseMail(QStringView saisie)
+{
+    return Texte::rogner(saisie).toLower();
+}
+
+QString Compte::chiffresDuCode(QStringView saisie)
+{
+    // Le serveur n'attend que des chiffres 0 à 9 : « ½ », « ² » ou les chiffres d'autres écritures ne sont
+    // pas de ceux-là.
+    QString chiffres;
+    for (const QChar c : saisie) {
+        if (c >= u'0' && c <= u'9')
+            chiffres += c;
+    }
+    return chiffres;
 }
 
 // ---- État publié
@@ -266,7 +292,12 @@ void Compte::demanderCode()
 {
     if (occupe_)
         return;
-    const QString email = adresseSaisie_.trimmed().toLower();
+    const QString email = adresseMail(adresseSaisie_);
+    if (email.isEmpty()) {
+        // Une adresse vide n'a rien à demander au serveur.
+        definirMessage(texte(ErreurCompte(ErreurCompte::Cas::adresseInvalide)));
+        return;
+    }
     const QString verificateur = PKCE::verificateur();
     agir([this, email, verificateur] { return operationCode(QPointer<Compte>(this), client_, email, verificateur); });
 }
@@ -286,11 +317,7 @@ void Compte::seConnecterParCode()
 {
     if (etape_.cas != Etape::Cas::codeEnvoye || occupe_)
         return;
-    QString code;
-    for (const char32_t point : codeSaisi_.toUcs4()) {
-        if (QChar::isNumber(point))
-            code += QString::fromUcs4(&point, 1);
-    }
+    const QString code = chiffresDuCode(codeSaisi_);
     agir([this, email = etape_.email, code] {
         return operationConnexion(QPointer<Compte>(this), client_, email, appareil_, code, std::nullopt);
     });

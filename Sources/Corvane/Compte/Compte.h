@@ -98,6 +98,18 @@ public:
                                          plateforme::TransportHttp &transport, Services services,
                                          std::optional<QString> dossier = std::nullopt);
 
+    // Le compte d'essai de la fenêtre des réglages quand le programme n'en a pas (les images des
+    // vérifications) : bâti une fois, au premier appel, comme `essai`, et laissé déconnecté. Les appels suivants
+    // rendent le même, quels que soient leurs arguments : le transport et les services du premier doivent
+    // vivre jusqu'à la fin du programme.
+    static Compte &horsLigneEssai(plateforme::TransportHttp &transport, Services services);
+
+    // L'adresse telle que la demande de code l'envoie : sans blancs ni sauts de ligne autour, en minuscules.
+    // Vide : rien à demander.
+    static QString adresseMail(QStringView saisie);
+    // Les chiffres 0 à 9 du code tapé, dans l'ordre ; le reste (espaces, tirets, lettres) est laissé.
+    static QString chiffresDuCode(QStringView saisie);
+
     // L'identifiant de cet ordinateur : l'identifiant de la machine (sinon son nom, sinon rien) et
     // l'utilisateur.
     static QString identifiantDeCeMac(const plateforme::IdentiteMachine &machine, const plateforme::Session &session);

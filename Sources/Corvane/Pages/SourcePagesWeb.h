@@ -41,6 +41,8 @@ public:
     // longtemps que le programme.
     static Lecture lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers);
 
+    // Les préférences où se lisent les sources allumées (la page des réglages y écrit les siennes).
+    const Preferences &preferences() const { return preferences_; }
     const QList<ElementPage> &pages() const { return preparees_->pages(); }
     // Les mêmes pages, préparées pour le classement dans la tâche de lecture : rien de ce travail ne
     // tombe sur le fil principal.

@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/VueReglages.h"
 
 #include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/Reglages/Compte/VueReglagesCompte.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
@@ -9,6 +10,7 @@
 #include "Corvane/Reglages/Kit/EnteteSection.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>
@@ -225,7 +227,21 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
-    // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
+    // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul. Sans son magasin, une page
+    // n'a que son en-tête : les vérifications donnent au besoin `Compte::horsLigneEssai`.
+    switch (onglet) {
+    case OngletReglages::pages:
+        if (magasins_.pagesWeb)
+            disposition->addWidget(
+                new VueReglagesPages(*magasins_.pagesWeb, magasins_.etat, magasins_.ouvrirAccesNavigateur, page));
+        break;
+    case OngletReglages::compte:
+        if (magasins_.compte)
+            disposition->addWidget(new VueReglagesCompte(*magasins_.compte, page));
+        break;
+    default:
+        break;
+    }
     disposition->addStretch(1);
     return page;
 }

@@ -2,12 +2,14 @@
 
 #include "Corvane/Reglages/ModeleReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
+#include "CorvaneCore/Pages/Navigateurs.h"
 
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -91,6 +93,8 @@ public:
         TextesRapides *textesRapides = nullptr;
         MisesAJour *misesAJour = nullptr;
         Compte *compte = nullptr;
+        // Montre où donner à Pimlet l'accès aux fichiers d'un navigateur (la page des pages web).
+        std::function<void(Navigateur)> ouvrirAccesNavigateur = {};
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).

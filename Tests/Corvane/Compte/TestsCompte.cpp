@@ -195,6 +195,62 @@ TEST(Compte, UnCodeSansChiffrePartVideEtLeServeurJuge)
     EXPECT_FALSE(compte.occupe());
 }
 
+// Seuls les chiffres 0 à 9 comptent : « ½ », « ² » et les chiffres arabes-indiens sont des nombres, pas des
+// chiffres du code.
+TEST(Compte, LeCodeNeGardeQueLesChiffresDeZeroANeuf)
+{
+    const struct
+    {
+        QString saisi;
+        QString envoye;
+    } cas[] = {
+        {u"123 456"_s, u"123456"_s},
+        {u"123-456"_s, u"123456"_s},
+        {u"½12345²6"_s, u"123456"_s},
+        {u"\u0661\u0662\u0663\u0664\u0665\u0666"_s, QString()},
+        {u"\uFF11\uFF12\uFF13123456"_s, u"123456"_s},
+        {u"abc"_s, QString()},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(Compte::chiffresDuCode(c.saisi), c.envoye) << c.saisi.toStdString();
+
+    Banc banc;
+    banc.demanderCode();
+    banc.compte().definirCodeSaisi(u"\u0664 123 ½ 456 ²"_s);
+    banc.compte().seConnecterParCode();
+    banc.temps.avancer(1s);
+    ASSERT_EQ(banc.requetes("POST", u"/connexion"), 1);
+    for (const auto &requete : banc.transport.requetes()) {
+        if (requete.adresse.path().endsWith(u"/connexion")) {
+            EXPECT_EQ(QJsonDocument::fromJson(requete.corps).object().value(u"code").toString(), u"123456"_s);
+        }
+    }
+    EXPECT_EQ(banc.compte().etape(), Etape::connecte(lea));
+}
+
+// Une seule règle pour rogner l'adresse : tous les blancs et sauts de ligne d'Unicode. Une adresse blanche
+// est refusée ici, sans déranger le serveur.
+TEST(Compte, UneAdresseBlancheEstRefuseeSansLeServeur)
+{
+    EXPECT_EQ(Compte::adresseMail(u"\u2003Lea@Exemple.FR\u2029\r\n"_s), lea);
+    EXPECT_EQ(Compte::adresseMail(u"\u00A0\u3000\u2028"_s), QString());
+    for (const QString &blanche : {QString(), u" \t"_s, u"\n\u2028\u3000\u00A0\u205F"_s}) {
+        Banc banc;
+        banc.compte().definirAdresseSaisie(blanche);
+        banc.compte().demanderCode();
+        EXPECT_FALSE(banc.compte().occupe());
+        banc.temps.avancer(1s);
+        EXPECT_TRUE(banc.transport.requetes().isEmpty());
+        EXPECT_EQ(banc.compte().message(), u"Cette adresse mail n'est pas valide."_s);
+        EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+        EXPECT_EQ(banc.compte().adresseSaisie(), blanche);
+        // Une adresse tapée ensuite repart normalement, le message effacé.
+        banc.demanderCode();
+        EXPECT_EQ(banc.compte().message(), std::nullopt);
+        EXPECT_EQ(banc.compte().etape(), Etape::codeEnvoye(lea));
+    }
+}
+
 TEST(Compte, UnLienSertAvecLeVerificateurDeLaDerniereDemande)
 {
     Banc banc;
@@ -734,6 +790,27 @@ TEST(Compte, LeCompteDEssai)
     EXPECT_TRUE(deconnecte->appareils().isEmpty());
     EXPECT_EQ(deconnecte->ligneSynchro(), std::nullopt);
     // Rien n'est parti ni n'a touché au trousseau.
+    EXPECT_TRUE(transport.requetes().isEmpty());
+    EXPECT_FALSE(trousseau.element({u"fr.pimlet.Pimlet.essai"_s, u"session-pimlet"_s}));
+}
+
+// Le compte de la fenêtre des réglages sans compte : bâti une fois, déconnecté, sans rien demander à
+// personne. Ses services vivent jusqu'à la fin du programme, comme lui.
+TEST(Compte, LeCompteHorsLigneEstUniqueEtDeconnecte)
+{
+    static plateforme::TempsVirtuel temps(depart);
+    static TransportSimule transport(temps);
+    static plateforme::MotsDePasseMemoire trousseau;
+    static plateforme::CatalogueApplicationsSimule catalogue;
+    static plateforme::IdentiteMachineSimulee machine;
+    const Compte::Services services{temps, temps, trousseau, catalogue, machine};
+
+    Compte &compte = Compte::horsLigneEssai(transport, services);
+    EXPECT_EQ(&Compte::horsLigneEssai(transport, services), &compte);
+    EXPECT_EQ(compte.etape(), Etape::deconnecte());
+    EXPECT_TRUE(compte.appareils().isEmpty());
+    EXPECT_FALSE(compte.synchroActive());
+    EXPECT_EQ(compte.ligneSynchro(), std::nullopt);
     EXPECT_TRUE(transport.requetes().isEmpty());
     EXPECT_FALSE(trousseau.element({u"fr.pimlet.Pimlet.essai"_s, u"session-pimlet"_s}));
 }
