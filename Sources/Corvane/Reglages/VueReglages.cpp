@@ -225,6 +225,9 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
+    if (onglet == OngletReglages::general)
+        disposition->addWidget(
+            new VueReglagesGeneral(magasins_.etat, magasins_.misesAJour, localisation_, magasins_.general, page));
     // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
     disposition->addStretch(1);
     return page;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Reglages/General/VueReglagesGeneral.h"
 #include "Corvane/Reglages/ModeleReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
 
@@ -91,6 +92,8 @@ public:
         TextesRapides *textesRapides = nullptr;
         MisesAJour *misesAJour = nullptr;
         Compte *compte = nullptr;
+        // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
+        ActionsGeneral general = {};
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).
