@@ -127,10 +127,12 @@ std::unique_ptr<ServeurX> ServeurX::demarrer()
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);
+        // Les sorties d'abord : /dev/null peut recevoir le numéro 3, que le tube prend ensuite. Dans l'autre
+        // ordre, les plaintes de Xvfb (un affichage déjà tenu) passeraient par le tube avant le numéro.
         const int nul = ::open("/dev/null", O_WRONLY);
-        ::dup2(ecriture, 3);
         ::dup2(nul, 1);
         ::dup2(nul, 2);
+        ::dup2(ecriture, 3);
         ::execv(programme.constData(), arguments);
         ::_exit(127);
     }

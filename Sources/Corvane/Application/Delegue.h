@@ -39,6 +39,7 @@ struct Systeme;
 
 namespace corvane {
 
+struct ActionsGeneral;
 class ColleurTexte;
 class CommandesSysteme;
 class Compte;
@@ -199,6 +200,8 @@ private:
 
     // Les fenêtres des réglages et d'accueil (ReglagesEtAccueil.cpp).
     void commencerAccueil();
+    // Ce que la page Générale demande au programme.
+    ActionsGeneral actionsGeneral();
     void fermetureFenetre(FenetreSimple *fenetre);
     void clavierPerdu(FenetreSimple *fenetre);
 

@@ -57,6 +57,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         magasins.ouvrirAccesNavigateur = [systeme = &systeme_](Navigateur navigateur) {
             ouvrirAccesNavigateur(*systeme, navigateur);
         };
+        magasins.general = actionsGeneral();
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
         connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),
@@ -72,6 +73,41 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
     etatReglages_->suivreAutorisations();
     etatReglages_->reessayer(ReessaiRaccourci::Occasion::ouvertureReglages);
     fenetreReglages_->montrer(activer);
+}
+
+ActionsGeneral Delegue::actionsGeneral()
+{
+    plateforme::Systeme *systeme = &systeme_;
+    ActionsGeneral actions;
+    actions.retenirLangue = [preferences = &preferences_](const ChoixLangue &choix) {
+        preferences->definirChoixLangue(choix);
+    };
+    actions.ouvrirOuvertureSession = [systeme] {
+        ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::ouvertureSession());
+    };
+    actions.ouvrirAccesComplet = [systeme] {
+        ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accesComplet());
+    };
+    actions.ouvrirAccessibilite = [systeme] {
+        Accessibilite accessibilite(*systeme->serveurFenetres, *systeme->defauts);
+        accessibilite.demander();
+        if (!accessibilite.approuvee())
+            ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accessibilite());
+    };
+    // Aucun bureau n'a ces panneaux : le refus se dit au journal et l'accueil des réglages est tenté.
+    actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier panneau) {
+        ReglagesSysteme(*systeme->panneaux)
+            .ouvrir(panneau == ModeleGeneral::PanneauClavier::siri ? ReglagesSysteme::siri()
+                                                                   : ReglagesSysteme::clavier());
+    };
+    actions.demandeAccessibiliteMontree = [systeme] {
+        return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+    };
+    actions.ouvrirAdresse = [systeme](const Adresse &adresse) {
+        if (!systeme->espaceTravail->ouvrir(adresse))
+            qCWarning(Journal::general, "page de téléchargement : le bureau n'a pas pu l'ouvrir");
+    };
+    return actions;
 }
 
 void Delegue::afficherAccueil()

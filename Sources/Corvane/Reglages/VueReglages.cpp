@@ -227,9 +227,13 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
-    // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul. Sans son magasin, une page
-    // n'a que son en-tête : les vérifications donnent au besoin `Compte::horsLigneEssai`.
+    // Chaque onglet pose sa page sous l'en-tête. Sans son magasin, une page n'a que son en-tête : les vérifications
+    // donnent au besoin `Compte::horsLigneEssai`.
     switch (onglet) {
+    case OngletReglages::general:
+        disposition->addWidget(
+            new VueReglagesGeneral(magasins_.etat, magasins_.misesAJour, localisation_, magasins_.general, page));
+        break;
     case OngletReglages::pages:
         if (magasins_.pagesWeb)
             disposition->addWidget(

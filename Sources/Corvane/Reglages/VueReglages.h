@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Reglages/General/VueReglagesGeneral.h"
 #include "Corvane/Reglages/ModeleReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Pages/Navigateurs.h"
@@ -95,6 +96,8 @@ public:
         Compte *compte = nullptr;
         // Montre où donner à Pimlet l'accès aux fichiers d'un navigateur (la page des pages web).
         std::function<void(Navigateur)> ouvrirAccesNavigateur = {};
+        // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
+        ActionsGeneral general = {};
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).

@@ -73,10 +73,12 @@ TEST_F(VueReglagesTest, LOngletChoisiChangeLaBarreLeBandeauEtLaPageEnsemble)
         EXPECT_TRUE(textes.contains(introduction(onglet)));
         for (const OngletReglages autre : ongletsReglages)
             EXPECT_EQ(fenetre->barreLaterale()->bouton(autre)->choisie(), autre == onglet);
-        // Chaque onglet repart d'un défilement neuf, en haut.
-        if (onglet != OngletReglages::general)
+        // Chaque onglet repart d'un défilement neuf, en haut. Général, déjà choisi, garde le sien : sa page, plus
+        // haute que la fenêtre, reste où on l'a fait défiler.
+        if (onglet != OngletReglages::general) {
             EXPECT_NE(fenetre->defilement(), avant);
-        EXPECT_EQ(fenetre->defilement()->verticalScrollBar()->value(), 0);
+            EXPECT_EQ(fenetre->defilement()->verticalScrollBar()->value(), 0);
+        }
         EXPECT_EQ(fenetre->size(), QSize(900, 700));
     }
 }

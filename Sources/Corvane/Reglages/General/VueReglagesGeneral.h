@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Corvane/Reglages/General/CartesRaccourci.h"
+#include "Corvane/Reglages/General/ModeleGeneral.h"
+#include "CorvaneCore/Fondations/Adresse.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace corvane {
+
+class BandeauRaccourci;
+class BoutonReglages;
+class DetailLigne;
+class EtatReglages;
+class LigneReglage;
+class Localisation;
+class MisesAJour;
+class Pastille;
+class StyleBascule;
+
+// Ce que la page Générale demande au reste du programme : le délégué les donne, chacune peut manquer (les
+// images des vérifications), et le geste est alors seulement journalisé.
+struct ActionsGeneral
+{
+    // Enregistre le choix de langue dans les préférences (« langue »).
+    std::function<void(const ChoixLangue &)> retenirLangue;
+    // Les langues préférées du système ; vide : celles de QLocale::uiLanguages().
+    std::function<QStringList()> languesPreferees;
+    std::function<void()> ouvrirOuvertureSession;
+    std::function<void()> ouvrirAccessibilite;
+    std::function<void()> ouvrirAccesComplet;
+    std::function<void(ModeleGeneral::PanneauClavier)> ouvrirPanneauClavier;
+    std::function<bool()> demandeAccessibiliteMontree;
+    // Ouvre une adresse dans le navigateur (la page de téléchargement).
+    std::function<void(const Adresse &)> ouvrirAdresse;
+};
+
+// Le groupe « Mises à jour » : l'interrupteur des mises à jour automatiques, la version et son bouton, et la
+// page de téléchargement quand le programme la connaît. Il suit le gestionnaire.
+class GroupeMisesAJour : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GroupeMisesAJour(MisesAJour &misesAJour, std::function<void(const Adresse &)> ouvrirAdresse,
+                     QWidget *parent = nullptr);
+
+    StyleBascule *interrupteur() const { return interrupteur_; }
+    LigneReglage *ligneAutomatique() const { return automatique_; }
+    LigneReglage *ligneVersion() const { return version_; }
+    BoutonReglages *bouton() const { return bouton_; }
+    // Rien sans adresse de téléchargement.
+    BoutonReglages *boutonTelechargement() const { return telecharger_; }
+
+private:
+    void actualiser();
+
+    MisesAJour &misesAJour_;
+    LigneReglage *automatique_ = nullptr;
+    StyleBascule *interrupteur_ = nullptr;
+    LigneReglage *version_ = nullptr;
+    BoutonReglages *bouton_ = nullptr;
+    BoutonReglages *telecharger_ = nullptr;
+};
+
+// Une ligne d'autorisation de la page : sa pastille, et « Ouvrir les Réglages » avec la consigne tant qu'elle
+// n'est pas accordée.
+class LigneAutorisationReglages : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LigneAutorisationReglages(std::function<ModeleGeneral::LigneAutorisationGenerale()> modele,
+                              std::function<void()> ouvrir, QWidget *parent = nullptr);
+
+    void actualiser();
+    LigneReglage *ligne() const { return ligne_; }
+    Pastille *pastille() const { return pastille_; }
+    BoutonReglages *bouton() const { return bouton_; }
+    DetailLigne *consigne() const { return consigne_; }
+
+private:
+    std::function<ModeleGeneral::LigneAutorisationGenerale()> modele_;
+    LigneReglage *ligne_ = nullptr;
+    Pastille *pastille_ = nullptr;
+    BoutonReglages *bouton_ = nullptr;
+    DetailLigne *consigne_ = nullptr;
+};
+
+// La page Générale : le bandeau de la touche d'ouverture, la carte d'une touche prise ou partagée, « Au
+// quotidien », « Autorisations » et, avec un gestionnaire, « Mises à jour ». Elle n'a pas de données à elle :
+// elle suit l'état des réglages et agit par ses opérations. Fil principal.
+class VueReglagesGeneral : public QWidget
+{
+    Q_OBJECT
+
+public:
+    VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJour, Localisation &localisation, ActionsGeneral actions,
+                       QWidget *parent = nullptr);
+
+    BandeauRaccourci *bandeau() const { return bandeau_; }
+    // La carte montrée, rien sans touche prise ni partagée.
+    CarteRaccourci *carte() const { return carte_; }
+    LigneReglage *ligneOuverture() const { return ouverture_; }
+    StyleBascule *interrupteurOuverture() const { return interrupteurOuverture_; }
+    BoutonReglages *boutonOuverture() const { return boutonOuverture_; }
+    QList<DetailLigne *> detailsOuverture() const;
+    QComboBox *menuLangues() const { return langues_; }
+    LigneAutorisationReglages *ligneAccessibilite() const { return accessibilite_; }
+    LigneAutorisationReglages *ligneAccesComplet() const { return accesComplet_; }
+    // Rien sans gestionnaire.
+    GroupeMisesAJour *groupeMisesAJour() const { return misesAJour_; }
+
+private:
+    QStringList languesPreferees() const;
+    void actualiserCarte();
+    void actualiserOuverture();
+    void actualiserAutorisations();
+    void choisirLangue(int index);
+
+    EtatReglages &etat_;
+    Localisation &localisation_;
+    ActionsGeneral actions_;
+    QVBoxLayout *colonne_ = nullptr;
+    BandeauRaccourci *bandeau_ = nullptr;
+    QPointer<CarteRaccourci> carte_;
+    LigneReglage *ouverture_ = nullptr;
+    QWidget *detailOuverture_ = nullptr;
+    StyleBascule *interrupteurOuverture_ = nullptr;
+    BoutonReglages *boutonOuverture_ = nullptr;
+    QComboBox *langues_ = nullptr;
+    QList<ModeleGeneral::EntreeLangue> entreesLangues_;
+    LigneAutorisationReglages *accessibilite_ = nullptr;
+    LigneAutorisationReglages *accesComplet_ = nullptr;
+    GroupeMisesAJour *misesAJour_ = nullptr;
+};
+
+} // namespace corvane

@@ -1,0 +1,244 @@
+// La page Générale hors écran, sur le banc des réglages : ce qu'elle montre suit l'état (carte d'une touche prise
+// ou partagée, enregistrement, ouverture à la session, autorisations), ses boutons agissent par les opérations de
+// l'état, et quitter la page arrête un enregistrement. Les deux images de la page (claire, sombre) s'écrivent
+// dans le dossier que donne PIMLET_IMAGES_GENERAL.
+
+#include <gtest/gtest.h>
+
+#include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/Reglages/BancReglages.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/General/BandeauRaccourci.h"
+#include "Corvane/Reglages/General/CartesRaccourci.h"
+#include "Corvane/Reglages/General/VueReglagesGeneral.h"
+#include "Corvane/Reglages/Kit/BoutonReglages.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Reglages/Kit/Pastille.h"
+#include "Corvane/Reglages/Kit/StyleBascule.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/VueReglages.h"
+#include "Corvane/Socle/Preferences.h"
+#include "Plateforme/Systeme.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ModGeneral = Raccourci::Modificateurs;
+
+struct PageGeneraleTest : testing::Test, essais::BancReglages
+{
+    PageGeneraleTest() { creerEtat(); }
+    ~PageGeneraleTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::unique_ptr<VueReglagesGeneral> page(ActionsGeneral actions = {}, MisesAJour *misesAJour = nullptr)
+    {
+        auto vue = std::make_unique<VueReglagesGeneral>(*etat, misesAJour, Localisation::partagee(), actions);
+        vue->resize(640, 1200);
+        return vue;
+    }
+
+    static Raccourci ctrlOptionL() { return Raccourci{37, ModGeneral::controle | ModGeneral::option, u"l"_s}; }
+};
+
+} // namespace
+
+TEST_F(PageGeneraleTest, UneToucheLibreNAAucuneCarteEtDonneSesTouches)
+{
+    ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
+    const auto vue = page();
+    EXPECT_EQ(vue->carte(), nullptr);
+    EXPECT_EQ(vue->bandeau()->touches(), (QStringList{u"Alt"_s, u"Espace"_s}));
+    EXPECT_TRUE(vue->bandeau()->boutonParDefaut()->isHidden());
+    // Sans gestionnaire des mises à jour, la page finit sur les autorisations.
+    EXPECT_EQ(vue->groupeMisesAJour(), nullptr);
+}
+
+TEST_F(PageGeneraleTest, UneTouchePriseMontreSaCarteEtLeRepliLaRetire)
+{
+    occuper(ctrlOptionL(), plateforme::TouchesGlobalesSimulees::Occupation::priseSeule, -9870);
+    creerEtat(ctrlOptionL());
+    etat->reprendre();
+    const auto vue = page();
+    ASSERT_NE(vue->carte(), nullptr);
+    EXPECT_EQ(vue->carte()->genre(), CarteRaccourci::Genre::prise);
+    EXPECT_EQ(vue->carte()->textes().constFirst(), u"Ctrl+Alt+L est déjà utilisé sur cet ordinateur"_s);
+    // La carte propose le repli : pas de « Par défaut » à côté, même pour une autre touche que celle par défaut.
+    EXPECT_TRUE(vue->bandeau()->boutonParDefaut()->isHidden());
+    ASSERT_NE(vue->carte()->boutonRepli(), nullptr);
+    EXPECT_EQ(vue->carte()->boutonRepli()->text(), u"Utiliser Alt+Espace"_s);
+    EXPECT_TRUE(vue->bandeau()->sonnette()->legendeEnErreur());
+
+    vue->carte()->boutonRepli()->click();
+    EXPECT_EQ(etat->raccourci(), Raccourci::parDefaut());
+    EXPECT_EQ(vue->carte(), nullptr);
+    EXPECT_FALSE(vue->bandeau()->sonnette()->legendeEnErreur());
+}
+
+TEST_F(PageGeneraleTest, LaCarteOuvreLePanneauDuClavierParLActionDuProgramme)
+{
+    occuper(ctrlOptionL(), plateforme::TouchesGlobalesSimulees::Occupation::priseSeule, -9870);
+    creerEtat(ctrlOptionL());
+    etat->reprendre();
+    QList<ModeleGeneral::PanneauClavier> ouverts;
+    ActionsGeneral actions;
+    actions.ouvrirPanneauClavier = [&](ModeleGeneral::PanneauClavier panneau) { ouverts.append(panneau); };
+    const auto vue = page(actions);
+    auto *carte = qobject_cast<CarteRaccourciPris *>(vue->carte());
+    ASSERT_NE(carte, nullptr);
+    EXPECT_EQ(carte->boutonReglages()->text(), u"Réglages du clavier"_s);
+    carte->boutonReglages()->click();
+    EXPECT_EQ(ouverts, QList{ModeleGeneral::PanneauClavier::clavier});
+}
+
+TEST_F(PageGeneraleTest, ChangerPuisParDefautPendantLEnregistrementEssaieLaToucheParDefaut)
+{
+    creerEtat(ctrlOptionL());
+    ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
+    const auto vue = page();
+    BandeauRaccourci *bandeau = vue->bandeau();
+    EXPECT_FALSE(bandeau->boutonParDefaut()->isHidden());
+    bandeau->boutonPrincipal()->click();
+    EXPECT_TRUE(etat->enregistrement());
+    EXPECT_TRUE(bandeau->inviteVisible());
+    EXPECT_TRUE(bandeau->touches().isEmpty());
+    EXPECT_EQ(bandeau->boutonPrincipal()->text(), u"Annuler"_s);
+    EXPECT_EQ(bandeau->sonnette()->legende()->texte(), u"Échap pour annuler"_s);
+
+    appliques.clear();
+    bandeau->boutonParDefaut()->click();
+    EXPECT_FALSE(etat->enregistrement());
+    // L'enregistrement finit d'abord (la touche en service reprise), puis la touche par défaut est essayée.
+    EXPECT_EQ(appliques, (QList<Raccourci>{ctrlOptionL(), Raccourci::parDefaut()}));
+    EXPECT_EQ(etat->raccourci(), Raccourci::parDefaut());
+    EXPECT_TRUE(bandeau->boutonParDefaut()->isHidden());
+    EXPECT_EQ(bandeau->touches(), (QStringList{u"Alt"_s, u"Espace"_s}));
+}
+
+TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnService)
+{
+    VueReglages fenetre(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    fenetre.show();
+    auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
+    ASSERT_NE(bandeau, nullptr);
+    bandeau->boutonPrincipal()->click();
+    ASSERT_TRUE(etat->enregistrement());
+    appliques.clear();
+    etat->setOnglet(OngletReglages::raccourcis);
+    EXPECT_FALSE(etat->enregistrement());
+    EXPECT_EQ(appliques, QList{Raccourci::parDefaut()});
+}
+
+TEST_F(PageGeneraleTest, LOuvertureALaSessionRefuseeRevientEtDitPourquoi)
+{
+    session.refusReglage = u"refus"_s;
+    const auto vue = page();
+    StyleBascule *interrupteur = vue->interrupteurOuverture();
+    EXPECT_FALSE(interrupteur->isChecked());
+    EXPECT_TRUE(vue->detailsOuverture().isEmpty());
+    interrupteur->click();
+    EXPECT_FALSE(interrupteur->isChecked());
+    ASSERT_EQ(vue->detailsOuverture().size(), 1);
+    EXPECT_EQ(vue->detailsOuverture().constFirst()->texte(), u"Le système n'a pas pu changer ce réglage."_s);
+    EXPECT_EQ(vue->detailsOuverture().constFirst()->ton(), DetailLigne::Ton::erreur);
+    EXPECT_TRUE(vue->boutonOuverture()->isHidden());
+
+    session.refusReglage.reset();
+    interrupteur->click();
+    EXPECT_TRUE(interrupteur->isChecked());
+    EXPECT_TRUE(session.elementDeSessionInscrit());
+    EXPECT_TRUE(vue->detailsOuverture().isEmpty());
+}
+
+TEST_F(PageGeneraleTest, UneAutorisationAccordeeEntreDeuxRelecturesChangeSaLigne)
+{
+    clavier.confiance = false;
+    etat->suivreAutorisations();
+    const auto vue = page();
+    LigneAutorisationReglages *ligne = vue->ligneAccessibilite();
+    EXPECT_EQ(ligne->pastille()->genre(), Pastille::Genre::aDonner);
+    EXPECT_FALSE(ligne->bouton()->isHidden());
+    EXPECT_FALSE(ligne->consigne()->isHidden());
+    clavier.confiance = true;
+    temps.avancer(EtatReglages::periodeAutorisations);
+    EXPECT_EQ(ligne->pastille()->genre(), Pastille::Genre::accordee);
+    EXPECT_EQ(ligne->pastille()->texte(), u"Accordée"_s);
+    EXPECT_TRUE(ligne->bouton()->isHidden());
+    EXPECT_TRUE(ligne->consigne()->isHidden());
+    // Le dossier personnel du banc se lit : l'accès complet est accordé.
+    EXPECT_EQ(vue->ligneAccesComplet()->pastille()->genre(), Pastille::Genre::accordee);
+}
+
+TEST_F(PageGeneraleTest, ChoisirDeutschEnregistreLaLangueEtRefaitLesReglagesEnAllemand)
+{
+    std::optional<ChoixLangue> retenu;
+    ActionsGeneral actions;
+    actions.retenirLangue = [&](const ChoixLangue &choix) { retenu = choix; };
+    actions.languesPreferees = [] { return QStringList{u"en-US"_s}; };
+    VueReglages::Magasins magasins{*etat};
+    magasins.general = actions;
+    VueReglages fenetre(magasins, true, Localisation::partagee());
+    const int avant = fenetre.constructions();
+    auto *menu = fenetre.page()->findChild<QComboBox *>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->itemText(0), u"Automatique (English)"_s);
+    const int allemand = menu->findText(u"Deutsch"_s);
+    ASSERT_GE(allemand, 0);
+    menu->setCurrentIndex(allemand);
+    Q_EMIT menu->activated(allemand);
+    EXPECT_EQ(retenu, ChoixLangue::langue(LangueInterface::de));
+    EXPECT_EQ(Localisation::partagee().langue(), LangueInterface::de);
+    EXPECT_EQ(fenetre.constructions(), avant + 1);
+    EXPECT_EQ(fenetre.texteBandeau(), u"Allgemein"_s);
+}
+
+// Les images de la page pour la documentation, claire et sombre : le bandeau garde sa nuit dans les deux, la
+// page prend le fond de son apparence.
+TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
+{
+    plateforme::Systeme systeme = plateforme::systemeSimule();
+    Preferences preferences{*systeme.defauts};
+    MisesAJour misesAJour(systeme, preferences);
+    misesAJour.essaiAJour();
+    etat->reprendre();
+    clavier.confiance = true;
+    etat->essaiAutorisations(true, true, false);
+    const QString dossier = qEnvironmentVariable("PIMLET_IMAGES_GENERAL");
+    QList<QImage> images;
+    for (const auto &[apparence, nom] : {std::pair{ModeEssai::Apparence::claire, u"reglages-general.png"_s},
+                                         std::pair{ModeEssai::Apparence::sombre, u"reglages-general-sombre.png"_s}}) {
+        ModeEssai::imposer(apparence, std::nullopt);
+        VueReglages::Magasins magasins{*etat};
+        magasins.misesAJour = &misesAJour;
+        auto *vue = new VueReglages(magasins, true, Localisation::partagee());
+        // Posée dans sa fenêtre et montrée hors écran : chaque ligne prend la hauteur que son texte demande.
+        FenetreSimple cadre(u"Réglages de Pimlet"_s, vue);
+        cadre.show();
+        QCoreApplication::processEvents();
+        cadre.resize(cadre.sizeHint());
+        QCoreApplication::processEvents();
+        VueReglages &fenetre = *vue;
+        QImage image = fenetre.grab().toImage();
+        auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
+        ASSERT_NE(bandeau, nullptr);
+        const QPoint coin = bandeau->mapTo(&fenetre, QPoint(6, bandeau->height() / 2));
+        // La nuit du bandeau, sombre dans les deux apparences.
+        EXPECT_LT(image.pixelColor(coin).lightness(), 110) << nom.toStdString();
+        images.append(image);
+        if (!dossier.isEmpty())
+            ASSERT_TRUE(image.save(QDir(dossier).filePath(nom))) << nom.toStdString();
+    }
+    ModeEssai::imposer(ModeEssai::Apparence::claire, std::nullopt);
+    CharteReglages::imposer(std::nullopt);
+    // Le fond de la page : clair d'un côté, sombre de l'autre.
+    EXPECT_GT(images.at(0).pixelColor(images.at(0).width() - 4, images.at(0).height() - 4).lightness(), 200);
+    EXPECT_LT(images.at(1).pixelColor(images.at(1).width() - 4, images.at(1).height() - 4).lightness(), 80);
+}
