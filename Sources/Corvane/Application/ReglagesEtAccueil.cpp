@@ -37,6 +37,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
         magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
         magasins.compte = compte_.get();
+        magasins.icones = icones_.get();
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
         connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),
@@ -47,6 +48,8 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
                 [this] { fermetureFenetre(fenetreReglages_.get()); });
         connect(fenetreReglages_.get(), &FenetreSimple::clavierPerdu, this,
                 [this] { clavierPerdu(fenetreReglages_.get()); });
+        presentateursFiches_ =
+            PresentateursFiches::creer(fenetreReglages_.get(), *raccourcis_, *textesRapides_, *systeme_.planificateur);
     }
     // Les autorisations se relisent tant que la fenêtre est là ; une touche prise a une nouvelle chance.
     etatReglages_->suivreAutorisations();

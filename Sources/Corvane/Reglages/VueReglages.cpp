@@ -9,8 +9,10 @@
 #include "Corvane/Reglages/Kit/EnteteSection.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -224,7 +226,13 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setContentsMargins(28, 20, 28, 22);
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
-    disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
+    QWidget *action = nullptr;
+    if (onglet == OngletReglages::raccourcis && magasins_.raccourcis)
+        action = new BoutonNouveauRaccourci(*magasins_.raccourcis);
+    disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, action, page));
+    if (onglet == OngletReglages::raccourcis && magasins_.raccourcis)
+        disposition->addWidget(new VueReglagesRaccourcis(*magasins_.raccourcis, magasins_.icones,
+                                                         magasins_.etat.planificateur(), QDir::homePath(), page));
     // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
     disposition->addStretch(1);
     return page;

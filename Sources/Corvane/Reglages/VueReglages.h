@@ -17,6 +17,7 @@ class BoutonSection;
 class CarteIdentite;
 class Compte;
 class EtatReglages;
+class Icones;
 class Localisation;
 class MisesAJour;
 class PortRangeur;
@@ -91,6 +92,8 @@ public:
         TextesRapides *textesRapides = nullptr;
         MisesAJour *misesAJour = nullptr;
         Compte *compte = nullptr;
+        // Les icônes des lignes de raccourcis ; sans elles, les lignes n'en montrent pas.
+        Icones *icones = nullptr;
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).

@@ -46,6 +46,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -416,6 +417,14 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     ASSERT_NE(d.fenetreReglages(), nullptr);
     EXPECT_TRUE(d.fenetreReglages()->isVisible());
     EXPECT_EQ(d.ongletReglages(), OngletReglages::raccourcis);
+    // La fiche s'ouvre en feuille sur la fenêtre des réglages au tour suivant ; Annuler la referme.
+    tourner();
+    auto *feuille = d.fenetreReglages()->findChild<QDialog *>();
+    ASSERT_NE(feuille, nullptr);
+    EXPECT_TRUE(feuille->isVisible());
+    d.raccourcis().definirFiche(std::nullopt);
+    tourner();
+    EXPECT_EQ(d.fenetreReglages()->findChild<QDialog *>(), nullptr);
 
     // Le rangeur demande sa page : l'onglet des espaces.
     banc.rangeur->montrer();
