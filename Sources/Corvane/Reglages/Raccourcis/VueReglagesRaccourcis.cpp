@@ -18,7 +18,10 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -61,31 +64,6 @@ protected:
         peintre.setBrush(Qt::NoBrush);
         peintre.drawPath(StyleKit::arrondi(QRectF(rect()).adjusted(1, 1, -1, -1), 12));
     }
-};
-
-// Repeint la liste quand son cadre de dépôt doit suivre sa taille.
-class SuiviTaille : public QObject
-{
-public:
-    SuiviTaille(QWidget *suivi, QWidget *cadre)
-        : QObject(cadre)
-        , cadre_(cadre)
-    {
-        suivi->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() == QEvent::Resize) {
-            cadre_->setGeometry(static_cast<QWidget *>(objet)->rect());
-            cadre_->raise();
-        }
-        return false;
-    }
-
-private:
-    QWidget *cadre_;
 };
 
 } // namespace
@@ -280,16 +258,13 @@ ListeRaccourcis::ListeRaccourcis(ModeleRaccourcis &modele, Icones *icones, plate
     , icones_(icones)
     , planificateur_(planificateur)
 {
-    pile_ = new QVBoxLayout(this);
-    pile_->setContentsMargins(0, 0, 0, 0);
-    pile_->setSpacing(0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     pied_ = new PiedListeRaccourcis(this);
-    pile_->addWidget(pied_);
     cadreDepot_ = new CadreDepot(this);
     cadreDepot_->hide();
-    new SuiviTaille(this, cadreDepot_);
     setAccessibleName(Localisation::texte(u"Vos raccourcis"));
     StyleKit::declarerAccessible(this, QAccessible::List);
+    StyleKit::suivreCharte(this);
     Raccourcis &magasin = modele_.raccourcis();
     // Au tour suivant : un interrupteur ou un bouton d'une ligne peut être encore dans son signal.
     connect(&magasin, &Raccourcis::carnetChange, this, &ListeRaccourcis::relire, Qt::QueuedConnection);
@@ -304,6 +279,43 @@ QIcon ListeRaccourcis::icone(const RaccourciPerso &raccourci) const
     return icones_ ? iconeBarre(raccourci, *icones_) : QIcon();
 }
 
+QSize ListeRaccourcis::sizeHint() const
+{
+    return {560, heightForWidth(560)};
+}
+
+QSize ListeRaccourcis::minimumSizeHint() const
+{
+    return {320, heightForWidth(320)};
+}
+
+int ListeRaccourcis::heightForWidth(int largeur) const
+{
+    return int(lignes_.size()) * pas + pied_->heightForWidth(largeur);
+}
+
+LigneRaccourci *ListeRaccourcis::ligne(qsizetype rang)
+{
+    if (rang < 0 || rang >= lignes_.size())
+        return nullptr;
+    if (lignes_[rang])
+        return lignes_[rang];
+    const RaccourciPerso &raccourci = modele_.raccourcis().carnet().raccourcis.at(rang);
+    auto *ligne = new LigneRaccourci(raccourci, icone(raccourci), this);
+    connect(ligne, &LigneRaccourci::basculee, this,
+            [this, ligne](bool actif) { modele_.raccourcis().activer(ligne->raccourci().id, actif); });
+    connect(ligne, &LigneRaccourci::aModifier, this, [this, ligne] {
+        if (isEnabled())
+            modele_.modifier(ligne->raccourci());
+    });
+    connect(ligne, &LigneRaccourci::aSupprimer, this, [this, ligne] { demanderSuppression(ligne->raccourci().id); });
+    ligne->setGeometry(0, int(rang) * pas, width(), LigneRaccourci::hauteurLigne);
+    ligne->show();
+    cadreDepot_->raise();
+    lignes_[rang] = ligne;
+    return ligne;
+}
+
 void ListeRaccourcis::relire()
 {
     const QList<RaccourciPerso> &raccourcis = modele_.raccourcis().carnet().raccourcis;
@@ -311,49 +323,114 @@ void ListeRaccourcis::relire()
     const bool memesLignes = raccourcis.size() == lignes_.size() &&
                              std::equal(raccourcis.cbegin(), raccourcis.cend(), lignes_.cbegin(),
                                         [](const RaccourciPerso &raccourci, const LigneRaccourci *ligne) {
-                                            return raccourci.id == ligne->raccourci().id;
+                                            return !ligne || raccourci.id == ligne->raccourci().id;
                                         });
     if (memesLignes) {
         for (qsizetype rang = 0; rang < raccourcis.size(); ++rang) {
-            if (!(lignes_[rang]->raccourci() == raccourcis[rang]))
+            if (lignes_[rang] && !(lignes_[rang]->raccourci() == raccourcis[rang]))
                 lignes_[rang]->changer(raccourcis[rang], icone(raccourcis[rang]));
         }
         return;
     }
-    setUpdatesEnabled(false);
-    for (QWidget *ancienne : std::as_const(lignes_)) {
-        pile_->removeWidget(ancienne);
+    for (LigneRaccourci *ancienne : std::as_const(lignes_)) {
+        if (!ancienne)
+            continue;
         ancienne->hide();
         ancienne->deleteLater();
     }
-    for (QWidget *filet : std::as_const(filets_)) {
-        pile_->removeWidget(filet);
-        filet->hide();
-        filet->deleteLater();
+    lignes_ = QList<LigneRaccourci *>(raccourcis.size(), nullptr);
+    updateGeometry();
+    placer();
+    batirVisibles();
+    update();
+}
+
+void ListeRaccourcis::placer()
+{
+    pied_->setGeometry(0, int(lignes_.size()) * pas, width(), pied_->heightForWidth(width()));
+    for (qsizetype rang = 0; rang < lignes_.size(); ++rang) {
+        if (lignes_[rang])
+            lignes_[rang]->setGeometry(0, int(rang) * pas, width(), LigneRaccourci::hauteurLigne);
     }
-    lignes_.clear();
-    filets_.clear();
-    lignes_.reserve(raccourcis.size());
-    filets_.reserve(raccourcis.size());
-    int rang = 0;
-    for (const RaccourciPerso &raccourci : raccourcis) {
-        auto *ligne = new LigneRaccourci(raccourci, icone(raccourci), this);
-        const QUuid id = raccourci.id;
-        connect(ligne, &LigneRaccourci::basculee, this,
-                [this, id](bool actif) { modele_.raccourcis().activer(id, actif); });
-        connect(ligne, &LigneRaccourci::aModifier, this, [this, ligne] {
-            if (isEnabled())
-                modele_.modifier(ligne->raccourci());
-        });
-        connect(ligne, &LigneRaccourci::aSupprimer, this, [this, id] { demanderSuppression(id); });
-        auto *filet = new FiletCarte(this);
-        pile_->insertWidget(rang++, ligne);
-        pile_->insertWidget(rang++, filet);
-        lignes_.append(ligne);
-        filets_.append(filet);
+    cadreDepot_->setGeometry(rect());
+}
+
+void ListeRaccourcis::suivreDefilement()
+{
+    // Le défilement le plus proche qui porte la liste : ses mouvements et sa taille disent ce qui paraît.
+    QWidget *vue = nullptr;
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *defilement = qobject_cast<QAbstractScrollArea *>(parent)) {
+            vue = defilement->viewport();
+            if (vueDefilement_ != vue) {
+                connect(defilement->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { batirVisibles(); });
+                vue->installEventFilter(this);
+            }
+            break;
+        }
     }
-    cadreDepot_->raise();
-    setUpdatesEnabled(true);
+    vueDefilement_ = vue;
+}
+
+void ListeRaccourcis::batirVisibles(bool posee)
+{
+    // Pas encore posée dans sa page : rien ne paraît encore.
+    if (lignes_.isEmpty() || !parentWidget())
+        return;
+    suivreDefilement();
+    int haut = 0;
+    int bas = height();
+    if (!vueDefilement_ && (posee || isVisible())) {
+        // Sans défilement, toute la liste paraît.
+        bas = int(lignes_.size()) * pas;
+    } else if (!isVisible()) {
+        // Pas encore montrée (une image hors écran) : le premier écran.
+        bas = 1000;
+    } else {
+        const QRect vue(mapFrom(vueDefilement_, QPoint(0, 0)), vueDefilement_->size());
+        haut = vue.top();
+        bas = vue.bottom();
+    }
+    // Une page de plus de chaque côté : le défilement suivant trouve ses lignes prêtes.
+    const int marge = std::max(0, bas - haut);
+    const qsizetype premier = std::max<qsizetype>(0, (haut - marge) / pas);
+    const qsizetype dernier = std::min<qsizetype>(lignes_.size() - 1, std::max(0, bas + marge) / pas);
+    for (qsizetype rang = premier; rang <= dernier; ++rang)
+        ligne(rang);
+}
+
+void ListeRaccourcis::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    suivreDefilement();
+    placer();
+    batirVisibles(true);
+}
+
+void ListeRaccourcis::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    suivreDefilement();
+    batirVisibles();
+}
+
+bool ListeRaccourcis::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == vueDefilement_ && evenement->type() == QEvent::Resize)
+        batirVisibles();
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void ListeRaccourcis::paintEvent(QPaintEvent *evenement)
+{
+    // Le filet sous chaque ligne, sur toute la largeur.
+    QPainter peintre(this);
+    const QColor trait = CharteReglages::trait.couleur();
+    const QRect zone = evenement->rect();
+    const qsizetype premier = std::max<qsizetype>(0, zone.top() / pas);
+    const qsizetype dernier = std::min<qsizetype>(lignes_.size() - 1, zone.bottom() / pas);
+    for (qsizetype rang = premier; rang <= dernier; ++rang)
+        peintre.fillRect(QRect(0, int(rang) * pas + LigneRaccourci::hauteurLigne, width(), 1), trait);
 }
 
 void ListeRaccourcis::changerSurvolDepot(bool survol)

@@ -108,39 +108,61 @@ private:
 
 // La liste des raccourcis : une ligne par raccourci du carnet, dans son ordre, chacune suivie d'un filet, puis
 // le pied. Refaite quand le carnet change ; inactive en lecture seule. Une application ou un fichier glissé
-// dessus ouvre la fiche d'un nouveau raccourci.
+// dessus ouvre la fiche d'un nouveau raccourci. Les lignes se bâtissent quand elles paraissent dans le
+// défilement qui porte la liste : une liste de milliers de raccourcis s'ouvre aussi vite qu'une courte.
 class ListeRaccourcis : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Une ligne et son filet.
+    static constexpr int pas = LigneRaccourci::hauteurLigne + 1;
+
     // Le magasin, le modèle et le planificateur doivent survivre à la liste ; `icones` peut manquer (pas
     // d'icône alors).
     ListeRaccourcis(ModeleRaccourcis &modele, Icones *icones, plateforme::Planificateur &planificateur,
                     QWidget *parent = nullptr);
 
+    // Les lignes bâties, dans l'ordre du carnet ; nulles pour celles qui n'ont pas encore paru.
     QList<LigneRaccourci *> lignes() const { return lignes_; }
+    // La ligne de ce rang, bâtie au besoin.
+    LigneRaccourci *ligne(qsizetype rang);
+    qsizetype nombreLignes() const { return lignes_.size(); }
     PiedListeRaccourcis *pied() const { return pied_; }
     bool survolDepot() const { return survolDepot_; }
     void changerSurvolDepot(bool survol);
     // La confirmation de suppression, créée au premier appui sur une corbeille.
     FeuilleAlerte *confirmation() const { return confirmation_; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override;
+    void paintEvent(QPaintEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
 private:
     void relire();
+    void placer();
+    // Bâtit les lignes que montre le défilement (toutes sans défilement, une fois la liste posée à sa place).
+    void batirVisibles(bool posee = false);
+    void suivreDefilement();
     void demanderSuppression(const QUuid &id);
     QIcon icone(const RaccourciPerso &raccourci) const;
 
     ModeleRaccourcis &modele_;
     Icones *icones_;
     plateforme::Planificateur &planificateur_;
-    QVBoxLayout *pile_ = nullptr;
     QList<LigneRaccourci *> lignes_;
-    QList<QWidget *> filets_;
     PiedListeRaccourcis *pied_ = nullptr;
     QWidget *cadreDepot_ = nullptr;
     bool survolDepot_ = false;
     QPointer<FeuilleAlerte> confirmation_;
+    QPointer<QWidget> vueDefilement_;
 };
 
 // La page de l'onglet des raccourcis : le groupe « Vos raccourcis » avec sa liste, le message du magasin, puis

@@ -15,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -284,4 +288,38 @@ TEST_F(PageRaccourcis, EnLectureSeuleLaListeEtLeBoutonDAjoutSontInactifs)
     EXPECT_EQ(vue->message()->texte(), *m.message());
     BoutonNouveauRaccourci bouton(m);
     EXPECT_FALSE(bouton.isEnabled());
+}
+
+TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
+{
+    Raccourcis &m = creer();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(m.enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))), std::nullopt);
+    tournerVue();
+    QScrollArea defilement;
+    defilement.setWidgetResizable(true);
+    auto *vue = new VueReglagesRaccourcis(m, nullptr, banc.temps, banc.maison.path());
+    defilement.setWidget(vue);
+    defilement.resize(640, 700);
+    defilement.show();
+    tournerVue();
+    ListeRaccourcis *liste = vue->liste();
+    ASSERT_EQ(liste->nombreLignes(), m.carnet().raccourcis.size());
+    const auto baties = [liste] {
+        return std::count_if(liste->lignes().cbegin(), liste->lignes().cend(),
+                             [](const LigneRaccourci *ligne) { return ligne != nullptr; });
+    };
+    // Le premier écran et une page d'avance, pas les trois cents.
+    EXPECT_GT(baties(), 5);
+    EXPECT_LT(baties(), 60);
+    EXPECT_EQ(liste->height(), int(liste->nombreLignes()) * ListeRaccourcis::pas + liste->pied()->height());
+
+    // Au bout du défilement, les dernières lignes sont là, à leur place, sur le carnet.
+    defilement.verticalScrollBar()->setValue(defilement.verticalScrollBar()->maximum());
+    tournerVue();
+    const qsizetype derniere = liste->nombreLignes() - 1;
+    ASSERT_NE(liste->lignes().at(derniere), nullptr);
+    EXPECT_EQ(liste->lignes().at(derniere)->raccourci().id, m.carnet().raccourcis.last().id);
+    EXPECT_EQ(liste->lignes().at(derniere)->y(), int(derniere) * ListeRaccourcis::pas);
+    EXPECT_LT(baties(), 150);
 }
