@@ -1875,3 +1875,44 @@ TEST(Delegue, ChaqueLigneDeCommandeMontreSonSymbole)
     QDir().mkpath(dossierImages);
     planche.copy(0, 0, 680, 44 * rang).save(dossierImages + u"/lignes-commandes.png"_s);
 }
+
+TEST(Delegue, LaQuestionDAbandonDUnTexteRapideSeMontreEnFeuilleSurLesReglages)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    d.afficherReglages(OngletReglages::textes, true);
+    TextesRapides &textes = d.textesRapides();
+    // Un texte en cours d'édition, jamais enregistré, puis un autre demandé : la question attend.
+    textes.definirFiche(TexteRapide{QUuid::createUuid(), u"bjr"_s, u"Bonjour"_s, true});
+    const TexteRapide autre{QUuid::createUuid(), u"adr"_s, u"1 rue du Port"_s, true};
+    textes.montrer(autre);
+    ASSERT_TRUE(textes.ficheEnAttente().has_value());
+    tourner();
+    auto *carte = d.fenetreReglages()->findChild<CarteAlerte *>();
+    ASSERT_NE(carte, nullptr);
+    EXPECT_EQ(carte->titre(), u"Abandonner vos changements ?"_s);
+    EXPECT_TRUE(carte->window()->isVisible());
+    EXPECT_NE(carte->window(), d.fenetreReglages());
+
+    // Annuler garde l'édition et ferme la feuille.
+    banc.temps().avancer(std::chrono::seconds(1));
+    carte->boutonAnnuler()->click();
+    tourner();
+    EXPECT_EQ(textes.ficheEnAttente(), std::nullopt);
+    EXPECT_EQ(textes.fiche()->mot, u"bjr"_s);
+    EXPECT_EQ(d.fenetreReglages()->findChild<CarteAlerte *>(), nullptr);
+
+    // Abandonner passe au texte qui attendait.
+    textes.montrer(autre);
+    tourner();
+    carte = d.fenetreReglages()->findChild<CarteAlerte *>();
+    ASSERT_NE(carte, nullptr);
+    banc.temps().avancer(std::chrono::seconds(1));
+    carte->boutonAgir()->click();
+    tourner();
+    EXPECT_EQ(textes.ficheEnAttente(), std::nullopt);
+    EXPECT_EQ(textes.fiche(), autre);
+    EXPECT_EQ(d.fenetreReglages()->findChild<CarteAlerte *>(), nullptr);
+}
