@@ -101,6 +101,17 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     // Le relais, la barre et les magasins dont elle compose ses résultats.
     brancherModele(parametres.serviceCle);
     raccourcis_ = std::make_unique<Raccourcis>(dossier, Localisation::partagee().langue(), *systeme_.horloge);
+    // Une application déposée ou choisie porte le nom que la barre lui donne.
+    raccourcis_->definirNomsApplis(
+        [applis = QPointer<SourceApplis>(applis_.get())](const QString &chemin) -> std::optional<QString> {
+            if (!applis)
+                return std::nullopt;
+            for (const ElementAppli &appli : applis->applis()) {
+                if (appli.url.cheminFichier() == chemin)
+                    return appli.titre;
+            }
+            return std::nullopt;
+        });
     {
         QPointer<Raccourcis> magasin(raccourcis_.get());
         QPointer<Delegue> delegue(this);

@@ -5,6 +5,7 @@
 #include "Corvane/Fenetres/PortRangeur.h"
 #include "Corvane/MisesAJour/PortMisesAJour.h"
 #include "Corvane/MisesAJour/SuiviInteractions.h"
+#include "Corvane/Reglages/FeuillesReglages.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "Corvane/Socle/PortApplication.h"
@@ -253,6 +254,8 @@ private:
     std::unique_ptr<SuiviInteractions> suivi_;
 
     std::unique_ptr<FenetreSimple> fenetreReglages_;
+    // La fiche d'un raccourci et la question d'abandon d'un texte rapide, en feuilles sur la fenêtre des réglages.
+    PresentateursFiches presentateursFiches_;
     VueReglages *vueReglages_ = nullptr;
     std::unique_ptr<FenetreSimple> fenetreAccueil_;
     VueAccueil *vueAccueil_ = nullptr;

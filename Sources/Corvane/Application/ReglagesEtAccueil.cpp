@@ -58,6 +58,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
             ouvrirAccesNavigateur(*systeme, navigateur);
         };
         magasins.general = actionsGeneral();
+        magasins.icones = icones_.get();
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
         connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),
@@ -68,6 +69,8 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
                 [this] { fermetureFenetre(fenetreReglages_.get()); });
         connect(fenetreReglages_.get(), &FenetreSimple::clavierPerdu, this,
                 [this] { clavierPerdu(fenetreReglages_.get()); });
+        presentateursFiches_ =
+            PresentateursFiches::creer(fenetreReglages_.get(), *raccourcis_, *textesRapides_, *systeme_.planificateur);
     }
     // Les autorisations se relisent tant que la fenêtre est là ; une touche prise a une nouvelle chance.
     etatReglages_->suivreAutorisations();

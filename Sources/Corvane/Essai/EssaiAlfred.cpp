@@ -9,6 +9,7 @@
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Icones.h"
 #include "Corvane/Socle/Trousseau.h"
@@ -153,11 +154,16 @@ QCoro::Task<> EssaiAlfred::apprendre(ProgrammeEssai &programme) const
 
 QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
 {
-    // La fenêtre des réglages sur l'onglet des raccourcis, sur l'état des réglages des vérifications. Les pages
-    // qui liront les magasins viennent avec leurs onglets.
+    // La fenêtre des réglages sur l'onglet des raccourcis, sur l'état des réglages des vérifications.
     std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(programme.systeme());
     etat->setOnglet(OngletReglages::raccourcis);
-    auto *vue = new VueReglages(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+    // La page lit le carnet du dossier de la vérification, jamais celui de l'usage normal.
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge);
+    Icones icones(*programme.systeme().icones);
+    VueReglages::Magasins magasins{*etat};
+    magasins.raccourcis = &magasin;
+    magasins.icones = &icones;
+    auto *vue = new VueReglages(magasins, false, Localisation::partagee());
     co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);
 }
 
@@ -171,9 +177,9 @@ QCoro::Task<> EssaiAlfred::fiche(ProgrammeEssai &programme) const
         co_return;
     ModeEssai::ecrire(u"fiche : genre "_s + RaccourciPerso::valeurBrute(edite->genre) + u", nom « "_s + edite->titre +
                       u" », mot vide "_s + ModeEssai::booleen(edite->mot.isEmpty()));
-    // La fiche elle-même n'est pas encore construite : sans son image, le scénario n'a pas fait ce qu'on lui
-    // demande.
-    throw EchecAttendu(u"la fiche du raccourci n'est pas disponible dans cette version"_s);
+    // La vraie fiche, sur ce brouillon, sans erreur ni champ sous le clavier.
+    auto *vue = new FicheRaccourci(magasin, *edite);
+    co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);
 }
 
 void EssaiAlfred::importer(ProgrammeEssai &programme) const

@@ -174,15 +174,42 @@ void Raccourcis::nouveauGlisse(const QString &chemin)
     const bool appli = extension == u"app" || extension == u"desktop";
 
     RaccourciPerso brouillon = brouillonVide();
-    if (!appli)
-        brouillon.titre = affiche;
-    else if (extension == u"app")
-        brouillon.titre = QString(affiche).remove(u".app"_s);
-    else
-        brouillon.titre = affiche.chopped(extension.size() + 1);
+    brouillon.titre = appli ? nomAffiche(propre) : affiche;
     brouillon.genre = appli ? RaccourciPerso::Genre::appli : RaccourciPerso::Genre::fichier;
     brouillon.cible = propre;
     definirFiche(std::move(brouillon));
+}
+
+QString Raccourcis::nomAffiche(const QString &chemin) const
+{
+    if (nomsApplis_) {
+        if (std::optional<QString> nom = nomsApplis_(chemin); nom && !nom->isEmpty())
+            return *nom;
+    }
+    return nomSansExtensionAppli(chemin);
+}
+
+QString Raccourcis::nomSansExtensionAppli(const QString &chemin)
+{
+    QString propre = chemin;
+    while (propre.size() > 1 && propre.endsWith(u'/'))
+        propre.chop(1);
+    QString nom = propre.mid(propre.lastIndexOf(u'/') + 1);
+    if (nom.isEmpty())
+        return propre;
+    // Une seule extension finale : « Mon.application.app » garde son « .application ».
+    for (const QStringView extension : {QStringView(u".app"), QStringView(u".desktop")}) {
+        if (nom.size() > extension.size() && nom.endsWith(extension)) {
+            nom.chop(extension.size());
+            break;
+        }
+    }
+    return nom;
+}
+
+void Raccourcis::definirNomsApplis(std::function<std::optional<QString>(const QString &chemin)> noms)
+{
+    nomsApplis_ = std::move(noms);
 }
 
 RaccourciPerso Raccourcis::brouillon(const std::optional<Resultat> &resultat, const CarnetRaccourcis &carnet)
@@ -227,16 +254,22 @@ std::optional<ErreurRaccourci> Raccourcis::enregistrer(const RaccourciPerso &rac
     return std::nullopt;
 }
 
-void Raccourcis::supprimer(const QUuid &id)
+bool Raccourcis::supprimer(const QUuid &id)
 {
     if (lectureSeule_)
-        return;
+        return false;
     definirMessage(std::nullopt);
     CarnetRaccourcis nouveau = carnet_;
     nouveau.supprimer(id, horloge_.maintenant());
+    // Écrit avant d'être publié : un échec laisse la liste telle que le fichier la garde, avec le message.
+    if (!ecrireCarnet(nouveau, false))
+        return false;
     definirCarnet(std::move(nouveau));
-    // Un échec d'écriture met son message ; la suppression reste faite en mémoire.
-    (void)ecrireCarnet(carnet_, true);
+    // Plus rien à éditer : la feuille ouverte sur lui se ferme.
+    if (fiche_ && fiche_->id == id)
+        definirFiche(std::nullopt);
+    Q_EMIT modifieLocalement();
+    return true;
 }
 
 void Raccourcis::activer(const QUuid &id, bool actif)

@@ -65,11 +65,18 @@ public:
     // Ouvre la feuille d'édition sur une application ou un fichier déposé ; rien en lecture seule.
     void nouveauGlisse(const QString &chemin);
     static RaccourciPerso brouillon(const std::optional<Resultat> &resultat, const CarnetRaccourcis &carnet);
+    // Le nom d'une application à ce chemin tel que la barre le montre (celui du catalogue quand il la
+    // connaît), sinon le nom du fichier sans son extension d'application finale.
+    QString nomAffiche(const QString &chemin) const;
+    static QString nomSansExtensionAppli(const QString &chemin);
+    // Les noms du catalogue des applications, par chemin ; donnés par le démarrage.
+    void definirNomsApplis(std::function<std::optional<QString>(const QString &chemin)> noms);
 
     // Rien quand c'est fait (même si l'écriture a échoué : le message le dit), sinon l'erreur à montrer.
     [[nodiscard]] std::optional<ErreurRaccourci> enregistrer(const RaccourciPerso &raccourci);
-    // Réécrit le carnet même quand aucun raccourci n'a cet identifiant.
-    void supprimer(const QUuid &id);
+    // Réécrit le carnet même quand aucun raccourci n'a cet identifiant. Faux quand rien n'a changé (lecture
+    // seule, écriture impossible : le message le dit) ; la feuille ouverte sur ce raccourci se ferme.
+    bool supprimer(const QUuid &id);
     void activer(const QUuid &id, bool actif);
     void oublierApprentissage();
     // Rien quand le fichier ne se lit pas ou que le carnet est en lecture seule.
@@ -117,6 +124,7 @@ private:
     std::optional<RaccourciPerso> fiche_;
     FichierApprentissage apprentissage_;
     bool synchronise_ = false;
+    std::function<std::optional<QString>(const QString &chemin)> nomsApplis_;
 };
 
 } // namespace corvane

@@ -99,6 +99,9 @@ public:
     // Pour le mode de vérification : des valeurs choisies, jusqu'à la relecture suivante.
     void essaiAutorisations(bool ouvertureSession, bool accessibilite, bool accesComplet);
 
+    // Les cartes de confirmation des pages en attendent leur seconde.
+    plateforme::Planificateur &planificateur() const { return dependances_.planificateur; }
+
     // Le suivi des nouveaux essais, pour qui veut en rendre compte.
     const ReessaiRaccourci &reessai() const { return reessai_; }
 

@@ -11,8 +11,10 @@
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
+#include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -226,13 +228,21 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setContentsMargins(28, 20, 28, 22);
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
-    disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
+    QWidget *action = nullptr;
+    if (onglet == OngletReglages::raccourcis && magasins_.raccourcis)
+        action = new BoutonNouveauRaccourci(*magasins_.raccourcis);
+    disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, action, page));
     // Chaque onglet pose sa page sous l'en-tête. Sans son magasin, une page n'a que son en-tête : les vérifications
     // donnent au besoin `Compte::horsLigneEssai`.
     switch (onglet) {
     case OngletReglages::general:
         disposition->addWidget(
             new VueReglagesGeneral(magasins_.etat, magasins_.misesAJour, localisation_, magasins_.general, page));
+        break;
+    case OngletReglages::raccourcis:
+        if (magasins_.raccourcis)
+            disposition->addWidget(new VueReglagesRaccourcis(*magasins_.raccourcis, magasins_.icones,
+                                                             magasins_.etat.planificateur(), QDir::homePath(), page));
         break;
     case OngletReglages::pages:
         if (magasins_.pagesWeb)

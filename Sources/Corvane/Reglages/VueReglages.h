@@ -20,6 +20,7 @@ class BoutonSection;
 class CarteIdentite;
 class Compte;
 class EtatReglages;
+class Icones;
 class Localisation;
 class MisesAJour;
 class PortRangeur;
@@ -98,6 +99,8 @@ public:
         std::function<void(Navigateur)> ouvrirAccesNavigateur = {};
         // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
         ActionsGeneral general = {};
+        // Les icônes des lignes de raccourcis ; sans elles, les lignes n'en montrent pas.
+        Icones *icones = nullptr;
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).

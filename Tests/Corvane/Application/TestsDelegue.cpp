@@ -46,6 +46,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -416,6 +417,14 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     ASSERT_NE(d.fenetreReglages(), nullptr);
     EXPECT_TRUE(d.fenetreReglages()->isVisible());
     EXPECT_EQ(d.ongletReglages(), OngletReglages::raccourcis);
+    // La fiche s'ouvre en feuille sur la fenêtre des réglages au tour suivant ; Annuler la referme.
+    tourner();
+    auto *feuille = d.fenetreReglages()->findChild<QDialog *>();
+    ASSERT_NE(feuille, nullptr);
+    EXPECT_TRUE(feuille->isVisible());
+    d.raccourcis().definirFiche(std::nullopt);
+    tourner();
+    EXPECT_EQ(d.fenetreReglages()->findChild<QDialog *>(), nullptr);
 
     // Le rangeur demande sa page : l'onglet des espaces.
     banc.rangeur->montrer();
@@ -1865,4 +1874,45 @@ TEST(Delegue, ChaqueLigneDeCommandeMontreSonSymbole)
     const QString dossierImages = QDir::temp().filePath(u"pimlet-images"_s);
     QDir().mkpath(dossierImages);
     planche.copy(0, 0, 680, 44 * rang).save(dossierImages + u"/lignes-commandes.png"_s);
+}
+
+TEST(Delegue, LaQuestionDAbandonDUnTexteRapideSeMontreEnFeuilleSurLesReglages)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    d.afficherReglages(OngletReglages::textes, true);
+    TextesRapides &textes = d.textesRapides();
+    // Un texte en cours d'édition, jamais enregistré, puis un autre demandé : la question attend.
+    textes.definirFiche(TexteRapide{QUuid::createUuid(), u"bjr"_s, u"Bonjour"_s, true});
+    const TexteRapide autre{QUuid::createUuid(), u"adr"_s, u"1 rue du Port"_s, true};
+    textes.montrer(autre);
+    ASSERT_TRUE(textes.ficheEnAttente().has_value());
+    tourner();
+    auto *carte = d.fenetreReglages()->findChild<CarteAlerte *>();
+    ASSERT_NE(carte, nullptr);
+    EXPECT_EQ(carte->titre(), u"Abandonner vos changements ?"_s);
+    EXPECT_TRUE(carte->window()->isVisible());
+    EXPECT_NE(carte->window(), d.fenetreReglages());
+
+    // Annuler garde l'édition et ferme la feuille.
+    banc.temps().avancer(std::chrono::seconds(1));
+    carte->boutonAnnuler()->click();
+    tourner();
+    EXPECT_EQ(textes.ficheEnAttente(), std::nullopt);
+    EXPECT_EQ(textes.fiche()->mot, u"bjr"_s);
+    EXPECT_EQ(d.fenetreReglages()->findChild<CarteAlerte *>(), nullptr);
+
+    // Abandonner passe au texte qui attendait.
+    textes.montrer(autre);
+    tourner();
+    carte = d.fenetreReglages()->findChild<CarteAlerte *>();
+    ASSERT_NE(carte, nullptr);
+    banc.temps().avancer(std::chrono::seconds(1));
+    carte->boutonAgir()->click();
+    tourner();
+    EXPECT_EQ(textes.ficheEnAttente(), std::nullopt);
+    EXPECT_EQ(textes.fiche(), autre);
+    EXPECT_EQ(d.fenetreReglages()->findChild<CarteAlerte *>(), nullptr);
 }

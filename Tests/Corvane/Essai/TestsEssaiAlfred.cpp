@@ -188,7 +188,7 @@ TEST(EssaiAlfredScenarios, ApprendreSansDeuxResultatsEchoueApresLaDescription)
     EXPECT_EQ(issue.lignes.at(1), u"  sélection : aucune"_s);
 }
 
-TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNomPuisQuElleNEstPasConstruite)
+TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNomPuisSeDessine)
 {
     BancAlfred banc;
     const struct
@@ -201,10 +201,14 @@ TEST(EssaiAlfredScenarios, LaFicheDUnFichierDeposeDitSonGenreEtSonNomPuisQuElleN
     };
     for (const auto &c : cas) {
         const auto issue = banc.jouer(banc.essai(u"fiche"_s, c.chemin));
-        EXPECT_EQ(issue.lignes, QStringList{c.ligne});
-        // Sans la fiche à dessiner, le scénario échoue après sa ligne.
-        ASSERT_TRUE(issue.erreur) << c.chemin.toStdString();
-        EXPECT_EQ(messageDe(issue.erreur), u"la fiche du raccourci n'est pas disponible dans cette version"_s);
+        EXPECT_FALSE(issue.erreur) << c.chemin.toStdString();
+        ASSERT_EQ(issue.lignes.size(), 2) << issue.lignes.join(u'\n').toStdString();
+        EXPECT_EQ(issue.lignes.at(0), c.ligne);
+        // La vraie fiche, de sa largeur fixe, à la hauteur de son contenu.
+        EXPECT_TRUE(QRegularExpression(u"^vue 0,0 480×\\d+ dessinée hors écran, fenêtre visible : false$"_s)
+                        .match(issue.lignes.at(1))
+                        .hasMatch())
+            << issue.lignes.at(1).toStdString();
     }
 }
 

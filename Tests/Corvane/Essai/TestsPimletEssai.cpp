@@ -157,8 +157,6 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         QString derniere;
     } cas[] = {
         {u"--essai-textes barre 2+3"_s, u"ÉCHEC : pas de texte rapide en tête"_s},
-        {u"--essai-alfred fiche /opt/Outils/Calcul.app"_s,
-         u"ÉCHEC : la fiche du raccourci n'est pas disponible dans cette version"_s},
         {u"--essai reglages"_s, u"ÉCHEC : étape « reglages » non disponible dans cette version"_s},
     };
     for (const auto &c : cas) {
@@ -169,9 +167,10 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         EXPECT_EQ(lignes.last(), c.derniere) << issue.sortie.toStdString();
         EXPECT_EQ(lignes.filter(QRegularExpression(u"^ÉCHEC : "_s)).size(), 1) << issue.sortie.toStdString();
     }
-    // La fiche dit d'abord ce qu'elle aurait montré.
+    // La fiche dit ce qu'elle montre, puis se dessine.
     const Issue fiche = lancer(u"--essai-alfred fiche /opt/Outils/Calcul.app"_s);
-    EXPECT_TRUE(fiche.sortie.startsWith(u"fiche : genre appli, nom « Calcul », mot vide true\n"_s))
+    EXPECT_EQ(fiche.code, 0) << fiche.sortie.toStdString();
+    EXPECT_TRUE(fiche.sortie.startsWith(u"fiche : genre appli, nom « Calcul », mot vide true\nvue 0,0 480×"_s))
         << fiche.sortie.toStdString();
 }
 

@@ -401,13 +401,41 @@ TEST_F(MagasinRaccourcis, supprimer)
 {
     auto magasin = creer();
     const RaccourciPerso google = magasin->carnet().raccourcis.first();
+    const CarnetRaccourcis ecritAvant = CarnetRaccourcis::lire(chemin());
     empecherLesEcritures();
-    magasin->supprimer(google.id);
-    ASSERT_TRUE(magasin->message().has_value());
-    EXPECT_EQ(trouver(magasin->carnet(), google.id), nullptr);
+    {
+        // Le disque refuse : la liste reste celle que le fichier garde, la fiche ouverte aussi.
+        magasin->definirFiche(google);
+        Annonces refus(*magasin);
+        EXPECT_FALSE(magasin->supprimer(google.id));
+        ASSERT_TRUE(magasin->message().has_value());
+        EXPECT_NE(trouver(magasin->carnet(), google.id), nullptr);
+        EXPECT_EQ(magasin->carnet(), ecritAvant);
+        EXPECT_EQ(magasin->fiche(), google);
+        EXPECT_EQ(refus.carnet + refus.modifieLocalement + refus.fiche, 0);
+    }
+
+    // Le disque accepte : supprimé, sa fiche fermée, une seule annonce de chaque.
+    QFile::remove(dossier());
+    {
+        Annonces reussite(*magasin);
+        EXPECT_TRUE(magasin->supprimer(google.id));
+        EXPECT_EQ(trouver(magasin->carnet(), google.id), nullptr);
+        EXPECT_EQ(magasin->fiche(), std::nullopt);
+        EXPECT_EQ(reussite.carnet, 1);
+        EXPECT_EQ(reussite.fiche, 1);
+        EXPECT_EQ(reussite.modifieLocalement, 1);
+    }
+
+    // Un autre raccourci supprimé laisse la fiche ouverte.
+    const RaccourciPerso autre = magasin->carnet().raccourcis.first();
+    const RaccourciPerso neuf = raccourci(u"neuf"_s, u"https://neuf.fr"_s);
+    magasin->definirFiche(neuf);
+    EXPECT_TRUE(magasin->supprimer(autre.id));
+    EXPECT_EQ(magasin->fiche(), neuf);
 
     // Un identifiant inconnu réécrit quand même le fichier, efface le message et s'annonce.
-    QFile::remove(dossier());
+    QFile::remove(chemin());
     Annonces annonces(*magasin);
     const CarnetRaccourcis avant = magasin->carnet();
     magasin->supprimer(QUuid::createUuid());
@@ -417,7 +445,7 @@ TEST_F(MagasinRaccourcis, supprimer)
     EXPECT_EQ(annonces.carnet, 0);
     const CarnetRaccourcis ecrit = CarnetRaccourcis::lire(chemin());
     EXPECT_EQ(ecrit, magasin->carnet());
-    ASSERT_EQ(ecrit.supprimes.size(), 1);
+    ASSERT_EQ(ecrit.supprimes.size(), 2);
     EXPECT_EQ(ecrit.supprimes.first().id, google.id);
     EXPECT_EQ(ecrit.supprimes.first().cle, u"pret|google"_s);
 }
@@ -503,6 +531,10 @@ TEST_F(MagasinRaccourcis, brouillonDUnElementDepose)
     const Cas cas[] = {
         {u"/Applications/Mail.app"_s, Genre::appli, u"Mail"_s, u"/Applications/Mail.app"_s},
         {u"/Applications/Mail.app/"_s, Genre::appli, u"Mail"_s, u"/Applications/Mail.app"_s},
+        // Seule l'extension finale tombe, jamais un « .app » du milieu du nom.
+        {u"/Applications/Ma.application.app"_s, Genre::appli, u"Ma.application"_s,
+         u"/Applications/Ma.application.app"_s},
+        {u"/Applications/Lanceur.app.app"_s, Genre::appli, u"Lanceur.app"_s, u"/Applications/Lanceur.app.app"_s},
         {u"/Users/moi/Documents"_s, Genre::fichier, u"Documents"_s, u"/Users/moi/Documents"_s},
         {u"/Users/moi/rapport.pdf"_s, Genre::fichier, u"rapport.pdf"_s, u"/Users/moi/rapport.pdf"_s},
         // L'extension doit être exactement « app ».
@@ -525,6 +557,25 @@ TEST_F(MagasinRaccourcis, brouillonDUnElementDepose)
         EXPECT_EQ(fiche.pret, std::nullopt) << qPrintable(c.chemin);
         EXPECT_EQ(fiche.modifieLe, std::nullopt) << qPrintable(c.chemin);
     }
+}
+
+TEST_F(MagasinRaccourcis, uneApplicationDeposeePrendLeNomQueLaBarreMontre)
+{
+    auto magasin = creer();
+    const QString courrier = u"/usr/share/applications/org.exemple.Courrier.desktop"_s;
+    magasin->definirNomsApplis([&](const QString &chemin) -> std::optional<QString> {
+        if (chemin == courrier)
+            return u"Courrier"_s;
+        return std::nullopt;
+    });
+    magasin->nouveauGlisse(courrier);
+    ASSERT_TRUE(magasin->fiche().has_value());
+    EXPECT_EQ(magasin->fiche()->titre, u"Courrier"_s);
+    EXPECT_EQ(magasin->fiche()->genre, Genre::appli);
+    // Inconnue du catalogue : le nom de son fichier.
+    magasin->nouveauGlisse(u"/opt/Outil.app"_s);
+    EXPECT_EQ(magasin->fiche()->titre, u"Outil"_s);
+    EXPECT_EQ(magasin->nomAffiche(courrier), u"Courrier"_s);
 }
 
 TEST_F(MagasinRaccourcis, remplacerParSynchro)

@@ -1,0 +1,57 @@
+#include "Corvane/Reglages/FeuillesReglages.h"
+
+#include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
+#include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QPointer>
+
+namespace corvane {
+
+PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
+                                               plateforme::Planificateur &planificateur)
+{
+    PresentateursFiches presentateurs;
+    const QPointer<Raccourcis> magasin(&raccourcis);
+    presentateurs.raccourci = std::make_unique<PresentateurFiche<RaccourciPerso>>(
+        SourceFiches<RaccourciPerso>::de(raccourcis, &Raccourcis::ficheChangee, &Raccourcis::fiche),
+        std::make_unique<HoteFenetre>(fenetre),
+        [magasin] {
+            if (magasin)
+                magasin->definirFiche(std::nullopt);
+        },
+        [magasin](const RaccourciPerso &raccourci) -> QWidget * { return new FicheRaccourci(*magasin, raccourci); });
+    const QPointer<TextesRapides> textes(&textesRapides);
+    presentateurs.abandon = std::make_unique<PresentateurFiche<TexteRapide>>(
+        SourceFiches<TexteRapide>::de(textesRapides, &TextesRapides::ficheEnAttenteChangee,
+                                      &TextesRapides::ficheEnAttente),
+        std::make_unique<HoteFenetre>(fenetre),
+        [textes] {
+            if (textes)
+                textes->garderChangements();
+        },
+        [textes, &planificateur](const TexteRapide &) -> QWidget * { return carteAbandon(*textes, planificateur); });
+    return presentateurs;
+}
+
+CarteAlerte *carteAbandon(TextesRapides &textesRapides, plateforme::Planificateur &planificateur)
+{
+    const QPointer<TextesRapides> textes(&textesRapides);
+    return new CarteAlerte(
+        Localisation::texte(u"Abandonner vos changements ?"),
+        Localisation::texte(u"Ce que vous avez changé dans ce texte rapide n'est pas enregistré."),
+        ActionAlerte{Localisation::texte(u"Abandonner"), true,
+                     [textes] {
+                         if (textes)
+                             textes->abandonnerChangements();
+                     }},
+        [textes] {
+            if (textes)
+                textes->garderChangements();
+        },
+        std::nullopt, planificateur);
+}
+
+} // namespace corvane

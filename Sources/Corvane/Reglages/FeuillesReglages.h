@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Corvane/Reglages/PresentateurFiche.h"
+#include "CorvaneCore/Raccourcis/RaccourciPerso.h"
+#include "CorvaneCore/TextesRapides/TexteRapide.h"
+#include "Plateforme/Planificateur.h"
+
+#include <memory>
+
+namespace corvane {
+
+class CarteAlerte;
+class Icones;
+class Raccourcis;
+class TextesRapides;
+
+// Les deux feuilles de la fenêtre des réglages, chacune suivant son magasin : la fiche d'un raccourci et la
+// question d'un texte rapide dont les changements seraient perdus. Chacune ne termine que la sienne.
+struct PresentateursFiches
+{
+    std::unique_ptr<PresentateurFiche<RaccourciPerso>> raccourci;
+    std::unique_ptr<PresentateurFiche<TexteRapide>> abandon;
+
+    // La fenêtre est suivie sans être tenue ; les magasins et le planificateur doivent survivre aux
+    // présentateurs.
+    static PresentateursFiches creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
+                                     plateforme::Planificateur &planificateur);
+};
+
+// La carte qui demande d'abandonner les changements du texte rapide en cours d'édition : « Abandonner » passe au
+// texte qui attend, Annuler garde l'édition.
+CarteAlerte *carteAbandon(TextesRapides &textesRapides, plateforme::Planificateur &planificateur);
+
+} // namespace corvane

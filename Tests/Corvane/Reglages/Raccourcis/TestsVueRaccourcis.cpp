@@ -1,0 +1,325 @@
+// La page des raccourcis et la fiche dessinées hors écran, sur le vrai magasin : les lignes suivent le carnet,
+// la corbeille passe par sa confirmation, le dépôt ouvre la fiche, la fiche enregistre sur Entrée et annule sur
+// Échap, la ligne d'Alfred ne paraît qu'avec ses réglages.
+
+#include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Reglages/BancReglages.h"
+#include "Corvane/Reglages/Kit/BoutonIcone.h"
+#include "Corvane/Reglages/Kit/ChampReglages.h"
+#include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Reglages/Kit/StyleBascule.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
+#include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
+#include "Corvane/Socle/AlerteMarque.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+RaccourciPerso raccourciVue(const QString &mot, const QString &cible)
+{
+    RaccourciPerso r;
+    r.id = QUuid::createUuid();
+    r.mot = mot;
+    r.titre = mot;
+    r.genre = RaccourciPerso::Genre::adresse;
+    r.cible = cible;
+    r.actif = true;
+    return r;
+}
+
+void tournerVue()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class PageRaccourcis : public testing::Test
+{
+protected:
+    essais::BancReglages banc;
+    std::unique_ptr<Raccourcis> magasin;
+
+    QString dossier() const { return banc.maison.filePath(u"donnees"_s); }
+
+    Raccourcis &creer()
+    {
+        banc.creerEtat();
+        magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, banc.temps);
+        tournerVue();
+        return *magasin;
+    }
+
+    std::unique_ptr<VueReglagesRaccourcis> page()
+    {
+        auto vue = std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.maison.path());
+        vue->resize(640, 900);
+        vue->show();
+        tournerVue();
+        return vue;
+    }
+};
+
+} // namespace
+
+TEST_F(PageRaccourcis, LesLignesSuiventLeCarnetEtLeCompteAussi)
+{
+    Raccourcis &m = creer();
+    auto vue = page();
+    const qsizetype prets = m.carnet().raccourcis.size();
+    ASSERT_GT(prets, 0);
+    EXPECT_EQ(vue->liste()->lignes().size(), prets);
+    EXPECT_EQ(vue->liste()->lignes().first()->raccourci().id, m.carnet().raccourcis.first().id);
+
+    const RaccourciPerso neuf = raccourciVue(u"neuf"_s, u"https://neuf.exemple"_s);
+    ASSERT_EQ(m.enregistrer(neuf), std::nullopt);
+    tournerVue();
+    ASSERT_EQ(vue->liste()->lignes().size(), prets + 1);
+    EXPECT_EQ(vue->liste()->pied()->compte(), ModeleRaccourcis::compte(m.carnet()));
+
+    // L'interrupteur coupe le raccourci dans le carnet ; titre et description se voilent, pas la ligne.
+    LigneRaccourci *ligne = vue->liste()->lignes().last();
+    ligne->interrupteur()->click();
+    tournerVue();
+    EXPECT_FALSE(m.carnet().parId(neuf.id)->actif);
+    ligne = vue->liste()->lignes().last();
+    EXPECT_FALSE(ligne->interrupteur()->isChecked());
+    EXPECT_DOUBLE_EQ(ligne->opaciteTextes(), 0.45);
+
+    // Le crayon et le double clic ouvrent la même fiche.
+    ligne->crayon()->click();
+    ASSERT_TRUE(m.fiche().has_value());
+    EXPECT_EQ(m.fiche()->id, neuf.id);
+    m.definirFiche(std::nullopt);
+    QTest::mouseDClick(ligne, Qt::LeftButton, {}, QPoint(200, ligne->height() / 2));
+    ASSERT_TRUE(m.fiche().has_value());
+    EXPECT_EQ(*m.fiche(), *m.carnet().parId(neuf.id));
+}
+
+TEST_F(PageRaccourcis, LaCorbeilleDemandeConfirmationAvantDeSupprimer)
+{
+    Raccourcis &m = creer();
+    auto vue = page();
+    const RaccourciPerso premier = m.carnet().raccourcis.first();
+    vue->liste()->lignes().first()->corbeille()->click();
+    FeuilleAlerte *confirmation = vue->liste()->confirmation();
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(confirmation->presentee());
+    ASSERT_TRUE(confirmation->montree().has_value());
+    EXPECT_EQ(confirmation->montree()->titre, u"Supprimer ce raccourci ?"_s);
+    EXPECT_EQ(confirmation->montree()->message, ModeleRaccourcis::messageSuppression(premier));
+    // Rien n'est supprimé avant la réponse.
+    EXPECT_NE(m.carnet().parId(premier.id), nullptr);
+    banc.temps.avancer(1s);
+    ASSERT_NE(confirmation->carte(), nullptr);
+    confirmation->carte()->boutonAgir()->click();
+    tournerVue();
+    EXPECT_EQ(m.carnet().parId(premier.id), nullptr);
+    EXPECT_FALSE(confirmation->presentee());
+    const CarnetRaccourcis ecrit = CarnetRaccourcis::lire(dossier() + u"/raccourcis.json"_s);
+    EXPECT_EQ(ecrit.parId(premier.id), nullptr);
+    EXPECT_TRUE(std::any_of(ecrit.supprimes.cbegin(), ecrit.supprimes.cend(),
+                            [&](const MarqueSuppression &marque) { return marque.id == premier.id; }));
+    EXPECT_EQ(vue->liste()->lignes().size(), m.carnet().raccourcis.size());
+}
+
+TEST_F(PageRaccourcis, UnFichierDeposeSurLaPageOuvreLaFiche)
+{
+    Raccourcis &m = creer();
+    auto vue = page();
+    QMimeData donnees;
+    donnees.setUrls({QUrl::fromLocalFile(u"/usr/share/applications/org.exemple.Notes.desktop"_s),
+                     QUrl::fromLocalFile(u"/tmp/autre.txt"_s)});
+    QDragEnterEvent entree(QPoint(20, 20), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+    QApplication::sendEvent(vue.get(), &entree);
+    EXPECT_TRUE(entree.isAccepted());
+    EXPECT_TRUE(vue->liste()->survolDepot());
+    QDropEvent depot(QPointF(20, 20), Qt::CopyAction, &donnees, Qt::LeftButton, {});
+    QApplication::sendEvent(vue.get(), &depot);
+    EXPECT_FALSE(vue->liste()->survolDepot());
+    tournerVue();
+    ASSERT_TRUE(m.fiche().has_value());
+    EXPECT_EQ(m.fiche()->genre, RaccourciPerso::Genre::appli);
+    EXPECT_EQ(m.fiche()->cible, u"/usr/share/applications/org.exemple.Notes.desktop"_s);
+}
+
+TEST_F(PageRaccourcis, LaLigneDAlfredNeParaitQuAvecSesReglages)
+{
+    Raccourcis &m = creer();
+    auto sans = page();
+    EXPECT_EQ(sans->ligneAlfred(), nullptr);
+    EXPECT_FALSE(sans->boutonOublier()->isEnabled());
+
+    const QString paquet = banc.maison.filePath(
+        u"Library/Application Support/Alfred/Alfred.alfredpreferences/preferences/features/websearch"_s);
+    ASSERT_TRUE(QDir().mkpath(paquet));
+    QFile prefs(paquet + u"/prefs.plist"_s);
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>customSites</key><dict>
+<key>A</key><dict><key>keyword</key><string>mdn</string><key>url</key><string>https://developer.mozilla.org/search?q={query}</string></dict>
+</dict></dict></plist>)");
+    prefs.close();
+    // Relu à l'affichage suivant de la page.
+    sans->hide();
+    sans->show();
+    tournerVue();
+    ASSERT_NE(sans->ligneAlfred(), nullptr);
+    m.retenir(u"yt"_s, u"raccourci:x"_s);
+    tournerVue();
+    EXPECT_TRUE(sans->boutonOublier()->isEnabled());
+
+    sans->boutonImporter()->click();
+    ASSERT_NE(sans->confirmationImport(), nullptr);
+    ASSERT_TRUE(sans->confirmationImport()->presentee());
+    banc.temps.avancer(1s);
+    sans->confirmationImport()->carte()->boutonAgir()->click();
+    tournerVue();
+    ASSERT_NE(sans->bilan(), nullptr);
+    EXPECT_EQ(sans->bilan()->texte(), u"1 raccourci importé"_s);
+    EXPECT_NE(m.carnet().proprietaire(u"mdn"), nullptr);
+}
+
+TEST_F(PageRaccourcis, LaFicheEnregistreSurEntreeEtAnnuleSurEchap)
+{
+    Raccourcis &m = creer();
+    m.nouveauPour(std::nullopt);
+    ASSERT_TRUE(m.fiche().has_value());
+    FicheRaccourci fiche(m, *m.fiche(), [](RaccourciPerso::Genre, QWidget *) { return std::nullopt; });
+    fiche.show();
+    QApplication::setActiveWindow(&fiche);
+    tournerVue();
+    EXPECT_EQ(fiche.width(), FicheRaccourci::largeur);
+    EXPECT_EQ(fiche.boutonEnregistrer()->text(), u"Ajouter"_s);
+    // Le mot à taper a le clavier dès l'ouverture.
+    EXPECT_TRUE(fiche.champ(FicheRaccourci::Champ::mot)->ligne()->hasFocus());
+
+    // Entrée sans mot : refusée, la fiche reste avec son erreur.
+    QTest::keyClick(fiche.champ(FicheRaccourci::Champ::mot)->ligne(), Qt::Key_Return);
+    EXPECT_TRUE(m.fiche().has_value());
+    EXPECT_TRUE(fiche.erreur()->isVisibleTo(&fiche));
+    EXPECT_EQ(fiche.erreur()->texte(), u"Choisissez le mot à taper dans la barre."_s);
+
+    QTest::keyClicks(fiche.champ(FicheRaccourci::Champ::mot)->ligne(), u"ddg"_s);
+    QTest::keyClicks(fiche.champ(FicheRaccourci::Champ::adresse)->ligne(), u"https://duckduckgo.com/?q={query}"_s);
+    QTest::keyClick(fiche.champ(FicheRaccourci::Champ::adresse)->ligne(), Qt::Key_Return);
+    EXPECT_EQ(m.fiche(), std::nullopt);
+    EXPECT_NE(m.carnet().proprietaire(u"ddg"), nullptr);
+
+    // Échap ferme sans rien écrire.
+    m.definirFiche(raccourciVue(u"x"_s, u"https://x.exemple"_s));
+    FicheRaccourci autre(m, *m.fiche());
+    autre.show();
+    tournerVue();
+    QTest::keyClicks(autre.champ(FicheRaccourci::Champ::mot)->ligne(), u"yz"_s);
+    QTest::keyClick(autre.champ(FicheRaccourci::Champ::mot)->ligne(), Qt::Key_Escape);
+    EXPECT_EQ(m.fiche(), std::nullopt);
+    EXPECT_EQ(m.carnet().proprietaire(u"xyz"), nullptr);
+}
+
+TEST_F(PageRaccourcis, LeGenreChoisiMontreLeSelecteurEtSonNom)
+{
+    Raccourcis &m = creer();
+    m.nouveauPour(std::nullopt);
+    QList<RaccourciPerso::Genre> demandes;
+    std::optional<QString> rendu;
+    FicheRaccourci fiche(m, *m.fiche(), [&](RaccourciPerso::Genre genre, QWidget *) {
+        demandes.append(genre);
+        return rendu;
+    });
+    fiche.show();
+    tournerVue();
+    EXPECT_NE(fiche.champ(FicheRaccourci::Champ::adresse), nullptr);
+    EXPECT_EQ(fiche.boutonChoisir(), nullptr);
+    fiche.champ(FicheRaccourci::Champ::adresse)->definirTexte(u"https://a.fr"_s);
+    fiche.modele().changerCible(u"https://a.fr"_s);
+
+    fiche.changerGenre(RaccourciPerso::Genre::fichier);
+    tournerVue();
+    EXPECT_EQ(fiche.champ(FicheRaccourci::Champ::adresse), nullptr);
+    ASSERT_NE(fiche.boutonChoisir(), nullptr);
+    ASSERT_NE(fiche.nomCible(), nullptr);
+    EXPECT_EQ(fiche.nomCible()->texte(), u"Aucun"_s);
+    EXPECT_EQ(fiche.modele().brouillon().cible, QString());
+
+    // Annulé : rien ne change ; choisi : la cible, et le nom vide prend celui du fichier.
+    fiche.boutonChoisir()->click();
+    EXPECT_EQ(fiche.modele().brouillon().cible, QString());
+    rendu = u"/home/moi/Rapports"_s;
+    fiche.boutonChoisir()->click();
+    EXPECT_EQ(demandes, (QList<RaccourciPerso::Genre>{RaccourciPerso::Genre::fichier, RaccourciPerso::Genre::fichier}));
+    EXPECT_EQ(fiche.modele().brouillon().cible, u"/home/moi/Rapports"_s);
+    EXPECT_EQ(fiche.champ(FicheRaccourci::Champ::nom)->texte(), u"Rapports"_s);
+    ASSERT_NE(fiche.nomCible(), nullptr);
+    EXPECT_EQ(fiche.nomCible()->texte(), u"Rapports"_s);
+}
+
+TEST_F(PageRaccourcis, EnLectureSeuleLaListeEtLeBoutonDAjoutSontInactifs)
+{
+    ASSERT_TRUE(QDir().mkpath(dossier()));
+    QFile plusRecent(dossier() + u"/raccourcis.json"_s);
+    ASSERT_TRUE(plusRecent.open(QIODevice::WriteOnly));
+    plusRecent.write(R"({"version": 99, "raccourcis": []})");
+    plusRecent.close();
+    Raccourcis &m = creer();
+    ASSERT_TRUE(m.lectureSeule());
+    auto vue = page();
+    EXPECT_FALSE(vue->liste()->isEnabled());
+    EXPECT_TRUE(vue->message()->isVisibleTo(vue.get()));
+    EXPECT_EQ(vue->message()->texte(), *m.message());
+    BoutonNouveauRaccourci bouton(m);
+    EXPECT_FALSE(bouton.isEnabled());
+}
+
+TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
+{
+    Raccourcis &m = creer();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(m.enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))), std::nullopt);
+    tournerVue();
+    QScrollArea defilement;
+    defilement.setWidgetResizable(true);
+    auto *vue = new VueReglagesRaccourcis(m, nullptr, banc.temps, banc.maison.path());
+    defilement.setWidget(vue);
+    defilement.resize(640, 700);
+    defilement.show();
+    tournerVue();
+    ListeRaccourcis *liste = vue->liste();
+    ASSERT_EQ(liste->nombreLignes(), m.carnet().raccourcis.size());
+    const auto baties = [liste] {
+        return std::count_if(liste->lignes().cbegin(), liste->lignes().cend(),
+                             [](const LigneRaccourci *ligne) { return ligne != nullptr; });
+    };
+    // Le premier écran et une page d'avance, pas les trois cents.
+    EXPECT_GT(baties(), 5);
+    EXPECT_LT(baties(), 60);
+    EXPECT_EQ(liste->height(), int(liste->nombreLignes()) * ListeRaccourcis::pas + liste->pied()->height());
+
+    // Au bout du défilement, les dernières lignes sont là, à leur place, sur le carnet.
+    defilement.verticalScrollBar()->setValue(defilement.verticalScrollBar()->maximum());
+    tournerVue();
+    const qsizetype derniere = liste->nombreLignes() - 1;
+    ASSERT_NE(liste->lignes().at(derniere), nullptr);
+    EXPECT_EQ(liste->lignes().at(derniere)->raccourci().id, m.carnet().raccourcis.last().id);
+    EXPECT_EQ(liste->lignes().at(derniere)->y(), int(derniere) * ListeRaccourcis::pas);
+    EXPECT_LT(baties(), 150);
+}
