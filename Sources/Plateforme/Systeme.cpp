@@ -63,8 +63,17 @@
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
 
 namespace plateforme {
+
+namespace {
+
+constexpr std::chrono::milliseconds delaiPremierParcours{2000};
+
+} // namespace
 
 Systeme systemeLinux(const QStringList &arguments, const QString &executable)
 {
@@ -73,7 +82,10 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.planificateur = std::make_shared<PlanificateurQt>();
     systeme.automatisation = std::make_unique<AutomatisationLinux>();
     auto index = std::make_unique<IndexMaison>(*systeme.planificateur);
-    index->demarrerIndexation();
+    // Le premier parcours de la maison (des dizaines de milliers de fichiers) attend que le démarrage ait posé
+    // l'icône et la touche d'ouverture : sur un seul processeur, il leur prenait la moitié du temps. La
+    // première recherche de fichiers le lance plus tôt si elle vient avant.
+    QTimer::singleShot(delaiPremierParcours, index.get(), &IndexMaison::demarrerIndexation);
     systeme.recherche = std::move(index);
     systeme.catalogue = std::make_unique<CatalogueXdg>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();

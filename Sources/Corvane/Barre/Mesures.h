@@ -26,6 +26,9 @@ inline constexpr double nommer = 130;
 inline constexpr double nommerDeplie = 142;
 inline constexpr double lignePage = 30;
 inline constexpr int pagesVisiblesMax = 6;
+// La plus haute des barres : la liste pleine avec sa saisie et son pied.
+inline constexpr double hauteurMax = rangeeSaisie + separateur + listeMax + separateur + pied;
+static_assert(conversation <= hauteurMax && nommerDeplie + lignePage * pagesVisiblesMax <= hauteurMax);
 
 // 6 au-dessus et au-dessous, un en-tête par section titrée, une ligne par résultat ; au plus 404.
 double hauteurListe(const QList<SectionResultats> &sections);

@@ -98,7 +98,7 @@ void ModeEssai::decrire(const ControleurBarre &barre)
     const PanneauBarre &panneau = barre.panneau();
     const QWidget *hote = panneau.contenu();
     const QScreen *ecran = panneau.screen();
-    ecrire(u"barre "_s + cadre(QRectF(panneau.frameGeometry())) + u", contenu "_s +
+    ecrire(u"barre "_s + cadre(QRectF(panneau.cadreVisible())) + u", contenu "_s +
            (hote ? cadre(QRectF(hote->geometry())) : cadre(std::nullopt)) + u", écran "_s +
            (ecran ? cadre(QRectF(ecran->availableGeometry())) : cadre(std::nullopt)));
     const ModeleBarre &modele = barre.modele();

@@ -216,8 +216,10 @@ Sources classerSources(const Frappe &frappe, const EntreeComposition &entree, co
     if (sources.valeur)
         sources.calcul.resultats.append(Resultat::calcul(*sources.valeur));
 
-    // Un seul tri des applications ; sans celles de la tête, l'ordre des autres ne change pas.
-    const std::vector<const AppliScoree *> triees = trierApplis(candidats.prises, ordreNoms);
+    // Un seul tri des applications ; sans celles de la tête, l'ordre des autres ne change pas : il suffit
+    // d'ordonner autant d'applications que la section en montre, plus celles que la tête peut en prendre.
+    const std::vector<const AppliScoree *> triees =
+        trierApplis(candidats.prises, ordreNoms, std::size_t(applisMax + tete.resultats.size()));
     std::optional<qint64> meilleurApplis;
     for (std::size_t i = 0; i < triees.size() && i < std::size_t(applisMax); ++i)
         meilleurApplis = plusHaut(meilleurApplis, triees[i]->noms);

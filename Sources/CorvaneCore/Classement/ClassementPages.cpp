@@ -174,6 +174,45 @@ Bits256 tripletsDe(const Correspondance::NomPrepare &nom)
 
 } // namespace
 
+void PagesPreparees::Debuts::ajouter(QStringView debut)
+{
+    if (debut.isEmpty())
+        return;
+    // La paire ne se confond pas avec une unité seule : un autre multiplicateur.
+    const quint32 h = debut.size() >= 2 && debut[1] != u' '
+                          ? melangerUnites(debut[0].unicode() * 0x85EBCA6Bu + debut[1].unicode() + 1)
+                          : melangerUnites(debut[0].unicode());
+    bits[h >> 31] |= quint64(1) << ((h >> 25) % 64);
+    if (debut.size() >= 2 && debut[1] != u' ')
+        ajouter(debut.first(1));
+}
+
+void PagesPreparees::Debuts::ajouter(const Correspondance::NomPrepare &nom)
+{
+    ajouter(nom.normalise);
+    QString initiales;
+    for (const QString &mot : nom.mots) {
+        ajouter(mot);
+        if (!mot.isEmpty())
+            initiales += Texte::prefixe(mot, 1);
+    }
+    ajouter(initiales);
+}
+
+PagesPreparees::Debuts PagesPreparees::Debuts::deRequete(QStringView requete)
+{
+    // Une seule marque, la plus précise : la paire du début, ou l'unité seule quand le premier mot
+    // n'en a qu'une.
+    Debuts debuts;
+    if (requete.isEmpty())
+        return debuts;
+    const quint32 h = requete.size() >= 2 && requete[1] != u' '
+                          ? melangerUnites(requete[0].unicode() * 0x85EBCA6Bu + requete[1].unicode() + 1)
+                          : melangerUnites(requete[0].unicode());
+    debuts.bits[h >> 31] |= quint64(1) << ((h >> 25) % 64);
+    return debuts;
+}
+
 qsizetype PagesPreparees::premiereDeCle(const QString &cle) const
 {
     if (cle.isEmpty())
@@ -240,6 +279,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes = Bigrammes::de(nom);
             filtre.triplets.bits = tripletsDe(nom);
+            filtre.debuts.ajouter(nom);
             filtresSites.push_back(filtre);
         }
         fiches.push_back(
@@ -303,6 +343,7 @@ PagesPreparees::PagesPreparees(QList<ElementPage> pages, const QDateTime &mainte
             filtre.ajouter(JeuCaracteres::de(nom));
             filtre.bigrammes |= Bigrammes::de(nom);
             ajouterBits(filtre.triplets.bits, tripletsDe(nom));
+            filtre.debuts.ajouter(nom);
             fiche.titre = static_cast<quint32>(noms.ajouter(nom));
             marquerUnites(nom);
         }
@@ -472,6 +513,10 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             return site == 1;
         };
         const bool lettresPossibles = requetePreparee.longueur >= 3;
+        const PagesPreparees::Debuts debutsRequete = PagesPreparees::Debuts::deRequete(requete);
+        // Celles qui ne peuvent que contenir la requête (niveau 1 au mieux), puis celles qui ne peuvent
+        // correspondre que par lettres dans l'ordre (niveau 2), chacune dans l'ordre des fréquences.
+        std::vector<std::size_t> contenantes;
         std::vector<std::size_t> differees;
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
             if (rang > 0 && preparees.bornes[rang] < preparees.bornes[rang - 1] && notees.size() >= prochainControle) {
@@ -483,12 +528,38 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
             if (!filtre.contient(caracteresRequete))
                 continue;
-            if (filtre.bigrammes.contient(bigrammesRequete) && filtre.triplets.contient(tripletsRequete) &&
-                contientMorceau(rang))
+            if (filtre.bigrammes.contient(bigrammesRequete) && filtre.triplets.contient(tripletsRequete)) {
+                if (!filtre.debuts.contient(debutsRequete)) {
+                    contenantes.push_back(rang);
+                    continue;
+                }
+                if (contientMorceau(rang)) {
+                    noter(rang);
+                    continue;
+                }
+            }
+            if (lettresPossibles)
+                differees.push_back(rang);
+        }
+        // Toutes les pages de niveau 0 sont notées : les contenantes, à leur tour, cèdent la place dès que
+        // le niveau 1 remplit la section.
+        prochainControle = 1;
+        const auto finPremieres = static_cast<std::ptrdiff_t>(differees.size());
+        for (std::size_t j = 0; j < contenantes.size(); ++j) {
+            const std::size_t rang = contenantes[j];
+            if ((j == 0 || preparees.bornes[rang] < preparees.bornes[contenantes[j - 1]]) &&
+                notees.size() >= prochainControle) {
+                const QList<Note<ElementPage>> debut = essayer(1, preparees.bornes[rang]);
+                if (debut.size() == pagesMax)
+                    return debut;
+                prochainControle = espacer(notees.size());
+            }
+            if (contientMorceau(rang))
                 noter(rang);
             else if (lettresPossibles)
                 differees.push_back(rang);
         }
+        std::inplace_merge(differees.begin(), differees.begin() + finPremieres, differees.end());
         prochainControle = 1;
         for (std::size_t j = 0; j < differees.size(); ++j) {
             const std::size_t rang = differees[j];

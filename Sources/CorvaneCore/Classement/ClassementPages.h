@@ -52,6 +52,29 @@ private:
 
     using Bigrammes = PairesVoisines;
 
+    // Où peut commencer une correspondance au niveau des mots (égal, début, début de mot, initiales,
+    // mots) : la première unité et la première paire du nom plié, de chacun de ses mots et de ses
+    // initiales, un bit chacune. Une page qui n'a pas le début de la requête ne peut lui correspondre
+    // qu'en la contenant, ou par lettres dans l'ordre.
+    struct Debuts
+    {
+        std::array<quint64, 2> bits{};
+
+        void ajouter(QStringView debut);
+        void ajouter(const Correspondance::NomPrepare &nom);
+        static Debuts deRequete(QStringView requete);
+        Debuts &operator|=(const Debuts &autre)
+        {
+            bits[0] |= autre.bits[0];
+            bits[1] |= autre.bits[1];
+            return *this;
+        }
+        bool contient(const Debuts &requete) const
+        {
+            return (requete.bits[0] & ~bits[0]) == 0 && (requete.bits[1] & ~bits[1]) == 0;
+        }
+    };
+
     // Ce que la frappe examine de chaque page, rangé dans l'ordre où elle les parcourt : les
     // pages écartées ne coûtent qu'une lecture suivie de la mémoire.
     struct Filtre
@@ -62,6 +85,7 @@ private:
         Bigrammes bigrammes;
         // Les triplets d'unités voisines, au même titre que les paires, un bit chacun.
         Bigrammes triplets;
+        Debuts debuts;
 
         void ajouter(const JeuCaracteres &jeu) { unites |= jeu.bas | jeu.haut | jeu.autres; }
         bool contient(const JeuCaracteres &requete) const

@@ -251,24 +251,33 @@ std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPrep
     return resultat;
 }
 
-std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre)
+std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre,
+                                             std::size_t premieres)
 {
     std::vector<const AppliScoree *> triees;
+    triees.reserve(applis.size());
     for (const AppliScoree *appli : applis) {
         if (appli->noms)
             triees.push_back(appli);
     }
-    // Score, longueur du titre, ordre du Finder : un ordre strict faible ; le tri stable garde
-    // l'ordre donné entre titres identiques.
-    std::stable_sort(triees.begin(), triees.end(), [&ordre](const AppliScoree *a, const AppliScoree *b) {
+    // Score, longueur du titre, ordre du Finder, puis l'ordre donné entre titres identiques : un ordre
+    // total, dont seul le début que la section montre est trié.
+    const auto avant = [&ordre](const AppliScoree *a, const AppliScoree *b) {
         if (*a->noms != *b->noms)
             return *a->noms > *b->noms;
-        if (a->appli->rangNom >= 0 && b->appli->rangNom >= 0)
-            return a->appli->rangNom < b->appli->rangNom;
-        if (a->appli->longueurTitre != b->appli->longueurTitre)
-            return a->appli->longueurTitre < b->appli->longueurTitre;
-        return ordre.comparer(a->appli->appli.titre, b->appli->appli.titre) < 0;
-    });
+        if (a->appli->rangNom >= 0 && b->appli->rangNom >= 0) {
+            if (a->appli->rangNom != b->appli->rangNom)
+                return a->appli->rangNom < b->appli->rangNom;
+        } else {
+            if (a->appli->longueurTitre != b->appli->longueurTitre)
+                return a->appli->longueurTitre < b->appli->longueurTitre;
+            if (const int c = ordre.comparer(a->appli->appli.titre, b->appli->appli.titre); c != 0)
+                return c < 0;
+        }
+        return a < b;
+    };
+    const auto fin = triees.begin() + static_cast<std::ptrdiff_t>(std::min(premieres, triees.size()));
+    std::partial_sort(triees.begin(), fin, triees.end(), avant);
     return triees;
 }
 
@@ -281,7 +290,7 @@ QList<Note<ElementAppli>> classerApplisNotes(QStringView saisie, const QList<App
     for (const AppliScoree &scoree : scorees)
         pointeurs.push_back(&scoree);
     const OrdreNoms ordre;
-    const auto triees = trierApplis(pointeurs, ordre);
+    const auto triees = trierApplis(pointeurs, ordre, std::size_t(applisMax));
     QList<Note<ElementAppli>> resultat;
     for (const AppliScoree *appli : triees) {
         if (resultat.size() == applisMax)

@@ -182,8 +182,10 @@ struct AppliScoree
 
 // Les applications qui ont au moins un score, dans l'ordre donné.
 std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis);
-// Celles qui ont un score sur `noms`, dans l'ordre de la section et sans coupe.
-std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre);
+// Celles qui ont un score sur `noms`, sans coupe ; les `premieres` d'entre elles dans l'ordre de la section, les
+// autres après, dans un ordre quelconque. Les pointeurs désignent un même tableau, dans l'ordre donné.
+std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre,
+                                             std::size_t premieres);
 // Le classement des fichiers et des commandes préparés, contre une requête déjà pliée.
 QList<Note<ElementFichier>> classerFichiersPlies(QStringView requete, const QList<FichierPrepare> &fichiers,
                                                  const QDateTime &maintenant);

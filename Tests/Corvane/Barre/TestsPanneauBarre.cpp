@@ -64,15 +64,18 @@ protected:
 
     void verifierChaqueMode();
 
-    // La hauteur du panneau, celle de la vue et celle de l'image rendue suivent `Mesures`.
+    // La hauteur montrée du panneau, sa forme, celle de la vue et celle de l'image rendue suivent `Mesures` ;
+    // la fenêtre elle-même garde toujours la même taille.
     void verifierHauteur(const char *etape)
     {
         tour();
         const double voulue = Mesures::hauteur(barre.modele);
-        EXPECT_LE(std::abs(panneau().height() - voulue), 0.5) << etape;
+        const int montree = panneau().hauteurVisible();
+        EXPECT_LE(std::abs(montree - voulue), 0.5) << etape;
+        EXPECT_EQ(panneau().mask(), QRegion(0, 0, 680, montree)) << etape;
         EXPECT_LE(std::abs(controleur.vue().height() - voulue), 0.5) << etape;
-        EXPECT_LE(std::abs(panneau().grab().deviceIndependentSize().height() - voulue), 0.5) << etape;
-        EXPECT_EQ(panneau().width(), 680) << etape;
+        EXPECT_LE(std::abs(panneau().contenu()->grab().deviceIndependentSize().height() - voulue), 0.5) << etape;
+        EXPECT_EQ(panneau().size(), QSize(680, PanneauBarre::hauteurFenetre)) << etape;
     }
 };
 
@@ -82,7 +85,7 @@ void PanneauDeLaBarre::verifierChaqueMode()
     ouvrir();
     const int haut = panneau().y();
     verifierHauteur("recherche vide");
-    EXPECT_EQ(panneau().height(), 60);
+    EXPECT_EQ(panneau().hauteurVisible(), 60);
     EXPECT_EQ(VueBarre::contenu(barre.modele), VueBarre::Contenu::aucun);
 
     barre.taper(u"2+2"_s);
@@ -95,16 +98,16 @@ void PanneauDeLaBarre::verifierChaqueMode()
 
     barre.modele.demander(u"Quelle heure est-il ?"_s);
     verifierHauteur("conversation");
-    EXPECT_EQ(panneau().height(), 453);
+    EXPECT_EQ(panneau().hauteurVisible(), 453);
     EXPECT_EQ(controleur.vue().emplacement(VueBarre::Emplacement::conversation)->height(), 392);
 
     barre.nommerAvecPages(9);
     verifierHauteur("nommer");
-    EXPECT_EQ(panneau().height(), 130);
+    EXPECT_EQ(panneau().hauteurVisible(), 130);
     barre.modele.definirPagesDepliees(true);
     barre.temps.avancer(10ms);
     verifierHauteur("nommer, pages dépliées");
-    EXPECT_EQ(panneau().height(), 322);
+    EXPECT_EQ(panneau().hauteurVisible(), 322);
     EXPECT_EQ(controleur.vue().emplacement(VueBarre::Emplacement::recapitulatif)->height(), 322 - 96);
     // Le haut n'a jamais bougé : la barre grandit et rétrécit vers le bas.
     EXPECT_EQ(panneau().y(), haut);
@@ -152,7 +155,8 @@ TEST_F(PanneauDeLaBarre, LePanneauNeChangeDeTailleQuePourUnVraiChangement)
     tour();
     const double apres = Mesures::hauteur(barre.modele);
     EXPECT_EQ(controleur.redimensionnements(), redimensionnements + 1);
-    EXPECT_EQ(panneau().geometry(), QRect(avant.x(), avant.y(), 680, int(apres)));
+    EXPECT_EQ(panneau().cadreVisible(), QRect(avant.x(), avant.y(), 680, int(apres)));
+    EXPECT_EQ(panneau().geometry(), avant) << "la fenêtre ne change pas de taille";
     barre.taper(u"+1"_s);
     tour();
     EXPECT_EQ(controleur.redimensionnements(), redimensionnements + 1) << "même liste, même hauteur";
@@ -168,7 +172,7 @@ TEST_F(PanneauDeLaBarre, SePlaceSousLaSourisA24PourCentDuHaut)
     // Centrée, son haut à 24 % de la hauteur visible.
     EXPECT_NEAR(panneau().x() + 340, v.x() + v.width() / 2.0, 0.5);
     EXPECT_NEAR(panneau().y(), v.y() + 0.24 * v.height(), 0.5);
-    EXPECT_EQ(panneau().size(), QSize(680, 60));
+    EXPECT_EQ(panneau().cadreVisible().size(), QSize(680, 60));
 }
 
 TEST_F(PanneauDeLaBarre, EchapFermeEtRendLeClavierALaFenetreDAvant)
@@ -393,7 +397,7 @@ TEST_F(PanneauDeLaBarre, LeBoutonDuMajordome)
 TEST_F(PanneauDeLaBarre, LeFondArrondiEtTranslucide)
 {
     ouvrir();
-    const QImage image = panneau().grab().toImage();
+    const QImage image = panneau().grab(QRect(0, 0, 680, panneau().hauteurVisible())).toImage();
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "coin arrondi";
     EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 200);
     EXPECT_LT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);

@@ -82,6 +82,25 @@ protected:
         return {x.captured(1).toInt(), y.captured(1).toInt()};
     }
 
+    QSize tailleSelonLeServeur(quint64 fenetre) const
+    {
+        const QString texte =
+            QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre)}).sortie);
+        return {QRegularExpression(u"Width:\\s+(\\d+)"_s).match(texte).captured(1).toInt(),
+                QRegularExpression(u"Height:\\s+(\\d+)"_s).match(texte).captured(1).toInt()};
+    }
+
+    // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
+    QSize formeSelonLeServeur(quint64 fenetre) const
+    {
+        const QString texte = QString::fromUtf8(
+            serveur().executer(u"xwininfo"_s, {u"-shape"_s, u"-id"_s, QString::number(fenetre)}).sortie);
+        const auto trouve = QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s).match(texte);
+        if (!trouve.hasMatch())
+            return {};
+        return {trouve.captured(1).toInt(), trouve.captured(2).toInt()};
+    }
+
     RemplacementLocalisation francais{LangueInterface::fr};
     essais::PiloteBarre barre;
     plateforme::ActivationX11 activation;
@@ -107,13 +126,18 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
     // Un seul écran de 1280 × 800 sans barre du bureau : centrée, son haut à 24 % de 800.
     EXPECT_TRUE(attendreQue([&] { return coinSelonLeServeur(fenetreBarre) == QPoint(640 - 340, 192); }))
         << coinSelonLeServeur(fenetreBarre).x() << ", " << coinSelonLeServeur(fenetreBarre).y();
-    EXPECT_EQ(panneau.size(), QSize(680, 60));
+    EXPECT_EQ(panneau.cadreVisible().size(), QSize(680, 60));
+    EXPECT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == QSize(680, 60); }));
 
     xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"2+2"_s});
     ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"2+2"_s; })) << barre.modele.saisie().toStdString();
-    // La liste s'ouvre vers le bas, le haut reste en place.
-    EXPECT_TRUE(attendreQue([&] { return panneau.height() > 60; }));
+    // La liste s'ouvre vers le bas, le haut reste en place : seule la forme grandit, la fenêtre garde sa taille.
+    EXPECT_TRUE(attendreQue([&] { return panneau.hauteurVisible() > 60; }));
+    const QSize montree = panneau.cadreVisible().size();
+    EXPECT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == montree; }))
+        << formeSelonLeServeur(fenetreBarre).height() << " au lieu de " << montree.height();
     EXPECT_EQ(coinSelonLeServeur(fenetreBarre), QPoint(300, 192));
+    EXPECT_EQ(tailleSelonLeServeur(fenetreBarre), QSize(680, PanneauBarre::hauteurFenetre));
 
     xdotool({u"key"_s, u"Escape"_s});
     ASSERT_TRUE(attendreQue([&] { return !controleur->estAffichee(); })) << "Échap n'a pas fermé la barre";
@@ -159,6 +183,26 @@ TEST_F(BarreSurX, UnClicDansUneAutreFenetreFermeLaBarre)
     xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(fenetreAutre)});
     EXPECT_TRUE(attendreQue([&] { return !controleur->estAffichee(); }));
     EXPECT_EQ(fenetreActive(), fenetreAutre);
+}
+
+// Sous la part montrée, la fenêtre de la barre n'est pas là pour la souris : le clic va à la fenêtre du
+// dessous, qui prend le clavier, et la barre se ferme.
+TEST_F(BarreSurX, UnClicSousLaPartMontreeVaALaFenetreDuDessous)
+{
+    xdotool({u"windowsize"_s, u"--sync"_s, QString::number(fenetreAutre), u"1280"_s, u"800"_s});
+    xdotool({u"windowmove"_s, u"--sync"_s, QString::number(fenetreAutre), u"0"_s, u"0"_s});
+    xdotool({u"mousemove"_s, u"--sync"_s, u"640"_s, u"400"_s});
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    const quint64 fenetreBarre = panneau.winId();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
+    ASSERT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == QSize(680, 60); }));
+    // Dans le cadre de la fenêtre, 200 points sous la barre vide.
+    const QPoint coin = coinSelonLeServeur(fenetreBarre);
+    xdotool({u"mousemove"_s, u"--sync"_s, QString::number(coin.x() + 340), QString::number(coin.y() + 260)});
+    xdotool({u"click"_s, u"1"_s});
+    EXPECT_TRUE(attendreQue([&] { return !controleur->estAffichee(); })) << "le clic est allé à la barre";
+    EXPECT_TRUE(attendreQue([&] { return fenetreActive() == fenetreAutre; }));
 }
 
 // Le gestionnaire rendrait peut-être de lui-même le clavier à la dernière fenêtre active : l'activation est

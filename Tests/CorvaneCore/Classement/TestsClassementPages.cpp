@@ -235,9 +235,10 @@ TEST(PagesPreparees, MemeClassementQueToutExaminer)
     pages.append(page(u"https://s5.fr/chemin"_s, u"Notes/recettes"_s, 2));
     const Classement::PagesPreparees preparees(pages, maintenant);
     const QStringList saisies{
-        u"m"_s,     u"meteo"_s, u"no"_s,   u"notes p"_s, u"doc"_s,           u"tarte"_s,       u"ee"_s,
-        u"s1.fr"_s, u"zzz"_s,   u"rcte"_s, u"lyon"_s,    u"projet banque"_s, u"s1.fr/meteo"_s, u"https://s2.fr/17"_s,
-        u"/o"_s,    u"/rec"_s,  u"#no"_s};
+        u"m"_s, u"meteo"_s, u"no"_s, u"notes p"_s, u"doc"_s, u"tarte"_s, u"ee"_s, u"s1.fr"_s, u"zzz"_s, u"rcte"_s,
+        u"lyon"_s, u"projet banque"_s, u"s1.fr/meteo"_s, u"https://s2.fr/17"_s, u"/o"_s, u"/rec"_s, u"#no"_s,
+        // Qui ne commencent aucun mot : les pages qui les contiennent seulement sont examinées à part.
+        u"et"_s, u"e"_s, u"ett"_s, u"rte n"_s, u"ye"_s, u"o"_s, u"ojet"_s};
     for (const qint64 plusTard :
          {qint64(0), qint64(86'400), qint64(40 * 86'400), qint64(400 * 86'400), qint64(-3600)}) {
         const QDateTime quand = maintenant.addSecs(plusTard);

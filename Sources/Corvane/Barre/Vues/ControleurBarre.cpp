@@ -210,19 +210,21 @@ void ControleurBarre::placer()
     const auto cadre = ReglesPanneau::cadre(cadres, QPointF(QCursor::pos()), principal, Mesures::hauteur(modele_));
     if (!cadre)
         return;
+    // La fenêtre garde toujours sa hauteur : seule la part montrée suit le modèle.
     panneau_->setGeometry(int(std::lround(cadre->x())), int(std::lround(cadre->y())), int(std::lround(cadre->width())),
-                          int(std::lround(cadre->height())));
+                          PanneauBarre::hauteurFenetre);
+    panneau_->definirHauteurVisible(int(std::lround(cadre->height())));
 }
 
 void ControleurBarre::ajusterHauteur()
 {
     if (!estAffichee())
         return;
-    const auto cadre = ReglesPanneau::cadreAjuste(QRectF(panneau_->geometry()), Mesures::hauteur(modele_));
+    const auto cadre = ReglesPanneau::cadreAjuste(QRectF(panneau_->cadreVisible()), Mesures::hauteur(modele_));
     if (!cadre)
         return;
-    // Le haut reste en place : la barre grandit et rétrécit vers le bas.
-    panneau_->setGeometry(panneau_->x(), panneau_->y(), panneau_->width(), int(std::lround(cadre->height())));
+    // Le haut reste en place : la barre grandit et rétrécit vers le bas, sans que la fenêtre bouge.
+    panneau_->definirHauteurVisible(int(std::lround(cadre->height())));
     ++redimensionnements_;
 }
 

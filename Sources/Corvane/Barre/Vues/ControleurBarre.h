@@ -16,8 +16,8 @@
 
 namespace corvane {
 
-// Tient le panneau de la barre et sa vue : le montre sous la souris, le cache, garde sa hauteur égale à ce
-// que le modèle demande et change les touches tapées dans le panneau en opérations du modèle. Le panneau
+// Tient le panneau de la barre et sa vue : le montre sous la souris, le cache, garde la hauteur montrée égale
+// à ce que le modèle demande et change les touches tapées dans le panneau en opérations du modèle. Le panneau
 // prend le clavier en s'ouvrant et le rend, en se fermant, à la fenêtre qui l'avait. Un seul pour la vie du
 // programme. Fil principal.
 class ControleurBarre : public QObject
@@ -47,7 +47,7 @@ public:
     const PanneauBarre &panneau() const { return *panneau_; }
     const ModeleBarre &modele() const { return modele_; }
     VueBarre &vue() { return *vue_; }
-    // Combien de fois le panneau a changé de hauteur depuis sa création.
+    // Combien de fois la hauteur montrée a changé depuis la création du panneau.
     int redimensionnements() const { return redimensionnements_; }
 
 protected:

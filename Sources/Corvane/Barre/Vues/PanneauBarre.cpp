@@ -1,13 +1,19 @@
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 
+#include "Corvane/Barre/Mesures.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
 #include <QEvent>
+#include <QRegion>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 #include <xcb/xcb.h>
 
 namespace corvane {
+
+static_assert(PanneauBarre::hauteurFenetre == int(Mesures::hauteurMax));
 
 PanneauBarre::PanneauBarre()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -15,7 +21,26 @@ PanneauBarre::PanneauBarre()
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("barre"));
     setWindowTitle(QStringLiteral("Pimlet"));
-    resize(largeur, hauteurInitiale);
+    resize(largeur, hauteurFenetre);
+    setMask(QRegion(0, 0, largeur, hauteurVisible_));
+}
+
+void PanneauBarre::definirHauteurVisible(int hauteur)
+{
+    hauteur = std::clamp(hauteur, 1, hauteurFenetre);
+    if (hauteur == hauteurVisible_)
+        return;
+    hauteurVisible_ = hauteur;
+    // La forme part au serveur avant le dessin du contenu agrandi, dans le même envoi : rien d'ancien ne
+    // paraît dans la part découverte.
+    setMask(QRegion(0, 0, width(), hauteurVisible_));
+    if (contenu_)
+        contenu_->setGeometry(0, 0, width(), hauteurVisible_);
+}
+
+QRect PanneauBarre::cadreVisible() const
+{
+    return {frameGeometry().topLeft(), QSize(width(), hauteurVisible_)};
 }
 
 void PanneauBarre::definirContenu(QWidget *contenu)
@@ -23,7 +48,7 @@ void PanneauBarre::definirContenu(QWidget *contenu)
     delete contenu_;
     contenu_ = contenu;
     contenu_->setParent(this);
-    contenu_->setGeometry(rect());
+    contenu_->setGeometry(0, 0, width(), hauteurVisible_);
     contenu_->show();
 }
 
@@ -47,8 +72,9 @@ void PanneauBarre::showEvent(QShowEvent *evenement)
 void PanneauBarre::resizeEvent(QResizeEvent *evenement)
 {
     QWidget::resizeEvent(evenement);
+    setMask(QRegion(0, 0, width(), hauteurVisible_));
     if (contenu_)
-        contenu_->setGeometry(rect());
+        contenu_->setGeometry(0, 0, width(), hauteurVisible_);
 }
 
 bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)

@@ -5,8 +5,11 @@
 namespace corvane {
 
 // La fenêtre de la barre : une fenêtre d'outil sans cadre, au-dessus des autres, translucide, 680 de large.
-// Elle ne se déplace ni ne se redimensionne d'elle-même : seul son contrôleur pose son cadre. Elle dit
-// quand elle prend et quand elle perd le clavier.
+// Elle garde sur le serveur X la hauteur de la plus haute des barres et n'en montre que le haut, découpé par
+// une forme (XShape) : changer de hauteur ne demande rien au gestionnaire de fenêtres, et la frappe qui
+// ouvre ou ferme la liste se repeint sans attendre son aller-retour. Hors de la forme, ni dessin ni clic :
+// ils vont aux fenêtres du dessous. Elle ne se déplace ni ne change de hauteur d'elle-même : seul son
+// contrôleur pose son cadre. Elle dit quand elle prend et quand elle perd le clavier.
 class PanneauBarre : public QWidget
 {
     Q_OBJECT
@@ -14,8 +17,15 @@ class PanneauBarre : public QWidget
 public:
     static constexpr int largeur = 680;
     static constexpr int hauteurInitiale = 60;
+    static constexpr int hauteurFenetre = 500;
 
     PanneauBarre();
+
+    // La hauteur montrée, du haut de la fenêtre ; le contenu l'occupe. Au plus `hauteurFenetre`.
+    void definirHauteurVisible(int hauteur);
+    int hauteurVisible() const { return hauteurVisible_; }
+    // Ce que l'utilisateur voit de la barre, en coordonnées de l'écran.
+    QRect cadreVisible() const;
 
     // Le contenu occupe tout le panneau ; le panneau en prend possession.
     void definirContenu(QWidget *contenu);
@@ -36,6 +46,7 @@ protected:
 
 private:
     QWidget *contenu_ = nullptr;
+    int hauteurVisible_ = hauteurInitiale;
 };
 
 } // namespace corvane
