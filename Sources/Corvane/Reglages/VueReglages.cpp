@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/VueReglages.h"
 
 #include "Corvane/MisesAJour/MisesAJour.h"
+#include "Corvane/Reglages/Espaces/VueReglagesEspaces.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
@@ -224,6 +225,13 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setContentsMargins(28, 20, 28, 22);
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
+    if (onglet == OngletReglages::espaces && magasins_.rangeur) {
+        disposition->addWidget(new EnteteSection(entete.titre, entete.introduction,
+                                                 new BoutonEnregistrerFenetres(*magasins_.rangeur), page));
+        disposition->addWidget(new VueReglagesEspaces(*magasins_.rangeur, magasins_.etat, page));
+        disposition->addStretch(1);
+        return page;
+    }
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
     // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
     disposition->addStretch(1);
