@@ -20,13 +20,40 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
+namespace {
+
+// Le champ du nom, lu comme un titre : sans fond ni bord, sa couleur de la charte reprise à chaque dessin
+// (l'apparence peut changer tant que la page est ouverte).
+class ChampNom final : public QLineEdit
+{
+public:
+    ChampNom() { StyleKit::suivreCharte(this); }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override
+    {
+        const QColor couleur = CharteReglages::texte1.couleur();
+        if (couleur != couleur_) {
+            couleur_ = couleur;
+            setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0; color: %1; }"_s.arg(
+                couleur.name(QColor::HexArgb)));
+        }
+        QLineEdit::paintEvent(evenement);
+    }
+
+private:
+    QColor couleur_;
+};
+
+} // namespace
+
 LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours, std::function<void()> supprimer,
                          plateforme::Planificateur &planificateur, QWidget *parent)
     : QWidget(parent)
     , rangeur_(rangeur)
     , modele_(std::make_unique<ModeleLigneEspace>(rangeur, setup, VueReglagesEspaces::toutDeplier,
                                                   [] { QApplication::beep(); }))
-    , champ_(new QLineEdit)
+    , champ_(new ChampNom)
     , resume_(new TexteReglages(QString(), StyleKit::police(12), CharteReglages::texte2))
     , pastille_(new PastilleEnCours)
     , passer_(new BoutonReglages(Localisation::texte(u"Passer"), BoutonReglages::Genre::simple))
@@ -48,8 +75,6 @@ LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours,
     champ_->setAccessibleName(Localisation::texte(u"Nom"));
     champ_->setFont(StyleKit::police(14, QFont::DemiBold));
     champ_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    // Sans fond ni bord : le champ se lit comme un titre.
-    champ_->setStyleSheet(u"QLineEdit { background: transparent; border: none; padding: 0; }"_s);
     auto *voile = new QGraphicsOpacityEffect(champ_);
     champ_->setGraphicsEffect(voile);
     textes->addWidget(champ_);
@@ -79,8 +104,6 @@ LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours,
     });
 
     actualiser(setup, enCours);
-    if (modele_->deplie())
-        refaireContenu();
 }
 
 LigneEspace::~LigneEspace()
@@ -112,12 +135,11 @@ void LigneEspace::actualiser(const Setup &setup, bool enCours)
     const bool occupationChangee = occupe != occupeMontre_;
     occupeMontre_ = occupe;
     champ_->setEnabled(!occupe);
-    if (auto *voile = qobject_cast<QGraphicsOpacityEffect *>(champ_->graphicsEffect()))
+    if (auto *voile = qobject_cast<QGraphicsOpacityEffect *>(champ_->graphicsEffect())) {
         voile->setOpacity(occupe ? StyleKit::opaciteInactive : 1.0);
-    // La couleur du texte suit la charte à chaque publication.
-    QPalette teintes = champ_->palette();
-    teintes.setColor(QPalette::Text, CharteReglages::texte1.couleur());
-    champ_->setPalette(teintes);
+        // Plein, le champ se dessine sans passer par une image.
+        voile->setEnabled(occupe);
+    }
     passer_->setEnabled(!occupe);
     supprimer_->setEnabled(!occupe);
     if (modele_->deplie() && (change || occupationChangee || !contenu_)) {
@@ -135,6 +157,7 @@ void LigneEspace::refaireContenu()
 {
     if (contenu_) {
         pile_->removeWidget(contenu_);
+        contenu_->hide();
         contenu_->deleteLater();
         contenu_ = nullptr;
     }

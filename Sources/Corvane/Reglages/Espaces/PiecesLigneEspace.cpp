@@ -147,8 +147,13 @@ BlocContenu::BlocContenu(const QString &titre, const QList<QWidget *> &contenu, 
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(6);
     pile->addWidget(titre_);
-    for (QWidget *vue : contenu)
-        pile->addWidget(vue, 0, Qt::AlignLeft);
+    // Les listes et les textes prennent toute la largeur ; un bouton garde la sienne, à gauche.
+    for (QWidget *vue : contenu) {
+        if (qobject_cast<CadreListe *>(vue) || qobject_cast<TexteContenu *>(vue))
+            pile->addWidget(vue);
+        else
+            pile->addWidget(vue, 0, Qt::AlignLeft);
+    }
 }
 
 // --- CadreListe
@@ -222,6 +227,7 @@ LigneOption::LigneOption(const QString &titre, bool allume, std::function<void(b
     , voile_(new QGraphicsOpacityEffect(titre_))
 {
     voile_->setOpacity(1);
+    voile_->setEnabled(false);
     titre_->setGraphicsEffect(voile_);
     auto *rang = new QHBoxLayout(this);
     rang->setContentsMargins(10, 6, 10, 6);
@@ -249,8 +255,11 @@ double LigneOption::opaciteTitre() const
 
 void LigneOption::changeEvent(QEvent *evenement)
 {
-    if (evenement->type() == QEvent::EnabledChange)
+    if (evenement->type() == QEvent::EnabledChange) {
         voile_->setOpacity(opaciteTitre());
+        // Plein, le titre se dessine sans passer par une image.
+        voile_->setEnabled(!isEnabled());
+    }
     QWidget::changeEvent(evenement);
 }
 

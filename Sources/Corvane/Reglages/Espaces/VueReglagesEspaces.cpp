@@ -223,8 +223,10 @@ void VueReglagesEspaces::refaireListe()
 
     // Tout sort de la pile puis y revient dans l'ordre des espaces.
     while (QLayoutItem *element = liste_->takeAt(0)) {
-        if (QWidget *vue = element->widget(); vue && !qobject_cast<LigneEspace *>(vue))
+        if (QWidget *vue = element->widget(); vue && !qobject_cast<LigneEspace *>(vue)) {
+            vue->hide();
             vue->deleteLater();
+        }
         delete element;
     }
     pied_ = nullptr;
