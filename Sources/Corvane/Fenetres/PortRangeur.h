@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
 #include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/PlaceIcones.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -26,19 +28,41 @@ class PortRangeur : public QObject
 public:
     using QObject::QObject;
 
+    // Le rapport de la dernière action, montré à l'utilisateur.
+    struct Rapport
+    {
+        QString titre;
+        QStringList lignes;
+        QStringList problemes;
+        // Proposer le guide de Telegram Desktop.
+        bool guideTelegram = false;
+
+        bool operator==(const Rapport &) const = default;
+    };
+
     static constexpr QStringView nomFichier = u"fenetres.json";
 
     virtual const ReglagesFenetres &reglages() const = 0;
+    // Le dernier rapport ; les pages des réglages le montrent en tête.
+    virtual const std::optional<Rapport> &rapport() const = 0;
+    // Aucun changement n'est écrit : fichier d'une version plus récente, ou illisible resté en place.
+    virtual bool lectureSeule() const = 0;
     // Le seul moyen de changer les réglages ; refusé en lecture seule.
     virtual FichierReglagesFenetres::Issue modifier(const std::function<void(ReglagesFenetres &)> &changement) = 0;
     virtual QList<EcranDecrit> ecrans() const = 0;
     virtual bool enCours() const = 0;
     virtual void definirEnCours(bool enCours) = 0;
     virtual int tachesEnCours() const = 0;
+    // Un rangement, ou un travail qui tourne : les pages coupent alors leurs commandes.
+    bool occupe() const { return enCours() || tachesEnCours() > 0; }
     virtual bool accessibiliteManquante() const = 0;
     virtual void definirAccessibiliteManquante(bool manquante) = 0;
     // Le nom offert pour enregistrer un espace : celui en cours, sinon un nom libre tiré de « Mon bureau ».
     virtual QString nomPropose() const = 0;
+    // Le nom retenu dans les réglages, sinon celui de l'application installée, sinon l'identifiant.
+    virtual QString nomAppli(const QString &appli) const = 0;
+    // Les applications ouvertes qui peuvent avoir des fenêtres, dans l'ordre du bureau.
+    virtual QList<AppliOuverte> applisOuvertes() const = 0;
 
     // Lance un travail sur le fil principal, compté dans `tachesEnCours` tant qu'il tourne ; rend la main
     // aussitôt.
@@ -53,6 +77,8 @@ public:
     virtual QCoro::Task<> lancer(Setup setup) = 0;
     virtual QCoro::Task<> enregistrer(QString nom, QList<PageSetup> pages, QStringList refuses) = 0;
     virtual QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() = 0;
+    // Retient les places des icônes dans cet espace (relevées d'abord), ou les oublie.
+    virtual QCoro::Task<> retenirIcones(bool retenir, QUuid espace) = 0;
     // Au lancement, quand les réglages le demandent ; rend la main aussitôt.
     virtual void rangerAuDemarrageSiBesoin(bool rouvrirApplis) = 0;
 
@@ -66,6 +92,10 @@ Q_SIGNALS:
     void ecransChange();
     void accessibiliteManquanteChange(bool manquante);
     void enCoursChange();
+    void rapportChange();
+    void tachesEnCoursChange();
+    // La lecture seule a changé ; le rangeur la fixe en lisant son fichier.
+    void lectureSeuleChange();
 };
 
 } // namespace corvane

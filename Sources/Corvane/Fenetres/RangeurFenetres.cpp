@@ -223,6 +223,11 @@ QString RangeurFenetres::nomAppli(const QString &appli) const
     return nomInstalle(appli).value_or(appli);
 }
 
+QList<AppliOuverte> RangeurFenetres::applisOuvertes() const
+{
+    return lecteur_->applisOuvertes();
+}
+
 std::optional<QString> RangeurFenetres::nomInstalle(const QString &appli) const
 {
     const std::optional<QString> chemin = services_.catalogue.chemin(appli);

@@ -39,18 +39,6 @@ class RangeurFenetres final : public PortRangeur
     Q_OBJECT
 
 public:
-    // Le rapport de la dernière action, montré à l'utilisateur.
-    struct Rapport
-    {
-        QString titre;
-        QStringList lignes;
-        QStringList problemes;
-        // Proposer le guide de Telegram Desktop.
-        bool guideTelegram = false;
-
-        bool operator==(const Rapport &) const = default;
-    };
-
     using Issue = FichierReglagesFenetres::Issue;
 
     // Ce que le rangeur lit et pilote ; tout doit lui survivre.
@@ -91,14 +79,12 @@ public:
     QList<EcranDecrit> ecrans() const override { return ecrans_; }
     bool enCours() const override { return enCours_; }
     void definirEnCours(bool enCours) override;
-    const std::optional<Rapport> &rapport() const { return rapport_; }
+    const std::optional<Rapport> &rapport() const override { return rapport_; }
     // Une fois en lecture seule, le rangeur le reste.
-    bool lectureSeule() const { return fichier_.lectureSeule(); }
+    bool lectureSeule() const override { return fichier_.lectureSeule(); }
     bool accessibiliteManquante() const override { return accessibiliteManquante_; }
     void definirAccessibiliteManquante(bool manquante) override;
     int tachesEnCours() const override { return tachesEnCours_; }
-    // Un rangement, un lancement d'espace ou une tâche en cours.
-    bool occupe() const { return enCours_ || tachesEnCours_ > 0; }
     const QString &fichier() const { return fichier_.chemin(); }
     // La création du rangeur, puis le dernier changement des écrans (temps avec veille).
     plateforme::Duree dernierChangementEcrans() const { return dernierChangementEcrans_; }
@@ -112,7 +98,8 @@ public:
 
     // --- Les noms
     // Le nom retenu dans les réglages, sinon celui de l'application installée, sinon l'identifiant.
-    QString nomAppli(const QString &appli) const;
+    QString nomAppli(const QString &appli) const override;
+    QList<AppliOuverte> applisOuvertes() const override;
     // Le nom de l'application installée sous cet identifiant ; rien quand elle ne l'est pas.
     std::optional<QString> nomInstalle(const QString &appli) const;
     QString nomPropose() const override;
@@ -208,15 +195,11 @@ public:
     // Remet les places d'un espace (lancement, démarrage) ; ajoute au rapport en cours hors du démarrage.
     QCoro::Task<> remettreIcones(PlaceIcones places, bool auDemarrage);
     // Retient les places des icônes dans cet espace, ou les oublie.
-    QCoro::Task<> retenirIcones(bool retenir, QUuid espace);
+    QCoro::Task<> retenirIcones(bool retenir, QUuid espace) override;
 
     // Les constantes du démarrage.
     static constexpr plateforme::Duree premierePause = std::chrono::seconds(3);
     static constexpr plateforme::Duree plusLongSommeil = std::chrono::milliseconds(500);
-
-Q_SIGNALS:
-    void rapportChange();
-    void tachesEnCoursChange();
 
 private:
     struct ChoixEspace

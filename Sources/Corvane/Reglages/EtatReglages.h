@@ -71,6 +71,8 @@ public:
     const std::optional<AideRaccourciPartage> &aidePartage() const { return aidePartage_; }
     bool raccourciPartage() const { return aidePartage_.has_value(); }
     bool ouvertureSession() const { return ouvertureSession_; }
+    // Les minuteries des pages (l'attente des boutons d'une confirmation).
+    plateforme::Planificateur &planificateur() const { return dependances_.planificateur; }
     // Sous Linux, une entrée de démarrage n'attend l'accord de personne : toujours faux.
     bool ouvertureAApprouver() const { return ouvertureAApprouver_; }
     const std::optional<QString> &messageOuverture() const { return messageOuverture_; }

@@ -2,6 +2,7 @@
 
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/Reglages/Compte/VueReglagesCompte.h"
+#include "Corvane/Reglages/Espaces/VueReglagesEspaces.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
@@ -231,6 +232,8 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     QWidget *action = nullptr;
     if (onglet == OngletReglages::raccourcis && magasins_.raccourcis)
         action = new BoutonNouveauRaccourci(*magasins_.raccourcis);
+    else if (onglet == OngletReglages::espaces && magasins_.rangeur)
+        action = new BoutonEnregistrerFenetres(*magasins_.rangeur);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, action, page));
     // Chaque onglet pose sa page sous l'en-tête. Sans son magasin, une page n'a que son en-tête : les vérifications
     // donnent au besoin `Compte::horsLigneEssai`.
@@ -243,6 +246,10 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         if (magasins_.raccourcis)
             disposition->addWidget(new VueReglagesRaccourcis(*magasins_.raccourcis, magasins_.icones,
                                                              magasins_.etat.planificateur(), QDir::homePath(), page));
+        break;
+    case OngletReglages::espaces:
+        if (magasins_.rangeur)
+            disposition->addWidget(new VueReglagesEspaces(*magasins_.rangeur, magasins_.etat, page));
         break;
     case OngletReglages::pages:
         if (magasins_.pagesWeb)

@@ -71,19 +71,22 @@ public:
     QStringList travaux;
     QList<bool> demarrages;
     // Posé : les réglages sont en lecture seule, chaque changement est refusé.
-    bool lectureSeule = false;
+    bool enLectureSeule = false;
     QList<FichierReglagesFenetres::Issue> issues;
     bool enCours_ = false;
     bool manquante = false;
     int taches = 0;
+    std::optional<Rapport> rapportJoue;
 
     const ReglagesFenetres &reglages() const override { return reglagesJoues; }
+    const std::optional<Rapport> &rapport() const override { return rapportJoue; }
+    bool lectureSeule() const override { return enLectureSeule; }
     FichierReglagesFenetres::Issue modifier(const std::function<void(ReglagesFenetres &)> &changement) override
     {
         using Issue = FichierReglagesFenetres::Issue;
         ReglagesFenetres nouveaux = reglagesJoues;
         changement(nouveaux);
-        const Issue issue = lectureSeule ? Issue::refuse : nouveaux == reglagesJoues ? Issue::inchange : Issue::ecrit;
+        const Issue issue = enLectureSeule ? Issue::refuse : nouveaux == reglagesJoues ? Issue::inchange : Issue::ecrit;
         if (issue == Issue::ecrit)
             reglagesJoues = nouveaux;
         issues.append(issue);
@@ -104,6 +107,8 @@ public:
         Q_EMIT accessibiliteManquanteChange(m);
     }
     QString nomPropose() const override { return u"Mon bureau"_s; }
+    QString nomAppli(const QString &appli) const override { return appli; }
+    QList<AppliOuverte> applisOuvertes() const override { return {}; }
     void enTache(std::function<QCoro::Task<>()> travail) override
     {
         ++taches;
@@ -143,6 +148,11 @@ public:
         co_return;
     }
     QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets() override { co_return OngletsNavigateurs::Lecture{}; }
+    QCoro::Task<> retenirIcones(bool retenir, QUuid espace) override
+    {
+        travaux.append(u"retenir %1 %2"_s.arg(retenir).arg(espace.toString(QUuid::WithoutBraces)));
+        co_return;
+    }
     void rangerAuDemarrageSiBesoin(bool rouvrirApplis) override { demarrages.append(rouvrirApplis); }
 };
 
@@ -1665,7 +1675,7 @@ TEST(MenuMesFenetres, LesReglesAuDemarrageSeBasculentSelonLaCoche)
     EXPECT_FALSE(entreeDuBloc(banc, titreReglesAuDemarrage).coche);
 
     // En lecture seule : le changement est refusé, le journal le dit quand même.
-    banc.rangeur->lectureSeule = true;
+    banc.rangeur->enLectureSeule = true;
     entreeDuBloc(banc, titreReglesAuDemarrage).action();
     EXPECT_FALSE(reglages.reglesAuDemarrage);
     EXPECT_EQ(banc.rangeur->issues.last(), Issue::refuse);

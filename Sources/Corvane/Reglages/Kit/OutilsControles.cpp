@@ -52,8 +52,8 @@ void dessinerAnneauFocus(QPainter &peintre, const QRectF &forme, double rayon)
 
 bool symboleConnu(const QString &nom)
 {
-    static const QStringList connus{u"plus"_s,  u"chevron.down"_s, u"checkmark"_s, u"clock"_s,
-                                    u"xmark"_s, u"trash"_s,        u"pencil"_s,    u"ellipsis"_s};
+    static const QStringList connus{u"plus"_s,  u"chevron.down"_s, u"checkmark"_s, u"clock"_s,       u"xmark"_s,
+                                    u"trash"_s, u"pencil"_s,       u"ellipsis"_s,  u"minus.circle"_s};
     return connus.contains(nom);
 }
 
@@ -96,6 +96,9 @@ bool dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
         const double r = cote * 0.08;
         for (const double x : {0.2, 0.5, 0.8})
             peintre.drawEllipse(p(x, 0.5), r, r);
+    } else if (nom == u"minus.circle") {
+        peintre.drawEllipse(c.adjusted(epaisseur / 2, epaisseur / 2, -epaisseur / 2, -epaisseur / 2));
+        peintre.drawLine(p(0.3, 0.5), p(0.7, 0.5));
     }
     peintre.restore();
     return true;

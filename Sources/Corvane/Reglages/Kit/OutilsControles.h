@@ -28,7 +28,7 @@ double opacite(const QWidget &controle);
 void dessinerAnneauFocus(QPainter &peintre, const QRectF &forme, double rayon);
 
 // Les quelques symboles que dessinent les contrôles : « plus », « chevron.down », « checkmark », « clock »,
-// « xmark », « trash », « pencil », « ellipsis ». Dit si le nom est connu (rien n'est dessiné sinon).
+// « xmark », « trash », « pencil », « ellipsis », « minus.circle ». Dit si le nom est connu (rien n'est dessiné sinon).
 bool dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur,
                      double epaisseur = 1.6);
 bool symboleConnu(const QString &nom);

@@ -1,0 +1,156 @@
+#include "Corvane/Reglages/VueRapport.h"
+
+#include "Corvane/Reglages/Kit/CarteReglages.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// Un texte du rapport que la souris peut choisir et copier ; sa couleur de la charte se résout au dessin.
+class TexteRapport final : public QLabel
+{
+public:
+    TexteRapport(const QString &texte, QFont police, const CouleurCharte &couleur)
+        : QLabel(texte)
+        , couleur_(couleur)
+    {
+        setFont(police);
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        StyleKit::suivreCharte(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override
+    {
+        const QColor voulue = couleur_.couleur();
+        if (palette().color(QPalette::WindowText) != voulue) {
+            QPalette teintes = palette();
+            teintes.setColor(QPalette::WindowText, voulue);
+            teintes.setColor(QPalette::Text, voulue);
+            setPalette(teintes);
+        }
+        QLabel::paintEvent(evenement);
+    }
+
+private:
+    CouleurCharte couleur_;
+};
+
+// Le symbole d'état, 15 de côté : la coche dans un disque vert, ou le triangle ambre et son point
+// d'exclamation. L'accessibilité l'ignore, le titre dit tout.
+class SymboleRapport final : public QWidget
+{
+public:
+    explicit SymboleRapport(bool probleme)
+        : probleme_(probleme)
+    {
+        setFixedSize(15, 15);
+        StyleKit::declarerAccessible(this, QAccessible::Graphic, true);
+        StyleKit::suivreCharte(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        const QRectF c = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const auto p = [&c](double x, double y) { return QPointF(c.left() + x * c.width(), c.top() + y * c.height()); };
+        const QColor fond = (probleme_ ? CharteReglages::ambre : CharteReglages::vert).couleur();
+        const QColor dessus = CharteReglages::carte.couleur();
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(fond);
+        QPen trait(dessus, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (probleme_) {
+            QPainterPath triangle;
+            triangle.moveTo(p(0.5, 0.04));
+            triangle.lineTo(p(0.98, 0.94));
+            triangle.lineTo(p(0.02, 0.94));
+            triangle.closeSubpath();
+            peintre.drawPath(triangle);
+            peintre.setPen(trait);
+            peintre.drawLine(p(0.5, 0.36), p(0.5, 0.62));
+            peintre.drawPoint(p(0.5, 0.79));
+        } else {
+            peintre.drawEllipse(c);
+            peintre.setPen(trait);
+            peintre.setBrush(Qt::NoBrush);
+            peintre.drawPolyline(QPolygonF{p(0.28, 0.52), p(0.44, 0.68), p(0.73, 0.34)});
+        }
+    }
+
+private:
+    bool probleme_;
+};
+
+} // namespace
+
+QList<VueRapport::Ligne> VueRapport::lignes(const Rapport &rapport)
+{
+    QList<Ligne> lignes{{Ligne::Sorte::titre, rapport.titre}};
+    for (const QString &ligne : rapport.lignes)
+        lignes.append({Ligne::Sorte::ligne, ligne});
+    for (const QString &probleme : rapport.problemes)
+        lignes.append({Ligne::Sorte::probleme, u"• "_s + probleme});
+    if (rapport.guideTelegram) {
+        lignes.append({Ligne::Sorte::guide,
+                       Localisation::texte(u"Telegram Desktop n'a pas rouvert toutes vos conversations : voyez "
+                                           u"« Fenêtres de conversation de Telegram » dans la section Fenêtres.")});
+    }
+    return lignes;
+}
+
+VueRapport::VueRapport(const Rapport &rapport, QWidget *parent)
+    : QWidget(parent)
+    , rapport_(rapport)
+{
+    auto *carte = new CarteReglages;
+    auto *interieur = new QWidget;
+    auto *rang = new QHBoxLayout(interieur);
+    rang->setContentsMargins(16, 12, 16, 12);
+    rang->setSpacing(10);
+    auto *symbole = new SymboleRapport(avecProblemes(rapport_));
+    // Sur la première ligne du titre.
+    rang->addWidget(symbole, 0, Qt::AlignTop);
+    auto *colonne = new QVBoxLayout;
+    colonne->setSpacing(4);
+    for (const Ligne &ligne : lignes(rapport_)) {
+        switch (ligne.sorte) {
+        case Ligne::Sorte::titre:
+            colonne->addWidget(
+                new TexteRapport(ligne.texte, StyleKit::police(13.5, QFont::DemiBold), CharteReglages::texte1));
+            break;
+        case Ligne::Sorte::ligne:
+            colonne->addWidget(new TexteRapport(ligne.texte, StyleKit::police(12.5), CharteReglages::texte2));
+            break;
+        case Ligne::Sorte::probleme:
+            colonne->addWidget(new TexteRapport(ligne.texte, StyleKit::police(12.5), CharteReglages::texte1));
+            break;
+        case Ligne::Sorte::guide:
+            colonne->addWidget(
+                new TexteRapport(ligne.texte, StyleKit::police(12.5, QFont::Medium), CharteReglages::texte1));
+            break;
+        }
+    }
+    rang->addLayout(colonne, 1);
+    carte->ajouter(interieur);
+    auto *pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->addWidget(carte);
+}
+
+} // namespace corvane

@@ -1,0 +1,50 @@
+// Le rapport du rangeur tel que le montrent les pages des espaces et des fenêtres.
+
+#include <gtest/gtest.h>
+
+#include "Corvane/Reglages/VueRapport.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QLabel>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using SorteLigne = VueRapport::Ligne::Sorte;
+
+TEST(VueRapport, TitreLignesProblemesPuisGuideChacunASaPlace)
+{
+    const RemplacementLocalisation francais{LangueInterface::fr};
+    const VueRapport::Rapport rapport{
+        u"Fenêtres rangées"_s, {u"3 fenêtres"_s, u"3 fenêtres"_s}, {u"Mail : la fenêtre n'est pas ouverte."_s}, true};
+    const QList<VueRapport::Ligne> attendues{
+        {SorteLigne::titre, u"Fenêtres rangées"_s},
+        {SorteLigne::ligne, u"3 fenêtres"_s},
+        {SorteLigne::ligne, u"3 fenêtres"_s},
+        {SorteLigne::probleme, u"• Mail : la fenêtre n'est pas ouverte."_s},
+        {SorteLigne::guide, u"Telegram Desktop n'a pas rouvert toutes vos conversations : voyez « Fenêtres de "
+                            u"conversation de Telegram » dans la section Fenêtres."_s},
+    };
+    EXPECT_EQ(VueRapport::lignes(rapport), attendues);
+    EXPECT_TRUE(VueRapport::avecProblemes(rapport));
+}
+
+TEST(VueRapport, SansProblemeLaCocheEtLeTitreSeul)
+{
+    const VueRapport::Rapport rapport{u"Fenêtres rangées"_s, {}, {}, false};
+    EXPECT_EQ(VueRapport::lignes(rapport), (QList<VueRapport::Ligne>{{SorteLigne::titre, u"Fenêtres rangées"_s}}));
+    EXPECT_FALSE(VueRapport::avecProblemes(rapport));
+}
+
+TEST(VueRapport, LeTexteSeChoisitALaSouris)
+{
+    const VueRapport vue({u"Titre"_s, {u"ligne"_s}, {u"souci"_s}, false});
+    const QList<QLabel *> textes = vue.findChildren<QLabel *>();
+    ASSERT_EQ(textes.size(), 3);
+    for (const QLabel *texte : textes)
+        EXPECT_TRUE(texte->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << texte->text().toStdString();
+}
+
+} // namespace
