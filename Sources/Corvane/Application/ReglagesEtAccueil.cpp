@@ -17,6 +17,20 @@
 
 namespace corvane {
 
+namespace {
+
+// « Ouvrir les Réglages » de l'autorisation Accessibilité, à l'accueil comme sur la page des fenêtres.
+void ouvrirAccessibilite(plateforme::Systeme &systeme)
+{
+    Accessibilite accessibilite(*systeme.serveurFenetres, *systeme.defauts);
+    accessibilite.demander();
+    // Un bureau sans demande à montrer ni réglage à ouvrir : le refus se dit, le repli s'ouvre.
+    if (!accessibilite.approuvee())
+        ReglagesSysteme(*systeme.panneaux).ouvrir(ReglagesSysteme::accessibilite());
+}
+
+} // namespace
+
 OngletReglages Delegue::ongletReglages() const
 {
     return etatReglages_ ? etatReglages_->onglet() : OngletReglages::general;
@@ -37,6 +51,11 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
         magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
         magasins.compte = compte_.get();
+        plateforme::Systeme *systeme = &systeme_;
+        magasins.ouvrirAccessibilite = [systeme] { ouvrirAccessibilite(*systeme); };
+        magasins.demandeAccessibiliteMontree = [systeme] {
+            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+        };
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
         connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),
@@ -69,13 +88,7 @@ void Delegue::afficherAccueil()
         actions.ouvrirAccesComplet = [systeme] {
             ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accesComplet());
         };
-        actions.ouvrirAccessibilite = [systeme] {
-            Accessibilite accessibilite(*systeme->serveurFenetres, *systeme->defauts);
-            accessibilite.demander();
-            // Un bureau sans demande à montrer ni réglage à ouvrir : le refus se dit, le repli s'ouvre.
-            if (!accessibilite.approuvee())
-                ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accessibilite());
-        };
+        actions.ouvrirAccessibilite = [systeme] { ouvrirAccessibilite(*systeme); };
         actions.ouvrirOuvertureSession = [systeme] {
             ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::ouvertureSession());
         };

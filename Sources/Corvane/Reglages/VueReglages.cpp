@@ -2,6 +2,7 @@
 
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Fenetres/VueReglagesFenetres.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
@@ -225,6 +226,12 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, nullptr, page));
+    if (onglet == OngletReglages::fenetres && magasins_.rangeur) {
+        VueReglagesFenetres::Actions actions;
+        actions.ouvrirAccessibilite = magasins_.ouvrirAccessibilite;
+        actions.demandeAccessibiliteMontree = magasins_.demandeAccessibiliteMontree;
+        disposition->addWidget(new VueReglagesFenetres(*magasins_.rangeur, magasins_.etat, actions, page));
+    }
     // Les pages elles-mêmes viennent avec leurs onglets ; d'ici là, l'en-tête seul.
     disposition->addStretch(1);
     return page;

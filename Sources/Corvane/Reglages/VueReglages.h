@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -91,6 +92,9 @@ public:
         TextesRapides *textesRapides = nullptr;
         MisesAJour *misesAJour = nullptr;
         Compte *compte = nullptr;
+        // « Ouvrir les Réglages » de l'autorisation Accessibilité, et si la demande du système a déjà été montrée.
+        std::function<void()> ouvrirAccessibilite = {};
+        std::function<bool()> demandeAccessibiliteMontree = {};
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).
