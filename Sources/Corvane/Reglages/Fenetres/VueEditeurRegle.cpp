@@ -233,10 +233,11 @@ QWidget *VueEditeurRegle::construireNomEtEcran()
 
 QWidget *VueEditeurRegle::construireGrille()
 {
+    // Les trois pas ne tiennent pas sur une ligne de la fiche : l'un sous l'autre.
     auto *rang = new QWidget;
-    auto *disposition = new QHBoxLayout(rang);
+    auto *disposition = new QVBoxLayout(rang);
     disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(22);
+    disposition->setSpacing(10);
     colonnes_ = new PasFiche(Localisation::texte(u"Colonnes"), 1, RegleGrille::tailleMax, 1, rang);
     lignes_ = new PasFiche(Localisation::texte(u"Lignes"), 1, RegleGrille::tailleMax, 1, rang);
     marge_ =
@@ -253,10 +254,9 @@ QWidget *VueEditeurRegle::construireGrille()
         editeur_.definirMarge(valeur);
         relire();
     });
-    disposition->addWidget(colonnes_);
-    disposition->addWidget(lignes_);
-    disposition->addWidget(marge_);
-    disposition->addStretch(1);
+    disposition->addWidget(colonnes_, 0, Qt::AlignLeft);
+    disposition->addWidget(lignes_, 0, Qt::AlignLeft);
+    disposition->addWidget(marge_, 0, Qt::AlignLeft);
     return rang;
 }
 
