@@ -34,6 +34,9 @@ public:
     virtual std::optional<QString> identifiant(const QString &chemin) const = 0;
     // Le fichier de l'application que le bureau déclare sous cet identifiant, ou rien.
     virtual std::optional<QString> chemin(const QString &identifiant) const = 0;
+    // La version que l'application déclarée sous cet identifiant dit d'elle-même (son entrée, les métadonnées
+    // que son paquet installe), telle qu'écrite ; rien quand elle n'est pas déclarée ou ne la dit pas.
+    virtual std::optional<QString> version(const QString &identifiant) const = 0;
 };
 
 } // namespace plateforme

@@ -34,6 +34,20 @@ void Delegue::ouvrirAccesNavigateur(plateforme::Systeme &systeme, Navigateur nav
     systeme.montreur->montrer(Adresse::depuisChemin(dossier, Adresse::Dossier::oui));
 }
 
+namespace {
+
+// « Ouvrir les Réglages » de l'autorisation Accessibilité, à l'accueil comme sur la page des fenêtres.
+void ouvrirAccessibilite(plateforme::Systeme &systeme)
+{
+    Accessibilite accessibilite(*systeme.serveurFenetres, *systeme.defauts);
+    accessibilite.demander();
+    // Un bureau sans demande à montrer ni réglage à ouvrir : le refus se dit, le repli s'ouvre.
+    if (!accessibilite.approuvee())
+        ReglagesSysteme(*systeme.panneaux).ouvrir(ReglagesSysteme::accessibilite());
+}
+
+} // namespace
+
 OngletReglages Delegue::ongletReglages() const
 {
     return etatReglages_ ? etatReglages_->onglet() : OngletReglages::general;
@@ -59,6 +73,11 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         };
         magasins.general = actionsGeneral();
         magasins.icones = icones_.get();
+        plateforme::Systeme *systeme = &systeme_;
+        magasins.ouvrirAccessibilite = [systeme] { ouvrirAccessibilite(*systeme); };
+        magasins.demandeAccessibiliteMontree = [systeme] {
+            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+        };
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
         connect(&Localisation::partagee(), &Localisation::langueChangee, fenetreReglages_.get(),
@@ -128,13 +147,7 @@ void Delegue::afficherAccueil()
         actions.ouvrirAccesComplet = [systeme] {
             ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accesComplet());
         };
-        actions.ouvrirAccessibilite = [systeme] {
-            Accessibilite accessibilite(*systeme->serveurFenetres, *systeme->defauts);
-            accessibilite.demander();
-            // Un bureau sans demande à montrer ni réglage à ouvrir : le refus se dit, le repli s'ouvre.
-            if (!accessibilite.approuvee())
-                ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accessibilite());
-        };
+        actions.ouvrirAccessibilite = [systeme] { ouvrirAccessibilite(*systeme); };
         actions.ouvrirOuvertureSession = [systeme] {
             ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::ouvertureSession());
         };

@@ -63,6 +63,9 @@ public:
     virtual QString nomAppli(const QString &appli) const = 0;
     // Les applications ouvertes qui peuvent avoir des fenêtres, dans l'ordre du bureau.
     virtual QList<AppliOuverte> applisOuvertes() const = 0;
+    // La version de Telegram Desktop installée, telle qu'il la déclare ; rien quand il n'est pas installé ou ne la
+    // dit pas. Un rangeur joué n'en connaît pas.
+    virtual std::optional<QString> versionTelegram() const { return std::nullopt; }
 
     // Lance un travail sur le fil principal, compté dans `tachesEnCours` tant qu'il tourne ; rend la main
     // aussitôt.

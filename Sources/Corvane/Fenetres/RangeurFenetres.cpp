@@ -244,6 +244,20 @@ std::optional<QString> RangeurFenetres::nomInstalle(const QString &appli) const
     return nom;
 }
 
+std::optional<QString> RangeurFenetres::versionTelegram() const
+{
+    // Sous Linux, l'application se déclare par son entrée de bureau : celle du paquet Debian et de Flathub, celle
+    // de l'archive de l'éditeur, celle du Snap.
+    static const QStringList identifiants{Applis::telegramDesktop.toString(), u"org.telegram.desktop.desktop"_s,
+                                          u"telegramdesktop.desktop"_s, u"telegram-desktop_telegram-desktop.desktop"_s};
+    for (const QString &identifiant : identifiants) {
+        if (!services_.catalogue.chemin(identifiant))
+            continue;
+        return services_.catalogue.version(identifiant);
+    }
+    return std::nullopt;
+}
+
 // --- Les textes du rapport
 
 QString RangeurFenetres::designation(const QString &nomAppli, const QString &titre)

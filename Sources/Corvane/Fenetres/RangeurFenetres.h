@@ -103,6 +103,8 @@ public:
     // Le nom de l'application installée sous cet identifiant ; rien quand elle ne l'est pas.
     std::optional<QString> nomInstalle(const QString &appli) const;
     QString nomPropose() const override;
+    // Telegram Desktop sous l'identifiant des réglages ou sous l'une des entrées de bureau que ses paquets posent.
+    std::optional<QString> versionTelegram() const override;
 
     // --- Les textes du rapport
     // « Appli « titre » », ou le nom seul pour une fenêtre sans titre.

@@ -71,7 +71,7 @@ public:
     const std::optional<AideRaccourciPartage> &aidePartage() const { return aidePartage_; }
     bool raccourciPartage() const { return aidePartage_.has_value(); }
     bool ouvertureSession() const { return ouvertureSession_; }
-    // Les minuteries des pages (l'attente des boutons d'une confirmation).
+    // Les minuteries des pages : les cartes de confirmation en attendent leur seconde.
     plateforme::Planificateur &planificateur() const { return dependances_.planificateur; }
     // Sous Linux, une entrée de démarrage n'attend l'accord de personne : toujours faux.
     bool ouvertureAApprouver() const { return ouvertureAApprouver_; }
@@ -100,9 +100,6 @@ public:
     void reglerOuvertureSession(bool actif);
     // Pour le mode de vérification : des valeurs choisies, jusqu'à la relecture suivante.
     void essaiAutorisations(bool ouvertureSession, bool accessibilite, bool accesComplet);
-
-    // Les cartes de confirmation des pages en attendent leur seconde.
-    plateforme::Planificateur &planificateur() const { return dependances_.planificateur; }
 
     // Le suivi des nouveaux essais, pour qui veut en rendre compte.
     const ReessaiRaccourci &reessai() const { return reessai_; }

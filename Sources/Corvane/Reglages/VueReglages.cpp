@@ -4,6 +4,7 @@
 #include "Corvane/Reglages/Compte/VueReglagesCompte.h"
 #include "Corvane/Reglages/Espaces/VueReglagesEspaces.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Fenetres/VueReglagesFenetres.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
@@ -250,6 +251,14 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     case OngletReglages::espaces:
         if (magasins_.rangeur)
             disposition->addWidget(new VueReglagesEspaces(*magasins_.rangeur, magasins_.etat, page));
+        break;
+    case OngletReglages::fenetres:
+        if (magasins_.rangeur) {
+            VueReglagesFenetres::Actions actions;
+            actions.ouvrirAccessibilite = magasins_.ouvrirAccessibilite;
+            actions.demandeAccessibiliteMontree = magasins_.demandeAccessibiliteMontree;
+            disposition->addWidget(new VueReglagesFenetres(*magasins_.rangeur, magasins_.etat, actions, page));
+        }
         break;
     case OngletReglages::pages:
         if (magasins_.pagesWeb)

@@ -101,6 +101,9 @@ public:
         ActionsGeneral general = {};
         // Les icônes des lignes de raccourcis ; sans elles, les lignes n'en montrent pas.
         Icones *icones = nullptr;
+        // « Ouvrir les Réglages » de l'autorisation Accessibilité, et si la demande du système a déjà été montrée.
+        std::function<void()> ouvrirAccessibilite = {};
+        std::function<bool()> demandeAccessibiliteMontree = {};
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).

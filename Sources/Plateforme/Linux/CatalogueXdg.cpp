@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <system_error>
@@ -253,6 +254,75 @@ std::optional<QString> CatalogueXdg::chemin(const QString &identifiant) const
             if (!cles || cles->value(u"Type"_s).trimmed() != u"Application"_s || vrai(*cles, u"Hidden"_s))
                 return std::nullopt;
             return trouvee.chemin;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CatalogueXdg::versionAppStream(QByteArrayView contenu)
+{
+    QXmlStreamReader lecteur(contenu.toByteArray());
+    bool dansReleases = false;
+    while (!lecteur.atEnd()) {
+        const QXmlStreamReader::TokenType jeton = lecteur.readNext();
+        if (jeton == QXmlStreamReader::StartElement) {
+            if (lecteur.name() == u"releases") {
+                dansReleases = true;
+            } else if (dansReleases && lecteur.name() == u"release") {
+                // AppStream range les versions de la plus récente à la plus ancienne.
+                const QString version = lecteur.attributes().value(u"version"_s).toString().trimmed();
+                return version.isEmpty() ? std::nullopt : std::optional<QString>(version);
+            }
+        } else if (jeton == QXmlStreamReader::EndElement && lecteur.name() == u"releases") {
+            dansReleases = false;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> CatalogueXdg::version(const QString &identifiant) const
+{
+    const std::optional<QString> entree = chemin(identifiant);
+    if (!entree)
+        return std::nullopt;
+    const auto lue = lireFichierEntree(*entree);
+    if (const auto *cles = std::get_if<QHash<QString, QString>>(&lue)) {
+        const QString declaree = cles->value(u"X-AppImage-Version"_s).trimmed();
+        if (!declaree.isEmpty())
+            return declaree;
+    }
+
+    // Le dossier de données de l'entrée, et celui où mène le lien d'une entrée exportée : un Flatpak exporte
+    // « export/share/applications » et garde ses métadonnées sous « files/share ».
+    QStringList donnees;
+    const auto ajouterDonnees = [&donnees](const QString &cheminEntree) {
+        const QString applications = QFileInfo(cheminEntree).absolutePath();
+        const qsizetype coupe = applications.lastIndexOf(u"/applications"_s);
+        if (coupe < 0)
+            return;
+        QString dossier = applications.left(coupe);
+        if (dossier.endsWith(u"/export/share"_s))
+            dossier = dossier.chopped(13) + u"/files/share"_s;
+        if (!donnees.contains(dossier))
+            donnees.append(dossier);
+    };
+    ajouterDonnees(*entree);
+    const QString reel = QFileInfo(*entree).canonicalFilePath();
+    if (!reel.isEmpty())
+        ajouterDonnees(reel);
+
+    QString base = identifiant;
+    if (base.endsWith(u".desktop"_s))
+        base.chop(8);
+    for (const QString &dossier : std::as_const(donnees)) {
+        for (const QString &nom :
+             {u"/metainfo/"_s + base + u".metainfo.xml"_s, u"/metainfo/"_s + base + u".appdata.xml"_s,
+              u"/appdata/"_s + base + u".appdata.xml"_s}) {
+            const corvane::Lecture<QByteArray> contenu = corvane::LecteurFichiers::lire(dossier + nom, tailleMaximale);
+            if (const auto *octets = std::get_if<QByteArray>(&contenu)) {
+                if (std::optional<QString> version = versionAppStream(*octets))
+                    return version;
+            }
         }
     }
     return std::nullopt;

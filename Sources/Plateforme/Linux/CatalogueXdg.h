@@ -26,6 +26,12 @@ public:
     QList<Application> lister(const QString &codeLangue) const override;
     std::optional<QString> identifiant(const QString &chemin) const override;
     std::optional<QString> chemin(const QString &identifiant) const override;
+    // « X-AppImage-Version » de l'entrée, sinon la dernière version (« release ») des métadonnées AppStream que son
+    // paquet pose à côté (« metainfo/<id>.metainfo.xml » ou « .appdata.xml » du même dossier de données, ou de
+    // celui des fichiers d'un Flatpak dont l'entrée est exportée).
+    std::optional<QString> version(const QString &identifiant) const override;
+    // La première version de la liste « releases » d'un fichier AppStream ; rien sans version lisible.
+    static std::optional<QString> versionAppStream(QByteArrayView contenu);
 
     // Les clés du groupe « Desktop Entry » d'une entrée, valeurs déséchappées ; rien quand le contenu n'est
     // pas une entrée de bureau.

@@ -58,4 +58,14 @@ std::optional<QString> CatalogueApplicationsSimule::chemin(const QString &identi
     return std::nullopt;
 }
 
+std::optional<QString> CatalogueApplicationsSimule::version(const QString &identifiant) const
+{
+    const std::lock_guard garde(verrou_);
+    for (const Appli &appli : applis_) {
+        if (appli.identifiant == identifiant)
+            return appli.version;
+    }
+    return std::nullopt;
+}
+
 } // namespace plateforme

@@ -22,6 +22,7 @@ public:
         QString nom;
         // Code de langue → nom dans cette langue (« en » sert de nom anglais).
         QHash<QString, QString> traductions;
+        std::optional<QString> version = std::nullopt;
     };
 
     void definir(QList<Appli> applis);
@@ -31,6 +32,7 @@ public:
     QList<Application> lister(const QString &codeLangue) const override;
     std::optional<QString> identifiant(const QString &chemin) const override;
     std::optional<QString> chemin(const QString &identifiant) const override;
+    std::optional<QString> version(const QString &identifiant) const override;
 
 private:
     mutable std::mutex verrou_;

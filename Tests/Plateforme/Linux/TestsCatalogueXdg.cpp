@@ -108,6 +108,49 @@ TEST_F(Xdg, LeCheminDUnIdentifiantEstLaPremiereEntreeQuiLeDeclare)
         EXPECT_EQ(catalogue.chemin(absent), std::nullopt) << absent.toStdString();
 }
 
+// La version qu'une application déclare : celle de son entrée d'AppImage, sinon la première des métadonnées
+// AppStream de son paquet, à côté de l'entrée ou, pour une entrée exportée par un Flatpak, dans ses fichiers.
+TEST_F(Xdg, LaVersionVientDeLEntreeOuDesMetadonneesDuPaquet)
+{
+    const auto ecrire = [](const QString &chemin, const QByteArray &contenu) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(chemin).path()));
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+    };
+    entree(maison, u"image.desktop"_s, application("Name=Image\nX-AppImage-Version=2.1.0"));
+    entree(systeme, u"org.telegram.desktop.desktop"_s, application("Name=Telegram Desktop\nVersion=1.5"));
+    ecrire(systeme + u"/metainfo/org.telegram.desktop.metainfo.xml"_s,
+           "<?xml version=\"1.0\"?><component><id>org.telegram.desktop</id><releases>"
+           "<release version=\"4.6.5\" date=\"2023-02-01\"/><release version=\"4.6.3\"/></releases></component>");
+    entree(systeme, u"ancienne.desktop"_s, application("Name=Ancienne"));
+    ecrire(systeme + u"/appdata/ancienne.appdata.xml"_s,
+           "<component><releases><release version=\" 7.2.9 \"/></releases></component>");
+    // Sans liste de versions, ou illisible : rien.
+    entree(systeme, u"muette.desktop"_s, application("Name=Muette\nVersion=1.0"));
+    ecrire(systeme + u"/metainfo/muette.metainfo.xml"_s, "<component><release version=\"9\"/></component>");
+    entree(systeme, u"cassee.desktop"_s, application("Name=Cassée"));
+    ecrire(systeme + u"/metainfo/cassee.metainfo.xml"_s, "<component><releases><release");
+    // Un Flatpak exporte son entrée et garde ses métadonnées dans ses fichiers.
+    const QString flatpak = racine.filePath(u"flatpak/app/org.exemple.Plat/actif"_s);
+    ecrire(flatpak + u"/export/share/applications/org.exemple.Plat.desktop"_s, application("Name=Plat"));
+    ecrire(flatpak + u"/files/share/metainfo/org.exemple.Plat.metainfo.xml"_s,
+           "<component><releases><release version=\"3.0\"/></releases></component>");
+    const QString exports = racine.filePath(u"exports"_s);
+    ASSERT_TRUE(QDir().mkpath(exports + u"/applications"_s));
+    ASSERT_TRUE(QFile::link(flatpak + u"/export/share/applications/org.exemple.Plat.desktop"_s,
+                            exports + u"/applications/org.exemple.Plat.desktop"_s));
+    const CatalogueXdg catalogue({maison, systeme, exports});
+
+    EXPECT_EQ(catalogue.version(u"image.desktop"_s), u"2.1.0"_s);
+    // La clé « Version » d'une entrée dit la version de son format, pas celle de l'application.
+    EXPECT_EQ(catalogue.version(u"org.telegram.desktop.desktop"_s), u"4.6.5"_s);
+    EXPECT_EQ(catalogue.version(u"ancienne.desktop"_s), u"7.2.9"_s);
+    EXPECT_EQ(catalogue.version(u"org.exemple.Plat.desktop"_s), u"3.0"_s);
+    for (const QString &sans : {u"muette.desktop"_s, u"cassee.desktop"_s, u"inconnue.desktop"_s})
+        EXPECT_EQ(catalogue.version(sans), std::nullopt) << sans.toStdString();
+}
+
 // Des liens qui ramènent à un dossier déjà vu ne multiplient pas le catalogue ; un lien vers un dossier
 // d'ailleurs se parcourt une fois.
 TEST_F(Xdg, ChaqueDossierReelNEstVisiteQuUneFois)

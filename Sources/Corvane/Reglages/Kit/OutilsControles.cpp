@@ -52,8 +52,8 @@ void dessinerAnneauFocus(QPainter &peintre, const QRectF &forme, double rayon)
 
 bool symboleConnu(const QString &nom)
 {
-    static const QStringList connus{u"plus"_s,  u"chevron.down"_s, u"checkmark"_s, u"clock"_s,       u"xmark"_s,
-                                    u"trash"_s, u"pencil"_s,       u"ellipsis"_s,  u"minus.circle"_s};
+    static const QStringList connus{u"plus"_s,  u"chevron.down"_s, u"chevron.up"_s, u"checkmark"_s, u"clock"_s,
+                                    u"xmark"_s, u"trash"_s,        u"pencil"_s,     u"ellipsis"_s,  u"minus.circle"_s};
     return connus.contains(nom);
 }
 
@@ -76,6 +76,11 @@ bool dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
         peintre.drawLine(p(0.1, 0.5), p(0.9, 0.5));
     } else if (nom == u"chevron.down") {
         peintre.drawPolyline(QPolygonF{p(0.15, 0.35), p(0.5, 0.7), p(0.85, 0.35)});
+    } else if (nom == u"chevron.up") {
+        peintre.drawPolyline(QPolygonF{p(0.15, 0.65), p(0.5, 0.3), p(0.85, 0.65)});
+    } else if (nom == u"minus.circle") {
+        peintre.drawEllipse(c.adjusted(epaisseur / 2, epaisseur / 2, -epaisseur / 2, -epaisseur / 2));
+        peintre.drawLine(p(0.3, 0.5), p(0.7, 0.5));
     } else if (nom == u"checkmark") {
         peintre.drawPolyline(QPolygonF{p(0.12, 0.52), p(0.4, 0.8), p(0.88, 0.2)});
     } else if (nom == u"clock") {
