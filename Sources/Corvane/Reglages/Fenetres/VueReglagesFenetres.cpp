@@ -70,6 +70,8 @@ VueLigneLancement::VueLigneLancement(LigneLancement ligne, FocusPage &focus, int
 {
     ligne_.montrer();
     nom_ = nomDeLigne(ligne_.lancement.nomAppli, this);
+    // Ignorée, la largeur voulue tomberait à zéro et le champ passerait sur le nom : sa largeur minimale compte.
+    nom_->setSizePolicy(QSizePolicy::Preferred, nom_->sizePolicy().verticalPolicy());
     nom_->setMinimumWidth(140);
     champ_ = new ChampReglages(Localisation::texte(u"Arguments"), ligne_.texte, u"-scale 90"_s, true, Qt::ImhNone,
                                focus, repere, this);

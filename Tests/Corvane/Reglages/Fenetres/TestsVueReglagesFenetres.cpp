@@ -219,9 +219,11 @@ TEST_F(PageFenetresTest, LaPageEntiereDansLesDeuxApparences)
         VueReglages vue(magasins, true, Localisation::partagee());
         // Posée comme à l'écran : les hauteurs des textes suivent leur largeur une fois la page disposée.
         vue.show();
+        // La hauteur suit la largeur fixe de la fenêtre : adjustSize la mesurerait à la largeur naturelle des textes,
+        // sur une ligne chacun, et écraserait la page.
         for (int tour = 0; tour < 3; ++tour) {
             QCoreApplication::processEvents();
-            vue.adjustSize();
+            vue.resize(VueReglages::largeur, vue.heightForWidth(VueReglages::largeur));
         }
         const QImage image = vue.grab().toImage();
         EXPECT_EQ(image.pixelColor(VueReglages::largeur - 4, image.height() - 4).rgb(),
@@ -229,6 +231,22 @@ TEST_F(PageFenetresTest, LaPageEntiereDansLesDeuxApparences)
         auto *pageVue = vue.page()->findChild<VueReglagesFenetres *>();
         ASSERT_TRUE(pageVue);
         ASSERT_EQ(pageVue->lignesRegles().size(), 2);
+        // Chaque texte a la hauteur de ses lignes à sa largeur ; aucun ne passe sous un autre.
+        for (TexteReglages *texte : pageVue->findChildren<TexteReglages *>()) {
+            const int voulue =
+                texte->hasHeightForWidth() ? texte->heightForWidth(texte->width()) : texte->minimumSizeHint().height();
+            EXPECT_GE(texte->height(), voulue) << texte->accessibleName().toStdString();
+        }
+        for (QWidget *ligne : pageVue->lignesRegles())
+            EXPECT_GE(ligne->height(), ligne->heightForWidth(ligne->width()));
+        ASSERT_EQ(pageVue->lignesLancement().size(), 1);
+        const VueLigneLancement *lancement = pageVue->lignesLancement()[0];
+        const auto *nomLancement = lancement->findChild<TexteReglages *>();
+        ASSERT_TRUE(nomLancement);
+        const QRect cadreNom(nomLancement->mapTo(lancement, QPoint()), nomLancement->size());
+        const QRect cadreChamp(lancement->champ()->mapTo(lancement, QPoint()), lancement->champ()->size());
+        EXPECT_GE(cadreNom.width(), 140);
+        EXPECT_LT(cadreNom.right(), cadreChamp.left());
         const auto voiles = [](QWidget *ligne) {
             QList<double> opacites;
             for (QWidget *enfant : ligne->findChildren<QWidget *>()) {
