@@ -147,10 +147,16 @@ VueReglagesEspaces::VueReglagesEspaces(PortRangeur &rangeur, EtatReglages &etat,
 VueReglagesEspaces::~VueReglagesEspaces()
 {
     // Les lignes appliquent leur nom en partant : la page ne relit plus rien d'ici là.
-    disconnect(&rangeur_, nullptr, this, nullptr);
-    disconnect(&etat_, nullptr, this, nullptr);
+    if (gardeRangeur_)
+        disconnect(gardeRangeur_, nullptr, this, nullptr);
+    if (gardeEtat_)
+        disconnect(gardeEtat_, nullptr, this, nullptr);
     const QList<LigneEspace *> parties = lignes_.values();
     lignes_.clear();
+    // Sans rangeur, un nom tapé n'a plus où s'écrire.
+    if (!gardeRangeur_)
+        for (LigneEspace *ligne : parties)
+            ligne->abandonner();
     qDeleteAll(parties);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Reglages/Espaces/ModeleReglagesEspaces.h"
+#include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 
 #include <QHash>
@@ -12,7 +13,6 @@ class QVBoxLayout;
 
 namespace corvane {
 
-class EtatReglages;
 class FeuilleAlerte;
 class GroupeReglages;
 class LigneEspace;
@@ -64,6 +64,9 @@ private:
 
     PortRangeur &rangeur_;
     EtatReglages &etat_;
+    // La page peut partir après eux (une destruction différée) : elle ne touche alors plus ni l'un ni l'autre.
+    QPointer<PortRangeur> gardeRangeur_{&rangeur_};
+    QPointer<EtatReglages> gardeEtat_{&etat_};
     ModeleReglagesEspaces modele_;
     QVBoxLayout *pile_;
     QWidget *rapport_ = nullptr;
