@@ -73,15 +73,17 @@ struct Annonces
     int apprentissage = 0;
     int synchronise = 0;
     int modifieLocalement = 0;
+    // Les branchements meurent avec les annonces : le magasin leur survit.
+    QObject contexte;
 
     explicit Annonces(Raccourcis &magasin)
     {
-        QObject::connect(&magasin, &Raccourcis::carnetChange, [this] { ++carnet; });
-        QObject::connect(&magasin, &Raccourcis::messageChange, [this] { ++message; });
-        QObject::connect(&magasin, &Raccourcis::ficheChangee, [this] { ++fiche; });
-        QObject::connect(&magasin, &Raccourcis::apprentissageChange, [this] { ++apprentissage; });
-        QObject::connect(&magasin, &Raccourcis::synchroniseChange, [this] { ++synchronise; });
-        QObject::connect(&magasin, &Raccourcis::modifieLocalement, [this] { ++modifieLocalement; });
+        QObject::connect(&magasin, &Raccourcis::carnetChange, &contexte, [this] { ++carnet; });
+        QObject::connect(&magasin, &Raccourcis::messageChange, &contexte, [this] { ++message; });
+        QObject::connect(&magasin, &Raccourcis::ficheChangee, &contexte, [this] { ++fiche; });
+        QObject::connect(&magasin, &Raccourcis::apprentissageChange, &contexte, [this] { ++apprentissage; });
+        QObject::connect(&magasin, &Raccourcis::synchroniseChange, &contexte, [this] { ++synchronise; });
+        QObject::connect(&magasin, &Raccourcis::modifieLocalement, &contexte, [this] { ++modifieLocalement; });
     }
 };
 

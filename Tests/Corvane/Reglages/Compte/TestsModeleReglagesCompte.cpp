@@ -129,6 +129,8 @@ TEST(ModeleReglagesCompte, DeconnectePuisCodeEnvoyePuisConnecte)
     EXPECT_EQ(modele.partie(), Partie::connexion);
     EXPECT_EQ(modele.champ(), Champ::adresse);
     EXPECT_EQ(parties.size(), 3);
+    // La déconnexion part aussi vers le serveur : sa réponse revient avant la fin de l'essai.
+    banc.temps.avancer(1s);
 }
 
 // Le bouton et la demande rognent l'adresse par la même règle ; Entrée dans le champ demande quand même, et

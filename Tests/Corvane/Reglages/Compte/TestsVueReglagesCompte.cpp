@@ -104,6 +104,10 @@ TEST(VueReglagesCompte, ConnexionParLaPageSurLeServeurEnBoucleLocale)
     page.bouton(u"Se déconnecter"_s)->click();
     ASSERT_TRUE(page.champAdresse());
     EXPECT_EQ(page.champAdresse()->texte(), u"  Lea@Exemple.fr "_s);
+    // La session part aussi du serveur ; puis quelques tours de boucle pour que sa réponse revienne avant la fin.
+    ASSERT_TRUE(borne::attendreQue([&] { return serveur.sessions.isEmpty(); }));
+    int tours = 0;
+    ASSERT_TRUE(borne::attendreQue([&] { return ++tours > 20; }));
 }
 
 // Une erreur du serveur se lit sous la page ; le texte tapé reste.
