@@ -1,5 +1,5 @@
+#include "commun/BureauOpenbox.h"
 #include "commun/Patience.h"
-#include "commun/ServeurX.h"
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
@@ -29,19 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Attend qu'un autre processus (le gestionnaire, le client) ait fait sa part, en servant la boucle.
-bool patienterRangement(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)
-{
-    const QDeadlineTimer echeance(limite);
-    while (!condition()) {
-        if (echeance.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // Mène une tâche du lecteur à son terme sur la vraie boucle d'événements.
 template <typename T>
 T menerSurX(QCoro::Task<T> tache)
@@ -51,25 +38,10 @@ T menerSurX(QCoro::Task<T> tache)
     return issue.valeur.value_or(T());
 }
 
-// Un bureau X avec openbox, une entrée de bureau pour la fenêtre d'essai, et le lecteur sur le vrai serveur.
-class RangementSurX : public SurServeurXEtXdotool
+// Un bureau X avec openbox, et le lecteur sur le vrai serveur.
+class RangementSurX : public SurBureauOpenbox
 {
 protected:
-    void SetUp() override
-    {
-        SurServeurXEtXdotool::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(donnees.isValid());
-        ASSERT_TRUE(QDir(donnees.path()).mkpath(u"applications"_s));
-        QFile entree(donnees.filePath(u"applications/org.exemple.Rangee.desktop"_s));
-        ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
-        entree.write("[Desktop Entry]\nType=Application\nName=Rangée\nExec=" PIMLET_FENETRE_X11
-                     "\nStartupWMClass=FenetreX11\n");
-        entree.close();
-        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
-    }
-
     void TearDown() override
     {
         for (auto &client : clients) {
@@ -98,7 +70,7 @@ protected:
         const qint64 pid = client->processId();
         clients.push_back(std::move(client));
         // Listée par le serveur, qu'elle soit à ranger ou non.
-        EXPECT_TRUE(patienterRangement([&] {
+        EXPECT_TRUE(borne::attendreQue([&] {
             const auto applis = serveurFenetres.applis();
             return std::any_of(applis.cbegin(), applis.cend(), [&](const auto &a) { return a.pid == pid; });
         })) << "la fenêtre n'apparaît pas dans _NET_CLIENT_LIST";
@@ -110,7 +82,6 @@ protected:
         return menerSurX(lecteur.fenetres({appli}));
     }
 
-    QTemporaryDir donnees;
     plateforme::PlanificateurQt planificateur;
     plateforme::ServeurFenetresX11 serveurFenetres{{donnees.path()}, planificateur};
     corvane::LecteurFenetres lecteur{serveurFenetres};
@@ -133,12 +104,6 @@ QCoro::Task<std::optional<QString>> pagesSurX(corvane::RangeurFenetres &rangeur,
 {
     QCoro::Task<std::optional<QString>> ouverture = rangeur.ouvrirPages(std::move(navigateur), std::move(pages));
     co_return co_await std::move(ouverture);
-}
-
-bool proches(const QRectF &a, const QRectF &b)
-{
-    return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2 && std::abs(a.width() - b.width()) <= 2 &&
-           std::abs(a.height() - b.height()) <= 2;
 }
 
 } // namespace
@@ -164,12 +129,12 @@ TEST_F(RangementSurX, UneFenetreVaDansUneCaseDeLaGrilleEtSeRelitAuMemeEndroit)
     const auto relus = menerSurX(lecteur.placer({{fenetres[0], cible}}));
     ASSERT_EQ(relus.size(), 1);
     ASSERT_TRUE(relus[0].has_value());
-    EXPECT_TRUE(proches(*relus[0], cible))
+    EXPECT_TRUE(cadresProches(*relus[0], cible))
         << "relu " << relus[0]->x() << "," << relus[0]->y() << " " << relus[0]->width() << "x" << relus[0]->height();
     // Une nouvelle lecture voit la fenêtre là où le gestionnaire l'a mise, décorations comprises.
     const auto relues = fenetresDe(appli);
     ASSERT_EQ(relues.size(), 1);
-    EXPECT_TRUE(proches(relues[0].cadre, cible));
+    EXPECT_TRUE(cadresProches(relues[0].cadre, cible));
 }
 
 TEST_F(RangementSurX, UneFenetreSurUnAutreBureauEstCompteeHorsDeLEcran)
@@ -182,7 +147,7 @@ TEST_F(RangementSurX, UneFenetreSurUnAutreBureauEstCompteeHorsDeLEcran)
 
     ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"set_num_desktops"_s, u"2"_s}).code, 0);
     ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"set_desktop_for_window"_s, fenetre, u"1"_s}).code, 0);
-    EXPECT_TRUE(patienterRangement([&] { return fenetresDe(appli).isEmpty(); }))
+    EXPECT_TRUE(borne::attendreQue([&] { return fenetresDe(appli).isEmpty(); }))
         << "la fenêtre reste parmi celles du bureau courant";
     EXPECT_EQ(menerSurX(lecteur.pidsAvecFenetresHorsBureau({appli.pid})), (QHash<qint32, int>{{appli.pid, 1}}));
 }
@@ -199,14 +164,14 @@ TEST_F(RangementSurX, MasquerPuisMontrerUneApplication)
     };
     EXPECT_FALSE(masquee());
     serveurFenetres.masquer(appli.pid);
-    EXPECT_TRUE(patienterRangement(masquee)) << "la fenêtre n'est pas réduite";
+    EXPECT_TRUE(borne::attendreQue(masquee)) << "la fenêtre n'est pas réduite";
     EXPECT_EQ(menerSurX(lecteur.nombreReduites(appli.pid)), 1);
     // Réduite, elle n'est plus parmi les fenêtres à ranger, mais existe hors de l'écran.
     EXPECT_TRUE(fenetresDe(appli).isEmpty());
     EXPECT_EQ(menerSurX(lecteur.pidsAvecFenetresHorsBureau({appli.pid})).value(appli.pid), 1);
 
     serveurFenetres.montrer(appli.pid);
-    EXPECT_TRUE(patienterRangement([&] { return !masquee(); })) << "la fenêtre reste réduite";
+    EXPECT_TRUE(borne::attendreQue([&] { return !masquee(); })) << "la fenêtre reste réduite";
     EXPECT_EQ(fenetresDe(appli).size(), 1);
     EXPECT_EQ(menerSurX(lecteur.nombreReduites(appli.pid)), 0);
 }
@@ -238,7 +203,7 @@ TEST_F(RangementSurX, LanceUneEntreeDeBureauAvecSesArgumentsSansShell)
         menerSurX(serveurFenetres.lancer(u"org.exemple.Rangee.desktop"_s, {u"-name"_s, u"lancee"_s, argument}));
     EXPECT_EQ(issue, std::nullopt);
     std::optional<corvane::AppliOuverte> lancee;
-    EXPECT_TRUE(patienterRangement([&] {
+    EXPECT_TRUE(borne::attendreQue([&] {
         for (const auto &a : lecteur.applisOuvertes()) {
             if (!avant.contains(a.pid) && a.identifiant == u"org.exemple.Rangee.desktop"_s)
                 lancee = a;
@@ -296,7 +261,7 @@ TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
 
     const auto fenetres = fenetresDe(appli);
     ASSERT_EQ(fenetres.size(), 1);
-    EXPECT_TRUE(proches(fenetres[0].cadre, cible));
+    EXPECT_TRUE(cadresProches(fenetres[0].cadre, cible));
 }
 
 // Les pages d'un espace partent à l'entrée de bureau de leur navigateur, en arguments, sans shell ni activation.
@@ -336,7 +301,7 @@ TEST_F(RangementSurX, LesPagesPartentALEntreeDeBureauDuNavigateurEnArguments)
     const auto issue = terminer(pagesSurX(rangeur, navigateur, pages), borne::patience);
     ASSERT_TRUE(issue.finie);
     EXPECT_EQ(issue.valeur.value_or(u"?"_s), std::nullopt);
-    ASSERT_TRUE(patienterRangement([&] { return QFile::exists(notes); })) << "le navigateur d'essai n'a rien noté";
+    ASSERT_TRUE(borne::attendreQue([&] { return QFile::exists(notes); })) << "le navigateur d'essai n'a rien noté";
     QFile lues(notes);
     ASSERT_TRUE(lues.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(lues.readAll()).split(u'\n', Qt::SkipEmptyParts),

@@ -1,8 +1,8 @@
 // La page des fenêtres sur un vrai bureau X avec openbox : une règle faite dans la fiche (la fenêtre d'essai dans
 // une case d'une grille de deux sur deux), enregistrée, puis « Ranger mes fenêtres » pose la fenêtre dans sa case.
 
+#include "commun/BureauOpenbox.h"
 #include "commun/Patience.h"
-#include "commun/ServeurX.h"
 
 #include "Corvane/Fenetres/CommandesFenetres.h"
 #include "Corvane/Fenetres/LecteurFenetres.h"
@@ -38,30 +38,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool reglagesFenetresProches(const QRectF &a, const QRectF &b)
-{
-    return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2 && std::abs(a.width() - b.width()) <= 2 &&
-           std::abs(a.height() - b.height()) <= 2;
-}
-
-class ReglagesFenetresSurX : public SurServeurXEtXdotool
+class ReglagesFenetresSurX : public SurBureauOpenbox
 {
 protected:
-    void SetUp() override
-    {
-        SurServeurXEtXdotool::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(donnees.isValid());
-        ASSERT_TRUE(QDir(donnees.path()).mkpath(u"applications"_s));
-        QFile entree(donnees.filePath(u"applications/org.exemple.Rangee.desktop"_s));
-        ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
-        entree.write("[Desktop Entry]\nType=Application\nName=Rangée\nExec=" PIMLET_FENETRE_X11
-                     "\nStartupWMClass=FenetreX11\n");
-        entree.close();
-        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
-    }
-
     void TearDown() override
     {
         if (client) {
@@ -70,7 +49,6 @@ protected:
         }
     }
 
-    QTemporaryDir donnees;
     plateforme::PlanificateurQt planificateur;
     plateforme::ServeurFenetresX11 serveurFenetres{{donnees.path()}, planificateur};
     corvane::LecteurFenetres lecteur{serveurFenetres};
@@ -168,7 +146,7 @@ TEST_F(ReglagesFenetresSurX, UneRegleFaiteDansLaFicheRangeLaFenetreDansSaCase)
         }
     }
     ASSERT_EQ(fenetres.size(), 1);
-    EXPECT_TRUE(reglagesFenetresProches(fenetres[0].cadre, cible))
+    EXPECT_TRUE(cadresProches(fenetres[0].cadre, cible))
         << fenetres[0].cadre.x() << "," << fenetres[0].cadre.y() << " " << fenetres[0].cadre.width() << "×"
         << fenetres[0].cadre.height();
     // Le rapport du rangement paraît en tête de la page.
