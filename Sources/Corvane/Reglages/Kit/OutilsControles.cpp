@@ -101,9 +101,6 @@ bool dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
         const double r = cote * 0.08;
         for (const double x : {0.2, 0.5, 0.8})
             peintre.drawEllipse(p(x, 0.5), r, r);
-    } else if (nom == u"minus.circle") {
-        peintre.drawEllipse(c.adjusted(epaisseur / 2, epaisseur / 2, -epaisseur / 2, -epaisseur / 2));
-        peintre.drawLine(p(0.3, 0.5), p(0.7, 0.5));
     }
     peintre.restore();
     return true;
