@@ -2,15 +2,27 @@
 
 #include "commun/ServeurX.h"
 
+#include "Corvane/Fenetres/LecteurFenetres.h"
+#include "Corvane/Fenetres/RangeurFenetres.h"
+#include "Plateforme/Linux/BureauLinux.h"
+#include "Plateforme/Linux/HorlogeSysteme.h"
+#include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/ServeurFenetresX11.h"
+#include "Plateforme/Simule/ActivationSimulee.h"
+#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
+#include "Plateforme/Simule/DefautsMemoire.h"
+#include "Plateforme/Simule/InactiviteSimulee.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRectF>
 #include <QTemporaryDir>
 
 #include <cmath>
 
-// Un bureau X avec openbox, et une entrée de bureau « Rangée » pour la fenêtre d'essai, dans un dossier de
-// données à soi : le rangeur la retrouve par sa classe de fenêtre.
+// Un bureau X avec openbox, une entrée de bureau « Rangée » pour la fenêtre d'essai, dans un dossier de
+// données à soi (le rangeur la retrouve par sa classe de fenêtre), et le lecteur sur le vrai serveur.
 class SurBureauOpenbox : public SurServeurXEtXdotool
 {
 protected:
@@ -37,4 +49,28 @@ protected:
     }
 
     QTemporaryDir donnees;
+    plateforme::PlanificateurQt planificateur;
+    plateforme::ServeurFenetresX11 serveurFenetres{{donnees.path()}, planificateur};
+    corvane::LecteurFenetres lecteur{serveurFenetres};
+};
+
+// Un rangeur sur le vrai serveur de fenêtres, ses autres ports simulés ; personne ne tape pendant l'essai. Le
+// bureau a le dossier du fichier des réglages.
+struct RangeurSurBureau
+{
+    RangeurSurBureau(plateforme::ServeurFenetresX11 &serveur, plateforme::Planificateur &planificateur,
+                     const QString &fichier)
+        : bureau(QFileInfo(fichier).path())
+        , rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau})
+    {
+        inactivite.derniereFrappe.reset();
+    }
+
+    plateforme::HorlogeSysteme horloge;
+    plateforme::DefautsMemoire defauts;
+    plateforme::InactiviteSimulee inactivite{horloge};
+    plateforme::ActivationSimulee activation;
+    plateforme::CatalogueApplicationsSimule catalogue;
+    plateforme::BureauLinux bureau;
+    corvane::RangeurFenetres rangeur;
 };

@@ -5,14 +5,6 @@
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Attente.h"
-#include "Plateforme/Linux/BureauLinux.h"
-#include "Plateforme/Linux/HorlogeSysteme.h"
-#include "Plateforme/Linux/PlanificateurQt.h"
-#include "Plateforme/Linux/ServeurFenetresX11.h"
-#include "Plateforme/Simule/ActivationSimulee.h"
-#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
-#include "Plateforme/Simule/DefautsMemoire.h"
-#include "Plateforme/Simule/InactiviteSimulee.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -82,9 +74,6 @@ protected:
         return menerSurX(lecteur.fenetres({appli}));
     }
 
-    plateforme::PlanificateurQt planificateur;
-    plateforme::ServeurFenetresX11 serveurFenetres{{donnees.path()}, planificateur};
-    corvane::LecteurFenetres lecteur{serveurFenetres};
     std::vector<std::unique_ptr<QProcess>> clients;
     QList<qint32> lances;
 };
@@ -243,16 +232,8 @@ TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
     reglagesFenetres.ecrire(fichier);
     const QRectF cible = corvane::Grille::cases(corvane::Grille::zone(ecrans[0], 0, {}), 2, 2).value(0);
 
-    plateforme::HorlogeSysteme horloge;
-    plateforme::DefautsMemoire defauts;
-    // Personne ne tape pendant l'essai.
-    plateforme::InactiviteSimulee inactivite{horloge};
-    inactivite.derniereFrappe.reset();
-    plateforme::ActivationSimulee activation;
-    plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauLinux bureau(reglages.path());
-    corvane::RangeurFenetres rangeur(
-        fichier, {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
+    RangeurSurBureau surBureau(serveurFenetres, planificateur, fichier);
+    corvane::RangeurFenetres &rangeur = surBureau.rangeur;
     const auto issue = terminer(rangementEntierSurX(rangeur), borne::patience);
     ASSERT_TRUE(issue.finie);
     ASSERT_TRUE(rangeur.rapport());
@@ -282,15 +263,8 @@ TEST_F(RangementSurX, LesPagesPartentALEntreeDeBureauDuNavigateurEnArguments)
     entree.close();
 
     QTemporaryDir reglages;
-    plateforme::HorlogeSysteme horloge;
-    plateforme::DefautsMemoire defauts;
-    plateforme::InactiviteSimulee inactivite{horloge};
-    plateforme::ActivationSimulee activation;
-    plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauLinux bureau(reglages.path());
-    corvane::RangeurFenetres rangeur(
-        reglages.filePath(u"fenetres.json"_s),
-        {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
+    RangeurSurBureau surBureau(serveurFenetres, planificateur, reglages.filePath(u"fenetres.json"_s));
+    corvane::RangeurFenetres &rangeur = surBureau.rangeur;
     const QString navigateur = u"org.exemple.Navigateur.desktop"_s;
     // Des caractères qu'un shell lirait : ils arrivent tels quels.
     const QStringList adresses{u"https://exemple.org/a?b=1&c=$(touch%20jamais);d"_s, u"https://exemple.org/deux"_s};

@@ -17,14 +17,6 @@
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "Plateforme/Linux/Attente.h"
-#include "Plateforme/Linux/BureauLinux.h"
-#include "Plateforme/Linux/HorlogeSysteme.h"
-#include "Plateforme/Linux/PlanificateurQt.h"
-#include "Plateforme/Linux/ServeurFenetresX11.h"
-#include "Plateforme/Simule/ActivationSimulee.h"
-#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
-#include "Plateforme/Simule/DefautsMemoire.h"
-#include "Plateforme/Simule/InactiviteSimulee.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -49,9 +41,6 @@ protected:
         }
     }
 
-    plateforme::PlanificateurQt planificateur;
-    plateforme::ServeurFenetresX11 serveurFenetres{{donnees.path()}, planificateur};
-    corvane::LecteurFenetres lecteur{serveurFenetres};
     std::unique_ptr<QProcess> client;
 };
 
@@ -73,16 +62,8 @@ TEST_F(ReglagesFenetresSurX, UneRegleFaiteDansLaFicheRangeLaFenetreDansSaCase)
     essais::BancReglages banc;
     corvane::EtatReglages &etat = banc.creerEtat();
     QTemporaryDir reglages;
-    plateforme::HorlogeSysteme horloge;
-    plateforme::DefautsMemoire defauts;
-    plateforme::InactiviteSimulee inactivite{horloge};
-    inactivite.derniereFrappe.reset();
-    plateforme::ActivationSimulee activation;
-    plateforme::CatalogueApplicationsSimule catalogue;
-    plateforme::BureauLinux bureau(reglages.path());
-    corvane::RangeurFenetres rangeur(
-        reglages.filePath(u"fenetres.json"_s),
-        {serveurFenetres, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau});
+    RangeurSurBureau surBureau(serveurFenetres, planificateur, reglages.filePath(u"fenetres.json"_s));
+    corvane::RangeurFenetres &rangeur = surBureau.rangeur;
     ASSERT_FALSE(rangeur.ecrans().isEmpty());
 
     // Les applications offertes sont celles que le rangeur lit sur le serveur.
