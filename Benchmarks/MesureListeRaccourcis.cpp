@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MesureAffichee.h"
+#include "ReglagesMesures.h"
 
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/EtatReglages.h"
@@ -9,18 +10,11 @@
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Simule/ClavierSimule.h"
-#include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
-#include "Plateforme/Simule/TempsVirtuel.h"
-#include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLabel>
-#include <QLayout>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -33,18 +27,11 @@ namespace {
 
 // Un carnet de 2 000 raccourcis de chaque genre dans un dossier temporaire, le magasin qui le lit, et l'état des
 // réglages sur le système simulé.
-struct CarnetMesure
+struct CarnetMesure : mesures::EtatReglagesMesure
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
     QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    plateforme::TouchesGlobalesSimulees touches;
-    plateforme::SessionSimulee session;
-    plateforme::ClavierSimule clavier;
     plateforme::SourceIconesSimulee sourceIcones;
     Icones icones{sourceIcones};
-    EtatReglages etat{Raccourci::parDefaut(), [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {},
-                      Raccourci::parDefaut(), EtatReglages::Dependances{temps, temps, touches, session, clavier}};
     std::unique_ptr<Raccourcis> magasin;
 
     explicit CarnetMesure(int nombre)
@@ -79,29 +66,11 @@ struct CarnetMesure
     }
 };
 
-void disposerEtPeindreFenetre(QWidget &fenetre, QImage &image)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (QLayout *disposition = fenetre.layout())
-        disposition->activate();
-    fenetre.adjustSize();
-    QPainter peintre(&image);
-    fenetre.render(&peintre);
-}
-
-void chargerPolices()
-{
-    QLabel texte(u"Pimlet"_s);
-    QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
-    texte.render(&image);
-}
-
 // L'onglet des raccourcis ouvert sur 2 000 raccourcis : la page et ses lignes bâties, disposées et peintes
 // dans la fenêtre des réglages, hors écran.
 void OuvrirLaListeDeDeuxMilleRaccourcis(benchmark::State &mesure)
 {
-    chargerPolices();
+    mesures::chargerPolices();
     CarnetMesure carnet(2000);
     QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> durees;
@@ -113,7 +82,7 @@ void OuvrirLaListeDeDeuxMilleRaccourcis(benchmark::State &mesure)
         magasins.icones = &carnet.icones;
         auto *vue = new VueReglages(magasins, false, Localisation::partagee());
         auto fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
-        disposerEtPeindreFenetre(*fenetre, image);
+        mesures::disposerEtPeindre(*fenetre, image);
         benchmark::DoNotOptimize(image.constBits());
         durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
         // Fermer la fenêtre n'est pas l'ouvrir : la destruction reste hors de la mesure.
@@ -129,7 +98,7 @@ BENCHMARK(OuvrirLaListeDeDeuxMilleRaccourcis)->Unit(benchmark::kMillisecond);
 // Un interrupteur basculé dans la liste de 2 000 : le carnet réécrit, la liste remise à jour et repeinte.
 void BasculerUnRaccourciDansLaListe(benchmark::State &mesure)
 {
-    chargerPolices();
+    mesures::chargerPolices();
     CarnetMesure carnet(2000);
     VueReglages::Magasins magasins{carnet.etat};
     magasins.raccourcis = carnet.magasin.get();
@@ -137,7 +106,7 @@ void BasculerUnRaccourciDansLaListe(benchmark::State &mesure)
     auto *vue = new VueReglages(magasins, false, Localisation::partagee());
     FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue);
     QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
-    disposerEtPeindreFenetre(fenetre, image);
+    mesures::disposerEtPeindre(fenetre, image);
     const QUuid id = carnet.magasin->carnet().raccourcis.at(1).id;
     bool actif = true;
     std::vector<double> durees;
@@ -147,7 +116,7 @@ void BasculerUnRaccourciDansLaListe(benchmark::State &mesure)
         chrono.start();
         carnet.magasin->activer(id, actif);
         QCoreApplication::processEvents();
-        disposerEtPeindreFenetre(fenetre, image);
+        mesures::disposerEtPeindre(fenetre, image);
         durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
     }
     mesures::noterCentiles(mesure, durees);
@@ -157,7 +126,7 @@ BENCHMARK(BasculerUnRaccourciDansLaListe)->Unit(benchmark::kMillisecond);
 // La fiche d'un raccourci ouverte : bâtie, disposée et peinte hors écran.
 void OuvrirLaFiche(benchmark::State &mesure)
 {
-    chargerPolices();
+    mesures::chargerPolices();
     CarnetMesure carnet(2000);
     const RaccourciPerso edite = carnet.magasin->carnet().raccourcis.first();
     QImage image(FicheRaccourci::largeur, 600, QImage::Format_ARGB32_Premultiplied);
@@ -166,7 +135,7 @@ void OuvrirLaFiche(benchmark::State &mesure)
         QElapsedTimer chrono;
         chrono.start();
         auto fiche = std::make_unique<FicheRaccourci>(*carnet.magasin, edite);
-        disposerEtPeindreFenetre(*fiche, image);
+        mesures::disposerEtPeindre(*fiche, image);
         benchmark::DoNotOptimize(image.constBits());
         durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
         mesure.PauseTiming();

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MesureAffichee.h"
+#include "ReglagesMesures.h"
 
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/Reglages/ChoixAppli.h"
@@ -11,20 +12,13 @@
 #include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/BureauSimule.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
-#include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/InactiviteSimulee.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
-#include "Plateforme/Simule/SessionSimulee.h"
-#include "Plateforme/Simule/TempsVirtuel.h"
-#include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLabel>
-#include <QLayout>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -43,16 +37,9 @@ constexpr int dispositionsParEspace = 5;
 constexpr int fenetresParDisposition = 20;
 
 // L'état des réglages et le rangeur sur le système simulé, avec 50 espaces de 5 dispositions de 20 fenêtres.
-struct PageMesuree
+struct PageMesuree : mesures::EtatReglagesMesure
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
     QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    plateforme::TouchesGlobalesSimulees touches;
-    plateforme::SessionSimulee session;
-    plateforme::ClavierSimule clavier;
-    EtatReglages etat{Raccourci::parDefaut(), [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {},
-                      Raccourci::parDefaut(), EtatReglages::Dependances{temps, temps, touches, session, clavier}};
     plateforme::ServeurFenetresSimule serveur{temps};
     plateforme::DefautsMemoire defauts;
     plateforme::InactiviteSimulee inactivite{temps};
@@ -95,26 +82,10 @@ struct PageMesuree
     QString chemin() const { return dossier.filePath(u"fenetres.json"_s); }
 };
 
-// La page mise dans une colonne de la largeur des réglages, disposée puis peinte entière.
-void disposerEtPeindre(QWidget &colonne, QImage &image)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (QLayout *disposition = colonne.layout())
-        disposition->activate();
-    colonne.resize(670, colonne.heightForWidth(670) > 0 ? colonne.heightForWidth(670) : colonne.sizeHint().height());
-    QPainter peintre(&image);
-    colonne.render(&peintre);
-}
-
 // La page des espaces bâtie et peinte : pliée comme à l'ouverture (0), ou tout déplié comme les images (1).
 void BatirEtPeindreLaPageDesEspaces(benchmark::State &mesure)
 {
-    {
-        QLabel texte(u"Pimlet"_s);
-        QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
-        texte.render(&image);
-    }
+    mesures::chargerPolices();
     PageMesuree page;
     VueReglagesEspaces::toutDeplier = mesure.range(0) == 1;
     QImage image(670, 700, QImage::Format_ARGB32_Premultiplied);
@@ -126,7 +97,7 @@ void BatirEtPeindreLaPageDesEspaces(benchmark::State &mesure)
             QWidget colonne;
             auto *pile = new QVBoxLayout(&colonne);
             pile->addWidget(new VueReglagesEspaces(*page.rangeur, page.etat));
-            disposerEtPeindre(colonne, image);
+            mesures::disposerEtPeindre(colonne, image, 670);
             benchmark::DoNotOptimize(image.constBits());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
