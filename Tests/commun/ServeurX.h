@@ -133,4 +133,12 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool n'est pas installé";
     }
+
+    // Tape, clique ou interroge le serveur comme une personne ; la sortie de xdotool, sans blancs autour.
+    QByteArray xdotool(const QStringList &arguments) const
+    {
+        const ServeurX::Issue issue = serveur().executer(QStringLiteral("xdotool"), arguments);
+        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
+        return issue.sortie.trimmed();
+    }
 };

@@ -59,13 +59,6 @@ protected:
         ServeurX::rattraper();
     }
 
-    QByteArray xdotool(const QStringList &arguments) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
-        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
-        return issue.sortie.trimmed();
-    }
-
     // 0 quand aucune fenêtre n'est active (un instant, pendant qu'une fenêtre se ferme).
     quint64 fenetreActive() const
     {

@@ -43,13 +43,6 @@ protected:
         ServeurX::rattraper();
     }
 
-    QByteArray xdotool(const QStringList &arguments) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
-        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
-        return issue.sortie.trimmed();
-    }
-
     // Le cadre de la fenêtre selon le serveur (xwininfo), décorations non comprises.
     QRect cadreSelonLeServeur() const
     {

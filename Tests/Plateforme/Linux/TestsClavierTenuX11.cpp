@@ -11,14 +11,7 @@ namespace {
 // Les modificateurs tenus se lisent sur le serveur, quelle que soit l'application qui a le clavier :
 // xdotool les enfonce par XTest comme un vrai clavier.
 class ClavierTenuSurX : public SurServeurXEtXdotool
-{
-protected:
-    void xdotool(const QStringList &arguments) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
-        ASSERT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.constData();
-    }
-};
+{};
 
 } // namespace
 

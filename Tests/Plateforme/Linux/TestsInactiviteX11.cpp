@@ -30,12 +30,6 @@ protected:
         if (IsSkipped())
             return;
     }
-
-    void xdotool(const QStringList &arguments) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
-        ASSERT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.constData();
-    }
 };
 
 TEST_F(InactiviteSurX, LaFrappeCompteDepuisLaDerniereToucheEtPasDepuisLaSouris)

@@ -72,12 +72,6 @@ protected:
         ServeurX::rattraper();
     }
 
-    void xdotool(const QStringList &arguments) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
-        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
-    }
-
     // Un clic de souris au milieu du bouton, comme une main.
     void cliquer(const QWidget &bouton) const
     {

@@ -54,12 +54,6 @@ protected:
         ServeurX::rattraper();
     }
 
-    void taperAuClavier(const QStringList &arguments) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, arguments);
-        EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
-    }
-
     // La fiche ouverte en feuille, nulle tant qu'il n'y en a pas.
     static FicheRaccourci *ficheOuverte()
     {
@@ -108,16 +102,16 @@ TEST_F(FicheRaccourciSurX, NouveauRaccourciDepuisLaBarreSEnregistreAuClavierEtMa
     ASSERT_TRUE(attendreQue([&] { return feuille->isActiveWindow() && mot->hasFocus(); }))
         << "la fiche n'a pas le clavier";
 
-    taperAuClavier({u"type"_s, u"--delay"_s, u"20"_s, u"ddg"_s});
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"ddg"_s});
     ASSERT_TRUE(attendreQue([&] { return mot->text() == u"ddg"_s; })) << mot->text().toStdString();
     // Le nom, puis l'adresse.
-    taperAuClavier({u"key"_s, u"Tab"_s});
-    taperAuClavier({u"key"_s, u"Tab"_s});
+    xdotool({u"key"_s, u"Tab"_s});
+    xdotool({u"key"_s, u"Tab"_s});
     ASSERT_TRUE(attendreQue([&] { return adresse->hasFocus(); })) << "l'adresse n'a pas le clavier";
-    taperAuClavier({u"type"_s, u"--delay"_s, u"20"_s, u"https://duckduckgo.com/?q={query}"_s});
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"https://duckduckgo.com/?q={query}"_s});
     ASSERT_TRUE(attendreQue([&] { return adresse->text() == u"https://duckduckgo.com/?q={query}"_s; }))
         << adresse->text().toStdString();
-    taperAuClavier({u"key"_s, u"Return"_s});
+    xdotool({u"key"_s, u"Return"_s});
 
     // Enregistré dans le carnet, la feuille fermée.
     ASSERT_TRUE(attendreQue([&] { return ficheOuverte() == nullptr; })) << "la fiche reste ouverte";
