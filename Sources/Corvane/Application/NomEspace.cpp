@@ -12,14 +12,7 @@ namespace corvane {
 
 namespace {
 
-// Les travaux confiés au rangeur : des fonctions libres qui tiennent le rangeur faiblement et ne gardent rien
-// d'autre que leurs arguments.
-QCoro::Task<> enregistrerEspace(QPointer<PortRangeur> rangeur, QString nom, QList<PageSetup> pages, QStringList refuses)
-{
-    if (rangeur)
-        co_await rangeur->enregistrer(std::move(nom), std::move(pages), std::move(refuses));
-}
-
+// La lecture des onglets, le rangeur tenu faiblement.
 QCoro::Task<OngletsNavigateurs::Lecture> lireOnglets(QPointer<PortRangeur> rangeur)
 {
     if (!rangeur)
@@ -49,8 +42,7 @@ QCoro::Task<> nommerEspace(QPointer<Delegue> delegue, std::function<QCoro::Task<
         [rangeur] { return lireOnglets(rangeur); },
         [rangeur](const QString &nom, const QList<PageSetup> &pages, const QStringList &refuses) {
             if (rangeur)
-                rangeur->enTache(
-                    [rangeur, nom, pages, refuses] { return enregistrerEspace(rangeur, nom, pages, refuses); });
+                rangeur->confier(&PortRangeur::enregistrer, nom, pages, refuses);
         });
 }
 

@@ -18,43 +18,6 @@ QString texteUuid(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-// Les travaux confiés au rangeur : des fonctions libres qui tiennent le rangeur faiblement et ne gardent rien
-// d'autre que leurs arguments.
-QCoro::Task<> ranger(QPointer<PortRangeur> rangeur)
-{
-    // Jamais deux rangements à la fois.
-    if (!rangeur || rangeur->enCours())
-        co_return;
-    rangeur->definirEnCours(true);
-    co_await rangeur->rangerSansVerrou(std::nullopt, false, false, {});
-    if (rangeur)
-        rangeur->definirEnCours(false);
-}
-
-QCoro::Task<> enregistrerIcones(QPointer<PortRangeur> rangeur)
-{
-    if (rangeur)
-        co_await rangeur->enregistrerIcones();
-}
-
-QCoro::Task<> remettreIcones(QPointer<PortRangeur> rangeur)
-{
-    if (rangeur)
-        co_await rangeur->remettreIconesSeules();
-}
-
-QCoro::Task<> rangerBureau(QPointer<PortRangeur> rangeur, TriBureau tri)
-{
-    if (rangeur)
-        co_await rangeur->rangerBureau(tri);
-}
-
-QCoro::Task<> lancerEspace(QPointer<PortRangeur> rangeur, Setup setup)
-{
-    if (rangeur)
-        co_await rangeur->lancer(std::move(setup));
-}
-
 } // namespace
 
 QString titreRangerBureau(TriBureau tri)
@@ -159,19 +122,22 @@ void inscrire(TableCommandes &table, PortRangeur &rangeur, std::function<void()>
     QObject::connect(&rangeur, &PortRangeur::ecransChange, &table, refaire);
 
     // Chaque travail passe par les tâches du rangeur, qui le comptent tant qu'il tourne.
-    auto enTache = [suivi](auto travail) {
-        return [suivi, travail] {
-            if (suivi)
-                suivi->enTache([suivi, travail] { return travail(suivi); });
-        };
-    };
     table.inscrire(u"fenetres.enregistrer"_s, std::move(nommer));
-    table.inscrire(u"fenetres.ranger"_s, enTache(&ranger));
-    table.inscrire(u"bureau.enregistrer"_s, enTache(&enregistrerIcones));
-    table.inscrire(u"bureau.remettre"_s, enTache(&remettreIcones));
+    table.inscrire(u"fenetres.ranger"_s, [suivi] {
+        if (suivi)
+            suivi->confierRangement();
+    });
+    table.inscrire(u"bureau.enregistrer"_s, [suivi] {
+        if (suivi)
+            suivi->confier(&PortRangeur::enregistrerIcones);
+    });
+    table.inscrire(u"bureau.remettre"_s, [suivi] {
+        if (suivi)
+            suivi->confier(&PortRangeur::remettreIconesSeules);
+    });
     table.inscrirePrefixe(u"bureau.ranger."_s, [suivi](QStringView suite) {
         if (const std::optional<TriBureau> tri = TrisBureau::depuis(suite); tri && suivi)
-            suivi->enTache([suivi, tri = *tri] { return rangerBureau(suivi, tri); });
+            suivi->confier(&PortRangeur::rangerBureau, *tri);
     });
     // L'espace est cherché au moment de le lancer : les réglages ont pu changer depuis que la ligne a été faite.
     table.inscrirePrefixe(u"espaces.lancer."_s, [suivi](QStringView id) {
@@ -179,7 +145,7 @@ void inscrire(TableCommandes &table, PortRangeur &rangeur, std::function<void()>
             return;
         for (const Setup &setup : suivi->reglages().setups) {
             if (texteUuid(setup.id) == id) {
-                suivi->enTache([suivi, setup] { return lancerEspace(suivi, setup); });
+                suivi->confier(&PortRangeur::lancer, setup);
                 break;
             }
         }

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -70,6 +71,29 @@ public:
     // Lance un travail sur le fil principal, compté dans `tachesEnCours` tant qu'il tourne ; rend la main
     // aussitôt.
     virtual void enTache(std::function<QCoro::Task<>()> travail) = 0;
+
+    // Confie un travail aux tâches : une fonction du rangeur et ses arguments, gardés par valeur. Le rangeur est
+    // tenu faiblement ; parti, il n'est plus touché.
+    template <typename... Parametres, typename... Valeurs>
+    void confier(QCoro::Task<> (PortRangeur::*travail)(Parametres...), Valeurs... valeurs)
+    {
+        enTache([rangeur = QPointer<PortRangeur>(this), travail, valeurs...]() -> QCoro::Task<> {
+            if (rangeur)
+                co_await (rangeur.data()->*travail)(valeurs...);
+        });
+    }
+    // Range selon l'espace en cours ou les règles ; jamais deux rangements à la fois.
+    void confierRangement()
+    {
+        enTache([rangeur = QPointer<PortRangeur>(this)]() -> QCoro::Task<> {
+            if (!rangeur || rangeur->enCours())
+                co_return;
+            rangeur->definirEnCours(true);
+            co_await rangeur->rangerSansVerrou(std::nullopt, false, false, {});
+            if (rangeur)
+                rangeur->definirEnCours(false);
+        });
+    }
 
     // Les travaux.
     virtual QCoro::Task<> rangerSansVerrou(std::optional<Setup> setup, bool auDemarrage, bool rouvrirApplis,

@@ -7,7 +7,6 @@
 #include "CorvaneCore/Pages/PagesWeb.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -177,22 +176,12 @@ void ModeleLigneEspace::definirMasquerLesAutres(bool valeur)
 
 void ModeleLigneEspace::definirRetenirIcones(bool valeur)
 {
-    QPointer<PortRangeur> rangeur = &rangeur_;
-    const QUuid id = setup_.id;
-    rangeur_.enTache([rangeur, valeur, id]() -> QCoro::Task<> {
-        if (rangeur)
-            co_await rangeur->retenirIcones(valeur, id);
-    });
+    rangeur_.confier(&PortRangeur::retenirIcones, valeur, setup_.id);
 }
 
 void ModeleLigneEspace::passer()
 {
-    QPointer<PortRangeur> rangeur = &rangeur_;
-    Setup setup = setup_;
-    rangeur_.enTache([rangeur, setup]() -> QCoro::Task<> {
-        if (rangeur)
-            co_await rangeur->lancer(setup);
-    });
+    rangeur_.confier(&PortRangeur::lancer, setup_);
 }
 
 QString ModeleLigneEspace::titreOubli()

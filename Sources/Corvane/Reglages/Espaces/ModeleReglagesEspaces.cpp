@@ -6,7 +6,6 @@
 #include "CorvaneCore/Fenetres/EditionsSetups.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
-#include <QPointer>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -132,43 +131,22 @@ void ModeleReglagesEspaces::enregistrerMesFenetres()
 
 void ModeleReglagesEspaces::rangerMesFenetres()
 {
-    // Le rangeur peut partir pendant le rangement : il n'est plus touché ensuite.
-    QPointer<PortRangeur> rangeur = &rangeur_;
-    rangeur_.enTache([rangeur]() -> QCoro::Task<> {
-        if (!rangeur || rangeur->enCours())
-            co_return;
-        rangeur->definirEnCours(true);
-        co_await rangeur->rangerSansVerrou(std::nullopt, false, false, {});
-        if (rangeur)
-            rangeur->definirEnCours(false);
-    });
+    rangeur_.confierRangement();
 }
 
 void ModeleReglagesEspaces::rangerBureau()
 {
-    QPointer<PortRangeur> rangeur = &rangeur_;
-    rangeur_.enTache([rangeur]() -> QCoro::Task<> {
-        if (rangeur)
-            co_await rangeur->rangerBureau(rangeur->reglages().triBureau);
-    });
+    rangeur_.confier(&PortRangeur::rangerBureau, rangeur_.reglages().triBureau);
 }
 
 void ModeleReglagesEspaces::enregistrerIcones()
 {
-    QPointer<PortRangeur> rangeur = &rangeur_;
-    rangeur_.enTache([rangeur]() -> QCoro::Task<> {
-        if (rangeur)
-            co_await rangeur->enregistrerIcones();
-    });
+    rangeur_.confier(&PortRangeur::enregistrerIcones);
 }
 
 void ModeleReglagesEspaces::remettreIcones()
 {
-    QPointer<PortRangeur> rangeur = &rangeur_;
-    rangeur_.enTache([rangeur]() -> QCoro::Task<> {
-        if (rangeur)
-            co_await rangeur->remettreIconesSeules();
-    });
+    rangeur_.confier(&PortRangeur::remettreIconesSeules);
 }
 
 void ModeleReglagesEspaces::demanderSuppression(const Setup &setup)
