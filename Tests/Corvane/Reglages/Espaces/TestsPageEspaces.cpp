@@ -261,8 +261,9 @@ TEST_F(VuePageEspacesTest, UnInterrupteurRefuseReprendSaPlaceEtLeRapportSAffiche
                                         u"plus récente ou sont illisibles."_s);
     // Le groupe a été refait sur la valeur gardée.
     for (auto *ligne : vue.groupeDemarrage()->findChildren<LigneReglage *>()) {
-        if (ligne->titre()->texte() == u"Remettre mes fenêtres au démarrage de Pimlet"_s)
+        if (ligne->titre()->texte() == u"Remettre mes fenêtres au démarrage de Pimlet"_s) {
             EXPECT_TRUE(ligne->findChild<QAbstractButton *>()->isChecked());
+        }
     }
 }
 
