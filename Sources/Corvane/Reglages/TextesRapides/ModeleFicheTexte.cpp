@@ -150,6 +150,9 @@ void ModeleFicheTexte::enregistrer()
         definirErreur(std::nullopt);
         return;
     }
+    // Sans fiche, rien n'est enregistré : rien non plus à demander.
+    if (!textesRapides_.fiche())
+        return;
     const bool carnetVide = textesRapides_.carnet().textes.isEmpty();
     if (const std::optional<ErreurTexteRapide> refus = textesRapides_.enregistrerFiche()) {
         definirErreur(message(*refus));

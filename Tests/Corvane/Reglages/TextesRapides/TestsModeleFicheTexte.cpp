@@ -231,10 +231,15 @@ TEST_F(ModeleEditeurTexte, LAccessibiliteSeDemandeApresLePremierTexteEnregistre)
               u"Pour remplacer vos mots dans toutes les applications, Pimlet a besoin de l'Accessibilité : elle vous "
               u"sera demandée à l'enregistrement."_s);
 
-    // Un refus ne demande rien.
+    // Un refus ne demande rien, ni un enregistrement sans fiche.
     m.definirFiche(texteFiche(u"/rdv"_s, QString()));
     fiche->enregistrer();
     EXPECT_EQ(demandes, 0);
+    const std::optional<TexteRapide> gardee = m.fiche();
+    m.definirFiche(std::nullopt);
+    fiche->enregistrer();
+    EXPECT_EQ(demandes, 0);
+    m.definirFiche(gardee);
 
     fiche->changerTexte(u"Rendez-vous"_s);
     fiche->enregistrer();
