@@ -380,6 +380,14 @@ struct ModeEssai
     };
     static PiloteEssai etatPiloteEssai(const QString &etape);
 
+    // Les étapes des mises à jour : leurs cartes, leur panneau et la page Générale des réglages, dessinés hors
+    // écran sans vraie mise à jour et sans démarrer le programme.
+    static bool estEtapeMiseAJour(Commande::Genre genre);
+    // Une vue hors écran ne se montre jamais : ses cartes des mises à jour apprennent qu'elles paraissent, et
+    // leurs boutons s'activent après leur seconde comme à l'écran.
+    static void paraitreHorsEcran(QWidget &vue);
+    QCoro::Task<> miseAJour(ProgrammeEssai &programme) const;
+
     // La vraie fenêtre d'accueil du programme démarré : sa place, les deux états qu'elle montre, son image.
     QCoro::Task<> accueil(ProgrammeEssai &programme) const;
 
