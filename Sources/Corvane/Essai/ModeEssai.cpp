@@ -253,6 +253,11 @@ QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
         co_await etape;
         co_return;
     }
+    if (estEtapeMiseAJour(commande.genre())) {
+        QCoro::Task<> etape = miseAJour(programme);
+        co_await etape;
+        co_return;
+    }
     // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.
     throw std::runtime_error(
         (u"étape « "_s + Commande::nom(commande.genre()) + u" » non disponible dans cette version"_s).toStdString());

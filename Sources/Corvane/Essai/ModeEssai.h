@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Compte/Compte.h"
+#include "Corvane/MisesAJour/VuePiloteMisesAJour.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
@@ -16,6 +17,7 @@
 #include "Plateforme/Planificateur.h"
 
 #include <QCoroTask>
+#include <QMap>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,7 @@ struct Systeme;
 namespace corvane {
 
 class ControleurBarre;
+class EtatPilote;
 class EtatReglages;
 class PortApplication;
 class ProgrammeEssai;
@@ -365,6 +368,25 @@ struct ModeEssai
     // défaut. La forme sans touche prend celle des préférences.
     static std::unique_ptr<EtatReglages> etatReglagesEssai(plateforme::Systeme &systeme, const Raccourci &raccourci);
     static std::unique_ptr<EtatReglages> etatReglagesEssai(plateforme::Systeme &systeme);
+
+    // Les notes de version d'exemple : trois points par langue de l'interface, pour toutes les sept.
+    static const QMap<LangueInterface, QStringList> &notesEssai();
+    // Un état du pilote des mises à jour rempli d'exemple pour l'étape nommée, et des gestes de carte qui ne
+    // font qu'écrire le nom de leur bouton. Lève `etapeInconnue` pour un nom qu'il ne connaît pas.
+    struct PiloteEssai
+    {
+        std::unique_ptr<EtatPilote> etat;
+        VuePiloteMisesAJour::Actions actions;
+    };
+    static PiloteEssai etatPiloteEssai(const QString &etape);
+
+    // Les étapes des mises à jour : leurs cartes, leur panneau et la page Générale des réglages, dessinés hors
+    // écran sans vraie mise à jour et sans démarrer le programme.
+    static bool estEtapeMiseAJour(Commande::Genre genre);
+    // Une vue hors écran ne se montre jamais : ses cartes des mises à jour apprennent qu'elles paraissent, et
+    // leurs boutons s'activent après leur seconde comme à l'écran.
+    static void paraitreHorsEcran(QWidget &vue);
+    QCoro::Task<> miseAJour(ProgrammeEssai &programme) const;
 
     // La vraie fenêtre d'accueil du programme démarré : sa place, les deux états qu'elle montre, son image.
     QCoro::Task<> accueil(ProgrammeEssai &programme) const;

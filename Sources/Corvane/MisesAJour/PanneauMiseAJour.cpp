@@ -51,13 +51,13 @@ PanneauMiseAJour::PanneauMiseAJour(QWidget *contenu, bool cliquable, SourceChang
 
 PanneauMiseAJour::~PanneauMiseAJour() = default;
 
-QSize PanneauMiseAJour::mesurer() const
+QSize PanneauMiseAJour::mesurer(QWidget &contenu)
 {
-    if (auto *disposition = contenu_->layout())
+    if (auto *disposition = contenu.layout())
         disposition->activate();
-    QSize taille = contenu_->sizeHint();
-    if (contenu_->hasHeightForWidth() && taille.width() > 0) {
-        const int hauteur = contenu_->heightForWidth(taille.width());
+    QSize taille = contenu.sizeHint();
+    if (contenu.hasHeightForWidth() && taille.width() > 0) {
+        const int hauteur = contenu.heightForWidth(taille.width());
         if (hauteur > 0)
             taille.setHeight(hauteur);
     }

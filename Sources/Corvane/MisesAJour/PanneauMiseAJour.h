@@ -46,7 +46,9 @@ public:
     // Remesure le contenu et change de taille, coin haut droit fixe.
     void ajusterTaille();
     // La taille idéale du contenu, mesurée maintenant.
-    QSize mesurer() const;
+    QSize mesurer() const { return mesurer(*contenu_); }
+    // La taille idéale d'un contenu : sa taille conseillée, la hauteur suivant la largeur quand elle en dépend.
+    static QSize mesurer(QWidget &contenu);
     // Ferme le panneau, sans le détruire.
     void fermer();
     // Le passe devant les autres fenêtres sans activer le programme.
