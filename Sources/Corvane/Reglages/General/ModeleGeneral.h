@@ -43,7 +43,7 @@ struct EntreeBandeau
 {
     Raccourci raccourci;
     bool enregistrement = false;
-    std::optional<QString> message;
+    std::optional<QString> message{};
     bool pris = false;
     bool partage = false;
 };

@@ -233,8 +233,9 @@ TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
         // La nuit du bandeau, sombre dans les deux apparences.
         EXPECT_LT(image.pixelColor(coin).lightness(), 110) << nom.toStdString();
         images.append(image);
-        if (!dossier.isEmpty())
+        if (!dossier.isEmpty()) {
             ASSERT_TRUE(image.save(QDir(dossier).filePath(nom))) << nom.toStdString();
+        }
     }
     ModeEssai::imposer(ModeEssai::Apparence::claire, std::nullopt);
     CharteReglages::imposer(std::nullopt);
