@@ -405,6 +405,14 @@ struct ModeEssai
     // l'écriture.
     static std::unique_ptr<TextesRapides> textesRapidesEssai(plateforme::Systeme &systeme, const QString &dans);
 
+    // La fenêtre des réglages hors écran, sur les échantillons ou, avec `raccourciPris`, sur une touche présentée
+    // comme prise ; la fiche d'une règle ; l'onglet des pages sur les vrais navigateurs ; les pages des navigateurs
+    // lues et classées pour un texte.
+    QCoro::Task<> reglages(ProgrammeEssai &programme, Commande::Reglages etape) const;
+    QCoro::Task<> reglagesRaccourciPris(ProgrammeEssai &programme, Commande::Reglages etape) const;
+    QCoro::Task<> pagesReglages(ProgrammeEssai &programme) const;
+    static void lirePages(plateforme::Systeme &systeme, const QString &texte);
+
     // La vraie fenêtre d'accueil du programme démarré : sa place, les deux états qu'elle montre, son image.
     QCoro::Task<> accueil(ProgrammeEssai &programme) const;
 
