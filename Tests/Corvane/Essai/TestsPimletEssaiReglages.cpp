@@ -222,22 +222,21 @@ TEST_F(PimletReglages, LaFicheDeLaPremiereRegleOuRienSansRegle)
 
 TEST_F(PimletReglages, UneTouchePriseOuPartageeDitSonAideEtDessineLaPage)
 {
+    const QString pris = u"Ce raccourci est déjà pris : pour l'instant, il n'ouvre pas Pimlet. ; partagé : false"_s;
     const struct
     {
         QString options;
         QString ligne;
     } cas[] = {
-        {u"--raccourci-pris ctrl-opt-f5"_s,
-         u"raccourci pris : ⌃⌥F5 pris \\(autre\\), repli ⌥Espace, en attente (true|false) ; message : .+ ; partagé : "
-         u"false"_s},
+        {u"--raccourci-pris ctrl-opt-f5"_s, u"⌃⌥F5 pris (autre), repli ⌥Espace, en attente true ; message : "_s + pris},
         {u"--raccourci-pris ctrl-opt-f5 --sans-repli"_s,
-         u"raccourci pris : ⌃⌥F5 pris \\(autre\\), repli aucun, en attente (true|false) ; message : .+ ; partagé : "
-         u"false"_s},
-        {u"--raccourci-partage ctrl-f5"_s, u"raccourci pris : aucune aide ; message : aucun ; partagé : true"_s},
+         u"⌃⌥F5 pris (autre), repli aucun, en attente true ; message : "_s + pris},
+        {u"--raccourci-pris cmd-espace"_s,
+         u"⌘Espace pris (siriOuSpotlight), repli ⌥Espace, en attente true ; message : "_s + pris},
+        {u"--raccourci-partage ctrl-f5"_s, u"aucune aide ; message : aucun ; partagé : true"_s},
         // Les options de l'échantillon ne servent pas ici.
         {u"--raccourci-pris ctrl-opt-f5 --fiche-regle --fiche-modifiee"_s,
-         u"raccourci pris : ⌃⌥F5 pris \\(autre\\), repli ⌥Espace, en attente (true|false) ; message : .+ ; partagé : "
-         u"false"_s},
+         u"⌃⌥F5 pris (autre), repli ⌥Espace, en attente true ; message : "_s + pris},
     };
     for (const auto &c : cas) {
         const QString chemin = image(u"pris.png"_s);
@@ -246,7 +245,7 @@ TEST_F(PimletReglages, UneTouchePriseOuPartageeDitSonAideEtDessineLaPage)
             lancer(u"--essai reglages --langue fr --onglet general --capture "_s + chemin + u' ' + c.options);
         EXPECT_EQ(sortie.code, 0) << c.options.toStdString() << sortie.erreurs.toStdString();
         ASSERT_EQ(sortie.lignes.size(), 3) << c.options.toStdString() << sortie.lignes.join(u'\n').toStdString();
-        EXPECT_TRUE(reglagesSuitLeMotif(sortie.lignes.at(0), c.ligne)) << sortie.lignes.at(0).toStdString();
+        EXPECT_EQ(sortie.lignes.at(0), u"raccourci pris : "_s + c.ligne);
         EXPECT_TRUE(reglagesSuitLeMotif(sortie.lignes.at(1), ligneVueHorsEcran)) << sortie.lignes.at(1).toStdString();
         verifierCapture(sortie.lignes.at(2), chemin);
     }
