@@ -46,12 +46,12 @@ QCoro::Task<> demanderAutorisation(QPointer<OngletsNavigateurs> onglets)
 
 // Le rangeur de fenêtres du programme, sur le système.
 std::unique_ptr<PortRangeur> rangeurDuSysteme(const QString &fichier, plateforme::Systeme &systeme,
-                                              OngletsNavigateurs *onglets)
+                                              OngletsNavigateurs *onglets, FichierReglagesFenetres::Ouverture ouverture)
 {
     return std::make_unique<RangeurFenetres>(
         fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
                                            *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                           *systeme.catalogue, *systeme.bureau, onglets});
+                                           *systeme.catalogue, *systeme.bureau, onglets, ouverture});
 }
 
 } // namespace
@@ -170,8 +170,11 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     // Le rangeur de fenêtres, sur son fichier dans le dossier du programme (jamais celui des raccourcis).
     const QString fichierFenetres =
         parametres.fichierFenetres.value_or(dossierProgramme + u'/' + PortRangeur::nomFichier.toString());
+    // Une vérification ne change jamais les réglages de l'utilisateur : sans fichier nommé, elle les lit seulement.
+    const auto ouverture = enEssai_ && !parametres.fichierFenetres ? FichierReglagesFenetres::Ouverture::consultation
+                                                                   : FichierReglagesFenetres::Ouverture::ecriture;
     rangeur_ = remplacements.fabriqueRangeur ? remplacements.fabriqueRangeur(fichierFenetres)
-                                             : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get());
+                                             : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get(), ouverture);
     {
         QPointer<Delegue> delegue(this);
         rangeur_->montrer = [delegue] {

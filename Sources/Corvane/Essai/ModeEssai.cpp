@@ -220,6 +220,19 @@ QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
         co_await majordome(programme);
         co_return;
     }
+    if (const auto *reglages = commande.si<Commande::Reglages>()) {
+        QCoro::Task<> etape = this->reglages(programme, *reglages);
+        co_await etape;
+        co_return;
+    }
+    if (commande.genre() == Commande::Genre::pagesReglages) {
+        co_await pagesReglages(programme);
+        co_return;
+    }
+    if (const auto *pages = commande.si<Commande::Pages>()) {
+        lirePages(programme.systeme(), pages->texte);
+        co_return;
+    }
     if (commande.genre() == Commande::Genre::accueil) {
         co_await accueil(programme);
         co_return;

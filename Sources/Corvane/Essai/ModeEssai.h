@@ -9,14 +9,18 @@
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Fenetres/Dispositions.h"
+#include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/PlaceIcones.h"
 #include "CorvaneCore/Fenetres/Rangement.h"
+#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "Plateforme/Annulation.h"
 #include "Plateforme/MotsDePasse.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QCoroTask>
+#include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QRectF>
 #include <QString>
@@ -30,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 class QMenu;
@@ -46,6 +51,9 @@ class EtatPilote;
 class EtatReglages;
 class PortApplication;
 class ProgrammeEssai;
+class RangeurFenetres;
+class TextesRapides;
+struct CarnetTextesRapides;
 
 // Le mode de vérification général : une étape choisie sur la ligne de commande, jouée sur les vrais
 // composants, dont le compte rendu s'écrit ligne à ligne sur la sortie standard avant que le programme ne
@@ -387,6 +395,45 @@ struct ModeEssai
     // leurs boutons s'activent après leur seconde comme à l'écran.
     static void paraitreHorsEcran(QWidget &vue);
     QCoro::Task<> miseAJour(ProgrammeEssai &programme) const;
+
+    // Les échantillons des vérifications.
+    // La date fixe des espaces et des dispositions d'exemple : le 12 novembre 2026 à 14 h 03 UTC.
+    static QDateTime dateEssai();
+    // Les quatre pages d'exemple, faites à la première demande.
+    static const QList<PageSetup> &pagesEssai();
+    // Une fenêtre d'exemple : l'identifiant de son application, le nom de celle-ci, son titre.
+    struct FenetreEssai
+    {
+        QString appli;
+        QString nomAppli;
+        QString titre;
+    };
+    // Les pages de ces paires (adresse, titre) dans ce navigateur ; une adresse qui ne se lit pas est sautée.
+    static QList<PageSetup> pages(const QList<std::pair<QString, QString>> &paires, const QString &navigateur);
+    // Les fenêtres posées sur le premier de ces écrans, en 0,0 et en 960 × 720 (sans écran : l'écran vide).
+    static QList<FenetreEnregistree> fenetres(const QList<FenetreEssai> &fenetres, const QList<EcranDecrit> &sur);
+    // Trois espaces et deux règles, écrits pour ces écrans renommés, ou pour un portable quand il n'y en a pas.
+    static ReglagesFenetres reglagesFenetresEssai(const QList<EcranDecrit> &ecrans);
+    // Le rangeur sur ce fichier quand il est donné (rien n'est écrit, aucun dossier créé), sinon sur les
+    // réglages d'exemple des écrans présents écrits dans ce dossier. Lève l'erreur du dossier ou de l'écriture.
+    // En consultation, le fichier se lit sans jamais être migré, mis de côté ni réécrit.
+    static std::unique_ptr<RangeurFenetres>
+    rangeurEssai(plateforme::Systeme &systeme, const std::optional<QString> &fichier, const QString &dossier,
+                 FichierReglagesFenetres::Ouverture ouverture = FichierReglagesFenetres::Ouverture::consultation);
+    // Les cinq textes rapides d'exemple, « /relance » coupé.
+    static CarnetTextesRapides carnetEssai();
+    // Le magasin des textes rapides sur le carnet d'exemple écrit dans ce dossier : sans écoute de la frappe,
+    // l'accessibilité donnée pour accordée, la fiche ouverte sur le premier texte. Lève l'erreur du dossier ou de
+    // l'écriture.
+    static std::unique_ptr<TextesRapides> textesRapidesEssai(plateforme::Systeme &systeme, const QString &dans);
+
+    // La fenêtre des réglages hors écran, sur les échantillons ou, avec `raccourciPris`, sur une touche présentée
+    // comme prise ; la fiche d'une règle ; l'onglet des pages sur les vrais navigateurs ; les pages des navigateurs
+    // lues et classées pour un texte.
+    QCoro::Task<> reglages(ProgrammeEssai &programme, Commande::Reglages etape) const;
+    QCoro::Task<> reglagesRaccourciPris(ProgrammeEssai &programme, Commande::Reglages etape) const;
+    QCoro::Task<> pagesReglages(ProgrammeEssai &programme) const;
+    static void lirePages(plateforme::Systeme &systeme, const QString &texte);
 
     // La vraie fenêtre d'accueil du programme démarré : sa place, les deux états qu'elle montre, son image.
     QCoro::Task<> accueil(ProgrammeEssai &programme) const;

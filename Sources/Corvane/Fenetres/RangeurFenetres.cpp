@@ -68,7 +68,7 @@ RangeurFenetres::RangeurFenetres(QString fichier, Services services, QObject *pa
     , decrire_(services.serveur)
     , accessibilite_(services.serveur, services.defauts)
     , finder_(services.bureau)
-    , fichier_(std::move(fichier))
+    , fichier_(std::move(fichier), services.ouverture)
     , onglets_(services.onglets)
 {
     ecrans_ = decrire_.decrire();

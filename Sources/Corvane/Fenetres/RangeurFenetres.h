@@ -58,6 +58,9 @@ public:
         plateforme::Bureau &bureau;
         // Les onglets ouverts des navigateurs ; sans eux, aucun navigateur n'est lu.
         OngletsNavigateurs *onglets = nullptr;
+        // En consultation (les vérifications qui ne font que dessiner ou décrire), le fichier n'est jamais
+        // migré, mis de côté ni réécrit.
+        FichierReglagesFenetres::Ouverture ouverture = FichierReglagesFenetres::Ouverture::ecriture;
     };
 
     // Le résultat de `lancerManquantes`.

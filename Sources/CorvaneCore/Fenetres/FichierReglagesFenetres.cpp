@@ -7,8 +7,9 @@
 
 namespace corvane {
 
-FichierReglagesFenetres::FichierReglagesFenetres(QString chemin)
+FichierReglagesFenetres::FichierReglagesFenetres(QString chemin, Ouverture ouverture)
     : chemin_(std::move(chemin))
+    , ouverture_(ouverture)
 {}
 
 void FichierReglagesFenetres::charger(const QDateTime &maintenant, const QTimeZone &fuseau)
@@ -22,6 +23,11 @@ void FichierReglagesFenetres::charger(const QDateTime &maintenant, const QTimeZo
         lus = ReglagesFenetres::lire(chemin_);
     } catch (const std::exception &erreur) {
         qCCritical(Journal::fenetres, "réglages des fenêtres illisibles : %s", erreur.what());
+        if (consultation()) {
+            // Lu pour une vérification : il reste où il est, et rien ne l'écrasera.
+            lectureSeule_ = true;
+            return;
+        }
         std::optional<ErreurFichier> echec;
         misDeCote_ =
             Fichiers::mettreDeCote(chemin_, ReglagesFenetres::copieDeCote(chemin_, maintenant, fuseau), &echec);
@@ -35,7 +41,7 @@ void FichierReglagesFenetres::charger(const QDateTime &maintenant, const QTimeZo
         }
         return;
     }
-    if (ReglagesFenetres::estAvantLesSetups(chemin_)) {
+    if (!consultation() && ReglagesFenetres::estAvantLesSetups(chemin_)) {
         // La première copie d'avant la migration reste : jamais remplacée.
         const QString copie = ReglagesFenetres::copieAvantMigration(chemin_);
         try {
@@ -58,6 +64,10 @@ FichierReglagesFenetres::Issue FichierReglagesFenetres::remplacer(const Reglages
 {
     if (lectureSeule_) {
         qCCritical(Journal::fenetres, "réglages des fenêtres non enregistrés : lecture seule");
+        return Issue::refuse;
+    }
+    if (consultation()) {
+        qCWarning(Journal::fenetres, "réglages des fenêtres non enregistrés : ouverts pour les lire seulement");
         return Issue::refuse;
     }
     if (nouveaux == reglages_ && !enAttente_)

@@ -2,6 +2,7 @@
 // qu'elles attendent, le presse-papiers rendu tel qu'il était et le vrai panneau répondu au clavier.
 
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Essai/BancEssai.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Reglages/FenetreSimple.h"
