@@ -81,13 +81,64 @@ void personne(QPainter &p, const QColor &)
     p.drawPath(epaules);
 }
 
+// Les symboles des puces de l'éditeur des textes rapides.
+void calendrier(QPainter &p, const QColor &c)
+{
+    p.drawRoundedRect(QRectF(0.06, 0.14, 0.88, 0.8), 0.12, 0.12);
+    p.drawLine(QPointF(0.06, 0.36), QPointF(0.94, 0.36));
+    p.drawLine(QPointF(0.3, 0.04), QPointF(0.3, 0.2));
+    p.drawLine(QPointF(0.7, 0.04), QPointF(0.7, 0.2));
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    for (const double y : {0.54, 0.76}) {
+        for (const double x : {0.3, 0.5, 0.7})
+            p.drawEllipse(QPointF(x, y), 0.055, 0.055);
+    }
+    p.restore();
+}
+
+void horloge(QPainter &p, const QColor &)
+{
+    p.drawEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+    p.drawPolyline(QPolygonF{QPointF(0.5, 0.22), QPointF(0.5, 0.5), QPointF(0.7, 0.62)});
+}
+
+void pressePapiers(QPainter &p, const QColor &)
+{
+    p.drawRoundedRect(QRectF(0.3, 0.04, 0.62, 0.72), 0.1, 0.1);
+    // La feuille de derrière ne dépasse que par son coin bas et son bord gauche.
+    p.drawPolyline(QPolygonF{QPointF(0.3, 0.24), QPointF(0.08, 0.24), QPointF(0.08, 0.96), QPointF(0.7, 0.96),
+                             QPointF(0.7, 0.76)});
+    p.drawLine(QPointF(0.44, 0.26), QPointF(0.78, 0.26));
+    p.drawLine(QPointF(0.44, 0.42), QPointF(0.78, 0.42));
+    p.drawLine(QPointF(0.44, 0.58), QPointF(0.66, 0.58));
+}
+
+void curseurEnI(QPainter &p, const QColor &)
+{
+    // Le « A » d'un caractère, puis la barre du curseur à sa droite.
+    p.drawPolyline(QPolygonF{QPointF(0.04, 0.86), QPointF(0.3, 0.14), QPointF(0.56, 0.86)});
+    p.drawLine(QPointF(0.13, 0.6), QPointF(0.47, 0.6));
+    p.drawLine(QPointF(0.8, 0.06), QPointF(0.8, 0.94));
+    p.drawLine(QPointF(0.68, 0.06), QPointF(0.92, 0.06));
+    p.drawLine(QPointF(0.68, 0.94), QPointF(0.92, 0.94));
+}
+
 const std::map<QString, Trace> &traces()
 {
     static const std::map<QString, Trace> tous{
-        {u"slider.horizontal.3"_s, curseurs},       {u"bolt.fill"_s, eclair},
-        {u"text.cursor"_s, curseurTexte},           {u"square.on.square"_s, deuxCarres},
-        {u"uiwindow.split.2x1"_s, fenetrePartagee}, {u"globe"_s, globe},
+        {u"slider.horizontal.3"_s, curseurs},
+        {u"bolt.fill"_s, eclair},
+        {u"text.cursor"_s, curseurTexte},
+        {u"square.on.square"_s, deuxCarres},
+        {u"uiwindow.split.2x1"_s, fenetrePartagee},
+        {u"globe"_s, globe},
         {u"person.crop.circle"_s, personne},
+        {u"calendar"_s, calendrier},
+        {u"clock"_s, horloge},
+        {u"doc.on.clipboard"_s, pressePapiers},
+        {u"character.cursor.ibeam"_s, curseurEnI},
     };
     return tous;
 }
@@ -101,7 +152,7 @@ bool connu(const QString &nom)
 
 QString nomDansLeTheme(const QString &nom)
 {
-    // Les icônes symboliques de freedesktop qui disent la même chose que les symboles des onglets.
+    // Les icônes symboliques de freedesktop qui disent la même chose que nos symboles.
     static const std::map<QString, QString> noms{
         {u"slider.horizontal.3"_s, u"preferences-system-symbolic"_s},
         {u"bolt.fill"_s, u"preferences-desktop-keyboard-shortcuts-symbolic"_s},
@@ -110,6 +161,10 @@ QString nomDansLeTheme(const QString &nom)
         {u"uiwindow.split.2x1"_s, u"view-dual-symbolic"_s},
         {u"globe"_s, u"web-browser-symbolic"_s},
         {u"person.crop.circle"_s, u"avatar-default-symbolic"_s},
+        {u"calendar"_s, u"x-office-calendar-symbolic"_s},
+        {u"clock"_s, u"preferences-system-time-symbolic"_s},
+        {u"doc.on.clipboard"_s, u"edit-paste-symbolic"_s},
+        {u"character.cursor.ibeam"_s, u"insert-text-symbolic"_s},
     };
     const auto trouve = noms.find(nom);
     return trouve == noms.end() ? QString() : trouve->second;

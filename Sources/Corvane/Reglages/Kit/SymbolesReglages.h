@@ -6,8 +6,8 @@
 
 class QPainter;
 
-// Les symboles des réglages par leur nom (ceux des onglets) : l'icône symbolique du thème de bureau qui dit la
-// même chose, sinon notre tracé ; un nom inconnu ne dessine rien.
+// Les symboles des réglages par leur nom (ceux des onglets et des puces des textes rapides) : l'icône symbolique du
+// thème de bureau qui dit la même chose, sinon notre tracé ; un nom inconnu ne dessine rien.
 namespace corvane::SymbolesReglages {
 
 // Le symbole centré dans le cadre, à la taille d'une police de `taille` points, dans cette couleur.

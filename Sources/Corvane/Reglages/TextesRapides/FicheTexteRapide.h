@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Corvane/Reglages/TextesRapides/ModeleFicheTexte.h"
+#include "Plateforme/Planificateur.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QTextEdit;
+class QVBoxLayout;
+
+namespace corvane {
+
+class BoutonReglages;
+class ChampReglages;
+class DetailLigne;
+class FeuilleAlerte;
+class StylePuce;
+class TextesRapides;
+class TexteReglages;
+
+// La zone du texte qui remplace le mot : plusieurs lignes sur un rectangle arrondi `champ`, bordé de
+// 2 points `velours2` quand elle a le clavier, d'un trait fin sinon. Entrée y va à la ligne.
+class ZoneTexte : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int hauteur = 150;
+    static constexpr double rayon = 7;
+    static constexpr int marge = 6;
+    // L'interligne ajouté entre deux lignes, en points.
+    static constexpr double interligne = 4;
+
+    ZoneTexte(const QString &titre, FocusPage &focus, int repere, QWidget *parent = nullptr);
+
+    QTextEdit *edition() const { return edition_; }
+    QString texte() const;
+    // Ne l'annonce pas ; le curseur va à la fin.
+    void definirTexte(const QString &texte);
+
+Q_SIGNALS:
+    void texteModifie(const QString &texte);
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+
+private:
+    void suivreFocus();
+    void colorer();
+    void espacerLignes();
+
+    QPointer<FocusPage> focus_;
+    int repere_;
+    QTextEdit *edition_;
+    bool ecriture_ = false;
+};
+
+// L'éditeur d'un texte rapide, dans la colonne droite de la page des textes rapides : le mot, le texte, les
+// puces des marques, la légende, les avertissements et les boutons. Il lit et écrit la fiche du magasin ;
+// l'hôte le refait pour chaque texte rapide montré. Inactif tant que le carnet est en lecture seule. Fil
+// principal.
+class FicheTexteRapide : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Champ = ModeleFicheTexte::Champ;
+
+    static constexpr int margeHaut = 18;
+    static constexpr int margeCote = 22;
+    static constexpr int largeurMot = 200;
+
+    // Le magasin et le planificateur (la seconde d'attente de la confirmation) doivent survivre à l'éditeur.
+    // `demanderAccessibilite` : après le premier texte rapide enregistré sans la permission.
+    FicheTexteRapide(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
+                     std::function<void()> demanderAccessibilite = {}, QWidget *parent = nullptr);
+    ~FicheTexteRapide() override;
+
+    ModeleFicheTexte &modele() const { return *modele_; }
+    ChampReglages *champMot() const { return mot_; }
+    ZoneTexte *zoneTexte() const { return zone_; }
+    const QList<StylePuce *> &puces() const { return puces_; }
+    QWidget *rangeesPuces() const { return rangees_; }
+    // Les lignes d'avertissement montrées, dans l'ordre.
+    QList<DetailLigne *> avertissements() const;
+    // Nul sans version rangée.
+    QAbstractButton *boutonSupprimer() const;
+    QAbstractButton *boutonAnnuler() const;
+    QAbstractButton *boutonEnregistrer() const;
+    // La confirmation de suppression, créée au premier appui sur « Supprimer ».
+    FeuilleAlerte *confirmation() const { return confirmation_; }
+
+protected:
+    void showEvent(QShowEvent *evenement) override;
+
+private:
+    QWidget *bloc(QWidget *etiquette, QWidget *contenu);
+    void relire();
+    void relireAvertissements();
+    void suivreSuppression();
+
+    std::unique_ptr<ModeleFicheTexte> modele_;
+    plateforme::Planificateur &planificateur_;
+    ChampReglages *mot_ = nullptr;
+    ZoneTexte *zone_ = nullptr;
+    QWidget *rangees_ = nullptr;
+    QList<StylePuce *> puces_;
+    QWidget *avertissements_ = nullptr;
+    QVBoxLayout *pileAvertissements_ = nullptr;
+    QList<ModeleFicheTexte::Avertissement> montres_;
+    BoutonReglages *supprimer_ = nullptr;
+    BoutonReglages *annuler_ = nullptr;
+    BoutonReglages *enregistrer_ = nullptr;
+    QPointer<FeuilleAlerte> confirmation_;
+};
+
+} // namespace corvane
