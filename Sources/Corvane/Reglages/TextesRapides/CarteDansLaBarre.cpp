@@ -54,6 +54,9 @@ LigneDansLaBarre::LigneDansLaBarre(const QString &phrase, QWidget *parent)
         auto *touche = new ToucheLin(symbole.toString(), ToucheLin::Taille::petite, std::nullopt, rangee_);
         auto *apres = new TexteReglages(parts.at(1).trimmed(), police, CharteReglages::texte2, rangee_);
         apres->uneLigne(true);
+        // À leur taille idéale : la rangée ne se serre pas, elle cède la place à la phrase seule.
+        avant->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        apres->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         for (QWidget *morceau :
              {static_cast<QWidget *>(avant), static_cast<QWidget *>(touche), static_cast<QWidget *>(apres)}) {
             ligne->addWidget(morceau, 0, Qt::AlignVCenter);

@@ -348,7 +348,8 @@ ListeTextesRapides::ListeTextesRapides(TextesRapides &textesRapides, QWidget *pa
     : QWidget(parent)
     , textesRapides_(textesRapides)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // La disposition de la page lui donne sa largeur.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto *pile = new QVBoxLayout(this);
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(0);

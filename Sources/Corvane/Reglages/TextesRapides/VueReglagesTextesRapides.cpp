@@ -11,7 +11,9 @@
 #include "Corvane/Reglages/ModeleAccueil.h"
 #include "Corvane/Reglages/TextesRapides/CarteDansLaBarre.h"
 #include "Corvane/Reglages/TextesRapides/DeuxColonnes.h"
+#include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
@@ -161,9 +163,7 @@ void CarteListeEtFiche::suivreFiche()
     if (!id) {
         nouvelle = new FicheVide(textesRapides_, parent);
     } else {
-        // La place de l'éditeur.
-        nouvelle = new QWidget(parent);
-        nouvelle->setMinimumSize(200, hauteurMin);
+        nouvelle = new FicheTexteRapide(textesRapides_, planificateur_, demanderAccessibilite_, parent);
     }
     if (fiche_) {
         delete colonnes_->takeAt(1);

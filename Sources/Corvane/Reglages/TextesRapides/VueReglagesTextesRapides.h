@@ -63,8 +63,8 @@ private:
     LigneAutorisationReglages *ligne_ = nullptr;
 };
 
-// La liste à gauche (262 de large) et, à droite, l'éditeur du texte choisi ou la place vide. L'éditeur est neuf
-// pour chaque texte montré : son état à lui repart de zéro.
+// La liste à gauche (262 de large) et, à droite, l'éditeur du texte choisi (FicheTexteRapide) ou la place vide.
+// L'éditeur est neuf pour chaque texte montré : son état à lui repart de zéro.
 class CarteListeEtFiche : public QWidget
 {
     Q_OBJECT

@@ -85,6 +85,8 @@ TEST(DeuxColonnes, LaDispositionQtSuitLaSecondeEtIgnoreLaPremiere)
     // 100 000 / 200 = 500 ; 100 000 / 538 = 185, sous le minimum.
     EXPECT_EQ(colonnes->heightForWidth(462), 500);
     EXPECT_EQ(colonnes->heightForWidth(800), 420);
+    // Qt pose un enfant à sa taille minimale au moins : la gauche n'en a plus pour la pose.
+    gauche->setMinimumHeight(0);
     colonnes->setGeometry(QRect(0, 0, 800, 420));
     EXPECT_EQ(gauche->geometry(), QRect(0, 0, 262, 420));
     EXPECT_EQ(droite->geometry(), QRect(262, 0, 538, 420));

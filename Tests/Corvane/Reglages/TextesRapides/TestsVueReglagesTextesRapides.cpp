@@ -88,7 +88,8 @@ TEST_F(PageTextes, LesTroisEtatsDeLaCarte)
     CarteAccessibiliteTextes *carte = vue->carteAccessibilite();
     EXPECT_EQ(carte->etat(), CartePage::rien);
     EXPECT_FALSE(carte->isVisible());
-    EXPECT_EQ(carte->height(), 0);
+    // Elle ne prend pas de place : sans avis non plus, la liste est en haut de la page.
+    EXPECT_EQ(vue->listeEtFiche()->y(), 0);
     ASSERT_EQ(magasin.enregistrer(BancPage::texte(u"/rdv"_s, u"Rendez-vous"_s)), std::nullopt);
     BancPage::tourner();
     EXPECT_EQ(carte->etat(), CartePage::aDonner);
