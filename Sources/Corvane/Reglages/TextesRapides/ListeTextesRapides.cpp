@@ -369,8 +369,9 @@ ListeTextesRapides::ListeTextesRapides(TextesRapides &textesRapides, QWidget *pa
     defilement_->setAccessibleName(Localisation::texte(u"Vos textes rapides"));
     defilement_->viewport()->setAutoFillBackground(false);
     corps_ = new CorpsListe(defilement_);
-    corps_->setAutoFillBackground(false);
     defilement_->setWidget(corps_);
+    // La carte passe sous les lignes : setWidget fait peindre son fond au contenu.
+    corps_->setAutoFillBackground(false);
     pile->addWidget(defilement_, 1);
 
     aucun_ = new TexteReglages(Localisation::texte(u"Aucun texte rapide trouvé."), StyleKit::police(12.5),

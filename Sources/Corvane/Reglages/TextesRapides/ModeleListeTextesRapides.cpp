@@ -13,21 +13,37 @@ ModeleListeTextesRapides::ModeleListeTextesRapides(const QList<TexteRapide> &tex
 
 void ModeleListeTextesRapides::relire(const QList<TexteRapide> &textes)
 {
-    plies_.clear();
-    plies_.reserve(textes.size());
-    // Le pliage des noms du programme : casse, accents et largeur, blancs réduits à une espace.
-    for (const TexteRapide &texte : textes)
-        plies_.append(Plie{Correspondance::normaliser(texte.mot), Correspondance::normaliser(texte.texte)});
+    textes_ = textes;
+    plies_.reset();
+}
+
+const QList<ModeleListeTextesRapides::Plie> &ModeleListeTextesRapides::plies() const
+{
+    if (!plies_) {
+        QList<Plie> plies;
+        plies.reserve(textes_.size());
+        // Le pliage des noms du programme : casse, accents et largeur, blancs réduits à une espace.
+        for (const TexteRapide &texte : std::as_const(textes_))
+            plies.append(Plie{Correspondance::normaliser(texte.mot), Correspondance::normaliser(texte.texte)});
+        plies_ = std::move(plies);
+    }
+    return *plies_;
 }
 
 QList<qsizetype> ModeleListeTextesRapides::rangsTrouves(QStringView recherche) const
 {
     const QString cherche = Correspondance::normaliser(recherche);
     QList<qsizetype> rangs;
-    rangs.reserve(plies_.size());
-    for (qsizetype rang = 0; rang < plies_.size(); ++rang) {
-        const Plie &plie = plies_.at(rang);
-        if (cherche.isEmpty() || plie.mot.contains(cherche) || plie.texte.contains(cherche))
+    rangs.reserve(textes_.size());
+    if (cherche.isEmpty()) {
+        for (qsizetype rang = 0; rang < textes_.size(); ++rang)
+            rangs.append(rang);
+        return rangs;
+    }
+    const QList<Plie> &pliees = plies();
+    for (qsizetype rang = 0; rang < pliees.size(); ++rang) {
+        const Plie &plie = pliees.at(rang);
+        if (plie.mot.contains(cherche) || plie.texte.contains(cherche))
             rangs.append(rang);
     }
     return rangs;

@@ -13,7 +13,8 @@
 namespace corvane {
 
 // La liste des textes rapides sans widget : ce qu'elle montre pour une recherche, son pied, la ligne choisie.
-// Les mots et les textes se plient une fois, quand le carnet change : chaque frappe ne plie que la recherche.
+// Les mots et les textes se plient une fois par carnet, à la première recherche : l'ouverture de la page n'en
+// paie rien, et chaque frappe ne plie que la recherche.
 class ModeleListeTextesRapides
 {
 public:
@@ -22,7 +23,7 @@ public:
 
     // Le carnet a changé : ses textes sont pliés de nouveau.
     void relire(const QList<TexteRapide> &textes);
-    qsizetype nombre() const { return plies_.size(); }
+    qsizetype nombre() const { return textes_.size(); }
 
     // Les rangs, dans l'ordre du carnet, des textes que montre cette recherche : tous quand elle n'a que des
     // blancs ; sinon ceux dont le mot, ou à défaut le texte, la contient, sans casse ni accents.
@@ -43,7 +44,10 @@ private:
         QString mot;
         QString texte;
     };
-    QList<Plie> plies_;
+    const QList<Plie> &plies() const;
+
+    QList<TexteRapide> textes_;
+    mutable std::optional<QList<Plie>> plies_;
 };
 
 } // namespace corvane
