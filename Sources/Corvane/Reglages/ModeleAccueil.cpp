@@ -29,6 +29,18 @@ LigneAutorisation LigneAutorisation::accessibilite(bool accordee, bool demandeMo
         std::move(ouvrir)};
 }
 
+LigneAutorisation LigneAutorisation::accessibiliteTextesRapides(bool accordee, std::function<void()> ouvrir)
+{
+    return LigneAutorisation{
+        accordee, Localisation::texte(u"Accessibilité"),
+        Localisation::texte(u"Pour remplacer vos mots dans toutes les applications, Pimlet a besoin de "
+                            u"l'Accessibilité. Il ne garde rien de ce que vous tapez, et rien n'est jamais lu dans un "
+                            u"champ de mot de passe. Sans elle, la barre copie le texte."),
+        Localisation::texte(
+            u"Dans les Réglages, activez Pimlet dans la liste. Rien d'autre à faire : Pimlet le voit tout seul."),
+        std::move(ouvrir)};
+}
+
 namespace ModeleAccueil {
 
 Interrupteur interrupteur(bool ouvertureSession, bool ouvrirALaSession)

@@ -24,6 +24,8 @@ struct LigneAutorisation
     // `demandeMontree` : la demande du système a déjà été faite une fois (le défaut
     // « demandeAccessibiliteMontree ») ; la consigne dit alors de retirer puis remettre le programme.
     static LigneAutorisation accessibilite(bool accordee, bool demandeMontree, std::function<void()> ouvrir);
+    // Celle de la page des textes rapides : la même consigne, que la demande ait été montrée ou non.
+    static LigneAutorisation accessibiliteTextesRapides(bool accordee, std::function<void()> ouvrir);
 };
 
 // Les règles de la fenêtre d'accueil, sans widget.

@@ -14,6 +14,7 @@
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
 #include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
+#include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QDir>
@@ -233,6 +234,8 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     QWidget *action = nullptr;
     if (onglet == OngletReglages::raccourcis && magasins_.raccourcis)
         action = new BoutonNouveauRaccourci(*magasins_.raccourcis);
+    else if (onglet == OngletReglages::textes && magasins_.textesRapides)
+        action = new BoutonNouveauTexteRapide(*magasins_.textesRapides);
     else if (onglet == OngletReglages::espaces && magasins_.rangeur)
         action = new BoutonEnregistrerFenetres(*magasins_.rangeur);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, action, page));
@@ -247,6 +250,11 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         if (magasins_.raccourcis)
             disposition->addWidget(new VueReglagesRaccourcis(*magasins_.raccourcis, magasins_.icones,
                                                              magasins_.etat.planificateur(), QDir::homePath(), page));
+        break;
+    case OngletReglages::textes:
+        if (magasins_.textesRapides)
+            disposition->addWidget(new VueReglagesTextesRapides(
+                *magasins_.textesRapides, magasins_.etat.planificateur(), magasins_.ouvrirAccessibilite, page));
         break;
     case OngletReglages::espaces:
         if (magasins_.rangeur)

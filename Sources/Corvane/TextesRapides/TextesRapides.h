@@ -68,6 +68,8 @@ public:
     std::optional<TexteRapide> ficheAEnregistrer() const;
     // Pas de confiance, alors que le carnet tient au moins un texte.
     bool autorisationManquante() const;
+    // La confiance du moment (celle de la vérification quand elle est imposée), sans la publier.
+    bool confiance() const;
 
     // Relit la confiance, puis écoute ou s'arrête.
     void mettreAJourEcoute();
@@ -105,7 +107,6 @@ private:
     void definirCarnet(CarnetTextesRapides carnet);
     void definirMessage(std::optional<QString> message);
     void definirFicheEnAttente(std::optional<TexteRapide> fiche);
-    bool confiance() const;
 
     QString dossier_;
     plateforme::Clavier &clavier_;

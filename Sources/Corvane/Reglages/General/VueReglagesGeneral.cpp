@@ -118,7 +118,7 @@ void GroupeMisesAJour::actualiser()
 // --- LigneAutorisationReglages
 
 LigneAutorisationReglages::LigneAutorisationReglages(std::function<ModeleGeneral::LigneAutorisationGenerale()> modele,
-                                                     std::function<void()> ouvrir, QWidget *parent)
+                                                     std::function<void()> ouvrir, QWidget *parent, PlaceBouton place)
     : QWidget(parent)
     , modele_(std::move(modele))
 {
@@ -126,7 +126,17 @@ LigneAutorisationReglages::LigneAutorisationReglages(std::function<ModeleGeneral
     pastille_ = new Pastille(valeurs.accordee ? Pastille::Genre::accordee : Pastille::Genre::aDonner, valeurs.pastille);
     bouton_ = new BoutonReglages(Localisation::texte(u"Ouvrir les Réglages"), BoutonReglages::Genre::or_);
     consigne_ = new DetailLigne(valeurs.consigne.value_or(QString()), DetailLigne::Ton::neutre);
-    ligne_ = new LigneReglage(valeurs.titre, valeurs.explication, consigne_, {pastille_, bouton_}, this);
+    if (place == PlaceBouton::sousConsigne) {
+        auto *detail = new QWidget;
+        auto *pile = new QVBoxLayout(detail);
+        pile->setContentsMargins(0, 0, 0, 0);
+        pile->setSpacing(8);
+        pile->addWidget(consigne_);
+        pile->addWidget(bouton_, 0, Qt::AlignLeft);
+        ligne_ = new LigneReglage(valeurs.titre, valeurs.explication, detail, {pastille_}, this);
+    } else {
+        ligne_ = new LigneReglage(valeurs.titre, valeurs.explication, consigne_, {pastille_, bouton_}, this);
+    }
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->addWidget(ligne_);

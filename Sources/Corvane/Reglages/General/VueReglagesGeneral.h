@@ -76,8 +76,17 @@ class LigneAutorisationReglages : public QWidget
     Q_OBJECT
 
 public:
+    // Où va « Ouvrir les Réglages » : à droite près de la pastille, ou sous la consigne (la page des textes
+    // rapides).
+    enum class PlaceBouton
+    {
+        aDroite,
+        sousConsigne,
+    };
+
     LigneAutorisationReglages(std::function<ModeleGeneral::LigneAutorisationGenerale()> modele,
-                              std::function<void()> ouvrir, QWidget *parent = nullptr);
+                              std::function<void()> ouvrir, QWidget *parent = nullptr,
+                              PlaceBouton place = PlaceBouton::aDroite);
 
     void actualiser();
     LigneReglage *ligne() const { return ligne_; }

@@ -68,6 +68,12 @@ void TexteReglages::marquerTitre()
     StyleKit::declarerAccessible(this, QAccessible::Heading);
 }
 
+void TexteReglages::centrer(bool centre)
+{
+    centre_ = centre;
+    update();
+}
+
 int TexteReglages::largeurTexte(int largeur) const
 {
     const QMargins marges = contentsMargins();
@@ -122,7 +128,7 @@ void TexteReglages::paintEvent(QPaintEvent *)
         return;
     }
     const QRectF zone(cadre.left(), cadre.top(), largeurTexte(width()), cadre.height());
-    peintre.drawText(zone, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texte_);
+    peintre.drawText(zone, (centre_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, texte_);
 }
 
 void TexteReglages::changeEvent(QEvent *evenement)

@@ -27,6 +27,8 @@ public:
     void limiterLargeur(int largeur);
     // Un titre pour l'accessibilité.
     void marquerTitre();
+    // Chaque ligne centrée dans la largeur du texte (à gauche par défaut).
+    void centrer(bool centre);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,6 +46,7 @@ private:
     QString texte_;
     CouleurCharte couleur_;
     bool uneLigne_ = false;
+    bool centre_ = false;
     int largeurMax_ = QWIDGETSIZE_MAX;
 };
 
