@@ -7,6 +7,7 @@
 
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/EssaiAlfred.h"
+#include "Corvane/Essai/EssaiSynchro.h"
 #include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Socle/Trousseau.h"
@@ -31,7 +32,13 @@ void essayerLigne(const QStringList &arguments)
 {
     const bool essai = estLigneEssai(arguments);
     const std::optional<ModeEssai> mode = ModeEssai::depuis(arguments);
-    const bool acceptee = EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments) || mode;
+    // La synchro passe avant le mode général ; acceptée, elle peut encore refuser son fichier de commandes.
+    const std::optional<EssaiSynchro> synchro = EssaiSynchro::depuis(arguments);
+    const bool acceptee = EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments) ||
+                          (synchro ? !EssaiSynchro::refus(arguments) : mode.has_value());
+    if (synchro)
+        verifier(synchro->duree >= std::chrono::seconds(1) &&
+                 synchro->duree <= std::chrono::seconds(ModeEssai::dureeMax));
     const std::optional<QString> refus = refusLigneEssai(arguments);
     verifier(!acceptee || essai);
     verifier(!(acceptee && refus));

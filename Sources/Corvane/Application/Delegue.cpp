@@ -327,10 +327,10 @@ void Delegue::creerCompte(const Parametres &parametres)
         appareil = IdentifiantAppareil::calculer(u"essai\n"_s + materiel, systeme_.session->nomUtilisateur());
         service = Trousseau::service() + u".essai"_s;
     }
-    compte_ = std::make_unique<Compte>(*raccourcis_, ClientCompte(ServeurPimlet::adresse(), *systeme_.transport),
-                                       service, appareil,
-                                       Compte::Services{*systeme_.horloge, *systeme_.planificateur,
-                                                        *systeme_.motsDePasse, *systeme_.catalogue, *systeme_.machine});
+    compte_ = std::make_unique<Compte>(
+        *raccourcis_, ClientCompte(preferences_.adresseServeurCompte(), *systeme_.transport), service, appareil,
+        Compte::Services{*systeme_.horloge, *systeme_.planificateur, *systeme_.motsDePasse, *systeme_.catalogue,
+                         *systeme_.machine});
     if (!parametres.essai)
         compte_->reprendre();
 }

@@ -136,11 +136,11 @@ public:
     void suivrePartage(const std::optional<AideRaccourciPartage> &aide);
 
     // Les fenêtres des réglages et d'accueil (ReglagesEtAccueil.cpp).
-    void afficherReglages(std::optional<OngletReglages> onglet, bool activer);
+    void afficherReglages(std::optional<OngletReglages> onglet, bool activer) override;
     void afficherAccueil() override;
 
     // Les adresses remises par le système, les liens de connexion (LiensEtReouverture.cpp).
-    void ouvrirLiens(const QList<QUrl> &liens);
+    void ouvrirLiens(const QList<QUrl> &liens) override;
     // L'utilisateur a rouvert le programme déjà lancé.
     void rouvrir();
 
@@ -162,9 +162,9 @@ public:
     EtatReglages &etatReglages() const override { return *etatReglages_; }
     SuiviInteractions &suivi() const { return *suivi_; }
     PortRangeur &rangeur() const { return *rangeur_; }
-    Raccourcis &raccourcis() const { return *raccourcis_; }
+    Raccourcis &raccourcis() const override { return *raccourcis_; }
     TextesRapides &textesRapides() const override { return *textesRapides_; }
-    Compte &compte() const { return *compte_; }
+    Compte &compte() const override { return *compte_; }
     CommandesSysteme &commandesSysteme() const { return *commandesSysteme_; }
     // Les commandes de la barre, inscrites à l'assemblage par chacun de leurs propriétaires.
     TableCommandes &commandes() { return commandes_; }

@@ -24,32 +24,55 @@
 
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sur les ports simulés, la demande à l'assistant peut joindre un relais joué sur cette machine : son adresse,
-// en boucle locale seulement, dans PIMLET_RELAIS_ESSAI, et la clé que ce relais attend dans
-// PIMLET_RELAIS_ESSAI_CLE (rangée dans le trousseau simulé, sous le service par défaut). Seul ce relais passe
-// alors par le vrai réseau. Rend la raison d'un refus.
-std::optional<QString> brancherRelaisEssai(plateforme::Systeme &systeme, Preferences &preferences)
+// Une adresse http ou https de cette machine lue dans la variable `nom`, pour les vérifications sur ports
+// simulés ; rien quand la variable est vide. Rend la raison d'un refus.
+std::variant<std::monostate, Adresse, QString> adresseDeBoucle(const char *nom)
 {
-    const QString texte = qEnvironmentVariable("PIMLET_RELAIS_ESSAI");
+    const QString texte = qEnvironmentVariable(nom);
     if (texte.isEmpty())
-        return std::nullopt;
+        return std::monostate{};
     const std::optional<Adresse> adresse = Adresse::analyser(texte);
     const QString hote = adresse ? adresse->hote().value_or(QString()) : QString();
     const bool web = adresse && (adresse->schema() == u"http" || adresse->schema() == u"https");
     if (!web || !(hote == u"localhost" || QHostAddress(hote).isLoopback()))
-        return u"pimlet : PIMLET_RELAIS_ESSAI n'accepte qu'une adresse http ou https de cette machine"_s;
+        return u"pimlet : "_s + QString::fromLatin1(nom) +
+               u" n'accepte qu'une adresse http ou https de cette machine"_s;
+    return *adresse;
+}
+
+// Sur les ports simulés, la demande à l'assistant peut joindre un relais joué sur cette machine : son adresse,
+// en boucle locale seulement, dans PIMLET_RELAIS_ESSAI, et la clé que ce relais attend dans
+// PIMLET_RELAIS_ESSAI_CLE (rangée dans le trousseau simulé, sous le service par défaut). Le compte peut de même
+// joindre un serveur des comptes joué ici, nommé par PIMLET_COMPTE_ESSAI. Seuls ces serveurs passent alors par
+// le vrai réseau. Rend la raison d'un refus.
+std::optional<QString> brancherServeursEssai(plateforme::Systeme &systeme, Preferences &preferences)
+{
+    const auto relais = adresseDeBoucle("PIMLET_RELAIS_ESSAI");
+    if (const auto *refus = std::get_if<QString>(&relais))
+        return *refus;
+    const auto compte = adresseDeBoucle("PIMLET_COMPTE_ESSAI");
+    if (const auto *refus = std::get_if<QString>(&compte))
+        return *refus;
+    if (std::holds_alternative<std::monostate>(relais) && std::holds_alternative<std::monostate>(compte))
+        return std::nullopt;
     systeme.transport = std::make_unique<plateforme::TransportQt>();
-    preferences.imposerRelais(*adresse);
-    const QString cle = qEnvironmentVariable("PIMLET_RELAIS_ESSAI_CLE");
-    if (!cle.isEmpty())
-        Trousseau(*systeme.motsDePasse)
-            .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais.toString());
+    if (const auto *adresse = std::get_if<Adresse>(&compte))
+        preferences.imposerServeurCompte(*adresse);
+    if (const auto *adresse = std::get_if<Adresse>(&relais)) {
+        preferences.imposerRelais(*adresse);
+        const QString cle = qEnvironmentVariable("PIMLET_RELAIS_ESSAI_CLE");
+        if (!cle.isEmpty())
+            Trousseau(*systeme.motsDePasse)
+                .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(),
+                        Trousseau::libelleRelais.toString());
+    }
     return std::nullopt;
 }
 
@@ -134,7 +157,7 @@ int main(int argc, char **argv)
                                 QLocale::system().uiLanguages());
     Preferences preferences(*systeme.defauts);
     if (simulee) {
-        if (const std::optional<QString> refus = brancherRelaisEssai(systeme, preferences)) {
+        if (const std::optional<QString> refus = brancherServeursEssai(systeme, preferences)) {
             std::fprintf(stderr, "%s\n", refus->toUtf8().constData());
             return 2;
         }

@@ -125,6 +125,8 @@ public:
     const std::optional<MoteurSynchro::Issue> &derniereIssue() const { return derniereIssue_; }
     const std::optional<QDateTime> &derniereSynchro() const { return derniereSynchro_; }
     bool synchroActive() const { return moteur_ != nullptr; }
+    // Le service du trousseau où se garde le jeton de session.
+    const QString &serviceTrousseau() const { return serviceTrousseau_; }
     // La ligne d'état de la synchro, dans la langue de l'interface ; rien hors connexion.
     std::optional<QString> ligneSynchro() const;
 

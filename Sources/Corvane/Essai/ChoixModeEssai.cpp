@@ -1,6 +1,7 @@
 #include "Corvane/Essai/ChoixModeEssai.h"
 
 #include "Corvane/Essai/EssaiAlfred.h"
+#include "Corvane/Essai/EssaiSynchro.h"
 #include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Socle/DossierEssai.h"
@@ -26,8 +27,6 @@ namespace corvane {
 
 namespace {
 
-// Les interrupteurs des modes qui n'ont pas encore leur lecteur dans cette version.
-constexpr std::array<const char16_t *, 1> modesAVenir{u"--essai-synchro"};
 // Les modes à scénarios : leur interrupteur suivi du nom d'un scénario.
 constexpr std::array<const char16_t *, 2> modesAScenarios{u"--essai-alfred", u"--essai-textes"};
 constexpr std::array<const char16_t *, 4> interrupteursModeEssai{u"--essai", u"--importer-cle", u"--verifier-cle",
@@ -95,15 +94,21 @@ private:
 bool estLigneEssai(const QStringList &arguments)
 {
     const auto present = [&](const char16_t *interrupteur) { return porte(arguments, QStringView(interrupteur)); };
-    return std::any_of(modesAScenarios.begin(), modesAScenarios.end(), present) ||
-           std::any_of(modesAVenir.begin(), modesAVenir.end(), present) ||
+    return std::any_of(modesAScenarios.begin(), modesAScenarios.end(), present) || present(u"--essai-synchro") ||
            std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), present);
 }
 
 std::optional<QString> refusLigneEssai(const QStringList &arguments)
 {
-    if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments) ||
-        ModeEssai::depuis(arguments))
+    if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments))
+        return std::nullopt;
+    // Accepté, le mode de la synchro passe avant le mode général ; son fichier de commandes peut encore être refusé.
+    if (EssaiSynchro::depuis(arguments)) {
+        if (const std::optional<QString> motif = EssaiSynchro::refus(arguments))
+            return u"pimlet : "_s + *motif;
+        return std::nullopt;
+    }
+    if (ModeEssai::depuis(arguments))
         return std::nullopt;
     // Le refus parle de l'interrupteur de mode tapé le premier : un autre plus loin peut n'être que sa valeur.
     for (const QString &argument : arguments.mid(1)) {
@@ -115,8 +120,11 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
             }
             return u"pimlet : « "_s + argument + u" » attend un nom de scénario"_s;
         }
-        if (std::any_of(modesAVenir.begin(), modesAVenir.end(), est))
-            return u"pimlet : le mode « "_s + argument + u" » n'est pas disponible dans cette version"_s;
+        if (argument == u"--essai-synchro") {
+            if (const std::optional<QString> motif = EssaiSynchro::refus(arguments))
+                return u"pimlet : "_s + *motif;
+            break;
+        }
         if (std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), est)) {
             if (const std::optional<QString> motif = ModeEssai::refus(arguments))
                 return u"pimlet : "_s + *motif;
@@ -133,6 +141,14 @@ std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList 
         return bouclerEssai();
     }
     if (const std::optional<EssaiTextes> essai = EssaiTextes::depuis(arguments)) {
+        essai->lancer(programme);
+        return bouclerEssai();
+    }
+    if (const std::optional<EssaiSynchro> essai = EssaiSynchro::depuis(arguments)) {
+        if (const std::optional<QString> refus = refusLigneEssai(arguments)) {
+            std::fprintf(stderr, "%s\n", refus->toUtf8().constData());
+            return 2;
+        }
         essai->lancer(programme);
         return bouclerEssai();
     }
@@ -155,6 +171,8 @@ QString aideLigneCommande(const QString &lisezMoi)
         {Localisation::texte(u"--essai-alfred <scénario> [argument]"), Localisation::texte(u"un scénario du lanceur")},
         {Localisation::texte(u"--essai-textes <scénario> [argument]"),
          Localisation::texte(u"un scénario des textes rapides")},
+        {Localisation::texte(u"--essai-synchro <secondes> --raccourcis <dossier>"),
+         Localisation::texte(u"le compte et sa synchro, menés par --commandes <fichier>")},
         {Localisation::texte(u"--importer-cle [--service <service>]"),
          Localisation::texte(u"range la clé du relais lue sur l'entrée standard")},
         {Localisation::texte(u"--verifier-cle [--service <service>]"),

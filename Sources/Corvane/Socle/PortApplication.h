@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 
 #include <QList>
@@ -10,12 +11,14 @@
 
 namespace corvane {
 
+class Compte;
 class ControleurBarre;
 class EtatReglages;
 class FenetreAlerte;
 class FenetreSimple;
 class ModeleBarre;
 class RaccourciGlobal;
+class Raccourcis;
 class SourceApplis;
 class SourcePagesWeb;
 class TextesRapides;
@@ -54,6 +57,12 @@ public:
     virtual RaccourciGlobal &raccourci() const = 0;
     virtual EtatReglages &etatReglages() const = 0;
     virtual TextesRapides &textesRapides() const = 0;
+    virtual Raccourcis &raccourcis() const = 0;
+    virtual Compte &compte() const = 0;
+    // La fenêtre des réglages, sur cet onglet (sinon le dernier montré), mise devant quand `activer`.
+    virtual void afficherReglages(std::optional<OngletReglages> onglet, bool activer) = 0;
+    // Des adresses remises comme si le système les ouvrait : un lien de connexion va au compte.
+    virtual void ouvrirLiens(const QList<QUrl> &liens) = 0;
     // Montre la fenêtre d'accueil (faite à la première demande).
     virtual void afficherAccueil() = 0;
     // Les fenêtres faites à la demande : rien tant qu'elles ne se sont pas montrées.

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/Preferences.h"
 
+#include "CorvaneCore/Compte/ComptePimlet.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 
@@ -31,6 +32,11 @@ Adresse Preferences::adresseRelaisProduction()
 {
     static const Adresse production = *Adresse::analyser(u"https://relais.pimlet.fr/");
     return production;
+}
+
+Adresse Preferences::adresseServeurCompte() const
+{
+    return serveurCompteImpose_.value_or(ServeurPimlet::adresse());
 }
 
 template <typename Enregistrement>

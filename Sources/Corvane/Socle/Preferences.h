@@ -18,7 +18,8 @@ namespace corvane {
 
 // L'accès typé aux préférences structurées, et la liste de toutes les clés du programme. Les
 // interrupteurs simples se lisent et s'écrivent directement dans les préférences, sous ces clés.
-// Rien n'est gardé ici, sauf un relais imposé : chaque lecture va aux préférences. Fil principal.
+// Rien n'est gardé ici, sauf un relais ou un serveur des comptes imposé : chaque lecture va aux préférences. Fil
+// principal.
 class Preferences
 {
 public:
@@ -83,6 +84,10 @@ public:
     // Un relais joué sur cette machine pour les vérifications sur ports simulés : il passe avant les
     // préférences, le temps de la vie de cet objet, sans y être écrit.
     void imposerRelais(Adresse adresse) { relaisImpose_ = std::move(adresse); }
+    // Le serveur des comptes : l'adresse intégrée, sauf un serveur joué sur cette machine pour les
+    // vérifications sur ports simulés, imposé comme le relais.
+    Adresse adresseServeurCompte() const;
+    void imposerServeurCompte(Adresse adresse) { serveurCompteImpose_ = std::move(adresse); }
 
     // Absent ou indécodable : rien. Écrire rien, ou un enregistrement qui ne s'encode pas, retire la clé.
     std::optional<EssaisInstallation> essaisInstallation() const;
@@ -115,6 +120,7 @@ private:
 
     plateforme::Defauts &defauts_;
     std::optional<Adresse> relaisImpose_;
+    std::optional<Adresse> serveurCompteImpose_;
 };
 
 } // namespace corvane

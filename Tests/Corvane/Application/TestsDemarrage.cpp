@@ -134,8 +134,8 @@ TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi
         ASSERT_GE(lignes.size(), 3) << ligne;
         EXPECT_EQ(lignes.first(), QStringLiteral("Utilisation : pimlet [lien pimlet:…]")) << ligne;
         // Chaque interrupteur des modes de vérification sur sa ligne, une fois.
-        for (const char *interrupteur : {"--essai ", "--essai-alfred ", "--essai-textes ", "--importer-cle ",
-                                         "--verifier-cle ", "--effacer-cle "}) {
+        for (const char *interrupteur : {"--essai ", "--essai-alfred ", "--essai-textes ", "--essai-synchro ",
+                                         "--importer-cle ", "--verifier-cle ", "--effacer-cle "}) {
             EXPECT_EQ(lignes
                           .filter(QRegularExpression(QStringLiteral("^  ") +
                                                      QRegularExpression::escape(QString::fromLatin1(interrupteur))))
@@ -159,7 +159,7 @@ TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi
     EXPECT_EQ(sortie.code, 0);
     EXPECT_TRUE(sortie.standard.startsWith(QStringLiteral("Usage: pimlet [pimlet: link…]\n")))
         << sortie.standard.toStdString();
-    EXPECT_TRUE(sortie.standard.contains(QStringLiteral("\n  --essai-textes <scenario> [argument]  a scenario of the "
-                                                        "quick texts\n")))
+    EXPECT_TRUE(sortie.standard.contains(QStringLiteral("\n  --essai-textes <scenario> [argument]             a "
+                                                        "scenario of the quick texts\n")))
         << sortie.standard.toStdString();
 }

@@ -133,7 +133,7 @@ ServeurCompte::Reponse ServeurCompte::connexion(const QJsonObject &corps)
     if (!appareils.contains(appareil) && appareils.size() >= appareilsMax)
         return refus(403, "trop_d_appareils");
     appareils.insert(appareil, appareils.value(appareil));
-    const QString jeton = u"session-"_s + QString::number(++compteurJetons_);
+    const QString jeton = prefixeJeton + QString::number(++compteurJetons_);
     sessions.insert(jeton, appareil);
     return json(200, {{u"jeton"_s, jeton}, {u"email"_s, email}});
 }

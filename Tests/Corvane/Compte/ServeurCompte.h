@@ -54,6 +54,8 @@ public:
     int appareilsMax = 3;
     int taillePage = 2;
     qint64 tailleMaxCarnet = 256 * 1024;
+    // Le début des jetons de session : un essai qui cherche le jeton partout le veut introuvable par hasard.
+    QString prefixeJeton = QStringLiteral("session-");
     // Une réponse imposée, ou rien pour le jeu normal.
     std::function<std::optional<Reponse>(const Recue &)> incident;
 

@@ -296,11 +296,11 @@ TEST(ModeEssaiLigne, LignesQuiNeLeConcernentPas)
     EXPECT_FALSE(estLigneEssai({u"--essai"_s}));
 }
 
-TEST(ModeEssaiLigne, ModesSansLecteurDansCetteVersion)
+TEST(ModeEssaiLigne, ModesSansScenarioNiDuree)
 {
     EXPECT_TRUE(estLigneEssai(ligneEssai(u"--essai-synchro barre"_s)));
     EXPECT_EQ(refusLigneEssai(ligneEssai(u"--essai-synchro barre"_s)),
-              u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s);
+              u"pimlet : durée refusée : « barre » (un nombre entier de secondes, plus grand que 0)"_s);
     // Un mode à scénarios sans nom de scénario n'en lance aucun.
     for (const QString &mode : {u"--essai-alfred"_s, u"--essai-textes"_s}) {
         EXPECT_TRUE(estLigneEssai(ligneEssai(u"--raccourcis d "_s + mode)));
@@ -319,10 +319,10 @@ TEST(ModeEssaiLigne, LeRefusNommeLInterrupteurTapeLePremier)
     } cas[] = {
         // L'autre interrupteur n'est que la valeur du premier.
         {u"--essai-synchro --essai-textes"_s,
-         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s},
+         u"pimlet : durée refusée : « --essai-textes » (un nombre entier de secondes, plus grand que 0)"_s},
         {u"--essai --essai-textes"_s, u"pimlet : étape inconnue : « --essai-textes »"_s},
-        {u"--raccourcis d --essai-synchro 3 --essai-alfred"_s,
-         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version"_s},
+        {u"--raccourcis d --essai-synchro x --essai-alfred"_s,
+         u"pimlet : durée refusée : « x » (un nombre entier de secondes, plus grand que 0)"_s},
         {u"--essai-textes ecoute inf --essai"_s, u"pimlet : durée refusée : « inf » (un nombre fini de secondes)"_s},
     };
     for (const auto &c : cas)

@@ -138,7 +138,7 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
         {u"--essai-textes ecoute nan"_s, u"pimlet : durée refusée : « nan » (un nombre fini de secondes)\n"_s},
         // Le refus nomme l'interrupteur tapé, pas un autre qui n'est que sa valeur.
         {u"--essai-synchro --essai-textes"_s,
-         u"pimlet : le mode « --essai-synchro » n'est pas disponible dans cette version\n"_s},
+         u"pimlet : durée refusée : « --essai-textes » (un nombre entier de secondes, plus grand que 0)\n"_s},
         {u""_s, u"pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n"_s},
     };
     for (const auto &c : cas) {
