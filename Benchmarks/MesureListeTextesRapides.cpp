@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MesureAffichee.h"
+#include "ReglagesMesures.h"
 
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
@@ -10,18 +11,11 @@
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
-#include "Plateforme/Simule/SessionSimulee.h"
-#include "Plateforme/Simule/TempsVirtuel.h"
-#include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLabel>
-#include <QLayout>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -51,17 +45,10 @@ QList<TexteRapide> textesMesure()
 
 // Le carnet de 5 000 textes dans un dossier temporaire, le vrai magasin qui le lit, et l'état des réglages sur
 // le système simulé.
-struct CarnetTextesMesure
+struct CarnetTextesMesure : mesures::EtatReglagesMesure
 {
-    RemplacementLocalisation francais{LangueInterface::fr};
     QTemporaryDir dossier;
-    plateforme::TempsVirtuel temps;
-    plateforme::TouchesGlobalesSimulees touches;
-    plateforme::SessionSimulee session;
-    plateforme::ClavierSimule clavier;
     plateforme::PressePapiersSimule presse;
-    EtatReglages etat{Raccourci::parDefaut(), [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {},
-                      Raccourci::parDefaut(), EtatReglages::Dependances{temps, temps, touches, session, clavier}};
     std::unique_ptr<TextesRapides> magasin;
 
     CarnetTextesMesure()
@@ -72,24 +59,6 @@ struct CarnetTextesMesure
         etat.setOnglet(OngletReglages::textes);
     }
 };
-
-void disposerEtPeindre(QWidget &fenetre, QImage &image)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (QLayout *disposition = fenetre.layout())
-        disposition->activate();
-    fenetre.adjustSize();
-    QPainter peintre(&image);
-    fenetre.render(&peintre);
-}
-
-void chargerPolices()
-{
-    QLabel texte(u"Pimlet"_s);
-    QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
-    texte.render(&image);
-}
 
 // Une frappe dans la recherche sur 5 000 textes : la recherche pliée, chaque mot et chaque texte (pliés quand
 // le carnet a changé) comparés. But : moins de 5 ms.
@@ -114,12 +83,12 @@ BENCHMARK(FiltrerCinqMilleTextesAChaqueFrappe)->Unit(benchmark::kMicrosecond);
 // La même frappe dans le vrai champ de la liste : le filtre, puis les lignes qui paraissent rebâties.
 void TaperDansLaRechercheDeLaListe(benchmark::State &mesure)
 {
-    chargerPolices();
+    mesures::chargerPolices();
     CarnetTextesMesure carnet;
     ListeTextesRapides liste(*carnet.magasin);
     liste.resize(262, 600);
     QImage image(262, 600, QImage::Format_ARGB32_Premultiplied);
-    disposerEtPeindre(liste, image);
+    mesures::disposerEtPeindre(liste, image);
     const QStringList frappes{u"é"_s, u"él"_s, u"éli"_s, u"élis"_s, u"élise"_s, u""_s, u"/mot4"_s, u"/mot49"_s};
     std::vector<double> durees;
     qsizetype rang = 0;
@@ -128,7 +97,7 @@ void TaperDansLaRechercheDeLaListe(benchmark::State &mesure)
         QElapsedTimer chrono;
         chrono.start();
         liste.chercher(frappe);
-        disposerEtPeindre(liste, image);
+        mesures::disposerEtPeindre(liste, image);
         durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
     }
     mesures::noterCentiles(mesure, durees);
@@ -139,7 +108,7 @@ BENCHMARK(TaperDansLaRechercheDeLaListe)->Unit(benchmark::kMillisecond);
 // disposées et peintes dans la fenêtre des réglages, hors écran. But : moins de 150 ms.
 void OuvrirLaPageDeCinqMilleTextes(benchmark::State &mesure)
 {
-    chargerPolices();
+    mesures::chargerPolices();
     CarnetTextesMesure carnet;
     QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> durees;
@@ -151,7 +120,7 @@ void OuvrirLaPageDeCinqMilleTextes(benchmark::State &mesure)
         magasins.textesRapides = carnet.magasin.get();
         auto *vue = new VueReglages(magasins, false, Localisation::partagee());
         auto fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
-        disposerEtPeindre(*fenetre, image);
+        mesures::disposerEtPeindre(*fenetre, image);
         benchmark::DoNotOptimize(image.constBits());
         durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
         mesure.PauseTiming();
