@@ -15,8 +15,6 @@ namespace corvane {
 ChampReglages::ChampReglages(const QString &titre, const QString &texte, const QString &invite, bool chasseFixe,
                              Qt::InputMethodHints contenu, FocusPage &focus, int repere, QWidget *parent)
     : QWidget(parent)
-    , focus_(&focus)
-    , repere_(repere)
     , ligne_(new QLineEdit(texte, this))
 {
     ligne_->setFrame(false);
@@ -24,14 +22,14 @@ ChampReglages::ChampReglages(const QString &titre, const QString &texte, const Q
     ligne_->setAccessibleName(titre);
     ligne_->setInputMethodHints(contenu);
     ligne_->setFont(chasseFixe ? OutilsControles::police(13, QFont::Bold, true) : OutilsControles::police(13));
-    ligne_->installEventFilter(this);
+    lien_ = new LienFocus(focus, repere, *ligne_);
     setFocusProxy(ligne_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     colorer();
     attenuer();
     connect(ligne_, &QLineEdit::textEdited, this, &ChampReglages::texteModifie);
     connect(ligne_, &QLineEdit::returnPressed, this, &ChampReglages::valide);
-    connect(&focus, &FocusPage::change, this, &ChampReglages::suivreFocus);
+    connect(lien_, &LienFocus::change, this, qOverload<>(&QWidget::update));
     connect(&CharteReglages::avis(), &AvisApparence::changee, this, &ChampReglages::colorer);
 }
 
@@ -72,30 +70,6 @@ void ChampReglages::colorer()
     update();
 }
 
-void ChampReglages::suivreFocus()
-{
-    if (focus_ && focus_->enFocus(repere_) && !ligne_->hasFocus())
-        ligne_->setFocus(Qt::OtherFocusReason);
-    update();
-}
-
-bool ChampReglages::eventFilter(QObject *objet, QEvent *evenement)
-{
-    if (objet == ligne_ && focus_) {
-        if (evenement->type() == QEvent::FocusIn) {
-            focus_->definir(repere_);
-            update();
-        } else if (evenement->type() == QEvent::FocusOut) {
-            // Le focus part ailleurs : la page n'a plus de champ, sauf si un autre a déjà pris le sien.
-            const auto raison = static_cast<QFocusEvent *>(evenement)->reason();
-            if (focus_->enFocus(repere_) && raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason)
-                focus_->definir(std::nullopt);
-            update();
-        }
-    }
-    return QWidget::eventFilter(objet, evenement);
-}
-
 void ChampReglages::attenuer()
 {
     // Le champ de saisie se peint lui-même : l'opacité doit couvrir le cadre et lui ensemble.
@@ -123,7 +97,7 @@ void ChampReglages::paintEvent(QPaintEvent *)
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(CharteReglages::champ.couleur());
     peintre.drawRoundedRect(forme, rayon, rayon);
-    const bool enFocus = focus_ && focus_->enFocus(repere_);
+    const bool enFocus = lien_->enFocus();
     const double epaisseur = enFocus ? 2 : 1;
     peintre.setBrush(Qt::NoBrush);
     peintre.setPen(QPen((enFocus ? CharteReglages::velours2 : CharteReglages::champTrait).couleur(), epaisseur));

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QPointer>
+#include "Corvane/Reglages/Kit/FocusPage.h"
+
 #include <QWidget>
 
 class QLineEdit;
 
 namespace corvane {
-
-class FocusPage;
 
 // Le champ texte d'une ligne des réglages : un rectangle arrondi de 30 de haut, bordé d'un trait fin, et de
 // 2 points `velours2` quand la page lui donne le focus. Son titre le nomme pour l'accessibilité (la page
@@ -28,7 +27,7 @@ public:
     QString texte() const;
     // Ne l'annonce pas : seule la frappe annonce `texteModifie`.
     void definirTexte(const QString &texte);
-    int repere() const { return repere_; }
+    int repere() const { return lien_->repere(); }
     // Le champ de saisie dedans, pour les essais et l'accessibilité.
     QLineEdit *ligne() const { return ligne_; }
 
@@ -42,18 +41,14 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
-    bool eventFilter(QObject *objet, QEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 
 private:
-    void suivreFocus();
     void colorer();
     void attenuer();
 
-    // La page peut disparaître avant ses champs : le focus qui part alors ne la touche plus.
-    QPointer<FocusPage> focus_;
-    int repere_;
     QLineEdit *ligne_;
+    LienFocus *lien_ = nullptr;
 };
 
 } // namespace corvane

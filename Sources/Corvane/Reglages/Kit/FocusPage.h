@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
@@ -27,6 +29,34 @@ Q_SIGNALS:
 
 private:
     std::optional<int> valeur_;
+};
+
+// Lie un widget de saisie à son repère : poser le repère lui donne le focus, le focus qu'il prend pose le repère,
+// et celui qu'il perd vers un autre widget de la fenêtre l'efface (un changement de fenêtre ou un menu le laisse).
+// Il annonce `change` à chaque fois : le champ qui le dessine se repeint. Enfant du widget de saisie.
+class LienFocus : public QObject
+{
+    Q_OBJECT
+
+public:
+    LienFocus(FocusPage &focus, int repere, QWidget &saisie);
+
+    int repere() const { return repere_; }
+    bool enFocus() const { return focus_ && focus_->enFocus(repere_); }
+
+Q_SIGNALS:
+    void change();
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    void suivre();
+
+    // La page peut disparaître avant ses champs : le focus qui part alors ne la touche plus.
+    QPointer<FocusPage> focus_;
+    int repere_;
+    QWidget &saisie_;
 };
 
 } // namespace corvane

@@ -52,8 +52,6 @@ DetailLigne::Ton tonDetail(ModeleFicheTexte::Ton ton)
 
 ZoneTexte::ZoneTexte(const QString &titre, FocusPage &focus, int repere, QWidget *parent)
     : QWidget(parent)
-    , focus_(&focus)
-    , repere_(repere)
     , edition_(new QTextEdit(this))
 {
     setFixedHeight(hauteur);
@@ -65,7 +63,7 @@ ZoneTexte::ZoneTexte(const QString &titre, FocusPage &focus, int repere, QWidget
     // Le fond du défilement ne se peint pas : la zone dessine le sien.
     edition_->viewport()->setAutoFillBackground(false);
     edition_->setAutoFillBackground(false);
-    edition_->installEventFilter(this);
+    lien_ = new LienFocus(focus, repere, *edition_);
     setFocusProxy(edition_);
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(marge, marge, marge, marge);
@@ -76,7 +74,7 @@ ZoneTexte::ZoneTexte(const QString &titre, FocusPage &focus, int repere, QWidget
         if (!ecriture_)
             Q_EMIT texteModifie(edition_->toPlainText());
     });
-    connect(&focus, &FocusPage::change, this, &ZoneTexte::suivreFocus);
+    connect(lien_, &LienFocus::change, this, qOverload<>(&QWidget::update));
     connect(&CharteReglages::avis(), &AvisApparence::changee, this, &ZoneTexte::colorer);
 }
 
@@ -115,29 +113,6 @@ void ZoneTexte::colorer()
     update();
 }
 
-void ZoneTexte::suivreFocus()
-{
-    if (focus_ && focus_->enFocus(repere_) && !edition_->hasFocus())
-        edition_->setFocus(Qt::OtherFocusReason);
-    update();
-}
-
-bool ZoneTexte::eventFilter(QObject *objet, QEvent *evenement)
-{
-    if (objet == edition_ && focus_) {
-        if (evenement->type() == QEvent::FocusIn) {
-            focus_->definir(repere_);
-            update();
-        } else if (evenement->type() == QEvent::FocusOut) {
-            const auto raison = static_cast<QFocusEvent *>(evenement)->reason();
-            if (focus_->enFocus(repere_) && raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason)
-                focus_->definir(std::nullopt);
-            update();
-        }
-    }
-    return QWidget::eventFilter(objet, evenement);
-}
-
 void ZoneTexte::changeEvent(QEvent *evenement)
 {
     // Comme les champs du kit : le texte et le cadre se voilent ensemble.
@@ -159,7 +134,7 @@ void ZoneTexte::paintEvent(QPaintEvent *)
     peintre.setRenderHint(QPainter::Antialiasing);
     const QRectF forme(0, 0, width(), height());
     peintre.fillPath(StyleKit::arrondi(forme, rayon), CharteReglages::champ.couleur());
-    const bool enFocus = focus_ && focus_->enFocus(repere_);
+    const bool enFocus = lien_->enFocus();
     const double epaisseur = enFocus ? 2 : 1;
     const double e = epaisseur / 2;
     peintre.setBrush(Qt::NoBrush);

@@ -49,17 +49,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    bool eventFilter(QObject *objet, QEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 
 private:
-    void suivreFocus();
     void colorer();
     void espacerLignes();
 
-    QPointer<FocusPage> focus_;
-    int repere_;
     QTextEdit *edition_;
+    LienFocus *lien_ = nullptr;
     bool ecriture_ = false;
 };
 
