@@ -271,6 +271,21 @@ QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
         co_await etape;
         co_return;
     }
+    if (estEtapeFenetres(commande.genre())) {
+        QCoro::Task<> etape = fenetres(programme);
+        co_await etape;
+        co_return;
+    }
+    if (estEtapeEspaces(commande.genre())) {
+        QCoro::Task<> etape = espaces(programme);
+        co_await etape;
+        co_return;
+    }
+    if (estEtapeBureau(commande.genre())) {
+        QCoro::Task<> etape = bureau(programme);
+        co_await etape;
+        co_return;
+    }
     // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.
     throw std::runtime_error(
         (u"étape « "_s + Commande::nom(commande.genre()) + u" » non disponible dans cette version"_s).toStdString());

@@ -396,6 +396,17 @@ struct ModeEssai
     static void paraitreHorsEcran(QWidget &vue);
     QCoro::Task<> miseAJour(ProgrammeEssai &programme) const;
 
+    // Les étapes des fenêtres : les commandes de la barre pour un texte, le relevé des écrans et des fenêtres, une
+    // disposition enregistrée, le plan du rangeur, un vrai rangement, l'accueil et les autorisations refusées.
+    static bool estEtapeFenetres(Commande::Genre genre);
+    QCoro::Task<> fenetres(ProgrammeEssai &programme) const;
+    // Les étapes des espaces : enregistrer, lancer, nommer dans la barre, le menu d'état, la page occupée.
+    static bool estEtapeEspaces(Commande::Genre genre);
+    QCoro::Task<> espaces(ProgrammeEssai &programme) const;
+    // Les étapes des icônes du bureau : le relevé, enregistrer, remettre, ranger.
+    static bool estEtapeBureau(Commande::Genre genre);
+    QCoro::Task<> bureau(ProgrammeEssai &programme) const;
+
     // Les échantillons des vérifications.
     // La date fixe des espaces et des dispositions d'exemple : le 12 novembre 2026 à 14 h 03 UTC.
     static QDateTime dateEssai();
