@@ -1,3 +1,4 @@
+#include "Corvane/Essai/PimletHorsEcran.h"
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
 #include "commun/Patience.h"
@@ -33,20 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(maison.isValid());
-        const QString execution = maison.filePath(u"execution"_s);
-        ASSERT_TRUE(QDir().mkpath(execution));
-        QFile::setPermissions(execution, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environnement = QProcessEnvironment::systemEnvironment();
-        environnement.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
-        environnement.insert(u"HOME"_s, maison.path());
-        // Le dossier de la vérification (carnets de raccourcis et de textes) reste dans la maison.
-        environnement.insert(u"TMPDIR"_s, maison.path());
-        environnement.insert(u"XDG_CONFIG_HOME"_s, maison.filePath(u"config"_s));
-        environnement.insert(u"XDG_DATA_HOME"_s, maison.filePath(u"donnees"_s));
-        environnement.insert(u"XDG_CACHE_HOME"_s, maison.filePath(u"cache"_s));
-        environnement.insert(u"XDG_RUNTIME_DIR"_s, execution);
-        environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        environnement = environnementPimletHorsEcran(maison.path(), maison.path());
     }
 
     Issue lancer(const QString &ligne, const QList<QByteArray> &entree = {})

@@ -1,6 +1,7 @@
 // Les étapes des mises à jour jouées par le vrai programme, hors écran, sur la plateforme simulée, dans une maison
 // à lui : les lignes écrites, les images non vides à la taille dite, et la maison laissée octet pour octet.
 
+#include "Corvane/Essai/PimletHorsEcran.h"
 #include "commun/Patience.h"
 
 #include <gtest/gtest.h>
@@ -62,19 +63,7 @@ protected:
     {
         ASSERT_TRUE(maison.isValid());
         ASSERT_TRUE(images.isValid());
-        const QString execution = maison.filePath(u"execution"_s);
-        ASSERT_TRUE(QDir().mkpath(execution));
-        QFile::setPermissions(execution, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environnement = QProcessEnvironment::systemEnvironment();
-        environnement.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
-        environnement.insert(u"HOME"_s, maison.path());
-        environnement.insert(u"TMPDIR"_s, maison.path());
-        environnement.insert(u"XDG_CONFIG_HOME"_s, maison.filePath(u"config"_s));
-        environnement.insert(u"XDG_DATA_HOME"_s, maison.filePath(u"donnees"_s));
-        environnement.insert(u"XDG_CACHE_HOME"_s, maison.filePath(u"cache"_s));
-        environnement.insert(u"XDG_RUNTIME_DIR"_s, execution);
-        environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        environnement = environnementPimletHorsEcran(maison.path(), maison.path());
     }
 
     SortieMaj lancer(const QString &ligne)
