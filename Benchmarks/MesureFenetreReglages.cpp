@@ -26,20 +26,7 @@ void OuvrirLaFenetreDesReglages(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     mesures::EtatReglagesMesure etat;
-    QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> durees;
-    for (auto _ : mesure) {
-        QElapsedTimer chrono;
-        chrono.start();
-        {
-            auto *vue = new VueReglages(VueReglages::Magasins{etat.etat}, false, Localisation::partagee());
-            FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue);
-            mesures::disposerEtPeindre(fenetre, image);
-            benchmark::DoNotOptimize(image.constBits());
-        }
-        durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
-    }
-    mesures::noterCentiles(mesure, durees);
+    const std::vector<double> durees = mesures::mesurerOuvertures(mesure, VueReglages::Magasins{etat.etat});
     // La toute première ouverture du processus (polices et styles encore à charger), gardée d'une série à
     // l'autre.
     static const double premiere = durees.front();

@@ -72,26 +72,10 @@ void OuvrirLaListeDeDeuxMilleRaccourcis(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     CarnetMesure carnet(2000);
-    QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> durees;
-    for (auto _ : mesure) {
-        QElapsedTimer chrono;
-        chrono.start();
-        VueReglages::Magasins magasins{carnet.etat};
-        magasins.raccourcis = carnet.magasin.get();
-        magasins.icones = &carnet.icones;
-        auto *vue = new VueReglages(magasins, false, Localisation::partagee());
-        auto fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
-        mesures::disposerEtPeindre(*fenetre, image);
-        benchmark::DoNotOptimize(image.constBits());
-        durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
-        // Fermer la fenêtre n'est pas l'ouvrir : la destruction reste hors de la mesure.
-        mesure.PauseTiming();
-        fenetre.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mesure.ResumeTiming();
-    }
-    mesures::noterCentiles(mesure, durees);
+    VueReglages::Magasins magasins{carnet.etat};
+    magasins.raccourcis = carnet.magasin.get();
+    magasins.icones = &carnet.icones;
+    mesures::mesurerOuvertures(mesure, magasins);
 }
 BENCHMARK(OuvrirLaListeDeDeuxMilleRaccourcis)->Unit(benchmark::kMillisecond);
 

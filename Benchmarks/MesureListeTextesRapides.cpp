@@ -110,25 +110,9 @@ void OuvrirLaPageDeCinqMilleTextes(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     CarnetTextesMesure carnet;
-    QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> durees;
-    for (auto _ : mesure) {
-        carnet.magasin->definirFiche(std::nullopt);
-        QElapsedTimer chrono;
-        chrono.start();
-        VueReglages::Magasins magasins{carnet.etat};
-        magasins.textesRapides = carnet.magasin.get();
-        auto *vue = new VueReglages(magasins, false, Localisation::partagee());
-        auto fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
-        mesures::disposerEtPeindre(*fenetre, image);
-        benchmark::DoNotOptimize(image.constBits());
-        durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
-        mesure.PauseTiming();
-        fenetre.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mesure.ResumeTiming();
-    }
-    mesures::noterCentiles(mesure, durees);
+    VueReglages::Magasins magasins{carnet.etat};
+    magasins.textesRapides = carnet.magasin.get();
+    mesures::mesurerOuvertures(mesure, magasins, [&] { carnet.magasin->definirFiche(std::nullopt); });
 }
 BENCHMARK(OuvrirLaPageDeCinqMilleTextes)->Unit(benchmark::kMillisecond);
 

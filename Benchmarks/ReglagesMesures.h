@@ -1,9 +1,13 @@
 #pragma once
 
 // Ce que partagent les mesures de la fenêtre des réglages : l'état des réglages sur le système simulé, les
-// polices chargées d'avance et une vue disposée puis peinte hors écran.
+// polices chargées d'avance, une vue disposée puis peinte hors écran et l'ouverture chronométrée de la fenêtre.
+
+#include "MesureAffichee.h"
 
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/VueReglages.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ClavierSimule.h"
@@ -11,12 +15,19 @@
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace mesures {
 
@@ -56,6 +67,36 @@ inline void disposerEtPeindre(QWidget &vue, QImage &image, int largeur = 0)
         vue.adjustSize();
     QPainter peintre(&image);
     vue.render(&peintre);
+}
+
+// La fenêtre des réglages ouverte sur ces magasins à chaque tour : la vue bâtie, mise dans sa fenêtre, disposée et
+// peinte hors écran. `avantChaqueTour` remet l'état d'avant l'ouverture ; lui et la fermeture restent hors de la
+// mesure. Rend les durées des tours, en microsecondes, déjà notées en centiles.
+inline std::vector<double> mesurerOuvertures(benchmark::State &mesure, const corvane::VueReglages::Magasins &magasins,
+                                             const std::function<void()> &avantChaqueTour = {})
+{
+    QImage image(corvane::VueReglages::largeur, corvane::VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> durees;
+    for (auto _ : mesure) {
+        if (avantChaqueTour) {
+            mesure.PauseTiming();
+            avantChaqueTour();
+            mesure.ResumeTiming();
+        }
+        QElapsedTimer chrono;
+        chrono.start();
+        auto *vue = new corvane::VueReglages(magasins, false, corvane::Localisation::partagee());
+        auto fenetre = std::make_unique<corvane::FenetreSimple>(QStringLiteral("Réglages de Pimlet"), vue);
+        disposerEtPeindre(*fenetre, image);
+        benchmark::DoNotOptimize(image.constBits());
+        durees.push_back(double(chrono.nsecsElapsed()) / 1000.0);
+        mesure.PauseTiming();
+        fenetre.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mesure.ResumeTiming();
+    }
+    noterCentiles(mesure, durees);
+    return durees;
 }
 
 } // namespace mesures
