@@ -189,15 +189,18 @@ bool ServeurX::demarrerGestionnaire() const
     if (gestionnaire_ == 0) {
         QProcess openbox;
         openbox.setProgram(u"openbox"_s);
-        openbox.setArguments({u"--sm-disable"_s});
+        // openbox tient la racine avant d'avoir fini de démarrer : une fenêtre montrée entre-temps peut rester
+        // retirée. Sa commande de démarrage, lancée une fois prêt, pose une marque sur la racine.
+        openbox.setArguments({u"--sm-disable"_s, u"--startup"_s,
+                              u"xprop -root -f _PIMLET_GESTIONNAIRE_PRET 8s -set _PIMLET_GESTIONNAIRE_PRET oui"_s});
         openbox.setStandardOutputFile(QProcess::nullDevice());
         openbox.setStandardErrorFile(QProcess::nullDevice());
         if (!openbox.startDetached(&gestionnaire_))
             return false;
     }
-    // Un autre processus : on l'interroge jusqu'à ce qu'il ait pris la racine.
+    // Un autre processus : on interroge la racine jusqu'à y trouver sa marque.
     const QDeadlineTimer limite(borne::patience);
-    while (!executer(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).sortie.contains("window id")) {
+    while (!executer(u"xprop"_s, {u"-root"_s, u"_PIMLET_GESTIONNAIRE_PRET"_s}).sortie.contains("\"oui\"")) {
         if (limite.hasExpired())
             return false;
         QThread::msleep(20);

@@ -78,8 +78,8 @@ public:
     QByteArray lirePressePapiers(const QString &cible = {}) const;
 
     // Un gestionnaire de fenêtres (openbox) sur ce serveur, démarré au premier appel et gardé jusqu'à la fin
-    // du serveur : relancé, il laisserait croire à l'ancien qu'il est prêt. Revient quand il tient la racine
-    // (_NET_SUPPORTING_WM_CHECK) ; faux s'il ne démarre pas.
+    // du serveur : relancé, il laisserait croire à l'ancien qu'il est prêt. Revient quand il a fini de démarrer
+    // (sa commande de démarrage a marqué la racine) ; faux s'il ne démarre pas.
     bool demarrerGestionnaire() const;
     // Son processus, 0 avant le premier appel : un essai l'arrête un moment pour le mettre en retard.
     qint64 pidGestionnaire() const { return gestionnaire_; }
