@@ -261,7 +261,16 @@ protected:
         return QString::fromUtf8(issue.sortie);
     }
 
-    // Montrée, puis retirée et remontrée : les deux fois hors des listes une fois posée.
+    // L'état que le gestionnaire tient de la fenêtre (WM_STATE) : « Normal » tant qu'il la gère.
+    QString etatGestionnaire(const QWidget &fenetre) const
+    {
+        const auto issue = serveur().executer(u"xprop"_s, {u"-id"_s, QString::number(fenetre.winId()), u"WM_STATE"_s});
+        return QString::fromUtf8(issue.sortie);
+    }
+
+    // Montrée, puis retirée et remontrée : les deux fois hors des listes une fois posée. Elle n'est remontrée
+    // qu'une fois que le gestionnaire l'a lâchée : en retard, il effacerait les états de la fenêtre remontrée, ou
+    // la retirerait.
     void verifier(QWidget &fenetre)
     {
         for (int fois = 0; fois < 2; ++fois) {
@@ -269,24 +278,16 @@ protected:
             fenetre.show();
             EXPECT_TRUE(attendreQue([&] { return carte(fenetre).contains(u"IsViewable"_s); }))
                 << carte(fenetre).toStdString();
-            const QString lus = etats(fenetre);
-            EXPECT_TRUE(lus.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s)) << lus.toStdString();
-            EXPECT_TRUE(lus.contains(u"_NET_WM_STATE_SKIP_PAGER"_s)) << lus.toStdString();
+            const auto horsDesListes = [&] {
+                const QString lus = etats(fenetre);
+                return lus.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s) && lus.contains(u"_NET_WM_STATE_SKIP_PAGER"_s);
+            };
+            EXPECT_TRUE(attendreQue(horsDesListes)) << etats(fenetre).toStdString();
             fenetre.hide();
             EXPECT_TRUE(attendreQue([&] { return carte(fenetre).contains(u"IsUnMapped"_s); }));
+            EXPECT_TRUE(attendreQue([&] { return !etatGestionnaire(fenetre).contains(u"Normal"_s); }))
+                << etatGestionnaire(fenetre).toStdString();
         }
-    }
-
-    static bool attendreQue(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer limite(60000);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            ServeurX::rattraper();
-            QThread::msleep(10);
-        }
-        return true;
     }
 };
 
