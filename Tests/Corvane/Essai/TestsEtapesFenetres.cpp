@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -216,6 +219,32 @@ TEST(EtapesFenetres, EnregistrerRemplaceLaDispositionDeLEspaceDeMemeNom)
     EXPECT_EQ(remplacee.fenetres[2].appli, appliTerminal);
     EXPECT_EQ(remplacee.fenetres[2].cadre, QRectF(50, 60, 640, 480));
     EXPECT_EQ(apres.setups[1].nom, u"Autre"_s);
+}
+
+TEST(EtapesFenetres, UneDispositionQueLeFichierNePrendPasNEstPasDiteEcrite)
+{
+    BancFenetres banc;
+    banc.poser();
+    // Écrit par une version plus récente : le rangeur le garde en lecture seule.
+    QJsonObject objet = ReglagesFenetres().versJSON().toObject();
+    objet.insert(u"version"_s, ReglagesFenetres::versionActuelle + 1);
+    const QByteArray octets = QJsonDocument(objet).toJson();
+    QFile fichier(banc.fichier());
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(octets);
+    fichier.close();
+
+    const BancFenetres::Issue issue = banc.jouer(u"--essai fenetres-enregistrer --fichier "_s + banc.fichier());
+    ASSERT_TRUE(issue.erreur);
+    try {
+        std::rethrow_exception(issue.erreur);
+    } catch (const std::exception &erreur) {
+        EXPECT_EQ(ModeEssai::description(erreur),
+                  u"disposition « Écran intégré » non écrite : "_s + banc.fichier() + u" est en lecture seule"_s);
+    }
+    EXPECT_TRUE(issue.lignes.isEmpty()) << lignesPlan(issue.lignes);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), octets);
 }
 
 TEST(EtapesFenetres, LePlanDitChaquePlacementEtChaqueManqueSansRienDeplacer)
