@@ -6,6 +6,8 @@
 #include "commun/ServeurX.h"
 
 #include "Corvane/Application/Delegue.h"
+#include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
@@ -47,7 +49,7 @@ protected:
     void TearDown() override
     {
         if (delegue) {
-            attendreQue(
+            borne::attendreQue(
                 [this] { return !delegue->applis().lectureEnCours() && !delegue->pagesWeb().lectureEnCours(); });
         }
         delegue.reset();
