@@ -206,18 +206,11 @@ private:
     void fermetureFenetre(FenetreSimple *fenetre);
     void clavierPerdu(FenetreSimple *fenetre);
 
-    // Le bloc des fenêtres du menu d'état (MenuMesFenetres.cpp).
-    ElementMenu elementRemettre(const QList<Setup> &setups);
-    ElementMenu elementRanger(const ReglagesFenetres &reglages, const QList<EcranDecrit> &ecrans);
-    ElementMenu elementDemarrage(const ReglagesFenetres &reglages, const QList<EcranDecrit> &ecrans,
-                                 bool ouvertureSession);
-    // Ses actions.
+    // Les réponses aux entrées du bloc des fenêtres du menu d'état (MenuMesFenetres.cpp).
     void enregistrerMesFenetres();
     void remettreMesFenetres(const std::optional<QUuid> &id);
     void rangerFenetres();
-    void basculerDemarrage(bool coche, const std::optional<QUuid> &id);
-    void choisirDemarrage(const std::optional<QUuid> &id);
-    void basculerReglesAuDemarrage(bool coche);
+    void appliquerReglesAuDemarrage(bool appliquer);
     // L'espace remis à l'ouverture de session sur ces écrans, ou aucun.
     void remettreAuDemarrage(const std::optional<QUuid> &id);
     // Le programme est inscrit à l'ouverture de session.

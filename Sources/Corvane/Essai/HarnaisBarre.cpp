@@ -8,6 +8,7 @@
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/RapportBarre.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
+#include "Corvane/Socle/ElementMenu.h"
 #include "CorvaneCore/Fondations/Texte.h"
 #include "Plateforme/Systeme.h"
 
@@ -131,10 +132,18 @@ QStringList ModeEssai::inventaire(const QMenu &menu, const QString &retrait)
             lignes.append(element->text().isEmpty() ? retrait + u"—"_s : retrait + u'[' + element->text() + u']');
             continue;
         }
+        // Un titre de section posé par `garnir` : une entrée grisée marquée comme telle.
+        if (element->property(ElementMenu::proprieteSection).toBool()) {
+            lignes.append(retrait + u'[' + element->text() + u']');
+            continue;
+        }
         QString ligne = retrait;
         if (element->isCheckable() && element->isChecked())
             ligne += u"✓ "_s;
         ligne += element->text();
+        // Le sous-titre d'une entrée, que le menu montre au survol.
+        if (!element->statusTip().isEmpty())
+            ligne += u" ("_s + element->statusTip() + u')';
         const QMenu *sousMenu = element->menu();
         // Une entrée qui ne peut rien faire est grisée.
         if (!sousMenu && !element->isEnabled())

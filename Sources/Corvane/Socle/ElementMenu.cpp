@@ -48,7 +48,9 @@ void garnir(QMenu &menu, const QList<ElementMenu> &elements)
         if (element.sorte == ElementMenu::Sorte::section) {
             // Une entrée grisée plutôt qu'une section de Qt : le texte d'une section se perd avec certains styles
             // et dans le menu que la zone de notification reçoit par D-Bus.
-            menu.addAction(element.titre)->setEnabled(false);
+            QAction *titre = menu.addAction(element.titre);
+            titre->setEnabled(false);
+            titre->setProperty(ElementMenu::proprieteSection, true);
             continue;
         }
         if (!element.sousMenu.isEmpty()) {

@@ -36,6 +36,9 @@ struct ElementMenu
     // montre en bulle d'aide au survol, et dans la barre d'état de qui en a une.
     QString sousTitre;
 
+    // La propriété qui marque, dans un menu garni, l'entrée grisée qui tient lieu de titre de section.
+    static constexpr const char *proprieteSection = "pimletSection";
+
     static ElementMenu separateur() { return {Sorte::separateur, {}, true, {}, false, {}, {}, {}, {}}; }
     static ElementMenu section(QString titre)
     {

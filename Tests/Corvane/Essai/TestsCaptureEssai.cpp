@@ -10,6 +10,7 @@
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
+#include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CatalogueApplicationsSimule.h"
@@ -172,6 +173,32 @@ TEST(InventaireEssai, LeMenuDonneUneLigneParEntreeEtSesSousMenusEnRetrait)
                                                         u"[Espaces]"_s, u"Remettre mes fenêtres"_s, u"    Mon bureau"_s,
                                                         u"    —"_s, u"    Montage [inactif]"_s, u"—"_s, u"Quitter"_s}));
     EXPECT_EQ(ModeEssai::inventaire(menu, u"> "_s).first(), u"> ✓ Ouvrir au démarrage"_s);
+}
+
+TEST(InventaireEssai, UnMenuGarniMontreSesSectionsEtLeSousTitreDeSesEntrees)
+{
+    // Le menu d'état passe par `garnir` : ses titres de section sont des entrées grisées, ses sous-titres des
+    // bulles d'aide.
+    ElementMenu enregistrer;
+    enregistrer.titre = u"Enregistrer mes fenêtres…"_s;
+    enregistrer.sousTitre = u"Leur place sur vos écrans"_s;
+    enregistrer.action = [] {};
+    ElementMenu remettre;
+    remettre.titre = u"Remettre mes fenêtres"_s;
+    remettre.sousTitre = u"Deux espaces"_s;
+    ElementMenu espace;
+    espace.titre = u"Mon bureau"_s;
+    espace.action = [] {};
+    remettre.sousMenu = {espace};
+    ElementMenu inactif;
+    inactif.titre = u"Rien"_s;
+    inactif.actif = false;
+    QMenu menu;
+    garnir(menu, {ElementMenu::section(u"Mes fenêtres"_s), enregistrer, remettre, ElementMenu::separateur(), inactif});
+    EXPECT_EQ(
+        ModeEssai::inventaire(menu),
+        (QStringList{u"[Mes fenêtres]"_s, u"Enregistrer mes fenêtres… (Leur place sur vos écrans)"_s,
+                     u"Remettre mes fenêtres (Deux espaces)"_s, u"    Mon bureau"_s, u"—"_s, u"Rien [inactif]"_s}));
 }
 
 TEST(InventaireEssai, LArbreDesVuesSArreteALaProfondeurDouze)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Corvane/Socle/ElementMenu.h"
+#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace corvane::BlocMesFenetres {
+
+// Ce que font les entrées du bloc ; le bloc lui-même ne garde rien.
+struct Reponses
+{
+    std::function<void()> enregistrer;
+    std::function<void(const QUuid &)> remettre;
+    std::function<void()> ranger;
+    // L'espace remis à l'ouverture de session sur les écrans branchés, ou aucun.
+    std::function<void(const std::optional<QUuid> &)> remettreAuDemarrage;
+    // Appliquer ou non les règles à l'ouverture de session.
+    std::function<void(bool)> reglesAuDemarrage;
+};
+
+// Le bloc des fenêtres en tête du menu d'état, pour ces réglages et ces écrans : enregistrer, remettre un espace,
+// ranger, et ce qui se fait à l'ouverture de session (`ouvertureSession` : le programme y est inscrit).
+void ajouter(QList<ElementMenu> &menu, const ReglagesFenetres &reglages, const QList<EcranDecrit> &ecrans,
+             bool ouvertureSession, const Reponses &reponses);
+
+} // namespace corvane::BlocMesFenetres
