@@ -406,6 +406,9 @@ struct ModeEssai
     // Les étapes des icônes du bureau : le relevé, enregistrer, remettre, ranger.
     static bool estEtapeBureau(Commande::Genre genre);
     QCoro::Task<> bureau(ProgrammeEssai &programme) const;
+    // Un nombre du relevé du bureau : la plus courte écriture décimale qui relit la même valeur, avec au moins un
+    // chiffre après le point (100.0, 92.5).
+    static QString decimale(double valeur);
 
     // Les échantillons des vérifications.
     // La date fixe des espaces et des dispositions d'exemple : le 12 novembre 2026 à 14 h 03 UTC.

@@ -200,8 +200,13 @@ QCoro::Task<> RangeurFenetres::enregistrerIcones()
         co_return;
     const Issue issue =
         modifier([&places](ReglagesFenetres &reglages) { remplacerPourCesEcrans(reglages.iconesSeules, *places); });
+    // Gardée pour la session mais pas écrite : le rapport ne la dit pas enregistrée.
+    if (issue == Issue::echecEcriture)
+        publierRapport(
+            rapportBureau(Localisation::texte(u"Place des icônes non enregistrée"), {},
+                          {Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres.")}));
     // Un refus de la lecture seule laisse son propre rapport.
-    if (issue != Issue::refuse)
+    else if (issue != Issue::refuse)
         publierRapport(rapportBureau(Localisation::texte(u"Place de vos icônes enregistrée"),
                                      {Localisation::texte(u"Icônes du bureau : %1").arg(places->icones.size())}, {}));
     montrer();

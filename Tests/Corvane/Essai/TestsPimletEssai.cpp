@@ -93,7 +93,7 @@ TEST_F(PimletEssai, EtapesDeLaCle)
         {u"--verifier-cle --service s"_s, {}, u"clé absente (service s)\n"_s, 0},
         {u"--effacer-cle --service s"_s, {}, u"clé d'essai effacée (service s)\n"_s, 0},
         {u"--essai trousseau"_s, {}, u"écrite puis relue à l'identique : true\neffacée : true\n"_s, 0},
-        {u"--essai bureau-releve"_s, {}, u"ÉCHEC : étape « bureau-releve » non disponible dans cette version\n"_s, 1},
+        {u"--essai maj-pilote --etape nulle-part"_s, {}, u"ÉCHEC : etapeInconnue(\"nulle-part\")\n"_s, 1},
     };
     for (const auto &c : cas) {
         const Issue issue = lancer(c.ligne, c.entree);
@@ -145,7 +145,7 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         QString derniere;
     } cas[] = {
         {u"--essai-textes barre 2+3"_s, u"ÉCHEC : pas de texte rapide en tête"_s},
-        {u"--essai bureau-releve"_s, u"ÉCHEC : étape « bureau-releve » non disponible dans cette version"_s},
+        {u"--essai maj-pilote --etape nulle-part"_s, u"ÉCHEC : etapeInconnue(\"nulle-part\")"_s},
     };
     for (const auto &c : cas) {
         const Issue issue = lancer(c.ligne + u" --raccourcis "_s + maison.filePath(u"verif"_s));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -348,6 +349,24 @@ TEST(IconesBureau, enregistrerSurDesReglagesEnLectureSeuleNeDitPasQueCEstFait)
     EXPECT_NE(banc.rapport().titre, u"Place de vos icônes enregistrée"_s);
     EXPECT_TRUE(banc.rapport().titre.startsWith(u"Pimlet ne modifie pas ces réglages"_s))
         << banc.rapport().titre.toStdString();
+    EXPECT_EQ(banc.montres, 1);
+}
+
+// Un dossier à la place du fichier : les places restent pour la session, mais le rapport ne les dit pas
+// enregistrées.
+TEST(IconesBureau, enregistrerQuandLeFichierNeSEcritPasLeDitAuLieuDeLeDireFait)
+{
+    BancIcones banc;
+    RangeurFenetres &rangeur = banc.creer();
+    ASSERT_TRUE(QDir(banc.dossier.path()).mkdir(u"fenetres.json"_s));
+    banc.bureau.elements = {elementIcones(u"Projets"_s, QPointF(1374, 65))};
+
+    banc.enregistrer();
+    EXPECT_EQ(rangeur.reglages().iconesSeules.size(), 1);
+    EXPECT_EQ(banc.rapport(), (RangeurFenetres::Rapport{u"Place des icônes non enregistrée"_s,
+                                                        {},
+                                                        {u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres."_s},
+                                                        false}));
     EXPECT_EQ(banc.montres, 1);
 }
 
