@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
-#include <stdexcept>
 
 #include <poll.h>
 #include <unistd.h>
@@ -286,9 +285,8 @@ QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
         co_await etape;
         co_return;
     }
-    // Les autres étapes se lisent déjà mais ne se jouent pas encore dans cette version.
-    throw std::runtime_error(
-        (u"étape « "_s + Commande::nom(commande.genre()) + u" » non disponible dans cette version"_s).toStdString());
+    // Chaque étape a sa branche ci-dessus : une étape ajoutée sans la sienne se dit inconnue.
+    throw ErreurEssai::etapeInconnue(Commande::nom(commande.genre()));
 }
 
 } // namespace corvane
