@@ -38,16 +38,18 @@ struct AvecRequete
     qsizetype longueurMot = 0;
 };
 
+// Le raccourci n'est copié qu'une fois trié : le tri ne déplace que ce petit enregistrement.
 struct Approchee
 {
-    Approche approche;
+    const RaccourciPerso *raccourci = nullptr;
+    qint64 correspondance = 0;
     bool auDebut = false;
     qsizetype longueurMot = 0;
     qsizetype position = 0;
 
     // Au début d'abord ; entre deux au début, le mot le plus court ; puis le score, puis l'ordre
     // du carnet. La position, unique, rend l'ordre total.
-    auto cleTri() const { return std::tuple(!auDebut, auDebut ? longueurMot : 0, -approche.correspondance, position); }
+    auto cleTri() const { return std::tuple(!auDebut, auDebut ? longueurMot : 0, -correspondance, position); }
 };
 
 } // namespace
@@ -120,10 +122,8 @@ Trouvailles chercher(QStringView saisie, const QList<Prepare> &raccourcis)
                 auDebut = commencePar(motDuMot, plie);
             }
         }
-        approchees.push_back({{{raccourci, QString()}, *score},
-                              auDebut,
-                              prepare.longueurMot,
-                              static_cast<qsizetype>(approchees.size())});
+        approchees.push_back(
+            {&raccourci, *score, auDebut, prepare.longueurMot, static_cast<qsizetype>(approchees.size())});
     }
 
     // Le mot le plus précis d'abord : « g m » avant « g » pour « g m paris ».
@@ -138,7 +138,7 @@ Trouvailles chercher(QStringView saisie, const QList<Prepare> &raccourcis)
         resultat.exacts.append(a.trouve);
     resultat.autres.reserve(static_cast<qsizetype>(approchees.size()));
     for (const Approchee &a : approchees)
-        resultat.autres.append(a.approche);
+        resultat.autres.append({{*a.raccourci, QString()}, a.correspondance});
     return resultat;
 }
 
