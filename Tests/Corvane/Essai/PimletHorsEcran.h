@@ -1,11 +1,18 @@
 #pragma once
 
+#include "commun/Patience.h"
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QList>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 // L'environnement du vrai programme hors écran, sur la plateforme simulée : ses réglages et ses données dans
 // `maison` ; son dossier temporaire, son cache et son dossier d'exécution (privé) dans `ailleurs`, qui peut être
@@ -28,4 +35,54 @@ inline QProcessEnvironment environnementPimletHorsEcran(const QString &maison, c
     environnement.insert(QStringLiteral("XDG_RUNTIME_DIR"), execution);
     environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return environnement;
+}
+
+// Ce que le programme a rendu : son code (-1 s'il n'a pas fini de lui-même), sa sortie telle quelle et en lignes
+// (sans le dernier saut de ligne), ses erreurs.
+struct SortiePimlet
+{
+    int code = -1;
+    QString sortie;
+    QStringList lignes;
+    QString erreurs;
+};
+
+// Le vrai programme sur ces arguments dans cet environnement, l'entrée écrite morceau par morceau (il doit lire
+// jusqu'à sa fin), attendu en servant la boucle d'événements : un serveur joué par l'essai doit pouvoir lui
+// répondre.
+inline SortiePimlet lancerPimletHorsEcran(const QProcessEnvironment &environnement, const QStringList &arguments,
+                                          const QList<QByteArray> &entree = {})
+{
+    QProcess processus;
+    processus.setProcessEnvironment(environnement);
+    processus.start(QStringLiteral(PIMLET_EXECUTABLE), arguments);
+    EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
+    for (const QByteArray &morceau : entree) {
+        processus.write(morceau);
+        processus.waitForBytesWritten(borne::patienceMs);
+    }
+    processus.closeWriteChannel();
+    QEventLoop boucle;
+    QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
+    QTimer::singleShot(borne::patienceMs, &boucle, &QEventLoop::quit);
+    if (processus.state() != QProcess::NotRunning)
+        boucle.exec();
+    EXPECT_EQ(processus.state(), QProcess::NotRunning) << arguments.join(u' ').toStdString();
+    SortiePimlet issue;
+    issue.code = processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1;
+    issue.sortie = QString::fromUtf8(processus.readAllStandardOutput());
+    QString sansFin = issue.sortie;
+    if (sansFin.endsWith(u'\n'))
+        sansFin.chop(1);
+    if (!sansFin.isEmpty())
+        issue.lignes = sansFin.split(u'\n');
+    issue.erreurs = QString::fromUtf8(processus.readAllStandardError());
+    return issue;
+}
+
+// La même, la ligne coupée à ses espaces.
+inline SortiePimlet lancerPimletHorsEcran(const QProcessEnvironment &environnement, const QString &ligne,
+                                          const QList<QByteArray> &entree = {})
+{
+    return lancerPimletHorsEcran(environnement, ligne.split(u' ', Qt::SkipEmptyParts), entree);
 }

@@ -20,13 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Issue
-{
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
 // Le vrai programme, hors écran, sur la plateforme simulée, dans une maison et des dossiers à lui.
 class PimletEssai : public ::testing::Test
 {
@@ -37,28 +30,9 @@ protected:
         environnement = environnementPimletHorsEcran(maison.path(), maison.path());
     }
 
-    Issue lancer(const QString &ligne, const QList<QByteArray> &entree = {})
+    SortiePimlet lancer(const QString &ligne, const QList<QByteArray> &entree = {})
     {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(QStringLiteral(PIMLET_EXECUTABLE), ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
-        // Morceau par morceau : le programme doit lire jusqu'à la fin de l'entrée.
-        for (const QByteArray &morceau : entree) {
-            processus.write(morceau);
-            processus.waitForBytesWritten(borne::patienceMs);
-        }
-        processus.closeWriteChannel();
-        // La boucle d'événements tourne pendant l'attente : un relais joué ici doit pouvoir répondre.
-        QEventLoop boucle;
-        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
-        QTimer::singleShot(30000, &boucle, &QEventLoop::quit);
-        if (processus.state() != QProcess::NotRunning)
-            boucle.exec();
-        EXPECT_EQ(processus.state(), QProcess::NotRunning) << ligne.toStdString();
-        return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
-                QString::fromUtf8(processus.readAllStandardOutput()),
-                QString::fromUtf8(processus.readAllStandardError())};
+        return lancerPimletHorsEcran(environnement, ligne, entree);
     }
 
     QTemporaryDir maison;
@@ -96,7 +70,7 @@ TEST_F(PimletEssai, EtapesDeLaCle)
         {u"--essai maj-pilote --etape nulle-part"_s, {}, u"ÉCHEC : etapeInconnue(\"nulle-part\")\n"_s, 1},
     };
     for (const auto &c : cas) {
-        const Issue issue = lancer(c.ligne, c.entree);
+        const SortiePimlet issue = lancer(c.ligne, c.entree);
         EXPECT_EQ(issue.sortie, c.sortie) << c.ligne.toStdString();
         EXPECT_EQ(issue.code, c.code) << c.ligne.toStdString();
         EXPECT_EQ(issue.erreurs, QString()) << c.ligne.toStdString();
@@ -130,7 +104,7 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
         {u""_s, u"pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n"_s},
     };
     for (const auto &c : cas) {
-        const Issue issue = lancer(c.ligne);
+        const SortiePimlet issue = lancer(c.ligne);
         EXPECT_EQ(issue.code, 2) << c.ligne.toStdString();
         EXPECT_EQ(issue.sortie, QString()) << c.ligne.toStdString();
         EXPECT_EQ(issue.erreurs, c.erreur) << c.ligne.toStdString();
@@ -148,7 +122,7 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         {u"--essai maj-pilote --etape nulle-part"_s, u"ÉCHEC : etapeInconnue(\"nulle-part\")"_s},
     };
     for (const auto &c : cas) {
-        const Issue issue = lancer(c.ligne + u" --raccourcis "_s + maison.filePath(u"verif"_s));
+        const SortiePimlet issue = lancer(c.ligne + u" --raccourcis "_s + maison.filePath(u"verif"_s));
         EXPECT_EQ(issue.code, 1) << c.ligne.toStdString() << issue.sortie.toStdString();
         const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lignes.isEmpty()) << c.ligne.toStdString();
@@ -156,7 +130,7 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         EXPECT_EQ(lignes.filter(QRegularExpression(u"^ÉCHEC : "_s)).size(), 1) << issue.sortie.toStdString();
     }
     // La fiche dit ce qu'elle montre, puis se dessine.
-    const Issue fiche = lancer(u"--essai-alfred fiche /opt/Outils/Calcul.app"_s);
+    const SortiePimlet fiche = lancer(u"--essai-alfred fiche /opt/Outils/Calcul.app"_s);
     EXPECT_EQ(fiche.code, 0) << fiche.sortie.toStdString();
     EXPECT_TRUE(fiche.sortie.startsWith(u"fiche : genre appli, nom « Calcul », mot vide true\nvue 0,0 480×"_s))
         << fiche.sortie.toStdString();
@@ -165,7 +139,7 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
 TEST_F(PimletEssai, PlateformeInconnueRefusee)
 {
     environnement.insert(u"PIMLET_PLATEFORME"_s, u"macos"_s);
-    const Issue issue = lancer(u"--essai trousseau"_s);
+    const SortiePimlet issue = lancer(u"--essai trousseau"_s);
     EXPECT_EQ(issue.code, 2);
     EXPECT_EQ(issue.sortie, QString());
     EXPECT_EQ(issue.erreurs, u"pimlet : PIMLET_PLATEFORME ne connaît que « simulee »\n"_s);
@@ -192,7 +166,7 @@ TEST_F(PimletEssai, EtapesDeLaToucheDOuverture)
          u"0 s : "_s + etatLibre + u'\n'},
     };
     for (const auto &c : cas) {
-        const Issue issue = lancer(c.ligne + u" --langue fr"_s);
+        const SortiePimlet issue = lancer(c.ligne + u" --langue fr"_s);
         EXPECT_EQ(issue.sortie, c.sortie) << c.ligne.toStdString();
         EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
     }
@@ -216,7 +190,7 @@ TEST_F(PimletEssai, AvisDeTouchePartageeDessineSaCarte)
     };
     for (const auto &c : cas) {
         QFile::remove(image);
-        const Issue issue = lancer(u"--essai avis-partage --langue fr --capture "_s + image + u' ' + c.ligne);
+        const SortiePimlet issue = lancer(u"--essai avis-partage --langue fr --capture "_s + image + u' ' + c.ligne);
         EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
         const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lignes.size(), 3) << issue.sortie.toStdString();
@@ -232,7 +206,7 @@ TEST_F(PimletEssai, AvisDeTouchePartageeDessineSaCarte)
 TEST_F(PimletEssai, LAccueilSOuvreEtSeDessine)
 {
     const QString image = maison.filePath(u"accueil.png"_s);
-    const Issue issue = lancer(u"--essai accueil --langue fr --capture "_s + image);
+    const SortiePimlet issue = lancer(u"--essai accueil --langue fr --capture "_s + image);
     EXPECT_EQ(issue.code, 0) << issue.sortie.toStdString() << issue.erreurs.toStdString();
     const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lignes.size(), 3) << issue.sortie.toStdString();
@@ -275,7 +249,7 @@ TEST_F(PimletEssai, VerificationDesTextesRapides)
         {u"--essai-textes inconnu"_s, {u"scénario inconnu : inconnu"_s}},
     };
     for (const auto &c : cas) {
-        const Issue issue = lancer(c.ligne + u" --raccourcis "_s + carnets);
+        const SortiePimlet issue = lancer(c.ligne + u" --raccourcis "_s + carnets);
         EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
         const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lignes.size(), c.motifs.size()) << issue.sortie.toStdString();
@@ -329,7 +303,7 @@ TEST_F(PimletEssai, EtapesDeLaBarreSurLeProgrammeDemarre)
     };
     for (const auto &c : cas) {
         QFile::remove(image);
-        const Issue issue = lancer(c.ligne);
+        const SortiePimlet issue = lancer(c.ligne);
         EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
         const QStringList lignes = lignesDe(issue.sortie);
         ASSERT_FALSE(lignes.isEmpty()) << c.ligne.toStdString();
@@ -364,7 +338,7 @@ TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
     });
     environnement.insert(u"PIMLET_RELAIS_ESSAI"_s, relais.adresse(u"/relais/"_s).toString());
     environnement.insert(u"PIMLET_RELAIS_ESSAI_CLE"_s, QString::fromLatin1(cle));
-    const Issue issue = lancer(u"--essai demande bonjour"_s);
+    const SortiePimlet issue = lancer(u"--essai demande bonjour"_s);
     EXPECT_EQ(issue.code, 0) << issue.erreurs.toStdString();
     const QStringList lignes = lignesDe(issue.sortie);
     QStringList etats;
@@ -387,7 +361,7 @@ TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
 
     // Une adresse hors de cette machine n'est jamais jointe : la ligne est refusée.
     environnement.insert(u"PIMLET_RELAIS_ESSAI"_s, u"https://relais.example/"_s);
-    const Issue ailleurs = lancer(u"--essai demande bonjour"_s);
+    const SortiePimlet ailleurs = lancer(u"--essai demande bonjour"_s);
     EXPECT_EQ(ailleurs.code, 2);
     EXPECT_EQ(ailleurs.sortie, QString());
     EXPECT_EQ(ailleurs.erreurs,
@@ -397,7 +371,7 @@ TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
 TEST_F(PimletEssai, LAlerteDessineSaCarteSansLigneAElle)
 {
     const QString image = maison.filePath(u"alerte.png"_s);
-    const Issue issue = lancer(u"--essai alerte --capture "_s + image);
+    const SortiePimlet issue = lancer(u"--essai alerte --capture "_s + image);
     EXPECT_EQ(issue.code, 0) << issue.erreurs.toStdString();
     const QStringList lignes = lignesDe(issue.sortie);
     ASSERT_EQ(lignes.size(), 2) << issue.sortie.toStdString();

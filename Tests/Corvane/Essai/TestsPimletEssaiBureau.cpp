@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SortiePimletBureau
-{
-    int code = -1;
-    QStringList lignes;
-    QString erreurs;
-};
-
 // Le vrai programme, hors écran, dans une maison à lui.
 class PimletBureau : public ::testing::Test
 {
@@ -41,26 +34,7 @@ protected:
 
     QString fichier() const { return maison.filePath(u"essai-fenetres.json"_s); }
 
-    SortiePimletBureau lancer(const QString &ligne)
-    {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(QStringLiteral(PIMLET_EXECUTABLE), ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
-        processus.closeWriteChannel();
-        QEventLoop boucle;
-        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
-        QTimer::singleShot(borne::patienceMs, &boucle, &QEventLoop::quit);
-        if (processus.state() != QProcess::NotRunning)
-            boucle.exec();
-        EXPECT_EQ(processus.state(), QProcess::NotRunning) << ligne.toStdString();
-        QString sortie = QString::fromUtf8(processus.readAllStandardOutput());
-        if (sortie.endsWith(u'\n'))
-            sortie.chop(1);
-        return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
-                sortie.isEmpty() ? QStringList() : sortie.split(u'\n'),
-                QString::fromUtf8(processus.readAllStandardError())};
-    }
+    SortiePimlet lancer(const QString &ligne) { return lancerPimletHorsEcran(environnement, ligne); }
 
     // La vraie plateforme Linux : sans affichage ni bus de session, le bureau ne répond pas.
     void surLinux()
@@ -82,18 +56,18 @@ const QString pasParDefautPimlet = u"PasGrille(largeur: 124.0, hauteur: 112.0, d
 
 TEST_F(PimletBureau, SurLeBureauSimuleVideChaqueEtapeDitSonCompteRendu)
 {
-    const SortiePimletBureau releve = lancer(u"--essai bureau-releve --langue fr"_s);
+    const SortiePimlet releve = lancer(u"--essai bureau-releve --langue fr"_s);
     EXPECT_EQ(releve.code, 0) << releve.erreurs.toStdString();
     EXPECT_EQ(releve.lignes, (QStringList{u"icônes : 0 ; arrangement :  ; piles : false ; masquées : false"_s,
                                           u"pas mesuré : aucun ; par défaut : "_s + pasParDefautPimlet}));
 
     // Rien d'enregistré encore : la remise ne bouge rien, et le fichier n'est pas créé.
-    const SortiePimletBureau sansPlace = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
+    const SortiePimlet sansPlace = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
     EXPECT_EQ(sansPlace.code, 0) << sansPlace.erreurs.toStdString();
     EXPECT_EQ(sansPlace.lignes, QStringList{u"Aucune place d'icônes enregistrée pour ces écrans."_s});
     EXPECT_FALSE(QFile::exists(fichier()));
 
-    const SortiePimletBureau enregistre = lancer(u"--essai bureau-enregistrer --langue fr --fichier "_s + fichier());
+    const SortiePimlet enregistre = lancer(u"--essai bureau-enregistrer --langue fr --fichier "_s + fichier());
     EXPECT_EQ(enregistre.code, 0) << enregistre.erreurs.toStdString();
     EXPECT_EQ(enregistre.lignes, (QStringList{u"Place de vos icônes enregistrée"_s, u"  Icônes du bureau : 0"_s}));
     const corvane::ReglagesFenetres ecrits = corvane::ReglagesFenetres::lire(fichier());
@@ -101,12 +75,12 @@ TEST_F(PimletBureau, SurLeBureauSimuleVideChaqueEtapeDitSonCompteRendu)
     EXPECT_TRUE(ecrits.iconesSeules.first().icones.isEmpty());
     EXPECT_FALSE(ecrits.iconesSeules.first().ecrans.isEmpty());
 
-    const SortiePimletBureau remis = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
+    const SortiePimlet remis = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
     EXPECT_EQ(remis.code, 0) << remis.erreurs.toStdString();
     EXPECT_EQ(remis.lignes, (QStringList{u"Icônes remises en place"_s,
                                          u"  Icônes remises en place : 0 ; nouvelles rangées à la suite : 0"_s}));
 
-    const SortiePimletBureau range = lancer(u"--essai bureau-ranger type --langue fr --fichier "_s + fichier());
+    const SortiePimlet range = lancer(u"--essai bureau-ranger type --langue fr --fichier "_s + fichier());
     EXPECT_EQ(range.code, 0) << range.erreurs.toStdString();
     EXPECT_EQ(range.lignes,
               (QStringList{u"Bureau rangé"_s,
@@ -125,7 +99,7 @@ TEST_F(PimletBureau, UneLigneSansFichierOuAvecUnOrdreInconnuNEcritRien)
         u"--essai bureau-ranger Nom --fichier "_s + fichier(),
     };
     for (const QString &ligne : lignes) {
-        const SortiePimletBureau sortie = lancer(ligne);
+        const SortiePimlet sortie = lancer(ligne);
         EXPECT_EQ(sortie.code, 2) << ligne.toStdString();
         EXPECT_TRUE(sortie.lignes.isEmpty()) << ligne.toStdString() << " : " << sortie.lignes.join(u'\n').toStdString();
         EXPECT_FALSE(sortie.erreurs.isEmpty()) << ligne.toStdString();
@@ -139,21 +113,21 @@ TEST_F(PimletBureau, SurLaVraiePlateformeLinuxLeBureauNeRepondPas)
     const QString neRepondPas = corvane::RangeurFenetres::texte(
         corvane::RangeurFenetres::ProblemeBureau::lecture(corvane::FinderBureau::Erreur::finderIndisponible()));
 
-    const SortiePimletBureau releve = lancer(u"--essai bureau-releve --langue fr"_s);
+    const SortiePimlet releve = lancer(u"--essai bureau-releve --langue fr"_s);
     EXPECT_EQ(releve.lignes, QStringList{u"ÉCHEC : "_s + neRepondPas}) << releve.erreurs.toStdString();
     EXPECT_EQ(releve.code, 1);
 
-    const SortiePimletBureau enregistre = lancer(u"--essai bureau-enregistrer --langue fr --fichier "_s + fichier());
+    const SortiePimlet enregistre = lancer(u"--essai bureau-enregistrer --langue fr --fichier "_s + fichier());
     EXPECT_EQ(enregistre.code, 0) << enregistre.erreurs.toStdString();
     EXPECT_EQ(enregistre.lignes, (QStringList{u"Place des icônes non enregistrée"_s, u"  ! "_s + neRepondPas}));
     // Rien de relevé : le fichier n'est pas écrit.
     EXPECT_FALSE(QFile::exists(fichier()));
 
-    const SortiePimletBureau range = lancer(u"--essai bureau-ranger date --langue fr --fichier "_s + fichier());
+    const SortiePimlet range = lancer(u"--essai bureau-ranger date --langue fr --fichier "_s + fichier());
     EXPECT_EQ(range.code, 0) << range.erreurs.toStdString();
     EXPECT_EQ(range.lignes, (QStringList{u"Bureau non rangé"_s, u"  ! "_s + neRepondPas}));
 
-    const SortiePimletBureau sansPlace = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
+    const SortiePimlet sansPlace = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
     EXPECT_EQ(sansPlace.code, 0) << sansPlace.erreurs.toStdString();
     EXPECT_EQ(sansPlace.lignes, QStringList{u"Aucune place d'icônes enregistrée pour ces écrans."_s});
 
@@ -162,7 +136,7 @@ TEST_F(PimletBureau, SurLaVraiePlateformeLinuxLeBureauNeRepondPas)
     reglages.iconesSeules = {corvane::PlaceIcones{
         {}, QDateTime(QDate(2026, 1, 1), QTime(), QTimeZone::utc()), {corvane::PlaceIcone{u"Projets"_s, {10, 10}}}}};
     reglages.ecrire(fichier());
-    const SortiePimletBureau remis = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
+    const SortiePimlet remis = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
     EXPECT_EQ(remis.code, 0) << remis.erreurs.toStdString();
     EXPECT_EQ(remis.lignes, (QStringList{u"Icônes non remises en place"_s, u"  ! "_s + neRepondPas}));
 }

@@ -20,13 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SortieEspaces
-{
-    int code = -1;
-    QStringList lignes;
-    QString erreurs;
-};
-
 class PimletEspaces : public ::testing::Test
 {
 protected:
@@ -40,26 +33,7 @@ protected:
     QString fichier() const { return ailleurs.filePath(u"fenetres-essai.json"_s); }
     QString image(const QString &nom) const { return ailleurs.filePath(nom); }
 
-    SortieEspaces lancer(const QStringList &arguments)
-    {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(QStringLiteral(PIMLET_EXECUTABLE), arguments);
-        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
-        processus.closeWriteChannel();
-        QEventLoop boucle;
-        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
-        QTimer::singleShot(borne::patienceMs, &boucle, &QEventLoop::quit);
-        if (processus.state() != QProcess::NotRunning)
-            boucle.exec();
-        EXPECT_EQ(processus.state(), QProcess::NotRunning) << arguments.join(u' ').toStdString();
-        QString sortie = QString::fromUtf8(processus.readAllStandardOutput());
-        if (sortie.endsWith(u'\n'))
-            sortie.chop(1);
-        return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
-                sortie.isEmpty() ? QStringList() : sortie.split(u'\n'),
-                QString::fromUtf8(processus.readAllStandardError())};
-    }
+    SortiePimlet lancer(const QStringList &arguments) { return lancerPimletHorsEcran(environnement, arguments); }
 
     // Les dossiers d'essai des fenêtres laissés dans le dossier d'exécution du programme.
     QStringList dossiersRestants() const
@@ -95,13 +69,13 @@ TEST_F(PimletEspaces, EnregistrerDeuxFoisGardeUnEspacePuisLeLancerParSonNomPlie)
                                 u"  Espace de travail « Mon atelier » ; pages : 0"_s,
                                 u"espace « Mon atelier » :  ; pages : 0 ; dispositions : 1 ; icônes : 0"_s};
     for (int fois = 0; fois < 2; ++fois) {
-        const SortieEspaces sortie = lancer(enregistrer);
+        const SortiePimlet sortie = lancer(enregistrer);
         EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
         EXPECT_EQ(sortie.lignes, attendues) << sortie.lignes.join(u'\n').toStdString();
     }
     ASSERT_EQ(corvane::ReglagesFenetres::lire(fichier()).setups.size(), 1);
 
-    const SortieEspaces lance =
+    const SortiePimlet lance =
         lancer({u"--essai"_s, u"espaces-lancer"_s, u"  MON Atelier "_s, u"--fichier"_s, fichier()});
     EXPECT_EQ(lance.code, 0) << lance.erreurs.toStdString();
     ASSERT_GE(lance.lignes.size(), 2);
@@ -110,24 +84,24 @@ TEST_F(PimletEspaces, EnregistrerDeuxFoisGardeUnEspacePuisLeLancerParSonNomPlie)
     EXPECT_EQ(lance.lignes.mid(1), (QStringList{u"Rangement selon « Mon atelier »"_s, u"  Fenêtres placées : 0"_s}))
         << lance.lignes.join(u'\n').toStdString();
 
-    const SortieEspaces absent = lancer({u"--essai"_s, u"espaces-lancer"_s, u"Atelier"_s, u"--fichier"_s, fichier()});
+    const SortiePimlet absent = lancer({u"--essai"_s, u"espaces-lancer"_s, u"Atelier"_s, u"--fichier"_s, fichier()});
     EXPECT_EQ(absent.code, 0) << absent.erreurs.toStdString();
     EXPECT_EQ(absent.lignes, QStringList{u"aucun espace « Atelier »"_s}) << absent.lignes.join(u'\n').toStdString();
 
     // Sans « --fichier », la ligne n'est pas acceptée : rien n'est joué.
-    const SortieEspaces sansFichier = lancer({u"--essai"_s, u"espaces-enregistrer"_s, u"Mon atelier"_s});
+    const SortiePimlet sansFichier = lancer({u"--essai"_s, u"espaces-enregistrer"_s, u"Mon atelier"_s});
     EXPECT_EQ(sansFichier.code, 2);
     EXPECT_TRUE(sansFichier.lignes.isEmpty());
 }
 
 TEST_F(PimletEspaces, LeMenuDEtatEtSonBlocDesFenetres)
 {
-    const SortieEspaces vide = lancer({u"--essai"_s, u"espaces-menu"_s});
+    const SortiePimlet vide = lancer({u"--essai"_s, u"espaces-menu"_s});
     EXPECT_EQ(vide.code, 0) << vide.erreurs.toStdString();
     EXPECT_TRUE(vide.lignes.isEmpty());
 
     ASSERT_EQ(lancer({u"--essai"_s, u"espaces-enregistrer"_s, u"Bureau"_s, u"--fichier"_s, fichier()}).code, 0);
-    const SortieEspaces menu = lancer({u"--essai"_s, u"espaces-menu"_s, u"--fichier"_s, fichier()});
+    const SortiePimlet menu = lancer({u"--essai"_s, u"espaces-menu"_s, u"--fichier"_s, fichier()});
     EXPECT_EQ(menu.code, 0) << menu.erreurs.toStdString();
     EXPECT_EQ(menu.lignes, (QStringList{
                                u"[Mes fenêtres]"_s,
@@ -142,7 +116,7 @@ TEST_F(PimletEspaces, LeMenuDEtatEtSonBlocDesFenetres)
 TEST_F(PimletEspaces, NommerDansLaBarreEtSonImage)
 {
     const QString capture = image(u"nommer.png"_s);
-    const SortieEspaces sortie = lancer({u"--essai"_s, u"espaces-nommer"_s, u"Mon bureau"_s, u"--capture"_s, capture});
+    const SortiePimlet sortie = lancer({u"--essai"_s, u"espaces-nommer"_s, u"Mon bureau"_s, u"--capture"_s, capture});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 4) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(
@@ -156,7 +130,7 @@ TEST_F(PimletEspaces, NommerDansLaBarreEtSonImage)
 TEST_F(PimletEspaces, LaPageOccupeePuisLibreEtSesDeuxImages)
 {
     const QString capture = image(u"espaces.png"_s);
-    const SortieEspaces sortie = lancer({u"--essai"_s, u"espaces-occupe"_s, u"--capture"_s, capture});
+    const SortiePimlet sortie = lancer({u"--essai"_s, u"espaces-occupe"_s, u"--capture"_s, capture});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 4) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_EQ(sortie.lignes.at(0), u"occupé : true"_s);

@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SortiePimletFenetres
-{
-    int code = -1;
-    QStringList lignes;
-    QString erreurs;
-};
-
 const QString ecranPimletSimule = u"écran « Écran intégré » 5A8B1C2D : 0,0 1440×900, utile 0,25 1440×875"_s;
 
 class PimletFenetres : public ::testing::Test
@@ -45,26 +38,7 @@ protected:
     QString fichierUtilisateur() const { return maison.filePath(u"donnees/fr.pimlet.Pimlet/fenetres.json"_s); }
     QString fichierDonne() const { return ailleurs.filePath(u"essai-fenetres.json"_s); }
 
-    SortiePimletFenetres lancer(const QStringList &arguments)
-    {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(QStringLiteral(PIMLET_EXECUTABLE), arguments);
-        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
-        processus.closeWriteChannel();
-        QEventLoop boucle;
-        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
-        QTimer::singleShot(borne::patienceMs, &boucle, &QEventLoop::quit);
-        if (processus.state() != QProcess::NotRunning)
-            boucle.exec();
-        EXPECT_EQ(processus.state(), QProcess::NotRunning) << arguments.join(u' ').toStdString();
-        QString sortie = QString::fromUtf8(processus.readAllStandardOutput());
-        if (sortie.endsWith(u'\n'))
-            sortie.chop(1);
-        return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
-                sortie.isEmpty() ? QStringList() : sortie.split(u'\n'),
-                QString::fromUtf8(processus.readAllStandardError())};
-    }
+    SortiePimlet lancer(const QStringList &arguments) { return lancerPimletHorsEcran(environnement, arguments); }
 
     QTemporaryDir maison;
     QTemporaryDir ailleurs;
@@ -75,7 +49,7 @@ protected:
 
 TEST_F(PimletFenetres, LeReleveDitLAccessibiliteEtLEcranSimule)
 {
-    const SortiePimletFenetres sortie = lancer({u"--essai"_s, u"fenetres-releve"_s});
+    const SortiePimlet sortie = lancer({u"--essai"_s, u"fenetres-releve"_s});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     EXPECT_EQ(sortie.lignes, (QStringList{u"accessibilité : ✓"_s, ecranPimletSimule}));
 }
@@ -83,7 +57,7 @@ TEST_F(PimletFenetres, LeReleveDitLAccessibiliteEtLEcranSimule)
 TEST_F(PimletFenetres, EnregistrerPuisPlanifierPuisRangerSurLeMemeFichier)
 {
     const QString fichier = fichierDonne();
-    SortiePimletFenetres sortie = lancer({u"--essai"_s, u"fenetres-enregistrer"_s, u"--fichier"_s, fichier});
+    SortiePimlet sortie = lancer({u"--essai"_s, u"fenetres-enregistrer"_s, u"--fichier"_s, fichier});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     // « fenêtres » même pour aucune.
     EXPECT_EQ(sortie.lignes, (QStringList{u"disposition « Écran intégré » : 0 fenêtres, écrite dans "_s + fichier,
@@ -115,7 +89,7 @@ TEST_F(PimletFenetres, EnregistrerPuisPlanifierPuisRangerSurLeMemeFichier)
 TEST_F(PimletFenetres, LePlanSurUnFichierAbsentNeChoisitRienEtNeLeCreePas)
 {
     const QString fichier = fichierDonne();
-    const SortiePimletFenetres sortie = lancer({u"--essai"_s, u"fenetres-plan"_s, u"--fichier"_s, fichier});
+    const SortiePimlet sortie = lancer({u"--essai"_s, u"fenetres-plan"_s, u"--fichier"_s, fichier});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     EXPECT_EQ(sortie.lignes,
               (QStringList{u"disposition choisie : aucune ; règles actives : 0"_s, u"rien n'a été déplacé"_s}));
@@ -129,7 +103,7 @@ TEST_F(PimletFenetres, LePlanSurUnFichierIllisibleEchoue)
     ASSERT_TRUE(illisible.open(QIODevice::WriteOnly));
     illisible.write("{ pas du json");
     illisible.close();
-    const SortiePimletFenetres sortie = lancer({u"--essai"_s, u"fenetres-plan"_s, u"--fichier"_s, fichier});
+    const SortiePimlet sortie = lancer({u"--essai"_s, u"fenetres-plan"_s, u"--fichier"_s, fichier});
     EXPECT_EQ(sortie.code, 1);
     ASSERT_EQ(sortie.lignes.size(), 1) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(sortie.lignes[0].startsWith(u"ÉCHEC : "_s)) << sortie.lignes[0].toStdString();
@@ -141,7 +115,7 @@ TEST_F(PimletFenetres, LePlanSurUnFichierIllisibleEchoue)
 TEST_F(PimletFenetres, SansFichierLesEtapesQuiLeDemandentSontRefuseesSansRienEcrire)
 {
     for (const QString &etape : {u"fenetres-enregistrer"_s, u"fenetres-plan"_s, u"fenetres-ranger"_s}) {
-        const SortiePimletFenetres sortie = lancer({u"--essai"_s, etape});
+        const SortiePimlet sortie = lancer({u"--essai"_s, etape});
         EXPECT_EQ(sortie.code, 2) << etape.toStdString();
         EXPECT_TRUE(sortie.lignes.isEmpty()) << sortie.lignes.join(u'\n').toStdString();
         EXPECT_TRUE(sortie.erreurs.contains(u"l'étape « "_s + etape + u" » demande « --fichier »"_s))
@@ -153,7 +127,7 @@ TEST_F(PimletFenetres, SansFichierLesEtapesQuiLeDemandentSontRefuseesSansRienEcr
 TEST_F(PimletFenetres, LesCommandesDeLaBarrePourUnTexte)
 {
     // Sans « --fichier » : le fichier de l'utilisateur, absent ici, lu sans être créé.
-    SortiePimletFenetres sortie = lancer({u"--essai"_s, u"fenetres-commandes"_s, u"ranger"_s, u"--langue"_s, u"fr"_s});
+    SortiePimlet sortie = lancer({u"--essai"_s, u"fenetres-commandes"_s, u"ranger"_s, u"--langue"_s, u"fr"_s});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     EXPECT_EQ(sortie.lignes,
               (QStringList{
@@ -187,8 +161,7 @@ TEST_F(PimletFenetres, LAccueilEtLesAutorisationsRefuseesSontDessines)
 {
     for (const QString &etape : {u"fenetres-accueil"_s, u"fenetres-refus"_s}) {
         const QString image = ailleurs.filePath(etape + u".png"_s);
-        const SortiePimletFenetres sortie =
-            lancer({u"--essai"_s, etape, u"--capture"_s, image, u"--langue"_s, u"fr"_s});
+        const SortiePimlet sortie = lancer({u"--essai"_s, etape, u"--capture"_s, image, u"--langue"_s, u"fr"_s});
         EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
         ASSERT_EQ(sortie.lignes.size(), 2) << sortie.lignes.join(u'\n').toStdString();
         const QRegularExpressionMatch vue =
@@ -200,7 +173,8 @@ TEST_F(PimletFenetres, LAccueilEtLesAutorisationsRefuseesSontDessines)
         const QImage png(image);
         ASSERT_FALSE(png.isNull()) << image.toStdString();
         EXPECT_EQ(png.width(), vue.captured(1).toInt());
-        if (etape == u"fenetres-refus")
+        if (etape == u"fenetres-refus") {
             EXPECT_EQ(png.width(), 560);
+        }
     }
 }

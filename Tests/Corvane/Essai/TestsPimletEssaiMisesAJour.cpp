@@ -23,13 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SortieMaj
-{
-    int code = -1;
-    QStringList lignes;
-    QString erreurs;
-};
-
 // Tout ce que tient un dossier : chaque chemin, avec le contenu de chaque fichier.
 QMap<QString, QByteArray> releveMaj(const QString &dossier)
 {
@@ -66,30 +59,11 @@ protected:
         environnement = environnementPimletHorsEcran(maison.path(), maison.path());
     }
 
-    SortieMaj lancer(const QString &ligne)
-    {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(QStringLiteral(PIMLET_EXECUTABLE), ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
-        processus.closeWriteChannel();
-        QEventLoop boucle;
-        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
-        QTimer::singleShot(borne::patienceMs, &boucle, &QEventLoop::quit);
-        if (processus.state() != QProcess::NotRunning)
-            boucle.exec();
-        EXPECT_EQ(processus.state(), QProcess::NotRunning) << ligne.toStdString();
-        QString sortie = QString::fromUtf8(processus.readAllStandardOutput());
-        if (sortie.endsWith(u'\n'))
-            sortie.chop(1);
-        return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
-                sortie.isEmpty() ? QStringList() : sortie.split(u'\n'),
-                QString::fromUtf8(processus.readAllStandardError())};
-    }
+    SortiePimlet lancer(const QString &ligne) { return lancerPimletHorsEcran(environnement, ligne); }
 
     // Une étape qui ne fait que dessiner : « vue … », puis « capture : … (L×H) » à la même taille, et une image
     // non vide de cette taille. Rend la taille.
-    QSize verifierImage(const QString &ligne, const SortieMaj &sortie, const QString &image)
+    QSize verifierImage(const QString &ligne, const SortiePimlet &sortie, const QString &image)
     {
         EXPECT_EQ(sortie.code, 0) << ligne.toStdString() << sortie.erreurs.toStdString();
         EXPECT_EQ(sortie.lignes.size(), 2) << ligne.toStdString() << " : " << sortie.lignes.join(u'\n').toStdString();
@@ -140,7 +114,7 @@ TEST_F(PimletEssaiMaj, UneEtapeDuPiloteInconnueNEcritQueSonEchec)
 {
     const QString image = images.filePath(u"inconnue.png"_s);
     for (const QString &etape : {u"Trouvee"_s, u"trouvee_critique"_s}) {
-        const SortieMaj sortie = lancer(u"--essai maj-pilote --etape "_s + etape + u" --capture "_s + image);
+        const SortiePimlet sortie = lancer(u"--essai maj-pilote --etape "_s + etape + u" --capture "_s + image);
         EXPECT_EQ(sortie.code, 1);
         EXPECT_EQ(sortie.lignes, QStringList{u"ÉCHEC : etapeInconnue(\""_s + etape + u"\")"_s});
         EXPECT_FALSE(QFile::exists(image));
@@ -171,7 +145,7 @@ TEST_F(PimletEssaiMaj, LesCartesEtLaPageGeneraleSeDessinentSansRienChangerALaMai
             }
         }
     }
-    const SortieMaj taille = lancer(u"--essai maj-taille --langue fr"_s);
+    const SortiePimlet taille = lancer(u"--essai maj-taille --langue fr"_s);
     EXPECT_EQ(taille.code, 0) << taille.erreurs.toStdString();
     const QMap<QString, QByteArray> apres = releveMaj(maison.path());
     EXPECT_EQ(apres.keys(), avant.keys());
@@ -192,7 +166,7 @@ TEST_F(PimletEssaiMaj, LaTailleDuPanneauEnQuatreLignes)
     };
     const QString cadre = u" : -?\\d+,-?\\d+ \\d+×\\d+"_s;
     for (const auto &c : cas) {
-        const SortieMaj sortie = lancer(c.ligne);
+        const SortiePimlet sortie = lancer(c.ligne);
         EXPECT_EQ(sortie.code, 0) << c.ligne.toStdString() << sortie.erreurs.toStdString();
         const QString avant = c.ligne.contains(u"--langue en"_s) ? u"en"_s : u"fr"_s;
         const QStringList motifs{

@@ -27,13 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct SortieReglages
-{
-    int code = -1;
-    QStringList lignes;
-    QString erreurs;
-};
-
 // Le vrai programme, hors écran, sur la plateforme simulée ; la maison ne tient que les données de l'utilisateur,
 // le dossier temporaire, le cache et le dossier d'exécution sont ailleurs.
 class PimletReglages : public ::testing::Test
@@ -50,26 +43,7 @@ protected:
     QString fichierFenetres() const { return maison.filePath(u"donnees/fr.pimlet.Pimlet/fenetres.json"_s); }
     QString image(const QString &nom) const { return ailleurs.filePath(nom); }
 
-    SortieReglages lancer(const QString &ligne)
-    {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(QStringLiteral(PIMLET_EXECUTABLE), ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(processus.waitForStarted(borne::patienceMs));
-        processus.closeWriteChannel();
-        QEventLoop boucle;
-        QObject::connect(&processus, &QProcess::finished, &boucle, &QEventLoop::quit);
-        QTimer::singleShot(borne::patienceMs, &boucle, &QEventLoop::quit);
-        if (processus.state() != QProcess::NotRunning)
-            boucle.exec();
-        EXPECT_EQ(processus.state(), QProcess::NotRunning) << ligne.toStdString();
-        QString sortie = QString::fromUtf8(processus.readAllStandardOutput());
-        if (sortie.endsWith(u'\n'))
-            sortie.chop(1);
-        return {processus.exitStatus() == QProcess::NormalExit ? processus.exitCode() : -1,
-                sortie.isEmpty() ? QStringList() : sortie.split(u'\n'),
-                QString::fromUtf8(processus.readAllStandardError())};
-    }
+    SortiePimlet lancer(const QString &ligne) { return lancerPimletHorsEcran(environnement, ligne); }
 
     QTemporaryDir maison;
     QTemporaryDir ailleurs;
@@ -150,7 +124,7 @@ TEST_F(PimletReglages, ChaqueOngletSeDessineHorsEcranSurLesEchantillons)
     for (const auto &c : cas) {
         const QString chemin =
             image(u"reglages-"_s + c.options.simplified().remove(u"--"_s).replace(u' ', u'-') + u".png"_s);
-        const SortieReglages sortie =
+        const SortiePimlet sortie =
             lancer(u"--essai reglages --langue fr --apparence clair --capture "_s + chemin + u' ' + c.options);
         EXPECT_EQ(sortie.code, 0) << c.options.toStdString() << sortie.erreurs.toStdString();
         ASSERT_EQ(sortie.lignes.size(), 2) << c.options.toStdString() << sortie.lignes.join(u'\n').toStdString();
@@ -176,7 +150,7 @@ TEST_F(PimletReglages, LaFicheModifieeDitCeQuiRetientLInstallation)
                      .value_or(u"aucune raison dite"_s);
     }
     const QString chemin = image(u"fiche-modifiee.png"_s);
-    const SortieReglages sortie =
+    const SortiePimlet sortie =
         lancer(u"--essai reglages --langue fr --onglet textes --fiche-modifiee --capture "_s + chemin);
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 4) << sortie.lignes.join(u'\n').toStdString();
@@ -191,7 +165,7 @@ TEST_F(PimletReglages, LaFicheModifieeDitCeQuiRetientLInstallation)
 TEST_F(PimletReglages, LaFicheDeLaPremiereRegleOuRienSansRegle)
 {
     const QString chemin = image(u"fiche-regle.png"_s);
-    const SortieReglages fiche =
+    const SortiePimlet fiche =
         lancer(u"--essai reglages --langue fr --onglet fenetres --fiche-regle --capture "_s + chemin);
     EXPECT_EQ(fiche.code, 0) << fiche.erreurs.toStdString();
     ASSERT_EQ(fiche.lignes.size(), 2) << fiche.lignes.join(u'\n').toStdString();
@@ -201,7 +175,7 @@ TEST_F(PimletReglages, LaFicheDeLaPremiereRegleOuRienSansRegle)
     // Des réglages nommés sans règle : la ligne le dit, aucune image n'est faite.
     const QString sansRegle = maison.filePath(u"sans-regle.json"_s);
     const QString aucune = image(u"aucune.png"_s);
-    const SortieReglages rien =
+    const SortiePimlet rien =
         lancer(u"--essai reglages --fiche-regle --fichier "_s + sansRegle + u" --capture "_s + aucune);
     EXPECT_EQ(rien.code, 0) << rien.erreurs.toStdString();
     EXPECT_EQ(rien.lignes, QStringList{u"aucune règle dans ces réglages : pas de fiche à dessiner"_s});
@@ -230,7 +204,7 @@ TEST_F(PimletReglages, UneTouchePriseOuPartageeDitSonAideEtDessineLaPage)
     for (const auto &c : cas) {
         const QString chemin = image(u"pris.png"_s);
         QFile::remove(chemin);
-        const SortieReglages sortie =
+        const SortiePimlet sortie =
             lancer(u"--essai reglages --langue fr --onglet general --capture "_s + chemin + u' ' + c.options);
         EXPECT_EQ(sortie.code, 0) << c.options.toStdString() << sortie.erreurs.toStdString();
         ASSERT_EQ(sortie.lignes.size(), 3) << c.options.toStdString() << sortie.lignes.join(u'\n').toStdString();
@@ -243,7 +217,7 @@ TEST_F(PimletReglages, UneTouchePriseOuPartageeDitSonAideEtDessineLaPage)
 TEST_F(PimletReglages, LOngletDesPagesSurLesVraisNavigateurs)
 {
     const QString chemin = image(u"pages-reglages.png"_s);
-    const SortieReglages sortie = lancer(u"--essai pages-reglages --langue fr --capture "_s + chemin);
+    const SortiePimlet sortie = lancer(u"--essai pages-reglages --langue fr --capture "_s + chemin);
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 2) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(
@@ -254,7 +228,7 @@ TEST_F(PimletReglages, LOngletDesPagesSurLesVraisNavigateurs)
 
 TEST_F(PimletReglages, LesPagesLuesPuisClasseesMemeSansRien)
 {
-    const SortieReglages sortie = lancer(u"--essai pages tetris"_s);
+    const SortiePimlet sortie = lancer(u"--essai pages tetris"_s);
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 4) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(reglagesSuitLeMotif(sortie.lignes.at(0), u"lecture en \\d+\\.\\d+ seconds : 0 pages en mémoire"_s))
@@ -296,7 +270,7 @@ TEST_F(PimletReglages, LaMaisonResteIntacteOctetPourOctet)
         u"--essai pages youtube"_s,
     };
     for (const QString &ligne : lignes) {
-        const SortieReglages sortie = lancer(ligne + u" --capture "_s + chemin);
+        const SortiePimlet sortie = lancer(ligne + u" --capture "_s + chemin);
         EXPECT_EQ(sortie.code, 0) << ligne.toStdString() << sortie.lignes.join(u'\n').toStdString();
         EXPECT_EQ(empreintesMaison(maison.path()), avant) << ligne.toStdString();
     }
