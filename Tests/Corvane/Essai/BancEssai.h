@@ -2,6 +2,7 @@
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Essai/SortieEssai.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -12,6 +13,7 @@
 #include "Plateforme/Systeme.h"
 
 #include <QCoroTask>
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
@@ -19,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace essais {
 
@@ -83,6 +86,17 @@ struct BancEssai
         sortie.rendre();
         EXPECT_TRUE(arrive);
         return {sortie.lignes(), erreur, temps().depuisDemarrage() - debut};
+    }
+
+    // Une ligne de commande du mode de vérification (sans le nom du programme), jouée jusqu'au bout.
+    Issue jouer(const QString &ligne)
+    {
+        const std::optional<corvane::ModeEssai> mode =
+            corvane::ModeEssai::depuis(QStringList{QStringLiteral("pimlet")} + ligne.split(u' ', Qt::SkipEmptyParts));
+        EXPECT_TRUE(mode) << ligne.toStdString();
+        if (!mode)
+            return {};
+        return mener([&] { return mode->executer(*programme); });
     }
 };
 

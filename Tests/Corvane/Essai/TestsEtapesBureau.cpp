@@ -41,15 +41,6 @@ struct BancBureauEssai : ::essais::BancEssai
     plateforme::BureauSimule &bureau() { return static_cast<plateforme::BureauSimule &>(*systeme.bureau); }
     QString fichier() const { return dossier.filePath(u"fenetres.json"_s); }
 
-    Issue jouer(const QString &ligne)
-    {
-        const std::optional<ModeEssai> mode =
-            ModeEssai::depuis(QStringList{u"pimlet"_s} + ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(mode) << ligne.toStdString();
-        if (!mode)
-            return {};
-        return mener([&] { return mode->executer(*programme); });
-    }
     Issue jouerSurFichier(const QString &ligne) { return jouer(ligne + u" --fichier "_s + fichier()); }
 
     // Les piles du bureau mises en marche dans les préférences du Finder.
@@ -71,10 +62,13 @@ struct BancBureauEssai : ::essais::BancEssai
 // compte rendu (« Dossier », « a ») ne se cherchent pas.
 void verifierSansNomBureau(const QStringList &lignes, const QList<ElementDuBureauEssai> &elements)
 {
-    for (const QString &ligne : lignes)
-        for (const ElementDuBureauEssai &element : elements)
-            if (element.nom.size() > 1 && element.nom != u"Dossier"_s)
+    for (const QString &ligne : lignes) {
+        for (const ElementDuBureauEssai &element : elements) {
+            if (element.nom.size() > 1 && element.nom != u"Dossier"_s) {
                 EXPECT_FALSE(ligne.contains(element.nom)) << ligne.toStdString();
+            }
+        }
+    }
 }
 
 // Des positions différentes deux à deux.

@@ -23,6 +23,15 @@ using namespace corvane;
 
 namespace {
 
+// Une fenêtre ordinaire de ce titre, à cette place.
+plateforme::ServeurFenetresSimule::Fenetre fenetreEtapes(const QString &titre, const QRectF &cadre)
+{
+    plateforme::ServeurFenetresSimule::Fenetre fenetre;
+    fenetre.titre = titre;
+    fenetre.cadre = cadre;
+    return fenetre;
+}
+
 // Des titres que nul compte rendu ne doit montrer.
 const QString titreNotesSecret = u"Relevé de compte de Camille"_s;
 const QString titreTerminalSecret = u"ssh camille@serveur-prive"_s;
@@ -38,16 +47,6 @@ struct BancFenetres : ::essais::BancEssai
     }
     QString fichier() const { return dossier.filePath(u"fenetres.json"_s); }
 
-    Issue jouer(const QString &ligne)
-    {
-        const std::optional<ModeEssai> mode =
-            ModeEssai::depuis(QStringList{u"pimlet"_s} + ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(mode) << ligne.toStdString();
-        if (!mode)
-            return {};
-        return mener([&] { return mode->executer(*programme); });
-    }
-
     // Notes avec deux fenêtres (la seconde sans titre secret), Terminal avec une ; rend leurs fenêtres.
     struct Posees
     {
@@ -60,10 +59,10 @@ struct BancFenetres : ::essais::BancEssai
         const qint32 notes = serveur().ajouterAppli({.identifiant = appliNotes, .nom = u"Notes"_s});
         const qint32 terminal = serveur().ajouterAppli({.identifiant = appliTerminal, .nom = u"Terminal"_s});
         Posees posees;
-        posees.notes = serveur().ajouterFenetre(notes, {.titre = titreNotesSecret, .cadre = QRectF(1, 26, 720, 874)});
-        posees.notesBis = serveur().ajouterFenetre(notes, {.titre = u"Idées"_s, .cadre = QRectF(300, 200, 500, 400)});
+        posees.notes = serveur().ajouterFenetre(notes, fenetreEtapes(titreNotesSecret, QRectF(1, 26, 720, 874)));
+        posees.notesBis = serveur().ajouterFenetre(notes, fenetreEtapes(u"Idées"_s, QRectF(300, 200, 500, 400)));
         posees.terminal =
-            serveur().ajouterFenetre(terminal, {.titre = titreTerminalSecret, .cadre = QRectF(50, 60, 640, 480)});
+            serveur().ajouterFenetre(terminal, fenetreEtapes(titreTerminalSecret, QRectF(50, 60, 640, 480)));
         return posees;
     }
 
@@ -151,7 +150,7 @@ TEST(EtapesFenetres, LeReleveDitLesEcransEtChaqueFenetreAvecSonTitreMasque)
     // Une application ignorée par défaut paraît aussi : le relevé montre tout ce que le lecteur voit.
     const qint32 reglagesSysteme =
         banc.serveur().ajouterAppli({.identifiant = u"com.apple.systempreferences"_s, .nom = u"Réglages"_s});
-    banc.serveur().ajouterFenetre(reglagesSysteme, {.titre = u"Général"_s, .cadre = QRectF(10, 40, 600, 500)});
+    banc.serveur().ajouterFenetre(reglagesSysteme, fenetreEtapes(u"Général"_s, QRectF(10, 40, 600, 500)));
     const BancFenetres::Issue issue = banc.jouer(u"--essai fenetres-releve"_s);
     EXPECT_FALSE(issue.erreur);
     EXPECT_EQ(lignesPlan(issue.lignes), lignesPlan(QStringList{
@@ -409,8 +408,9 @@ TEST(EtapesFenetres, LesDeuxImagesSontDessineesSansRienDemarrer)
             QRegularExpression(u"^vue 0,0 (\\d+)×(\\d+) dessinée hors écran, fenêtre visible : false$"_s)
                 .match(issue.lignes[0]);
         ASSERT_TRUE(vue.hasMatch()) << issue.lignes[0].toStdString();
-        if (c.largeur)
+        if (c.largeur) {
             EXPECT_EQ(vue.captured(1).toInt(), *c.largeur);
+        }
         EXPECT_EQ(issue.lignes[1], u"capture : "_s + image + u" ("_s + vue.captured(1) + u'×' + vue.captured(2) + u')');
         EXPECT_FALSE(QImage(image).isNull());
         // L'attente de l'image, au pas du banc près.

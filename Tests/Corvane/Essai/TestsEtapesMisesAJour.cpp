@@ -20,16 +20,6 @@ namespace {
 
 struct BancMiseAJour : ::essais::BancEssai
 {
-    Issue jouer(const QString &ligne)
-    {
-        const std::optional<ModeEssai> mode =
-            ModeEssai::depuis(QStringList{u"pimlet"_s} + ligne.split(u' ', Qt::SkipEmptyParts));
-        EXPECT_TRUE(mode) << ligne.toStdString();
-        if (!mode)
-            return {};
-        return mener([&] { return mode->executer(*programme); });
-    }
-
     int ecrituresPreferences() const
     {
         return static_cast<const plateforme::DefautsMemoire &>(*systeme.defauts).modifications();
