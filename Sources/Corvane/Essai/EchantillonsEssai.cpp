@@ -13,6 +13,7 @@
 #include "Plateforme/Systeme.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -173,6 +174,12 @@ ReglagesFenetres ModeEssai::reglagesFenetresEssai(const QList<EcranDecrit> &ecra
     reglages.lancements = {LancementAppli::telegramDesktop90()};
     reglages.ignorees = {appli(u"com.apple.ActivityMonitor"_s, u"Moniteur d'activité"_s)};
     return reglages;
+}
+
+QString ModeEssai::fichierFenetresUtilisateur()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(PortRangeur::nomFichier.toString());
 }
 
 std::unique_ptr<RangeurFenetres> ModeEssai::rangeurEssai(plateforme::Systeme &systeme,

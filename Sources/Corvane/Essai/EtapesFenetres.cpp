@@ -23,8 +23,6 @@
 #include "Plateforme/Systeme.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -42,13 +40,6 @@ constexpr std::chrono::milliseconds attenteCaptureFenetres = 800ms;
 constexpr int largeurRefus = 560;
 constexpr int margeRefus = 28;
 constexpr int espacementRefus = 18;
-
-// Le fichier des réglages des fenêtres de l'utilisateur, celui que lit le programme démarré.
-QString fichierFenetresUtilisateur()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(PortRangeur::nomFichier.toString());
-}
 
 // L'assistant tel que le délégué le nomme.
 Agent agentEssai(const plateforme::Systeme &systeme)
@@ -77,7 +68,7 @@ void fenetresCommandes(plateforme::Systeme &systeme, const std::optional<QString
 {
     // Lu seulement, jamais migré ni réécrit.
     const std::unique_ptr<RangeurFenetres> rangeur =
-        ModeEssai::rangeurEssai(systeme, fichier.value_or(fichierFenetresUtilisateur()), QString());
+        ModeEssai::rangeurEssai(systeme, fichier.value_or(ModeEssai::fichierFenetresUtilisateur()), QString());
     const QList<Classement::CommandePreparee> commandes = Classement::preparer(CommandesFenetres::lignes(*rangeur));
     const Agent agent = agentEssai(systeme);
     const QList<Classement::RaccourciPrepare> raccourcis;

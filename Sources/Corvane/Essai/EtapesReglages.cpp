@@ -28,9 +28,7 @@
 #include "CorvaneCore/Pages/LecteurNavigateurs.h"
 #include "Plateforme/Systeme.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 
 #include <limits>
 
@@ -44,13 +42,6 @@ namespace {
 constexpr std::chrono::milliseconds attenteCaptureReglages = 800ms;
 constexpr std::chrono::milliseconds pasLecturePages = 100ms;
 constexpr std::chrono::seconds borneLecturePages = 10s;
-
-// Le fichier des réglages des fenêtres de l'utilisateur, celui que lit le programme démarré.
-QString fichierFenetresParDefaut()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(PortRangeur::nomFichier.toString());
-}
 
 Compte::Services servicesCompte(plateforme::Systeme &systeme)
 {
@@ -207,7 +198,7 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
 
     // Les réglages des fenêtres de l'utilisateur, lus seulement ; les pages des vrais navigateurs.
     const std::unique_ptr<RangeurFenetres> rangeur =
-        rangeurEssai(systeme, fichierFenetres.value_or(fichierFenetresParDefaut()), QString());
+        rangeurEssai(systeme, fichierFenetres.value_or(ModeEssai::fichierFenetresUtilisateur()), QString());
     SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
     pagesWeb.rafraichirSiBesoin();
     const std::unique_ptr<Raccourcis> raccourcis =
@@ -244,7 +235,7 @@ QCoro::Task<> ModeEssai::pagesReglages(ProgrammeEssai &programme) const
         co_await systeme.planificateur->attendre(pasLecturePages);
 
     const std::unique_ptr<RangeurFenetres> rangeur =
-        rangeurEssai(systeme, fichierFenetres.value_or(fichierFenetresParDefaut()), QString());
+        rangeurEssai(systeme, fichierFenetres.value_or(ModeEssai::fichierFenetresUtilisateur()), QString());
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
     const std::unique_ptr<TextesRapides> textes = textesSansEcoute(systeme, Raccourcis::dossierEssaiParDefaut());

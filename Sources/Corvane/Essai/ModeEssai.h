@@ -428,6 +428,8 @@ struct ModeEssai
     static QList<FenetreEnregistree> fenetres(const QList<FenetreEssai> &fenetres, const QList<EcranDecrit> &sur);
     // Trois espaces et deux règles, écrits pour ces écrans renommés, ou pour un portable quand il n'y en a pas.
     static ReglagesFenetres reglagesFenetresEssai(const QList<EcranDecrit> &ecrans);
+    // Le fichier des réglages des fenêtres de l'utilisateur, celui que lit le programme démarré.
+    static QString fichierFenetresUtilisateur();
     // Le rangeur sur ce fichier quand il est donné (rien n'est écrit, aucun dossier créé), sinon sur les
     // réglages d'exemple des écrans présents écrits dans ce dossier. Lève l'erreur du dossier ou de l'écriture.
     // En consultation, le fichier se lit sans jamais être migré, mis de côté ni réécrit.
