@@ -237,6 +237,8 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     installerElementBarre();
     const bool toucheRefusee = (!enEssai_ || parametres.raccourciEssai) && !etatReglages_->reprendre().ouvreLaBarre();
 
+    if (parametres.iconeEtTouchePretes)
+        parametres.iconeEtTouchePretes();
     // La lecture du trousseau attend le service des secrets : après l'icône, avant les liens reçus.
     if (!enEssai_)
         compte_->reprendre();
