@@ -203,17 +203,6 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
             if (delegue)
                 delegue->executer(identifiant, std::move(siExecutee));
         };
-        controleur_ = std::make_unique<ControleurBarre>(
-            *modele_,
-            [delegue](std::optional<OngletReglages> onglet) {
-                if (delegue)
-                    delegue->afficherReglages(onglet, true);
-            },
-            *systeme_.activation);
-        // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
-        icones_ = std::make_unique<Icones>(*systeme_.icones);
-        controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
-                                   *systeme_.horloge, *systeme_.planificateur, *systeme_.espaceTravail});
     }
 
     // Les réglages se dessinent dans l'apparence du bureau, et la suivent.
@@ -243,13 +232,21 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
                                       *systeme_.session, *systeme_.clavier});
     }
 
+    // L'icône et la touche d'abord : le programme se montre prêt au plus tôt ; la fenêtre de la barre et la session
+    // du compte, qui ne servent qu'ensuite, se préparent après.
     installerElementBarre();
+    const bool toucheRefusee = (!enEssai_ || parametres.raccourciEssai) && !etatReglages_->reprendre().ouvreLaBarre();
+
+    if (parametres.iconeEtTouchePretes)
+        parametres.iconeEtTouchePretes();
+    // La lecture du trousseau attend le service des secrets : après l'icône, avant les liens reçus.
+    if (!enEssai_)
+        compte_->reprendre();
+    creerBarre();
 
     // Une touche refusée ou prise : les réglages s'ouvrent sur Général, le reste du démarrage continue.
-    if (!enEssai_ || parametres.raccourciEssai) {
-        if (!etatReglages_->reprendre().ouvreLaBarre())
-            afficherReglages(OngletReglages::general, true);
-    }
+    if (toucheRefusee)
+        afficherReglages(OngletReglages::general, true);
 
     abonner();
 
@@ -331,8 +328,22 @@ void Delegue::creerCompte(const Parametres &parametres)
         *raccourcis_, ClientCompte(preferences_.adresseServeurCompte(), *systeme_.transport), service, appareil,
         Compte::Services{*systeme_.horloge, *systeme_.planificateur, *systeme_.motsDePasse, *systeme_.catalogue,
                          *systeme_.machine});
-    if (!parametres.essai)
-        compte_->reprendre();
+}
+
+void Delegue::creerBarre()
+{
+    QPointer<Delegue> delegue(this);
+    controleur_ = std::make_unique<ControleurBarre>(
+        *modele_,
+        [delegue](std::optional<OngletReglages> onglet) {
+            if (delegue)
+                delegue->afficherReglages(onglet, true);
+        },
+        *systeme_.activation);
+    // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
+    icones_ = std::make_unique<Icones>(*systeme_.icones);
+    controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
+                               *systeme_.horloge, *systeme_.planificateur, *systeme_.espaceTravail});
 }
 
 void Delegue::abonner()

@@ -190,6 +190,8 @@ private:
     // Chaque propriétaire inscrit ses commandes dans la table, que la barre lit (CommandesProgramme.cpp).
     void inscrireCommandes();
     void creerCompte(const Parametres &parametres);
+    // La fenêtre de la barre et son contrôleur, une fois l'icône posée et la touche enregistrée.
+    void creerBarre();
     void abonner();
 
     // La touche d'ouverture (ToucheOuverture.cpp).

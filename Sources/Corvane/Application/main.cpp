@@ -107,8 +107,10 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
-    // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur.
-    QApplication::setWindowIcon(IconeProgramme::icone());
+    // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur. Ses dix
+    // tailles coûtent à chaque fenêtre créée, celle de l'icône de notification comprise : le délégué la pose
+    // sitôt son icône de notification et sa touche prêtes, une vérification au premier tour de la boucle.
+    QMetaObject::invokeMethod(&application, &IconeProgramme::poserSurLesFenetres, Qt::QueuedConnection);
     // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -180,8 +182,10 @@ int main(int argc, char **argv)
                 if (lien.isValid() && !lien.scheme().isEmpty())
                     liens.append(lien);
             }
-            Delegue delegue(systeme, preferences,
-                            Delegue::lancement(*systeme.session, *systeme.horloge, std::move(liens)));
+            Delegue::Parametres parametres = Delegue::lancement(*systeme.session, *systeme.horloge, std::move(liens));
+            // L'icône du programme, avant la première fenêtre qui la montre.
+            parametres.iconeEtTouchePretes = &IconeProgramme::poserSurLesFenetres;
+            Delegue delegue(systeme, preferences, parametres);
             // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
             instance.relance = [&delegue](const QList<QUrl> &recus) {
                 if (recus.isEmpty())

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/IconeProgramme.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +40,12 @@ QIcon icone()
     for (const int cote : {16, 22, 24, 32, 48, 64, 84, 128, 168, 256})
         icone.addPixmap(QPixmap::fromImage(dessiner(cote)));
     return icone;
+}
+
+void poserSurLesFenetres()
+{
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(icone());
 }
 
 } // namespace corvane::IconeProgramme

@@ -14,6 +14,8 @@ namespace IconeProgramme {
 QImage dessiner(int cote);
 // L'icône aux tailles courantes des barres des tâches, des fenêtres et des cartes.
 QIcon icone();
+// Pose l'icône sur chaque fenêtre du programme, celles déjà là et les suivantes, une seule fois.
+void poserSurLesFenetres();
 
 } // namespace IconeProgramme
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -46,6 +47,8 @@ public:
         bool rouvrirApplis = false;
         // Les liens de connexion reçus avec le lancement, traités à la fin d'un démarrage ordinaire.
         QList<QUrl> liens{};
+        // Appelée dès l'icône posée et la touche enregistrée, avant les autres fenêtres du démarrage.
+        std::function<void()> iconeEtTouchePretes{};
     };
 
     virtual ~PortApplication() = default;
