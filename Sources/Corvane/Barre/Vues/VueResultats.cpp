@@ -256,10 +256,31 @@ void VueResultats::marquerChoisie()
         lignes_[i]->definirChoisie(rangs.value(ids[i]) == selection_);
 }
 
+int VueResultats::aMontrer() const
+{
+    // Les lignes et les en-têtes que les sections demandent et qui sont cachés.
+    int cachees = 0;
+    qsizetype rang = 0;
+    for (const SectionResultats &section : std::as_const(sections_)) {
+        if (aUnTitre(section.genre)) {
+            const EnTeteSection *enTete = reserveEnTetes_.value(section.genre);
+            cachees += !enTete || enTete->isHidden();
+        }
+        for (qsizetype i = 0; i < section.resultats.size(); ++i, ++rang)
+            cachees += rang >= reserveLignes_.size() || reserveLignes_[rang]->isHidden();
+    }
+    return cachees;
+}
+
 void VueResultats::reconstruire()
 {
     // Les lignes déjà faites servent à nouveau, dans l'ordre ; seules celles qui manquent sont créées.
     auto *pile = static_cast<QVBoxLayout *>(contenu_->layout());
+    // Chaque ligne qui paraît sous la souris demande au serveur X où est le pointeur, un aller-retour chacune :
+    // le contenu caché le temps de la reconstruction, les lignes paraissent avec lui, en un seul.
+    const bool ensemble = contenu_->isVisible() && aMontrer() > 1;
+    if (ensemble)
+        contenu_->hide();
     while (QLayoutItem *element = pile->takeAt(0))
         delete element;
     lignes_.clear();
@@ -296,6 +317,8 @@ void VueResultats::reconstruire()
         if (!enTetesMontres.contains(enTete))
             enTete->hide();
     }
+    if (ensemble)
+        contenu_->show();
     marquerChoisie();
     setFixedHeight(int(std::lround(Mesures::hauteurListe(sections_))));
     // Une autre liste se montre depuis son début.

@@ -85,6 +85,7 @@ public:
 private:
     void suivreModele();
     void reconstruire();
+    int aMontrer() const;
     void marquerChoisie();
     void montrerChoisie();
 
