@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 // L'environnement du vrai programme hors écran, sur la plateforme simulée : ses réglages et ses données dans
@@ -86,3 +87,29 @@ inline SortiePimlet lancerPimletHorsEcran(const QProcessEnvironment &environneme
 {
     return lancerPimletHorsEcran(environnement, ligne.split(u' ', Qt::SkipEmptyParts), entree);
 }
+
+// Le vrai programme hors écran : ses données dans `maison`, son dossier temporaire, son cache et son dossier
+// d'exécution dans `ailleurs`, de sorte que la maison ne tienne que ce qu'il y écrit pour l'utilisateur.
+class SurPimletHorsEcran : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(maison.isValid());
+        ASSERT_TRUE(ailleurs.isValid());
+        environnement = environnementPimletHorsEcran(maison.path(), ailleurs.path());
+    }
+
+    // Le fichier des réglages des fenêtres que lit le programme de cette maison.
+    QString fichierFenetresMaison() const
+    {
+        return maison.filePath(QStringLiteral("donnees/fr.pimlet.Pimlet/fenetres.json"));
+    }
+
+    SortiePimlet lancer(const QStringList &arguments) { return lancerPimletHorsEcran(environnement, arguments); }
+    SortiePimlet lancer(const QString &ligne) { return lancerPimletHorsEcran(environnement, ligne); }
+
+    QTemporaryDir maison;
+    QTemporaryDir ailleurs;
+    QProcessEnvironment environnement;
+};

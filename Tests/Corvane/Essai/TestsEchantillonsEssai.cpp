@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Corvane/Essai/EmpreintesDossier.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
@@ -36,21 +37,6 @@ const corvane::Setup *espaceNomme(const ReglagesFenetres &reglages, const QStrin
             return &setup;
     }
     return nullptr;
-}
-
-// Chaque fichier du dossier et l'empreinte de son contenu.
-QMap<QString, QByteArray> empreintesEchantillons(const QString &dossier)
-{
-    QMap<QString, QByteArray> empreintes;
-    QDirIterator parcours(dossier, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (parcours.hasNext()) {
-        const QString chemin = parcours.next();
-        QFile fichier(chemin);
-        EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << chemin.toStdString();
-        empreintes.insert(QDir(dossier).relativeFilePath(chemin),
-                          QCryptographicHash::hash(fichier.readAll(), QCryptographicHash::Sha256));
-    }
-    return empreintes;
 }
 
 void ecrireOctets(const QString &chemin, const QByteArray &octets)
@@ -233,9 +219,9 @@ TEST(EchantillonsEssai, LeRangeurSurLesEchantillonsEcritsDansUnDossierNeuf)
     EXPECT_FALSE(rangeur->lectureSeule());
     EXPECT_EQ(rangeur->rapport(), std::nullopt);
     // Le fichier d'exemple se lit seulement, lui aussi : l'étape ne le change pas.
-    const QMap<QString, QByteArray> avant = empreintesEchantillons(dossier);
+    const QMap<QString, QByteArray> avant = empreintesDossier(dossier);
     EXPECT_EQ(rangeur->modifier([](ReglagesFenetres &r) { r.regles.clear(); }), RangeurFenetres::Issue::refuse);
-    EXPECT_EQ(empreintesEchantillons(dossier), avant);
+    EXPECT_EQ(empreintesDossier(dossier), avant);
 
     // Un fichier en travers du dossier : l'erreur du système de fichiers.
     const QString bouche = racine.filePath(u"bouche"_s);
@@ -273,7 +259,7 @@ TEST(EchantillonsEssai, UnFichierDonneSeLitSansRienEcrireNiCreer)
         QTemporaryDir maison;
         const QString fichier = maison.filePath(u"fenetres.json"_s);
         ecrireOctets(fichier, c.octets);
-        const QMap<QString, QByteArray> avant = empreintesEchantillons(maison.path());
+        const QMap<QString, QByteArray> avant = empreintesDossier(maison.path());
         {
             const auto rangeur = ModeEssai::rangeurEssai(systeme, fichier, dossierInutile);
             EXPECT_EQ(rangeur->reglages().setups.size(), c.espaces);
@@ -282,7 +268,7 @@ TEST(EchantillonsEssai, UnFichierDonneSeLitSansRienEcrireNiCreer)
             EXPECT_EQ(rangeur->modifier([](ReglagesFenetres &r) { r.ignorees.clear(); }),
                       RangeurFenetres::Issue::refuse);
         }
-        EXPECT_EQ(empreintesEchantillons(maison.path()), avant) << c.octets.toStdString();
+        EXPECT_EQ(empreintesDossier(maison.path()), avant) << c.octets.toStdString();
     }
 
     // Ouvert pour l'écrire (les étapes qui enregistrent sur le fichier nommé), l'ancien fichier est bien migré.

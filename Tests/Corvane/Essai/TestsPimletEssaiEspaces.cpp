@@ -20,30 +20,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class PimletEspaces : public ::testing::Test
+class PimletEspaces : public SurPimletHorsEcran
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(maison.isValid());
-        ASSERT_TRUE(ailleurs.isValid());
-        environnement = environnementPimletHorsEcran(maison.path(), ailleurs.path());
-    }
-
     QString fichier() const { return ailleurs.filePath(u"fenetres-essai.json"_s); }
     QString image(const QString &nom) const { return ailleurs.filePath(nom); }
-
-    SortiePimlet lancer(const QStringList &arguments) { return lancerPimletHorsEcran(environnement, arguments); }
 
     // Les dossiers d'essai des fenêtres laissés dans le dossier d'exécution du programme.
     QStringList dossiersRestants() const
     {
         return QDir(ailleurs.filePath(u"execution"_s)).entryList({u"pimlet-essai-fenetres-*"_s}, QDir::Dirs);
     }
-
-    QTemporaryDir maison;
-    QTemporaryDir ailleurs;
-    QProcessEnvironment environnement;
 };
 
 // La ligne d'une capture dit son chemin et sa taille ; l'image a cette taille.

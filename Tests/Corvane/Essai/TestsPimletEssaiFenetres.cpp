@@ -24,25 +24,11 @@ namespace {
 
 const QString ecranPimletSimule = u"écran « Écran intégré » 5A8B1C2D : 0,0 1440×900, utile 0,25 1440×875"_s;
 
-class PimletFenetres : public ::testing::Test
+class PimletFenetres : public SurPimletHorsEcran
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(maison.isValid());
-        ASSERT_TRUE(ailleurs.isValid());
-        environnement = environnementPimletHorsEcran(maison.path(), ailleurs.path());
-    }
-
-    // Le fichier des réglages des fenêtres de l'utilisateur de cette maison, et un fichier donné ailleurs.
-    QString fichierUtilisateur() const { return maison.filePath(u"donnees/fr.pimlet.Pimlet/fenetres.json"_s); }
+    // Un fichier des réglages des fenêtres donné ailleurs que dans la maison.
     QString fichierDonne() const { return ailleurs.filePath(u"essai-fenetres.json"_s); }
-
-    SortiePimlet lancer(const QStringList &arguments) { return lancerPimletHorsEcran(environnement, arguments); }
-
-    QTemporaryDir maison;
-    QTemporaryDir ailleurs;
-    QProcessEnvironment environnement;
 };
 
 } // namespace
@@ -83,7 +69,7 @@ TEST_F(PimletFenetres, EnregistrerPuisPlanifierPuisRangerSurLeMemeFichier)
     EXPECT_FALSE(sortie.lignes[1].isEmpty());
     EXPECT_FALSE(sortie.lignes[1].startsWith(u' '));
     // Le fichier de l'utilisateur n'a jamais été touché.
-    EXPECT_FALSE(QFile::exists(fichierUtilisateur()));
+    EXPECT_FALSE(QFile::exists(fichierFenetresMaison()));
 }
 
 TEST_F(PimletFenetres, LePlanSurUnFichierAbsentNeChoisitRienEtNeLeCreePas)
@@ -121,7 +107,7 @@ TEST_F(PimletFenetres, SansFichierLesEtapesQuiLeDemandentSontRefuseesSansRienEcr
         EXPECT_TRUE(sortie.erreurs.contains(u"l'étape « "_s + etape + u" » demande « --fichier »"_s))
             << sortie.erreurs.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(fichierUtilisateur()));
+    EXPECT_FALSE(QFile::exists(fichierFenetresMaison()));
 }
 
 TEST_F(PimletFenetres, LesCommandesDeLaBarrePourUnTexte)
@@ -146,7 +132,7 @@ TEST_F(PimletFenetres, LesCommandesDeLaBarrePourUnTexte)
                   u"  web : duckduckgo.com"_s,
               }))
         << sortie.lignes.join(u'\n').toStdString();
-    EXPECT_FALSE(QFile::exists(fichierUtilisateur()));
+    EXPECT_FALSE(QFile::exists(fichierFenetresMaison()));
 
     // Avec un espace pour ces écrans, la ligne le nomme, et l'espace a sa commande.
     ASSERT_EQ(lancer({u"--essai"_s, u"fenetres-enregistrer"_s, u"--fichier"_s, fichierDonne()}).code, 0);

@@ -1,6 +1,7 @@
 // Les étapes des réglages, de l'accueil et des pages, jouées par le vrai programme hors écran sur la plateforme
 // simulée, dans une maison à lui : les lignes écrites, les images, et la maison laissée intacte.
 
+#include "Corvane/Essai/EmpreintesDossier.h"
 #include "Corvane/Essai/PimletHorsEcran.h"
 #include "Corvane/MisesAJour/VueVersionPrete.h"
 #include "Corvane/Retenue.h"
@@ -29,25 +30,10 @@ namespace {
 
 // Le vrai programme, hors écran, sur la plateforme simulée ; la maison ne tient que les données de l'utilisateur,
 // le dossier temporaire, le cache et le dossier d'exécution sont ailleurs.
-class PimletReglages : public ::testing::Test
+class PimletReglages : public SurPimletHorsEcran
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(maison.isValid());
-        ASSERT_TRUE(ailleurs.isValid());
-        environnement = environnementPimletHorsEcran(maison.path(), ailleurs.path());
-    }
-
-    // Le fichier des réglages des fenêtres que lit le programme de cette maison.
-    QString fichierFenetres() const { return maison.filePath(u"donnees/fr.pimlet.Pimlet/fenetres.json"_s); }
     QString image(const QString &nom) const { return ailleurs.filePath(nom); }
-
-    SortiePimlet lancer(const QString &ligne) { return lancerPimletHorsEcran(environnement, ligne); }
-
-    QTemporaryDir maison;
-    QTemporaryDir ailleurs;
-    QProcessEnvironment environnement;
 };
 
 bool reglagesSuitLeMotif(const QString &ligne, const QString &motif)
@@ -75,21 +61,6 @@ void verifierCapture(const QString &ligne, const QString &chemin)
             plusieursCouleurs = png.pixel(x, y) != premier;
     }
     EXPECT_TRUE(plusieursCouleurs) << chemin.toStdString();
-}
-
-// Chaque fichier de la maison et l'empreinte de son contenu.
-QMap<QString, QByteArray> empreintesMaison(const QString &dossier)
-{
-    QMap<QString, QByteArray> empreintes;
-    QDirIterator parcours(dossier, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (parcours.hasNext()) {
-        const QString chemin = parcours.next();
-        QFile fichier(chemin);
-        EXPECT_TRUE(fichier.open(QIODevice::ReadOnly)) << chemin.toStdString();
-        empreintes.insert(QDir(dossier).relativeFilePath(chemin),
-                          QCryptographicHash::hash(fichier.readAll(), QCryptographicHash::Sha256));
-    }
-    return empreintes;
 }
 
 // Des réglages des fenêtres d'avant les espaces : le programme les migrerait et en garderait une copie.
@@ -243,9 +214,9 @@ TEST_F(PimletReglages, LesPagesLuesPuisClasseesMemeSansRien)
 // Aucune de ces étapes ne change la maison : ni migration des réglages des fenêtres, ni copie, ni préférence.
 TEST_F(PimletReglages, LaMaisonResteIntacteOctetPourOctet)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(fichierFenetres()).path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fichierFenetresMaison()).path()));
     {
-        QFile fichier(fichierFenetres());
+        QFile fichier(fichierFenetresMaison());
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
         fichier.write(fenetresAnciennes);
     }
@@ -255,15 +226,15 @@ TEST_F(PimletReglages, LaMaisonResteIntacteOctetPourOctet)
         ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
         preferences.write(R"({"langue": "fr"})");
     }
-    const QMap<QString, QByteArray> avant = empreintesMaison(maison.path());
+    const QMap<QString, QByteArray> avant = empreintesDossier(maison.path());
     ASSERT_EQ(avant.size(), 2);
     const QString chemin = image(u"intacte.png"_s);
     const QStringList lignes{
         u"--essai reglages --onglet espaces"_s,
         u"--essai reglages --onglet fenetres --fiche-regle"_s,
         u"--essai reglages --onglet textes --fiche-modifiee --deplie --compte connecte"_s,
-        u"--essai reglages --onglet espaces --fichier "_s + fichierFenetres(),
-        u"--essai reglages --onglet fenetres --fiche-regle --fichier "_s + fichierFenetres(),
+        u"--essai reglages --onglet espaces --fichier "_s + fichierFenetresMaison(),
+        u"--essai reglages --onglet fenetres --fiche-regle --fichier "_s + fichierFenetresMaison(),
         u"--essai reglages --onglet general --raccourci-pris ctrl-opt-f5"_s,
         u"--essai pages-reglages"_s,
         u"--essai accueil"_s,
@@ -272,6 +243,6 @@ TEST_F(PimletReglages, LaMaisonResteIntacteOctetPourOctet)
     for (const QString &ligne : lignes) {
         const SortiePimlet sortie = lancer(ligne + u" --capture "_s + chemin);
         EXPECT_EQ(sortie.code, 0) << ligne.toStdString() << sortie.lignes.join(u'\n').toStdString();
-        EXPECT_EQ(empreintesMaison(maison.path()), avant) << ligne.toStdString();
+        EXPECT_EQ(empreintesDossier(maison.path()), avant) << ligne.toStdString();
     }
 }
