@@ -15,10 +15,12 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <utility>
 
 #include <poll.h>
 #include <unistd.h>
@@ -265,25 +267,17 @@ QCoro::Task<> ModeEssai::executer(ProgrammeEssai &programme) const
         co_await etape;
         co_return;
     }
-    if (estEtapeMiseAJour(commande.genre())) {
-        QCoro::Task<> etape = miseAJour(programme);
-        co_await etape;
-        co_return;
-    }
-    if (estEtapeFenetres(commande.genre())) {
-        QCoro::Task<> etape = fenetres(programme);
-        co_await etape;
-        co_return;
-    }
-    if (estEtapeEspaces(commande.genre())) {
-        QCoro::Task<> etape = espaces(programme);
-        co_await etape;
-        co_return;
-    }
-    if (estEtapeBureau(commande.genre())) {
-        QCoro::Task<> etape = bureau(programme);
-        co_await etape;
-        co_return;
+    // Les groupes d'étapes jouées par un même membre ; un tableau à demeure, sans temporaire qui enjambe l'attente.
+    using Groupe = std::pair<bool (*)(Commande::Genre), QCoro::Task<> (ModeEssai::*)(ProgrammeEssai &) const>;
+    static constexpr std::array groupes{
+        Groupe{&estEtapeMiseAJour, &ModeEssai::miseAJour}, Groupe{&estEtapeFenetres, &ModeEssai::fenetres},
+        Groupe{&estEtapeEspaces, &ModeEssai::espaces}, Groupe{&estEtapeBureau, &ModeEssai::bureau}};
+    for (const Groupe &groupe : groupes) {
+        if (groupe.first(commande.genre())) {
+            QCoro::Task<> etape = (this->*groupe.second)(programme);
+            co_await etape;
+            co_return;
+        }
     }
     // Chaque étape a sa branche ci-dessus : une étape ajoutée sans la sienne se dit inconnue.
     throw ErreurEssai::etapeInconnue(Commande::nom(commande.genre()));
