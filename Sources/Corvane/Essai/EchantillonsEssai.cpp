@@ -184,7 +184,8 @@ QString ModeEssai::fichierFenetresUtilisateur()
 
 std::unique_ptr<RangeurFenetres> ModeEssai::rangeurEssai(plateforme::Systeme &systeme,
                                                          const std::optional<QString> &fichier, const QString &dossier,
-                                                         FichierReglagesFenetres::Ouverture ouverture)
+                                                         FichierReglagesFenetres::Ouverture ouverture,
+                                                         OngletsNavigateurs *onglets)
 {
     RangeurFenetres::Services services{*systeme.serveurFenetres,
                                        *systeme.defauts,
@@ -194,7 +195,7 @@ std::unique_ptr<RangeurFenetres> ModeEssai::rangeurEssai(plateforme::Systeme &sy
                                        *systeme.activation,
                                        *systeme.catalogue,
                                        *systeme.bureau,
-                                       nullptr,
+                                       onglets,
                                        ouverture};
     // Un fichier donné sert tel quel : aucun échantillon n'est écrit, aucun dossier créé.
     if (fichier)

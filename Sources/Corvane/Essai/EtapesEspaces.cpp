@@ -50,17 +50,7 @@ constexpr std::chrono::seconds borneLiberation = 10s;
 std::unique_ptr<RangeurFenetres> rangeurEcrivant(plateforme::Systeme &systeme, const QString &fichier,
                                                  OngletsNavigateurs &onglets)
 {
-    RangeurFenetres::Services services{*systeme.serveurFenetres,
-                                       *systeme.defauts,
-                                       *systeme.horloge,
-                                       *systeme.planificateur,
-                                       *systeme.inactivite,
-                                       *systeme.activation,
-                                       *systeme.catalogue,
-                                       *systeme.bureau,
-                                       &onglets,
-                                       FichierReglagesFenetres::Ouverture::ecriture};
-    return std::make_unique<RangeurFenetres>(fichier, services);
+    return ModeEssai::rangeurEssai(systeme, fichier, QString(), FichierReglagesFenetres::Ouverture::ecriture, &onglets);
 }
 
 // Une ligne par espace : ses applications, et combien il tient de pages, de dispositions et de places d'icônes.

@@ -49,6 +49,7 @@ namespace corvane {
 class ControleurBarre;
 class EtatPilote;
 class EtatReglages;
+class OngletsNavigateurs;
 class PortApplication;
 class ProgrammeEssai;
 class RangeurFenetres;
@@ -432,10 +433,12 @@ struct ModeEssai
     static QString fichierFenetresUtilisateur();
     // Le rangeur sur ce fichier quand il est donné (rien n'est écrit, aucun dossier créé), sinon sur les
     // réglages d'exemple des écrans présents écrits dans ce dossier. Lève l'erreur du dossier ou de l'écriture.
-    // En consultation, le fichier se lit sans jamais être migré, mis de côté ni réécrit.
+    // En consultation, le fichier se lit sans jamais être migré, mis de côté ni réécrit. Sans `onglets`, le rangeur
+    // ne lit pas les navigateurs.
     static std::unique_ptr<RangeurFenetres>
     rangeurEssai(plateforme::Systeme &systeme, const std::optional<QString> &fichier, const QString &dossier,
-                 FichierReglagesFenetres::Ouverture ouverture = FichierReglagesFenetres::Ouverture::consultation);
+                 FichierReglagesFenetres::Ouverture ouverture = FichierReglagesFenetres::Ouverture::consultation,
+                 OngletsNavigateurs *onglets = nullptr);
     // Les cinq textes rapides d'exemple, « /relance » coupé.
     static CarnetTextesRapides carnetEssai();
     // Le magasin des textes rapides sur le carnet d'exemple écrit dans ce dossier : sans écoute de la frappe,
