@@ -305,11 +305,12 @@ ElementMetadonnees IndexMaison::Instantane::element(qint32 indice) const
 class IndexMaison::Requete final : public QObject, public RequeteMetadonnees
 {
 public:
-    Requete(QStringList motsPlies, Avis avis)
+    Requete(QStringList motsPlies, qsizetype elementsPrepares, Avis avis)
         : mots_(std::move(motsPlies))
+        , elementsPrepares_(elementsPrepares)
         , avis_(std::move(avis))
     {
-        QObject::connect(&reponse_, &QFutureWatcherBase::finished, this, [this] { recevoir(); });
+        QObject::connect(&recherche_, &QFutureWatcherBase::finished, this, [this] { recevoir(); });
     }
 
     ~Requete() override { arreter(); }
@@ -325,8 +326,16 @@ public:
                 this, [this] { finir(); }, Qt::QueuedConnection);
             return;
         }
-        reponse_.setFuture(enArrierePlan<std::vector<qint32>>(
-            [instantane = instantane_, mots = mots_] { return instantane->chercher(mots); }));
+        recherche_.setFuture(
+            enArrierePlan<Reponse>([instantane = instantane_, mots = mots_, prepares = elementsPrepares_] {
+                Reponse reponse;
+                reponse.trouves = instantane->chercher(mots);
+                const qsizetype nombre = std::min<qsizetype>(prepares, static_cast<qsizetype>(reponse.trouves.size()));
+                reponse.prepares.reserve(nombre);
+                for (qsizetype i = 0; i < nombre; ++i)
+                    reponse.prepares.append(instantane->element(reponse.trouves[static_cast<std::size_t>(i)]));
+                return reponse;
+            }));
     }
 
     QList<ElementMetadonnees> resultats(qsizetype premiers) const override
@@ -334,17 +343,18 @@ public:
         QList<ElementMetadonnees> resultats;
         if (!instantane_)
             return resultats;
-        const qsizetype nombre = std::min<qsizetype>(premiers, static_cast<qsizetype>(trouves_.size()));
+        const qsizetype nombre = std::min<qsizetype>(premiers, static_cast<qsizetype>(reponse_.trouves.size()));
+        resultats = reponse_.prepares.first(std::min(nombre, reponse_.prepares.size()));
         resultats.reserve(nombre);
-        for (qsizetype i = 0; i < nombre; ++i)
-            resultats.append(instantane_->element(trouves_[i]));
+        for (qsizetype i = resultats.size(); i < nombre; ++i)
+            resultats.append(instantane_->element(reponse_.trouves[static_cast<std::size_t>(i)]));
         return resultats;
     }
 
     void arreter() override
     {
         arretee_ = true;
-        reponse_.disconnect(this);
+        recherche_.disconnect(this);
     }
 
 private:
@@ -353,10 +363,10 @@ private:
         if (arretee_)
             return;
         try {
-            trouves_ = reponse_.result();
+            reponse_ = recherche_.result();
         } catch (const std::exception &erreur) {
             qCCritical(corvane::Journal::barre, "Recherche dans l'index impossible : %s", erreur.what());
-            trouves_.clear();
+            reponse_ = {};
         }
         finir();
     }
@@ -371,12 +381,20 @@ private:
             fin();
     }
 
+    // Les indices trouvés, et les premiers déjà mis en forme.
+    struct Reponse
+    {
+        std::vector<qint32> trouves;
+        QList<ElementMetadonnees> prepares;
+    };
+
     QStringList mots_;
+    qsizetype elementsPrepares_;
     Avis avis_;
     bool arretee_ = false;
     std::shared_ptr<const Instantane> instantane_;
-    std::vector<qint32> trouves_;
-    QFutureWatcher<std::vector<qint32>> reponse_;
+    Reponse reponse_;
+    QFutureWatcher<Reponse> recherche_;
 };
 
 // --- Index ---
@@ -457,7 +475,7 @@ std::unique_ptr<RequeteMetadonnees> IndexMaison::demarrer(const QStringList &mot
     QStringList plies;
     for (const QString &mot : mots)
         plies.append(corvane::Correspondance::normaliser(mot));
-    auto requete = std::make_unique<Requete>(std::move(plies), std::move(avis));
+    auto requete = std::make_unique<Requete>(std::move(plies), reglages_.elementsPrepares, std::move(avis));
     if (instantane_)
         requete->lancer(instantane_);
     else

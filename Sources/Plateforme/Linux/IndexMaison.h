@@ -36,6 +36,9 @@ public:
         qsizetype entreesMax = 250'000;
         // Entre la fin d'un parcours et le début du suivant.
         Duree intervalle = std::chrono::minutes(5);
+        // Les premiers résultats d'une requête sont mis en forme (chemin, type MIME, date) en arrière-plan,
+        // avec la recherche : le fil principal n'a plus qu'à les prendre. Autant que la barre en montre.
+        qsizetype elementsPrepares = 200;
     };
 
     // L'index figé d'un parcours, partagé sans copie entre les requêtes. Les entrées sont rangées de la plus

@@ -120,6 +120,32 @@ TEST_F(Index, TrouveLesNomsQuiContiennentChaqueMotSansCasseNiAccentsDuPlusRecent
     EXPECT_TRUE(trouver(index, {u"introuvable"_s}).isEmpty());
 }
 
+TEST_F(Index, LesElementsPreparesEnArrierePlanSontCeuxQueLeFilPrincipalFeraitEnsuite)
+{
+    fichier(u"plan a.svg"_s, 4);
+    fichier(u"Projets/plan b.txt"_s, 3);
+    QDir().mkpath(chemin(u"Projets/plan c"_s));
+    usage(u"Projets/plan c"_s, 2);
+    fichier(u"plan d.pdf"_s, 1);
+
+    // La requête de référence met tout en forme en arrière-plan ; les autres s'arrêtent avant, au milieu, ou à
+    // rien, et le reste se fait à la demande.
+    IndexMaison reference(temps, {racine.path(), 1000, 5min});
+    const auto attendue = chercher(reference, {u"plan"_s});
+    ASSERT_TRUE(attendre([&] { return attendue->fins == 1; }));
+    const QList<ElementMetadonnees> tous = attendue->requete->resultats(10);
+    ASSERT_EQ(relatifs(tous),
+              (QStringList{u"plan a.svg"_s, u"Projets/plan b.txt"_s, u"Projets/plan c"_s, u"plan d.pdf"_s}));
+    for (const qsizetype prepares : {0, 2, 4}) {
+        IndexMaison index(temps, {racine.path(), 1000, 5min, prepares});
+        const auto reponse = chercher(index, {u"plan"_s});
+        ASSERT_TRUE(attendre([&] { return reponse->fins == 1; }));
+        EXPECT_EQ(reponse->requete->resultats(10), tous) << prepares;
+        EXPECT_EQ(reponse->requete->resultats(3), tous.first(3)) << prepares;
+        EXPECT_TRUE(reponse->requete->resultats(0).isEmpty()) << prepares;
+    }
+}
+
 TEST_F(Index, LesElementsPortentNomTypeEtDernierUsage)
 {
     fichier(u"Notes/liste.txt"_s, 2);
