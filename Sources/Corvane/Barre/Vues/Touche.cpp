@@ -3,6 +3,7 @@
 #include "Corvane/Barre/Vues/StyleBarre.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -28,8 +29,15 @@ Touche::Touche(QString symbole, QWidget *parent)
 
 QSizeF Touche::taille(const QString &symbole)
 {
-    const qreal largeur = std::ceil(QFontMetricsF(policeTouche()).horizontalAdvance(symbole)) + 10;
-    return {std::max<qreal>(20, largeur), 18};
+    // Un symbole absent de la police (« ↩ ») se mesure en cherchant une police de repli : à chaque ligne
+    // choisie repeinte, c'était trop. La mesure est retenue pour la police du moment.
+    static QHash<QString, QSizeF> tailles;
+    const QFont police = policeTouche();
+    const QString cle = police.key() + u'\n' + symbole;
+    if (const auto retenue = tailles.constFind(cle); retenue != tailles.cend())
+        return *retenue;
+    const qreal largeur = std::ceil(QFontMetricsF(police).horizontalAdvance(symbole)) + 10;
+    return *tailles.insert(cle, {std::max<qreal>(20, largeur), 18});
 }
 
 QSize Touche::sizeHint() const
