@@ -11,12 +11,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,25 @@ bool visible(const QScrollArea &zone, const QWidget *ligne)
     const QRect dansLaZone(ligne->mapTo(zone.viewport(), QPoint(0, 0)), ligne->size());
     return zone.viewport()->rect().contains(dansLaZone);
 }
+
+// Compte les peintures que reçoit chaque widget suivi.
+class CompteurPeintures : public QObject
+{
+public:
+    void suivre(QWidget *widget) { widget->installEventFilter(this); }
+    int peintures(QObject *widget) const { return peintures_.value(widget); }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::Paint)
+            ++peintures_[objet];
+        return false;
+    }
+
+private:
+    QHash<QObject *, int> peintures_;
+};
 
 class VuesDeLaListe : public testing::Test
 {
@@ -134,6 +155,41 @@ TEST_F(VuesDeLaListe, SeuleLaLigneChoisieEstMarquee)
     const QImage autre = vue.lignes()[2]->grab().toImage();
     EXPECT_NE(choisie.pixel(10, 22), autre.pixel(10, 22));
     EXPECT_NE(choisie.copy(choisie.width() - 50, 0, 50, 44), autre.copy(autre.width() - 50, 0, 50, 44));
+}
+
+// Deux résultats échangent leur place : seules leurs deux lignes changent et sont repeintes, la liste ne bouge pas.
+TEST_F(VuesDeLaListe, SeulesLesLignesQuiChangentSontRepeintes)
+{
+    barre.taper(u"tiroir"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    QList<SectionResultats> sections = barre.modele.sections();
+    const auto section = std::find_if(sections.begin(), sections.end(),
+                                      [](const SectionResultats &s) { return s.resultats.size() >= 4; });
+    ASSERT_NE(section, sections.end());
+    const qsizetype debut =
+        std::accumulate(sections.begin(), section, qsizetype(0),
+                        [](qsizetype n, const SectionResultats &s) { return n + s.resultats.size(); });
+    section->resultats.swapItemsAt(1, 2);
+
+    const QList<vues::LigneResultat *> lignes = vue.lignes();
+    QList<QRect> places;
+    CompteurPeintures compteur;
+    for (vues::LigneResultat *ligne : lignes) {
+        places.append(ligne->geometry());
+        compteur.suivre(ligne);
+    }
+    vue.afficher(sections, barre.modele.selection());
+    QApplication::processEvents();
+
+    ASSERT_EQ(vue.lignes(), lignes);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const bool change = i == debut + 1 || i == debut + 2;
+        EXPECT_EQ(lignes[i]->geometry(), places[i]) << i;
+        EXPECT_EQ(compteur.peintures(lignes[i]) > 0, change) << i;
+    }
+    EXPECT_EQ(lignes[debut + 1]->resultat(), section->resultats[1]);
+    EXPECT_EQ(lignes[debut + 2]->titre(), LigneResultat::titre(section->resultats[2]));
 }
 
 // Le choix qui sort de la partie visible fait défiler juste assez ; dedans, rien ne bouge.

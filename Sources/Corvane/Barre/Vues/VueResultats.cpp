@@ -38,6 +38,8 @@ struct Tuile
     QString symbole;
     double taille;
     QColor couleur;
+
+    bool operator==(const Tuile &) const = default;
 };
 
 std::optional<Tuile> tuile(const Resultat &resultat)
@@ -107,10 +109,18 @@ LigneResultat::LigneResultat(Resultat resultat, bool choisie, Icones &icones,
 
 void LigneResultat::definirResultat(Resultat resultat, Icones &icones, const std::function<bool()> &accessibilite)
 {
+    QString titre = corvane::LigneResultat::titre(resultat);
+    QString sousTitre = corvane::LigneResultat::sousTitre(resultat, accessibilite ? accessibilite() : false);
+    QIcon nouvelle = image(resultat, icones);
+    // D'une frappe à l'autre, bien des lignes montrent la même chose : elles ne sont pas repeintes.
+    const bool memeDessin = titre == titre_ && sousTitre == sousTitre_ && nouvelle.cacheKey() == image_.cacheKey() &&
+                            resultat.genre() == resultat_.genre() && tuile(resultat) == tuile(resultat_);
     resultat_ = std::move(resultat);
-    titre_ = corvane::LigneResultat::titre(resultat_);
-    sousTitre_ = corvane::LigneResultat::sousTitre(resultat_, accessibilite ? accessibilite() : false);
-    image_ = image(resultat_, icones);
+    if (memeDessin)
+        return;
+    titre_ = std::move(titre);
+    sousTitre_ = std::move(sousTitre);
+    image_ = std::move(nouvelle);
     setAccessibleName(titre_);
     setAccessibleDescription(sousTitre_);
     update();
@@ -274,6 +284,22 @@ int VueResultats::aMontrer() const
 
 void VueResultats::reconstruire()
 {
+    QList<std::pair<GenreSection, qsizetype>> forme;
+    for (const SectionResultats &section : std::as_const(sections_))
+        forme.append({section.genre, section.resultats.size()});
+    if (forme_ && forme == *forme_) {
+        // Mêmes sections, autant de lignes : les lignes changent de résultat sans que rien ne bouge.
+        qsizetype rang = 0;
+        for (const SectionResultats &section : std::as_const(sections_)) {
+            for (const Resultat &r : section.resultats)
+                lignes_[rang++]->definirResultat(r, icones_, accessibilite_);
+        }
+        marquerChoisie();
+        verticalScrollBar()->setValue(0);
+        return;
+    }
+    forme_ = std::move(forme);
+
     // Les lignes déjà faites servent à nouveau, dans l'ordre ; seules celles qui manquent sont créées.
     auto *pile = static_cast<QVBoxLayout *>(contenu_->layout());
     // Chaque ligne qui paraît sous la souris demande au serveur X où est le pointeur, un aller-retour chacune :

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace corvane::vues {
 
@@ -95,6 +97,8 @@ private:
     QWidget *contenu_ = nullptr;
     QList<SectionResultats> sections_;
     QList<LigneResultat *> lignes_;
+    // Le genre et le nombre de lignes de chaque section montrée, dans l'ordre ; rien avant la première.
+    std::optional<QList<std::pair<GenreSection, qsizetype>>> forme_;
     // Les lignes et les en-têtes déjà faits, gardés pour la liste suivante.
     QList<LigneResultat *> reserveLignes_;
     QHash<GenreSection, EnTeteSection *> reserveEnTetes_;
