@@ -118,7 +118,10 @@ struct Ordre
 Candidats trouver(const Frappe &frappe, const EntreeComposition &entree)
 {
     Candidats candidats;
-    candidats.scorees = scorerApplis(frappe.requete, entree.applis);
+    // La section n'ordonne que ses `applisMax` premières applications, plus autant que la tête a de
+    // résultats : ceux-ci n'y sont pas répétés.
+    candidats.scorees =
+        scorerApplis(frappe.requete, entree.applis, std::size_t(applisMax + raccourcisTeteMax + applisTeteMax));
     candidats.prises.reserve(candidats.scorees.size());
     for (const AppliScoree &appli : candidats.scorees) {
         if (frappe.compacte != 2 || appli.titre.value_or(0) >= seuilMots)

@@ -3,6 +3,7 @@
 #include "CorvaneCore/Classement/Resultats.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace corvane::Classement {
 
@@ -12,6 +13,8 @@ constexpr qint64 scoreSansCorrespondance = 201;
 constexpr qint64 seuilMots = 501;
 constexpr qint64 septJoursMs = 604'800'000;
 constexpr qint64 trenteJoursMs = 2'592'000'000;
+// Le plus haut score par lettres dans l'ordre, sous toute autre sorte de correspondance.
+constexpr qint64 scoreLettresMax = 300;
 
 std::optional<qint64> meilleur(std::optional<qint64> a, std::optional<qint64> b)
 {
@@ -231,23 +234,57 @@ int OrdreNoms::comparer(QStringView a, QStringView b) const
 
 std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis)
 {
+    return scorerApplis(requete, applis, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis, std::size_t premieres)
+{
     const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
     const Correspondance::RequetePreparee preparee(requete);
-    // Sans lettres dans l'ordre possibles, une application sans les paires de la requête n'a aucun score.
-    const bool parPaires = preparee.longueur < 3;
+    // Sans les paires de la requête, une application ne peut avoir de score que par lettres dans
+    // l'ordre : aucun sous trois caractères, et au plus `scoreLettresMax` au-delà.
+    const bool lettresPossibles = preparee.longueur >= 3;
     const PairesVoisines pairesRequete = PairesVoisines::deRequete(requete);
-    std::vector<AppliScoree> resultat;
-    for (const AppliPreparee &appli : applis) {
-        if (!appli.caracteres.contient(caracteresRequete) || (parPaires && !appli.paires.contient(pairesRequete)))
-            continue;
-        const std::optional<qint64> titre = appli.noms.score(preparee, 0);
-        std::optional<qint64> autres;
+    // Un entier plutôt qu'un optionnel : sans score, -1, sous tout score.
+    const auto scorer = [&preparee](const AppliPreparee &appli) {
+        const qint64 titre = appli.noms.score(preparee, 0).value_or(-1);
+        qint64 autres = -1;
         for (qsizetype i = 1; i < appli.noms.taille(); ++i)
-            autres = meilleur(autres, appli.noms.score(preparee, i));
-        AppliScoree scoree{&appli, titre, appli.titreParmiNoms ? meilleur(titre, autres) : autres};
+            autres = std::max(autres, appli.noms.score(preparee, i).value_or(-1));
+        const qint64 noms = appli.titreParmiNoms ? std::max(titre, autres) : autres;
+        const auto optionnel = [](qint64 score) { return score < 0 ? std::nullopt : std::optional(score); };
+        return AppliScoree{&appli, optionnel(titre), optionnel(noms)};
+    };
+    std::vector<AppliScoree> resultat;
+    std::vector<const AppliPreparee *> parLettres;
+    std::size_t auDessusDesLettres = 0;
+    for (const AppliPreparee &appli : applis) {
+        if (!appli.caracteres.contient(caracteresRequete))
+            continue;
+        if (!appli.paires.contient(pairesRequete)) {
+            if (lettresPossibles)
+                parLettres.push_back(&appli);
+            continue;
+        }
+        const AppliScoree scoree = scorer(appli);
+        if (scoree.titre || scoree.noms)
+            resultat.push_back(scoree);
+        if (scoree.noms.value_or(0) > scoreLettresMax)
+            ++auDessusDesLettres;
+    }
+    // Assez d'applications au-dessus des lettres dans l'ordre : celles qui ne peuvent correspondre que
+    // par elles viendraient toutes après les `premieres`.
+    if (parLettres.empty() || auDessusDesLettres >= premieres)
+        return resultat;
+    const auto milieu = static_cast<std::ptrdiff_t>(resultat.size());
+    for (const AppliPreparee *appli : parLettres) {
+        const AppliScoree scoree = scorer(*appli);
         if (scoree.titre || scoree.noms)
             resultat.push_back(scoree);
     }
+    // Dans l'ordre donné : les deux suites le sont déjà.
+    std::inplace_merge(resultat.begin(), resultat.begin() + milieu, resultat.end(),
+                       [](const AppliScoree &a, const AppliScoree &b) { return a.appli < b.appli; });
     return resultat;
 }
 

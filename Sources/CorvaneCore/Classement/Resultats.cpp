@@ -18,7 +18,14 @@ Visiteur(Fonctions...) -> Visiteur<Fonctions...>;
 
 QString uuidMajuscules(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // Des chiffres hexadécimaux et des tirets : la casse générale de Qt coûterait plus que tout
+    // le reste de l'identité, que la frappe demande à chaque résultat montré.
+    QString texte = id.toString(QUuid::WithoutBraces);
+    for (QChar &c : texte) {
+        if (c >= u'a' && c <= u'f')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return texte;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CorvaneCore/Classement/BlocMeilleurs.h"
 #include "CorvaneCore/Classement/ClassementSources.h"
 
 #include <QTimeZone>
@@ -355,4 +356,114 @@ TEST(PairesVoisines, NEcartentQueLesNomsSansScore)
     const Correspondance::NomPrepare studio(u"Visual Studio"_s);
     EXPECT_FALSE(Classement::PairesVoisines::de(studio).contient(Classement::PairesVoisines::deRequete(u"vsd")));
     EXPECT_TRUE(Correspondance::score(u"vsd", studio));
+}
+
+// Les applications qui ne correspondent que par lettres dans l'ordre, laissées de côté quand assez
+// d'autres ont mieux : la tête et le début de la section restent ceux d'un calcul direct sur toutes,
+// pour tout nombre d'applications au-dessus des lettres et toute coupe autour de ce nombre.
+TEST(ScorerApplis, CoupeCommeLeCalculDirect)
+{
+    // Au-dessus des lettres pour « doc » : égal, début, début de mot, initiales, contenu, titres
+    // identiques départagés par l'ordre donné, autre nom que le titre.
+    const QList<std::pair<QString, QStringList>> mieux{{u"Doc"_s, {}},
+                                                       {u"Documents"_s, {}},
+                                                       {u"Mon Doc"_s, {}},
+                                                       {u"Dr Octo Calc"_s, {}},
+                                                       {u"Doc"_s, {}},
+                                                       {u"Radoc"_s, {}},
+                                                       {u"Outil"_s, {u"Outil"_s, u"Docker"_s}},
+                                                       {u"Dock Bureau"_s, {}},
+                                                       {u"Éditeur DOC"_s, {}},
+                                                       {u"Mon Doc"_s, {}},
+                                                       {u"D O C"_s, {}},
+                                                       {u"Docs Partagés"_s, {}},
+                                                       {u"Dossier Commun Ici"_s, {}}};
+    // Seulement par lettres dans l'ordre, à des écarts divers ; un titre absent de ses noms.
+    const QList<std::pair<QString, QStringList>> lettres{{u"Radio Clock"_s, {}},
+                                                         {u"Dépôt Local"_s, {}},
+                                                         {u"Dessin Organique Courbe"_s, {}},
+                                                         {u"Do Nothing Cat"_s, {}},
+                                                         {u"Radio Clock"_s, {}},
+                                                         {u"Dino Cube"_s, {}},
+                                                         {u"Dépôt Local"_s, {u"Dino Cube"_s, u"Do Nothing Cat"_s}},
+                                                         {u"Dernier Ocre"_s, {}},
+                                                         {u"Diapo Ciel"_s, {}}};
+    const QStringList saisies{u"doc"_s, u"docu"_s, u"d o c"_s, u"do c"_s, u"dock"_s, u"dcl"_s, u"ock"_s,
+                              u"dép"_s, u"dpl"_s,  u"rdc"_s,   u"doc "_s, u"do"_s,   u"d"_s,   u"zzz"_s};
+    const std::size_t coupeMax =
+        std::size_t(Classement::applisMax + Classement::raccourcisTeteMax + Classement::applisTeteMax) + 2;
+    const Classement::OrdreNoms ordre;
+    const auto pointeurs = [](const std::vector<Classement::AppliScoree> &scorees) {
+        std::vector<const Classement::AppliScoree *> resultat;
+        for (const Classement::AppliScoree &scoree : scorees)
+            resultat.push_back(&scoree);
+        return resultat;
+    };
+    qsizetype coupees = 0;
+    for (qsizetype nombre = 0; nombre <= mieux.size(); ++nombre) {
+        // Les deux sortes mêlées dans l'ordre donné : la coupe doit rendre celui-ci intact.
+        QList<ElementAppli> catalogue;
+        for (qsizetype i = 0; i < std::max(nombre, lettres.size()); ++i) {
+            const auto ajouter = [&](const std::pair<QString, QStringList> &modele, const QString &dossier) {
+                catalogue.append(appli(modele.first, modele.second,
+                                       u"/"_s + dossier + QString::number(i) + u'/' + modele.first + u".app"_s));
+            };
+            if (i < lettres.size())
+                ajouter(lettres[i], u"l"_s);
+            if (i < nombre)
+                ajouter(mieux[i], u"m"_s);
+        }
+        const QList<Classement::AppliPreparee> applis = Classement::preparer(catalogue);
+        for (const QString &saisie : saisies) {
+            // Chaque application, chaque nom, sans rien de préparé.
+            std::vector<Classement::AppliScoree> direct;
+            for (const Classement::AppliPreparee &a : applis) {
+                const Classement::AppliScoree scoree{&a, Correspondance::meilleurScore(saisie, {a.appli.titre}),
+                                                     Correspondance::meilleurScore(saisie, a.appli.noms)};
+                if (scoree.titre || scoree.noms)
+                    direct.push_back(scoree);
+            }
+            const QString requete = Correspondance::normaliser(saisie);
+            for (std::size_t premieres = 0; premieres <= coupeMax + 1; ++premieres) {
+                const bool sansCoupe = premieres > coupeMax;
+                const std::vector<Classement::AppliScoree> scorees =
+                    sansCoupe ? Classement::scorerApplis(requete, applis)
+                              : Classement::scorerApplis(requete, applis, premieres);
+                const std::string contexte =
+                    saisie.toStdString() + " / " + std::to_string(nombre) + " / " + std::to_string(premieres);
+                // Une suite du calcul direct, dans son ordre et avec ses scores ; ce qui manque n'a que
+                // des lettres, et sans coupe rien ne manque.
+                std::size_t j = 0;
+                for (const Classement::AppliScoree &attendue : direct) {
+                    if (j < scorees.size() && scorees[j].appli == attendue.appli) {
+                        EXPECT_EQ(scorees[j].titre, attendue.titre) << contexte;
+                        EXPECT_EQ(scorees[j].noms, attendue.noms) << contexte;
+                        ++j;
+                    } else {
+                        EXPECT_FALSE(sansCoupe) << contexte;
+                        EXPECT_LE(attendue.noms.value_or(0), 300) << contexte;
+                        EXPECT_LE(attendue.titre.value_or(0), 300) << contexte;
+                    }
+                }
+                EXPECT_EQ(j, scorees.size()) << contexte;
+                coupees += scorees.size() < direct.size() ? 1 : 0;
+
+                // Le début de la section.
+                const std::size_t lues = sansCoupe ? direct.size() : premieres;
+                const auto triees = Classement::trierApplis(pointeurs(scorees), ordre, lues);
+                const auto attendues = Classement::trierApplis(pointeurs(direct), ordre, lues);
+                for (std::size_t k = 0; k < lues && k < attendues.size(); ++k) {
+                    ASSERT_LT(k, triees.size()) << contexte;
+                    EXPECT_EQ(triees[k]->appli, attendues[k]->appli) << contexte << " #" << k;
+                    EXPECT_EQ(triees[k]->noms, attendues[k]->noms) << contexte << " #" << k;
+                }
+                // La tête.
+                EXPECT_EQ(Classement::blocDeTete({}, pointeurs(scorees), {}, ordre),
+                          Classement::blocDeTete({}, pointeurs(direct), {}, ordre))
+                    << contexte;
+            }
+        }
+    }
+    // La coupe a servi.
+    EXPECT_GT(coupees, 0);
 }
