@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -86,6 +88,27 @@ inline SortiePimlet lancerPimletHorsEcran(const QProcessEnvironment &environneme
                                           const QList<QByteArray> &entree = {})
 {
     return lancerPimletHorsEcran(environnement, ligne.split(u' ', Qt::SkipEmptyParts), entree);
+}
+
+// La ligne de la capture dit le chemin et la taille ; l'image a cette taille et n'est pas d'une seule couleur.
+inline void verifierCapturePimlet(const QString &ligne, const QString &chemin)
+{
+    const QRegularExpressionMatch lue =
+        QRegularExpression(QStringLiteral("^capture : ") + QRegularExpression::escape(chemin) +
+                           QStringLiteral(" \\((\\d+)×(\\d+)\\)$"))
+            .match(ligne);
+    ASSERT_TRUE(lue.hasMatch()) << ligne.toStdString();
+    const QImage png(chemin, "PNG");
+    ASSERT_FALSE(png.isNull()) << chemin.toStdString();
+    EXPECT_EQ(png.width(), lue.captured(1).toInt()) << chemin.toStdString();
+    EXPECT_EQ(png.height(), lue.captured(2).toInt()) << chemin.toStdString();
+    bool plusieursCouleurs = false;
+    const QRgb premier = png.pixel(0, 0);
+    for (int y = 0; y < png.height() && !plusieursCouleurs; y += 3) {
+        for (int x = 0; x < png.width() && !plusieursCouleurs; x += 3)
+            plusieursCouleurs = png.pixel(x, y) != premier;
+    }
+    EXPECT_TRUE(plusieursCouleurs) << chemin.toStdString();
 }
 
 // Le vrai programme hors écran : ses données dans `maison`, son dossier temporaire, son cache et son dossier

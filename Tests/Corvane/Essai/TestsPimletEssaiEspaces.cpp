@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,19 +31,6 @@ protected:
         return QDir(ailleurs.filePath(u"execution"_s)).entryList({u"pimlet-essai-fenetres-*"_s}, QDir::Dirs);
     }
 };
-
-// La ligne d'une capture dit son chemin et sa taille ; l'image a cette taille.
-void verifierCaptureEspaces(const QString &ligne, const QString &chemin)
-{
-    const QRegularExpressionMatch lue =
-        QRegularExpression(u"^capture : "_s + QRegularExpression::escape(chemin) + u" \\((\\d+)×(\\d+)\\)$"_s)
-            .match(ligne);
-    ASSERT_TRUE(lue.hasMatch()) << ligne.toStdString();
-    const QImage png(chemin, "PNG");
-    ASSERT_FALSE(png.isNull()) << chemin.toStdString();
-    EXPECT_EQ(png.width(), lue.captured(1).toInt());
-    EXPECT_EQ(png.height(), lue.captured(2).toInt());
-}
 
 } // namespace
 
@@ -111,7 +97,7 @@ TEST_F(PimletEspaces, NommerDansLaBarreEtSonImage)
         << sortie.lignes.at(0).toStdString();
     EXPECT_TRUE(sortie.lignes.at(1).startsWith(u"barre "_s)) << sortie.lignes.at(1).toStdString();
     EXPECT_EQ(sortie.lignes.at(2), u"saisie « Mon bureau » : 0 résultats, choisi n° 1"_s);
-    verifierCaptureEspaces(sortie.lignes.at(3), capture);
+    verifierCapturePimlet(sortie.lignes.at(3), capture);
 }
 
 TEST_F(PimletEspaces, LaPageOccupeePuisLibreEtSesDeuxImages)
@@ -121,9 +107,9 @@ TEST_F(PimletEspaces, LaPageOccupeePuisLibreEtSesDeuxImages)
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 4) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_EQ(sortie.lignes.at(0), u"occupé : true"_s);
-    verifierCaptureEspaces(sortie.lignes.at(1), image(u"espaces-occupe.png"_s));
+    verifierCapturePimlet(sortie.lignes.at(1), image(u"espaces-occupe.png"_s));
     EXPECT_EQ(sortie.lignes.at(2), u"occupé : false ; rapport : Aucune place d'icônes enregistrée pour ces écrans."_s);
-    verifierCaptureEspaces(sortie.lignes.at(3), image(u"espaces-libre.png"_s));
+    verifierCapturePimlet(sortie.lignes.at(3), image(u"espaces-libre.png"_s));
     EXPECT_FALSE(QFile::exists(capture));
     EXPECT_TRUE(dossiersRestants().isEmpty()) << dossiersRestants().join(u' ').toStdString();
 }

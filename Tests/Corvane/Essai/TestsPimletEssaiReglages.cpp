@@ -43,26 +43,6 @@ bool reglagesSuitLeMotif(const QString &ligne, const QString &motif)
 
 const QString ligneVueHorsEcran = u"vue 0,0 (\\d+)×(\\d+) dessinée hors écran, fenêtre visible : false"_s;
 
-// La ligne de la capture dit le chemin et la taille ; l'image a cette taille et n'est pas d'une seule couleur.
-void verifierCapture(const QString &ligne, const QString &chemin)
-{
-    const QRegularExpressionMatch lue =
-        QRegularExpression(u"^capture : "_s + QRegularExpression::escape(chemin) + u" \\((\\d+)×(\\d+)\\)$"_s)
-            .match(ligne);
-    ASSERT_TRUE(lue.hasMatch()) << ligne.toStdString();
-    const QImage png(chemin, "PNG");
-    ASSERT_FALSE(png.isNull()) << chemin.toStdString();
-    EXPECT_EQ(png.width(), lue.captured(1).toInt()) << chemin.toStdString();
-    EXPECT_EQ(png.height(), lue.captured(2).toInt()) << chemin.toStdString();
-    bool plusieursCouleurs = false;
-    const QRgb premier = png.pixel(0, 0);
-    for (int y = 0; y < png.height() && !plusieursCouleurs; y += 3) {
-        for (int x = 0; x < png.width() && !plusieursCouleurs; x += 3)
-            plusieursCouleurs = png.pixel(x, y) != premier;
-    }
-    EXPECT_TRUE(plusieursCouleurs) << chemin.toStdString();
-}
-
 // Des réglages des fenêtres d'avant les espaces : le programme les migrerait et en garderait une copie.
 const QByteArray fenetresAnciennes =
     R"({"version": 2, "dispositions": [{"id": "6F1C2A3B-0000-4000-8000-00000000000A", "nom": "Bureau",
@@ -106,7 +86,7 @@ TEST_F(PimletReglages, ChaqueOngletSeDessineHorsEcranSurLesEchantillons)
         if (c.hauteur > 0) {
             EXPECT_EQ(vue.captured(2).toInt(), c.hauteur) << c.options.toStdString();
         }
-        verifierCapture(sortie.lignes.at(1), chemin);
+        verifierCapturePimlet(sortie.lignes.at(1), chemin);
     }
 }
 
@@ -130,7 +110,7 @@ TEST_F(PimletReglages, LaFicheModifieeDitCeQuiRetientLInstallation)
               u"fiche modifiée : true ; relance automatique : "_s + attente + u" ; sur demande : "_s + attente);
     EXPECT_EQ(sortie.lignes.at(1), u"panneau « version prête » : "_s + phrase);
     EXPECT_TRUE(reglagesSuitLeMotif(sortie.lignes.at(2), ligneVueHorsEcran)) << sortie.lignes.at(2).toStdString();
-    verifierCapture(sortie.lignes.at(3), chemin);
+    verifierCapturePimlet(sortie.lignes.at(3), chemin);
 }
 
 TEST_F(PimletReglages, LaFicheDeLaPremiereRegleOuRienSansRegle)
@@ -141,7 +121,7 @@ TEST_F(PimletReglages, LaFicheDeLaPremiereRegleOuRienSansRegle)
     EXPECT_EQ(fiche.code, 0) << fiche.erreurs.toStdString();
     ASSERT_EQ(fiche.lignes.size(), 2) << fiche.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(reglagesSuitLeMotif(fiche.lignes.at(0), ligneVueHorsEcran)) << fiche.lignes.at(0).toStdString();
-    verifierCapture(fiche.lignes.at(1), chemin);
+    verifierCapturePimlet(fiche.lignes.at(1), chemin);
 
     // Des réglages nommés sans règle : la ligne le dit, aucune image n'est faite.
     const QString sansRegle = maison.filePath(u"sans-regle.json"_s);
@@ -181,7 +161,7 @@ TEST_F(PimletReglages, UneTouchePriseOuPartageeDitSonAideEtDessineLaPage)
         ASSERT_EQ(sortie.lignes.size(), 3) << c.options.toStdString() << sortie.lignes.join(u'\n').toStdString();
         EXPECT_EQ(sortie.lignes.at(0), u"raccourci pris : "_s + c.ligne);
         EXPECT_TRUE(reglagesSuitLeMotif(sortie.lignes.at(1), ligneVueHorsEcran)) << sortie.lignes.at(1).toStdString();
-        verifierCapture(sortie.lignes.at(2), chemin);
+        verifierCapturePimlet(sortie.lignes.at(2), chemin);
     }
 }
 
@@ -194,7 +174,7 @@ TEST_F(PimletReglages, LOngletDesPagesSurLesVraisNavigateurs)
     EXPECT_TRUE(
         reglagesSuitLeMotif(sortie.lignes.at(0), u"vue 0,0 900×700 dessinée hors écran, fenêtre visible : false"_s))
         << sortie.lignes.at(0).toStdString();
-    verifierCapture(sortie.lignes.at(1), chemin);
+    verifierCapturePimlet(sortie.lignes.at(1), chemin);
 }
 
 TEST_F(PimletReglages, LesPagesLuesPuisClasseesMemeSansRien)
