@@ -1,9 +1,12 @@
 #include "Corvane/Barre/PiloteBarre.h"
 
+#include "Corvane/Barre/CompteurPeintures.h"
+
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
+#include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -13,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +397,78 @@ TEST_F(PanneauDeLaBarre, LeBoutonDuMajordome)
     EXPECT_EQ(reglages, (QList<std::optional<OngletReglages>>{std::nullopt}));
     EXPECT_FALSE(controleur.estAffichee());
     EXPECT_FALSE(barre.modele.majordomeSurvole()) << "fermer la barre éteint le survol";
+}
+
+// Une frappe qui change la liste, sa hauteur et les indications du pied se peint en une fois : ce que ses
+// mises en page demandent en chaîne est réglé avant le dessin, pas dans un second.
+TEST_F(PanneauDeLaBarre, ChaqueFrappeSePeintEnUneFois)
+{
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}},
+                         {Adresse::depuisChemin(u"/opt/Nautilus.desktop"_s), u"Nautilus"_s, {u"Nautilus"_s}}});
+    ouvrir();
+    const auto calme = [] {
+        for (int i = 0; i < 5; ++i)
+            tour();
+    };
+    calme();
+    // Toute repeinte d'une fenêtre translucide passe par le panneau lui-même.
+    essais::CompteurPeintures compteur;
+    compteur.suivre(&panneau());
+    for (const QString &saisie : {u"n"_s, u"no"_s, u"not"_s, u"2"_s, u"2+2"_s, u"n"_s, u""_s}) {
+        compteur.remettreAZero();
+        barre.modele.modifierSaisie(saisie);
+        calme();
+        EXPECT_EQ(compteur.peintures(&panneau()), 1) << saisie.toStdString();
+    }
+}
+
+// Ce qu'un agrandissement découvre, le serveur le dit exposé après la repeinte qui l'a déjà dessiné : Qt ne
+// le recopie pas. Le reste des expositions lui parvient.
+TEST_F(PanneauDeLaBarre, LesExpositionsDeLaPartDecouverteSontDejaPeintes)
+{
+    struct Panneau : PanneauBarre
+    {
+        bool recopiee(int y, int hauteur, int suivantes = 0)
+        {
+            xcb_expose_event_t expose{};
+            expose.response_type = XCB_EXPOSE;
+            expose.x = 0;
+            expose.y = quint16(y);
+            expose.width = 680;
+            expose.height = quint16(hauteur);
+            expose.count = quint16(suivantes);
+            qintptr resultat = 0;
+            return !nativeEvent("xcb_generic_event_t", &expose, &resultat);
+        }
+    } p;
+    p.show();
+    p.definirHauteurVisible(500);
+    EXPECT_FALSE(p.recopiee(60, 440)) << "la part découverte, déjà peinte";
+    EXPECT_TRUE(p.recopiee(60, 440)) << "une seconde fois, elle ne vient plus de l'agrandissement";
+    EXPECT_TRUE(p.recopiee(0, 60)) << "le haut n'a pas été découvert";
+
+    p.definirHauteurVisible(100);
+    p.definirHauteurVisible(300);
+    EXPECT_TRUE(p.recopiee(60, 240)) << "déborde de ce qui vient d'être découvert";
+    p.definirHauteurVisible(100);
+    p.definirHauteurVisible(300);
+    // Une série : sa première part passe à Qt, qui attend sa fin pour agir ; la fin passe donc aussi.
+    EXPECT_TRUE(p.recopiee(0, 150, 1));
+    EXPECT_TRUE(p.recopiee(150, 150, 0));
+    p.definirHauteurVisible(100);
+    p.definirHauteurVisible(300);
+    EXPECT_FALSE(p.recopiee(100, 100, 1));
+    EXPECT_FALSE(p.recopiee(200, 100, 0));
+
+    // Cachée puis montrée : tout ce qui est exposé va à Qt.
+    p.definirHauteurVisible(100);
+    p.definirHauteurVisible(300);
+    p.hide();
+    p.show();
+    EXPECT_TRUE(p.recopiee(100, 200));
 }
 
 TEST_F(PanneauDeLaBarre, LeFondArrondiEtTranslucide)

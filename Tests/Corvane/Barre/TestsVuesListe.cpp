@@ -1,5 +1,6 @@
 #include "Corvane/Barre/PiloteBarre.h"
 
+#include "Corvane/Barre/CompteurPeintures.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/RecapitulatifPages.h"
@@ -55,25 +56,6 @@ bool visible(const QScrollArea &zone, const QWidget *ligne)
     const QRect dansLaZone(ligne->mapTo(zone.viewport(), QPoint(0, 0)), ligne->size());
     return zone.viewport()->rect().contains(dansLaZone);
 }
-
-// Compte les peintures que reçoit chaque widget suivi.
-class CompteurPeintures : public QObject
-{
-public:
-    void suivre(QWidget *widget) { widget->installEventFilter(this); }
-    int peintures(QObject *widget) const { return peintures_.value(widget); }
-
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() == QEvent::Paint)
-            ++peintures_[objet];
-        return false;
-    }
-
-private:
-    QHash<QObject *, int> peintures_;
-};
 
 class VuesDeLaListe : public testing::Test
 {
@@ -174,7 +156,7 @@ TEST_F(VuesDeLaListe, SeulesLesLignesQuiChangentSontRepeintes)
 
     const QList<vues::LigneResultat *> lignes = vue.lignes();
     QList<QRect> places;
-    CompteurPeintures compteur;
+    essais::CompteurPeintures compteur;
     for (vues::LigneResultat *ligne : lignes) {
         places.append(ligne->geometry());
         compteur.suivre(ligne);

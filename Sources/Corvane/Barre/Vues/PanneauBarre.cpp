@@ -3,6 +3,7 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QRegion>
 #include <QResizeEvent>
@@ -30,6 +31,12 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
     hauteur = std::clamp(hauteur, 1, hauteurFenetre);
     if (hauteur == hauteurVisible_)
         return;
+    // Ce qu'un agrandissement découvre est dessiné par la repeinte qui suit : le serveur le dira exposé
+    // ensuite, et le renvoyer serait une copie de plus de la fenêtre.
+    if (hauteur > hauteurVisible_)
+        decouvert_ += QRect(0, hauteurVisible_, width(), hauteur - hauteurVisible_);
+    else
+        decouvert_ -= QRect(0, hauteur, width(), hauteurVisible_ - hauteur);
     hauteurVisible_ = hauteur;
     // La forme part au serveur avant le dessin du contenu agrandi, dans le même envoi : rien d'ancien ne
     // paraît dans la part découverte.
@@ -52,6 +59,21 @@ void PanneauBarre::definirContenu(QWidget *contenu)
     contenu_->show();
 }
 
+bool PanneauBarre::event(QEvent *evenement)
+{
+    if (evenement->type() == QEvent::UpdateRequest) {
+        // Une frappe change des mises en page qui en changent d'autres (la liste, puis la colonne, le pied) et
+        // montre des vues qui demandent à être peintes ; Qt traiterait les dernières demandes après ce dessin,
+        // puis redessinerait. Elles sont toutes réglées avant : la frappe se peint en une fois. Chaque passe
+        // traite ce que la précédente a demandé ; la chaîne est courte.
+        for (int passe = 0; passe < passesMiseEnPage; ++passe) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        }
+    }
+    return QWidget::event(evenement);
+}
+
 void PanneauBarre::changeEvent(QEvent *evenement)
 {
     QWidget::changeEvent(evenement);
@@ -65,8 +87,17 @@ void PanneauBarre::changeEvent(QEvent *evenement)
 
 void PanneauBarre::showEvent(QShowEvent *evenement)
 {
+    decouvert_ = QRegion();
+    serieTransmise_ = false;
     plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
     QWidget::showEvent(evenement);
+}
+
+void PanneauBarre::hideEvent(QHideEvent *evenement)
+{
+    decouvert_ = QRegion();
+    serieTransmise_ = false;
+    QWidget::hideEvent(evenement);
 }
 
 void PanneauBarre::resizeEvent(QResizeEvent *evenement)
@@ -77,10 +108,26 @@ void PanneauBarre::resizeEvent(QResizeEvent *evenement)
         contenu_->setGeometry(0, 0, width(), hauteurVisible_);
 }
 
+bool PanneauBarre::dejaPeinte(const QRect &zone, bool derniere)
+{
+    // Qt cumule une série d'expositions jusqu'à la dernière : une série en partie transmise l'est jusqu'au bout.
+    if (QRegion(zone).subtracted(decouvert_).isEmpty() && !(derniere && serieTransmise_)) {
+        decouvert_ -= zone;
+        return true;
+    }
+    serieTransmise_ = !derniere;
+    return false;
+}
+
 bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)
 {
     if (type == "xcb_generic_event_t") {
         const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
+        if ((evenement->response_type & 0x7f) == XCB_EXPOSE) {
+            const auto *expose = static_cast<const xcb_expose_event_t *>(message);
+            if (dejaPeinte(QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0))
+                return true;
+        }
         if ((evenement->response_type & 0x7f) == XCB_FOCUS_IN) {
             // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
             const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 namespace corvane {
@@ -38,15 +39,28 @@ Q_SIGNALS:
     void clavierDonneParLeServeur();
 
 protected:
+    bool event(QEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
     bool nativeEvent(const QByteArray &type, void *message, qintptr *resultat) override;
     // Hors de la barre des tâches et du sélecteur de bureaux, à chaque affichage.
     void showEvent(QShowEvent *evenement) override;
+    void hideEvent(QHideEvent *evenement) override;
 
 private:
+    // Une exposition (`derniere` : la fin de sa série) de ce qu'un agrandissement a découvert : déjà peinte,
+    // Qt n'a pas à la recopier.
+    bool dejaPeinte(const QRect &zone, bool derniere);
+
+    // La profondeur des mises en page emboîtées de la barre, et de la marge.
+    static constexpr int passesMiseEnPage = 6;
+
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
+    // Ce que les agrandissements de la forme ont découvert et que le serveur n'a pas encore dit exposé.
+    QRegion decouvert_;
+    // Une série d'expositions dont une part est passée à Qt : sa fin doit lui parvenir.
+    bool serieTransmise_ = false;
 };
 
 } // namespace corvane

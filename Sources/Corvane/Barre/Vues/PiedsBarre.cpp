@@ -59,8 +59,12 @@ void RangeeIndications::afficherIndications(const QList<corvane::Indication> &in
     indications_ = indications;
     for (Indication *ancienne : vuesIndications())
         delete ancienne;
-    for (const corvane::Indication &indication : indications)
-        rangee_->addWidget(new Indication(indication, this), 0, Qt::AlignVCenter);
+    for (const corvane::Indication &indication : indications) {
+        auto *vue = new Indication(indication, this);
+        rangee_->addWidget(vue, 0, Qt::AlignVCenter);
+        // Montrée tout de suite, et peinte avec le reste de la frappe, plutôt qu'au tour suivant de la boucle.
+        vue->show();
+    }
 }
 
 PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent)
