@@ -47,23 +47,28 @@ QSize RangeeIndications::sizeHint() const
     return {680, int(Mesures::pied)};
 }
 
-QList<Indication *> RangeeIndications::vuesIndications() const
-{
-    return findChildren<Indication *>(Qt::FindDirectChildrenOnly);
-}
-
 void RangeeIndications::afficherIndications(const QList<corvane::Indication> &indications)
 {
-    if (indications == indications_ && !vuesIndications().isEmpty())
+    if (indications == indications_ && !montrees_.isEmpty())
         return;
     indications_ = indications;
-    for (Indication *ancienne : vuesIndications())
-        delete ancienne;
-    for (const corvane::Indication &indication : indications) {
-        auto *vue = new Indication(indication, this);
+    for (Indication *montree : std::as_const(montrees_)) {
+        rangee_->removeWidget(montree);
+        montree->hide();
+    }
+    montrees_.clear();
+    // Les pieds n'ont que quelques indications : chacune est faite une fois, puis cachée et remontrée. La
+    // refaire à chaque changement du choix coûtait une milliseconde à la frappe.
+    for (qsizetype i = 0; i < indications.size(); ++i) {
+        const corvane::Indication &indication = indications[i];
+        const QString cle = QString::number(i) + u'\n' + indication.titre + u'\n' + indication.touches.join(u'\n');
+        Indication *&vue = faites_[cle];
+        if (!vue)
+            vue = new Indication(indication, this);
         rangee_->addWidget(vue, 0, Qt::AlignVCenter);
         // Montrée tout de suite, et peinte avec le reste de la frappe, plutôt qu'au tour suivant de la boucle.
         vue->show();
+        montrees_.append(vue);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/PiedsBarre.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -42,7 +43,8 @@ public:
     QSize sizeHint() const override;
     QLabel *texte() const { return texte_; }
     const QList<corvane::Indication> &indications() const { return indications_; }
-    QList<Indication *> vuesIndications() const;
+    // Les indications montrées, dans l'ordre.
+    const QList<Indication *> &vuesIndications() const { return montrees_; }
 
 protected:
     void afficherIndications(const QList<corvane::Indication> &indications);
@@ -51,6 +53,9 @@ private:
     QHBoxLayout *rangee_;
     QLabel *texte_;
     QList<corvane::Indication> indications_;
+    QList<Indication *> montrees_;
+    // Les indications déjà faites, par place et par valeur.
+    QHash<QString, Indication *> faites_;
 };
 
 // Le pied de la barre en recherche : le nom du programme, ce que font Entrée, Ctrl+S, Ctrl+Entrée et Échap.
