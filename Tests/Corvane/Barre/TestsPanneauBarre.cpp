@@ -12,6 +12,7 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -422,6 +423,31 @@ TEST_F(PanneauDeLaBarre, ChaqueFrappeSePeintEnUneFois)
         barre.modele.modifierSaisie(saisie);
         calme();
         EXPECT_EQ(compteur.peintures(&panneau()), 1) << saisie.toStdString();
+    }
+}
+
+// La barre qui grandit et rétrécit ne repeint que son bas et ce qui a bougé : ce qu'elle garde de l'image
+// d'avant est bien ce qu'elle montrerait peinte entière.
+TEST_F(PanneauDeLaBarre, ChangerDeHauteurNeLaissePasDeTraces)
+{
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}},
+                         {Adresse::depuisChemin(u"/opt/Nautilus.desktop"_s), u"Nautilus"_s, {u"Nautilus"_s}}});
+    ouvrir();
+    QBackingStore *stock = panneau().backingStore();
+    ASSERT_NE(stock, nullptr);
+    ASSERT_EQ(stock->paintDevice()->devType(), int(QInternal::Image));
+    for (const QString &saisie : {u"n"_s, u"nau"_s, u"2+2"_s, u"n"_s, u""_s, u"no"_s}) {
+        barre.modele.modifierSaisie(saisie);
+        for (int i = 0; i < 5; ++i)
+            tour();
+        const QRect montree(0, 0, 680, panneau().hauteurVisible());
+        const auto image = [&] { return static_cast<QImage *>(stock->paintDevice())->copy(montree); };
+        const QImage gardee = image();
+        panneau().repaint();
+        EXPECT_EQ(gardee, image()) << saisie.toStdString();
     }
 }
 

@@ -9,9 +9,12 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace corvane {
 
@@ -26,6 +29,10 @@ public:
     explicit FondPanneau(QWidget *contenant)
         : contenant_(contenant)
     {
+        // Quand la barre change de hauteur, son haut ne bouge pas : seuls le bas redessiné et ce qui a bougé
+        // se repeignent, pas le champ.
+        setAttribute(Qt::WA_StaticContents);
+        contenant_->setAttribute(Qt::WA_StaticContents);
         contenant_->setParent(this);
     }
 
@@ -70,7 +77,15 @@ protected:
             peintre.fillRect(trait, bord);
     }
 
-    void resizeEvent(QResizeEvent *) override { contenant_->setGeometry(rect()); }
+    void resizeEvent(QResizeEvent *evenement) override
+    {
+        // Les coins et le trait du bas suivent le bas, entre l'ancien et le nouveau.
+        const int avant = evenement->oldSize().height(), apres = height();
+        const int r = int(ControleurBarre::rayonFond);
+        if (avant > 0)
+            update(QRect(0, std::min(avant, apres) - r, width(), std::abs(apres - avant) + r));
+        contenant_->setGeometry(rect());
+    }
 
 private:
     QWidget *contenant_;
