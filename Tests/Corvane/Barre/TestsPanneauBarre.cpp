@@ -400,20 +400,34 @@ TEST_F(PanneauDeLaBarre, LeBoutonDuMajordome)
     EXPECT_FALSE(barre.modele.majordomeSurvole()) << "fermer la barre éteint le survol";
 }
 
-// Une frappe qui change la liste, sa hauteur et les indications du pied se peint en une fois : ce que ses
-// mises en page demandent en chaîne est réglé avant le dessin, pas dans un second.
-TEST_F(PanneauDeLaBarre, ChaqueFrappeSePeintEnUneFois)
+// Le panneau garni de ses vues, deux applications au catalogue, ouvert.
+class PanneauGarni : public PanneauDeLaBarre
 {
-    plateforme::SourceIconesSimulee source;
-    Icones icones{source};
-    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
-    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}},
-                         {Adresse::depuisChemin(u"/opt/Nautilus.desktop"_s), u"Nautilus"_s, {u"Nautilus"_s}}});
-    ouvrir();
-    const auto calme = [] {
+protected:
+    void SetUp() override
+    {
+        PanneauDeLaBarre::SetUp();
+        controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+        barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}},
+                             {Adresse::depuisChemin(u"/opt/Nautilus.desktop"_s), u"Nautilus"_s, {u"Nautilus"_s}}});
+        ouvrir();
+    }
+
+    // Jusqu'à ce que les demandes en chaîne d'une frappe soient toutes passées.
+    static void calme()
+    {
         for (int i = 0; i < 5; ++i)
             tour();
-    };
+    }
+
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+};
+
+// Une frappe qui change la liste, sa hauteur et les indications du pied se peint en une fois : ce que ses
+// mises en page demandent en chaîne est réglé avant le dessin, pas dans un second.
+TEST_F(PanneauGarni, ChaqueFrappeSePeintEnUneFois)
+{
     calme();
     // Toute repeinte d'une fenêtre translucide passe par le panneau lui-même.
     essais::CompteurPeintures compteur;
@@ -428,21 +442,14 @@ TEST_F(PanneauDeLaBarre, ChaqueFrappeSePeintEnUneFois)
 
 // La barre qui grandit et rétrécit ne repeint que son bas et ce qui a bougé : ce qu'elle garde de l'image
 // d'avant est bien ce qu'elle montrerait peinte entière.
-TEST_F(PanneauDeLaBarre, ChangerDeHauteurNeLaissePasDeTraces)
+TEST_F(PanneauGarni, ChangerDeHauteurNeLaissePasDeTraces)
 {
-    plateforme::SourceIconesSimulee source;
-    Icones icones{source};
-    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
-    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}},
-                         {Adresse::depuisChemin(u"/opt/Nautilus.desktop"_s), u"Nautilus"_s, {u"Nautilus"_s}}});
-    ouvrir();
     QBackingStore *stock = panneau().backingStore();
     ASSERT_NE(stock, nullptr);
     ASSERT_EQ(stock->paintDevice()->devType(), int(QInternal::Image));
     for (const QString &saisie : {u"n"_s, u"nau"_s, u"2+2"_s, u"n"_s, u""_s, u"no"_s}) {
         barre.modele.modifierSaisie(saisie);
-        for (int i = 0; i < 5; ++i)
-            tour();
+        calme();
         const QRect montree(0, 0, 680, panneau().hauteurVisible());
         const auto image = [&] { return static_cast<QImage *>(stock->paintDevice())->copy(montree); };
         const QImage gardee = image();
