@@ -3,7 +3,6 @@
 #include "CorvaneCore/Classement/Resultats.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace corvane::Classement {
 
@@ -230,11 +229,6 @@ int OrdreNoms::comparer(QStringView a, QStringView b) const
     if (!ordre)
         ordre.emplace();
     return ordre->comparer(a, b);
-}
-
-std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis)
-{
-    return scorerApplis(requete, applis, std::numeric_limits<std::size_t>::max());
 }
 
 std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis, std::size_t premieres)

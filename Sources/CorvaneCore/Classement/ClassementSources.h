@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -180,12 +181,11 @@ struct AppliScoree
     std::optional<qint64> noms;
 };
 
-// Les applications qui ont au moins un score, dans l'ordre donné.
-std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis);
-// Les mêmes, sauf celles qui ne correspondent que par lettres dans l'ordre quand au moins `premieres`
-// autres ont un score au-dessus : dans l'ordre de `trierApplis`, elles viendraient toutes après
-// celles-ci, et leur titre n'entre pas dans le bloc de tête.
-std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis, std::size_t premieres);
+// Les applications qui ont au moins un score, dans l'ordre donné ; sauf celles qui ne correspondent que par
+// lettres dans l'ordre quand au moins `premieres` autres ont un score au-dessus : dans l'ordre de
+// `trierApplis`, elles viendraient toutes après celles-ci, et leur titre n'entre pas dans le bloc de tête.
+std::vector<AppliScoree> scorerApplis(QStringView requete, const QList<AppliPreparee> &applis,
+                                      std::size_t premieres = std::numeric_limits<std::size_t>::max());
 // Celles qui ont un score sur `noms`, sans coupe ; les `premieres` d'entre elles dans l'ordre de la section, les
 // autres après, dans un ordre quelconque. Les pointeurs désignent un même tableau, dans l'ordre donné.
 std::vector<const AppliScoree *> trierApplis(const std::vector<const AppliScoree *> &applis, const OrdreNoms &ordre,
