@@ -4,6 +4,7 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/RecapitulatifPages.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Socle/Icones.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -111,6 +113,52 @@ TEST_F(VuesDeLaListe, HauteursEgalesAuxMesures)
         }
         EXPECT_EQ(rang, barre.modele.resultats().size());
         EXPECT_NEAR(vue.widget()->minimumSizeHint().height(), y + 6, 0.5);
+    }
+}
+
+// Une ligne de texte s'écrit comme drawText écrit le texte coupé par elidedText, qu'elle tienne ou non.
+TEST(EcrireUneLigne, CommeDrawTextDuTexteCoupe)
+{
+    struct Cas
+    {
+        QString texte;
+        double largeur;
+        Qt::TextElideMode coupe;
+    };
+    const QList<Cas> cas{
+        {u"Ranger le tiroir 12"_s, 300, Qt::ElideRight},
+        {u"Ranger le tiroir 12 avec un titre bien trop long pour la place"_s, 150, Qt::ElideRight},
+        {u"/home/moi/Documents/Projets/Rapport annuel 2026.pdf"_s, 140, Qt::ElideMiddle},
+        {u"Espaces au bout   "_s, 300, Qt::ElideRight},
+        {u"Deux\nlignes"_s, 300, Qt::ElideRight},
+        {u"Météo à Paris — prévisions"_s, 300, Qt::ElideRight},
+        {QString(), 300, Qt::ElideRight},
+    };
+    const QFont police = vues::StyleBarre::police(14, QFont::Medium);
+    for (const Cas &c : cas) {
+        // Un cadre à une position fractionnaire et plus bas que la ligne, comme dans les lignes de la barre.
+        const QRectF cadre(10.5, 3.25, c.largeur, QFontMetricsF(police).height() + 0.5);
+        const auto dessiner = [&](auto &&ecrire) {
+            QImage image(340, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter peintre(&image);
+            peintre.setFont(police);
+            peintre.setPen(Qt::black);
+            ecrire(peintre);
+            return image;
+        };
+        const QImage attendue = dessiner([&](QPainter &peintre) {
+            peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetricsF(police).elidedText(c.texte, c.coupe, c.largeur));
+        });
+        const QImage ecrite =
+            dessiner([&](QPainter &peintre) { vues::StyleBarre::ecrireLigne(peintre, cadre, c.texte, c.coupe); });
+        EXPECT_EQ(ecrite, attendue) << c.texte.toStdString();
+        if (!c.texte.isEmpty()) {
+            QImage blanche(attendue.size(), attendue.format());
+            blanche.fill(Qt::white);
+            EXPECT_NE(attendue, blanche) << "rien d'écrit : " << c.texte.toStdString();
+        }
     }
 }
 

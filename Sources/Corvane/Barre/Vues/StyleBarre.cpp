@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <QPolygonF>
@@ -421,6 +422,42 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur)
 {
     return QFontMetricsF(police).elidedText(texte, Qt::ElideMiddle, largeur);
+}
+
+void ecrireLigne(QPainter &peintre, const QRectF &cadre, const QString &texte, Qt::TextElideMode coupe)
+{
+    constexpr auto alignement = Qt::AlignLeft | Qt::AlignVCenter;
+    // Une fin de ligne ferait plusieurs lignes : drawText sait les poser.
+    const bool uneLigne = !texte.isEmpty() && !texte.contains(u'\n') && !texte.contains(QChar::LineSeparator);
+    if (uneLigne) {
+        QTextLayout mise(texte, peintre.font(), peintre.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        mise.setTextOption(option);
+        mise.setCacheEnabled(true);
+        mise.beginLayout();
+        QTextLine ligne = mise.createLine();
+        ligne.setLineWidth(0x01000000);
+        mise.endLayout();
+        if (ligne.naturalTextWidth() <= cadre.width()) {
+            // Posée comme drawText la pose : centrée en hauteur, rognée au cadre quand elle en déborde.
+            // (La hauteur de la ligne sans l'arrondi de QTextLine::height, comme drawText la compte.)
+            const qreal hauteur = ligne.ascent() + ligne.descent();
+            const QRectF bornes(cadre.left(), cadre.top() + (cadre.height() - hauteur) / 2, ligne.naturalTextWidth(),
+                                hauteur);
+            const bool rogner = !cadre.contains(bornes);
+            if (rogner) {
+                peintre.save();
+                peintre.setClipRect(cadre, Qt::IntersectClip);
+            }
+            mise.draw(&peintre, bornes.topLeft());
+            if (rogner)
+                peintre.restore();
+            return;
+        }
+    }
+    peintre.drawText(cadre, alignement, QFontMetricsF(peintre.font()).elidedText(texte, coupe, cadre.width()));
 }
 
 } // namespace corvane::vues::StyleBarre

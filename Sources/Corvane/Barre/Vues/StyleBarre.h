@@ -47,4 +47,9 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
 // Le texte coupé au milieu quand il ne tient pas.
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);
 
+// Une ligne de texte à gauche du cadre, centrée en hauteur, dans la police et la couleur du peintre, coupée
+// selon `coupe` quand elle ne tient pas : ce que dessine drawText du texte coupé par elidedText, mais le texte
+// qui tient, le cas courant, n'est mis en forme qu'une fois au lieu de deux.
+void ecrireLigne(QPainter &peintre, const QRectF &cadre, const QString &texte, Qt::TextElideMode coupe);
+
 } // namespace corvane::vues::StyleBarre

@@ -194,13 +194,11 @@ void LigneResultat::paintEvent(QPaintEvent *)
 
     peintre.setFont(policeTitre);
     peintre.setPen(StyleBarre::primaire(palette()));
-    peintre.drawText(QRectF(gauche, haut, largeur, mesureTitre.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     mesureTitre.elidedText(titre_, Qt::ElideRight, largeur));
+    StyleBarre::ecrireLigne(peintre, QRectF(gauche, haut, largeur, mesureTitre.height()), titre_, Qt::ElideRight);
     peintre.setFont(policeSousTitre);
     peintre.setPen(StyleBarre::secondaire(palette()));
-    peintre.drawText(QRectF(gauche, haut + mesureTitre.height() + 1, largeur, mesureSousTitre.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     mesureSousTitre.elidedText(sousTitre_, Qt::ElideMiddle, largeur));
+    StyleBarre::ecrireLigne(peintre, QRectF(gauche, haut + mesureTitre.height() + 1, largeur, mesureSousTitre.height()),
+                            sousTitre_, Qt::ElideMiddle);
 }
 
 VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bool()> accessibilite, QWidget *parent)
