@@ -344,6 +344,13 @@ void Delegue::creerBarre()
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
                                *systeme_.horloge, *systeme_.planificateur, *systeme_.espaceTravail});
+    // Au repos, une fois le démarrage passé : la première frappe trouve la liste prête à se dessiner.
+    if (!enEssai_) {
+        systeme_.planificateur->apres(std::chrono::seconds(1), [vue = QPointer<VueBarre>(&controleur_->vue())] {
+            if (vue)
+                vue->prechauffer();
+        });
+    }
 }
 
 void Delegue::abonner()

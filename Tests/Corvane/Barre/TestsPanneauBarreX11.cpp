@@ -3,9 +3,11 @@
 
 #include "Corvane/Barre/PiloteBarre.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
+#include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QProcess>
@@ -166,6 +168,26 @@ TEST_F(BarreSurX, RouverteAussitotElleGardeLeClavierMalgreLaPerteDAvant)
     EXPECT_TRUE(controleur->estAffichee());
     xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"7*6"_s});
     EXPECT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"7*6"_s; })) << barre.modele.saisie().toStdString();
+}
+
+// La liste se prépare au repos, parfois pendant que la barre est ouverte : la barre garde le clavier et les
+// touches.
+TEST_F(BarreSurX, LaListeSePrepareSansPrendreLeClavierALaBarre)
+{
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    vues::VueResultats liste(barre.modele, icones, {});
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    const quint64 fenetreBarre = panneau.winId();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
+
+    liste.prechauffer();
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"1+1"_s});
+    EXPECT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"1+1"_s; }))
+        << "saisie « " << barre.modele.saisie().toStdString() << " », affichée " << controleur->estAffichee();
+    EXPECT_TRUE(controleur->estAffichee());
+    EXPECT_EQ(fenetreActive(), fenetreBarre);
 }
 
 TEST_F(BarreSurX, UnClicDansUneAutreFenetreFermeLaBarre)

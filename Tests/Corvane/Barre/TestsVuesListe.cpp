@@ -162,6 +162,35 @@ TEST(EcrireUneLigne, CommeDrawTextDuTexteCoupe)
     }
 }
 
+// Le préchauffage demande au bureau ce que la première liste demanderait : ensuite, une ligne de page et une
+// ligne de fichier se font et se dessinent sans rien lui demander, et la liste n'a rien montré.
+TEST_F(VuesDeLaListe, LePrechauffageChargeCeQueLaPremiereListeDemande)
+{
+    barre.taper(u"x"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    const qsizetype lignesAvant = vue.lignes().size();
+    source.demandes.clear();
+    vue.prechauffer();
+    EXPECT_TRUE(source.demandes.contains(u"web"_s)) << source.demandes.join(u", "_s).toStdString();
+    EXPECT_TRUE(source.demandes.contains(u"type:application/octet-stream"_s))
+        << source.demandes.join(u", "_s).toStdString();
+    EXPECT_EQ(vue.lignes().size(), lignesAvant);
+
+    const QStringList demandesPrechauffage = source.demandes;
+    const ElementPage page(*Adresse::analyser(u"https://www.exemple.fr/releve"_s), u"Relevé de compte"_s, 3, 0,
+                           std::nullopt, false);
+    const ElementFichier fichier{Adresse::depuisChemin(u"/home/moi/notes.txt"_s), u"notes.txt"_s, u"text/plain"_s,
+                                 std::nullopt};
+    for (const Resultat &resultat : {Resultat::page(page), Resultat::fichier(fichier)}) {
+        vues::LigneResultat ligne(resultat, false, icones, {});
+        ligne.resize(680, 44);
+        QImage image(ligne.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        ligne.render(&image);
+    }
+    EXPECT_EQ(source.demandes, demandesPrechauffage);
+}
+
 TEST_F(VuesDeLaListe, SeuleLaLigneChoisieEstMarquee)
 {
     barre.taper(u"tiroir"_s);

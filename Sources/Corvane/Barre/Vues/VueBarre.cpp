@@ -116,6 +116,12 @@ void VueBarre::garnir(const Garniture &garniture)
     occuper(Emplacement::piedNommer, new vues::PiedNommer(modele_));
 }
 
+void VueBarre::prechauffer()
+{
+    if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats)))
+        liste->prechauffer();
+}
+
 void VueBarre::actualiser()
 {
     const Contenu c = contenu(modele_);

@@ -69,6 +69,8 @@ public:
     };
     // Occupe chaque place par sa vue : liste des résultats, pieds, conversation, récapitulatif des pages.
     void garnir(const Garniture &garniture);
+    // La liste garnie charge d'avance ce que son premier dessin chargerait.
+    void prechauffer();
     ChampSaisie &saisie() { return *saisie_; }
 
     // Relit le modèle ; appelée à chaque changement publié et à chaque changement de langue.

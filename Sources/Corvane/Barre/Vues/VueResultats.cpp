@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -228,6 +229,27 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
 QSize VueResultats::sizeHint() const
 {
     return {680, int(std::lround(Mesures::hauteurListe(sections_)))};
+}
+
+void VueResultats::prechauffer()
+{
+    // Plusieurs millisecondes à la première liste, qu'une frappe ferait attendre : payées au repos, sur une ligne
+    // d'exemple dessinée hors écran (choisie, pour sa touche Retour) et un en-tête.
+    icones_.fichier(ElementFichier{Adresse(), QString(), u"text/plain"_s, std::nullopt});
+    const ElementPage page(Adresse::depuisChemin(u"/abcdefghijklmnopqrstuvwxyz/0123456789.html"_s),
+                           u"Abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàâçùôî"_s, 0, 0,
+                           std::nullopt, false);
+    // Dans un parent caché : une fenêtre créée puis détruite ferait perdre le clavier à la barre ouverte.
+    QWidget cache(this);
+    cache.hide();
+    LigneResultat ligne(Resultat::page(page), true, icones_, {}, &cache);
+    EnTeteSection enTete(GenreSection::pages, &cache);
+    for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &enTete}) {
+        vue->resize(sizeHint().width(), vue->sizeHint().height());
+        QImage image(vue->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        vue->render(&image);
+    }
 }
 
 void VueResultats::suivreModele()

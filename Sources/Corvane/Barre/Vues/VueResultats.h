@@ -83,6 +83,9 @@ public:
     // Les lignes dans l'ordre de l'affichage.
     const QList<LigneResultat *> &lignes() const { return lignes_; }
     QSize sizeHint() const override;
+    // Charge d'avance ce que le premier dessin d'une liste chargerait : le thème d'icônes, la base des types,
+    // l'icône du navigateur, les polices des lignes et leurs glyphes courants.
+    void prechauffer();
 
 private:
     void suivreModele();
