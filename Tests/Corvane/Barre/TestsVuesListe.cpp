@@ -116,7 +116,8 @@ TEST_F(VuesDeLaListe, HauteursEgalesAuxMesures)
     }
 }
 
-// Une ligne de texte s'écrit comme drawText écrit le texte coupé par elidedText, qu'elle tienne ou non.
+// Une ligne de texte s'écrit comme drawText écrit le texte coupé par elidedText, qu'elle tienne ou non, la
+// première fois comme les suivantes (la ligne déjà mise en forme), et coupée à une autre largeur ensuite.
 TEST(EcrireUneLigne, CommeDrawTextDuTexteCoupe)
 {
     struct Cas
@@ -124,18 +125,25 @@ TEST(EcrireUneLigne, CommeDrawTextDuTexteCoupe)
         QString texte;
         double largeur;
         Qt::TextElideMode coupe;
+        double taille = 14;
     };
+    const QString titreLong = u"Ranger le tiroir 12 avec un titre bien trop long pour la place"_s;
+    const QString chemin = u"/home/moi/Documents/Projets/Rapport annuel 2026.pdf"_s;
     const QList<Cas> cas{
         {u"Ranger le tiroir 12"_s, 300, Qt::ElideRight},
-        {u"Ranger le tiroir 12 avec un titre bien trop long pour la place"_s, 150, Qt::ElideRight},
-        {u"/home/moi/Documents/Projets/Rapport annuel 2026.pdf"_s, 140, Qt::ElideMiddle},
+        {titreLong, 150, Qt::ElideRight},
+        {chemin, 140, Qt::ElideMiddle},
         {u"Espaces au bout   "_s, 300, Qt::ElideRight},
         {u"Deux\nlignes"_s, 300, Qt::ElideRight},
         {u"Météo à Paris — prévisions"_s, 300, Qt::ElideRight},
         {QString(), 300, Qt::ElideRight},
+        // Un texte déjà écrit, à une autre largeur, coupé autrement, dans une autre police.
+        {titreLong, 200, Qt::ElideRight},
+        {chemin, 140, Qt::ElideRight},
+        {u"Ranger le tiroir 12"_s, 300, Qt::ElideRight, 12},
     };
-    const QFont police = vues::StyleBarre::police(14, QFont::Medium);
     for (const Cas &c : cas) {
+        const QFont police = vues::StyleBarre::police(c.taille, QFont::Medium);
         // Un cadre à une position fractionnaire et plus bas que la ligne, comme dans les lignes de la barre.
         const QRectF cadre(10.5, 3.25, c.largeur, QFontMetricsF(police).height() + 0.5);
         const auto dessiner = [&](auto &&ecrire) {
@@ -151,9 +159,11 @@ TEST(EcrireUneLigne, CommeDrawTextDuTexteCoupe)
             peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter,
                              QFontMetricsF(police).elidedText(c.texte, c.coupe, c.largeur));
         });
-        const QImage ecrite =
-            dessiner([&](QPainter &peintre) { vues::StyleBarre::ecrireLigne(peintre, cadre, c.texte, c.coupe); });
-        EXPECT_EQ(ecrite, attendue) << c.texte.toStdString();
+        for (const int fois : {1, 2}) {
+            const QImage ecrite =
+                dessiner([&](QPainter &peintre) { vues::StyleBarre::ecrireLigne(peintre, cadre, c.texte, c.coupe); });
+            EXPECT_EQ(ecrite, attendue) << c.texte.toStdString() << " à " << c.largeur << ", fois " << fois;
+        }
         if (!c.texte.isEmpty()) {
             QImage blanche(attendue.size(), attendue.format());
             blanche.fill(Qt::white);

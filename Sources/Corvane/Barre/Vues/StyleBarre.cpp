@@ -12,7 +12,10 @@
 
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -424,40 +427,109 @@ QString couperAuMilieu(const QString &texte, const QFont &police, double largeur
     return QFontMetricsF(police).elidedText(texte, Qt::ElideMiddle, largeur);
 }
 
+namespace {
+
+// Une ligne de texte mise en forme une fois pour toutes, avec sa version coupée la plus récente.
+struct LigneMiseEnForme
+{
+    std::unique_ptr<QTextLayout> mise;
+    qreal largeur = 0;
+    qreal hauteur = 0;
+    // Le texte coupé pour cette largeur et ce mode, mis en forme à son tour.
+    qreal largeurCoupe = -1;
+    Qt::TextElideMode modeCoupe = Qt::ElideNone;
+    std::shared_ptr<LigneMiseEnForme> coupee;
+};
+
+std::shared_ptr<LigneMiseEnForme> mettreEnForme(const QString &texte, const QFont &police, QPaintDevice *appareil)
+{
+    auto ligne = std::make_shared<LigneMiseEnForme>();
+    ligne->mise = std::make_unique<QTextLayout>(texte, police, appareil);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    ligne->mise->setTextOption(option);
+    ligne->mise->setCacheEnabled(true);
+    ligne->mise->beginLayout();
+    QTextLine l = ligne->mise->createLine();
+    l.setLineWidth(0x01000000);
+    ligne->mise->endLayout();
+    ligne->largeur = l.naturalTextWidth();
+    // La hauteur sans l'arrondi de QTextLine::height, comme drawText la compte.
+    ligne->hauteur = l.ascent() + l.descent();
+    return ligne;
+}
+
+// Les lignes écrites depuis peu, par police : d'une frappe à l'autre, les mêmes titres reviennent, souvent à
+// d'autres places. Deux générations bornent la mémoire : une ligne lue passe dans la récente, et l'ancienne
+// part quand la récente est pleine.
+class MemoireLignes
+{
+public:
+    std::shared_ptr<LigneMiseEnForme> ligne(const QString &texte, const QFont &police, QPaintDevice *appareil)
+    {
+        auto parPolice =
+            std::find_if(polices_.begin(), polices_.end(), [&](const ParPolice &p) { return p.police == police; });
+        if (parPolice == polices_.end()) {
+            polices_.push_back({police, {}, {}});
+            parPolice = std::prev(polices_.end());
+        }
+        if (const auto trouvee = parPolice->recente.constFind(texte); trouvee != parPolice->recente.cend())
+            return *trouvee;
+        std::shared_ptr<LigneMiseEnForme> ligne = parPolice->ancienne.take(texte);
+        if (!ligne)
+            ligne = mettreEnForme(texte, police, appareil);
+        if (parPolice->recente.size() >= parGeneration) {
+            parPolice->ancienne = std::move(parPolice->recente);
+            parPolice->recente.clear();
+        }
+        parPolice->recente.insert(texte, ligne);
+        return ligne;
+    }
+
+private:
+    static constexpr qsizetype parGeneration = 100;
+    struct ParPolice
+    {
+        QFont police;
+        QHash<QString, std::shared_ptr<LigneMiseEnForme>> recente;
+        QHash<QString, std::shared_ptr<LigneMiseEnForme>> ancienne;
+    };
+    std::vector<ParPolice> polices_;
+};
+
+} // namespace
+
 void ecrireLigne(QPainter &peintre, const QRectF &cadre, const QString &texte, Qt::TextElideMode coupe)
 {
-    constexpr auto alignement = Qt::AlignLeft | Qt::AlignVCenter;
     // Une fin de ligne ferait plusieurs lignes : drawText sait les poser.
-    const bool uneLigne = !texte.isEmpty() && !texte.contains(u'\n') && !texte.contains(QChar::LineSeparator);
-    if (uneLigne) {
-        QTextLayout mise(texte, peintre.font(), peintre.device());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        mise.setTextOption(option);
-        mise.setCacheEnabled(true);
-        mise.beginLayout();
-        QTextLine ligne = mise.createLine();
-        ligne.setLineWidth(0x01000000);
-        mise.endLayout();
-        if (ligne.naturalTextWidth() <= cadre.width()) {
-            // Posée comme drawText la pose : centrée en hauteur, rognée au cadre quand elle en déborde.
-            // (La hauteur de la ligne sans l'arrondi de QTextLine::height, comme drawText la compte.)
-            const qreal hauteur = ligne.ascent() + ligne.descent();
-            const QRectF bornes(cadre.left(), cadre.top() + (cadre.height() - hauteur) / 2, ligne.naturalTextWidth(),
-                                hauteur);
-            const bool rogner = !cadre.contains(bornes);
-            if (rogner) {
-                peintre.save();
-                peintre.setClipRect(cadre, Qt::IntersectClip);
-            }
-            mise.draw(&peintre, bornes.topLeft());
-            if (rogner)
-                peintre.restore();
-            return;
-        }
+    if (texte.isEmpty() || texte.contains(u'\n') || texte.contains(QChar::LineSeparator)) {
+        peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(peintre.font()).elidedText(texte, coupe, cadre.width()));
+        return;
     }
-    peintre.drawText(cadre, alignement, QFontMetricsF(peintre.font()).elidedText(texte, coupe, cadre.width()));
+    static MemoireLignes memoire;
+    std::shared_ptr<LigneMiseEnForme> ligne = memoire.ligne(texte, peintre.font(), peintre.device());
+    if (ligne->largeur > cadre.width()) {
+        if (!ligne->coupee || ligne->largeurCoupe != cadre.width() || ligne->modeCoupe != coupe) {
+            const QString coupee = QFontMetricsF(peintre.font()).elidedText(texte, coupe, cadre.width());
+            ligne->coupee = mettreEnForme(coupee, peintre.font(), peintre.device());
+            ligne->largeurCoupe = cadre.width();
+            ligne->modeCoupe = coupe;
+        }
+        ligne = ligne->coupee;
+    }
+    // Posée comme drawText la pose : à gauche, centrée en hauteur, rognée au cadre quand elle en déborde.
+    const QRectF bornes(cadre.left(), cadre.top() + (cadre.height() - ligne->hauteur) / 2, ligne->largeur,
+                        ligne->hauteur);
+    const bool rogner = !cadre.contains(bornes);
+    if (rogner) {
+        peintre.save();
+        peintre.setClipRect(cadre, Qt::IntersectClip);
+    }
+    ligne->mise->draw(&peintre, bornes.topLeft());
+    if (rogner)
+        peintre.restore();
 }
 
 } // namespace corvane::vues::StyleBarre

@@ -48,8 +48,8 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);
 
 // Une ligne de texte à gauche du cadre, centrée en hauteur, dans la police et la couleur du peintre, coupée
-// selon `coupe` quand elle ne tient pas : ce que dessine drawText du texte coupé par elidedText, mais le texte
-// qui tient, le cas courant, n'est mis en forme qu'une fois au lieu de deux.
+// selon `coupe` quand elle ne tient pas : ce que dessine drawText du texte coupé par elidedText, mais mis en
+// forme une seule fois au lieu de deux, et gardé tel quel pour les lignes qui reviennent. Fil principal seulement.
 void ecrireLigne(QPainter &peintre, const QRectF &cadre, const QString &texte, Qt::TextElideMode coupe);
 
 } // namespace corvane::vues::StyleBarre
