@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -113,6 +114,72 @@ TEST_F(VuesDeLaListe, HauteursEgalesAuxMesures)
         }
         EXPECT_EQ(rang, barre.modele.resultats().size());
         EXPECT_NEAR(vue.widget()->minimumSizeHint().height(), y + 6, 0.5);
+    }
+}
+
+// Un petit dessin gardé en image se recopie comme il se serait tracé, à un niveau près : à toute fraction de pixel, à
+// l'échelle 1 et 2, la première fois comme les suivantes ; une autre clé, une autre taille ou une autre fraction ne
+// reprend pas l'image d'une autre.
+TEST(DessinEnMemoire, CommeLeTraceDirect)
+{
+    const auto tuile = [](const QColor &couleur) {
+        return [couleur](QPainter &peintre, const QRectF &cadre) {
+            peintre.save();
+            peintre.setRenderHint(QPainter::Antialiasing);
+            QLinearGradient degrade(cadre.topLeft(), cadre.bottomLeft());
+            degrade.setColorAt(0, couleur.lighter(118));
+            degrade.setColorAt(1, couleur);
+            peintre.setPen(Qt::NoPen);
+            peintre.setBrush(degrade);
+            peintre.drawRoundedRect(cadre, 7, 7);
+            vues::StyleBarre::dessinerSymbole(peintre, cadre.adjusted(6, 6, -6, -6), u"trash"_s, Qt::white);
+            peintre.setFont(vues::StyleBarre::police(11, QFont::Medium));
+            peintre.setPen(QColor(0, 0, 0, 140));
+            peintre.drawText(cadre, Qt::AlignCenter, u"Entrée"_s);
+            peintre.restore();
+        };
+    };
+    struct Cas
+    {
+        QString cle;
+        QColor couleur;
+        QRectF cadre;
+        qreal echelle;
+    };
+    const QList<Cas> cas{
+        {u"sarcelle"_s, vues::StyleBarre::sarcelle, {12, 8, 28, 28}, 1},
+        {u"sarcelle"_s, vues::StyleBarre::sarcelle, {12.5, 8.25, 28, 28}, 1},
+        {u"sarcelle"_s, vues::StyleBarre::sarcelle, {40.75, 3.5, 28, 28}, 2},
+        {u"sarcelle"_s, vues::StyleBarre::sarcelle, {12, 8, 44, 20}, 1},
+        {u"rose"_s, vues::StyleBarre::rose, {12, 8, 28, 28}, 1},
+    };
+    for (const Cas &c : cas) {
+        const auto dessiner = [&](auto &&tracer) {
+            QImage image(QSize(90, 45) * c.echelle, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.echelle);
+            image.fill(QColor(236, 236, 236, 240));
+            QPainter peintre(&image);
+            tracer(peintre);
+            return image;
+        };
+        const QImage attendue = dessiner([&](QPainter &peintre) { tuile(c.couleur)(peintre, c.cadre); });
+        for (const int fois : {1, 2}) {
+            const QImage gardee = dessiner([&](QPainter &peintre) {
+                vues::StyleBarre::dessinerEnMemoire(peintre, c.cadre, c.cle, tuile(c.couleur));
+            });
+            ASSERT_EQ(gardee.size(), attendue.size());
+            int ecart = 0;
+            for (int y = 0; y < attendue.height(); ++y) {
+                for (int x = 0; x < attendue.width(); ++x) {
+                    const QRgb a = attendue.pixel(x, y), b = gardee.pixel(x, y);
+                    ecart = std::max({ecart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+            // Le mélange d'une image déjà prémultipliée arrondit autrement, d'un niveau au plus.
+            EXPECT_LE(ecart, 1) << c.cle.toStdString() << " " << c.cadre.x() << "," << c.cadre.y() << " échelle "
+                                << c.echelle << ", fois " << fois;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -407,7 +408,9 @@ void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
     peintre.restore();
 }
 
-void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole, double taille)
+namespace {
+
+void tracerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole, double taille)
 {
     peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
@@ -420,6 +423,73 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
     const QRectF symboleCadre(cadre.center().x() - taille / 2, cadre.center().y() - taille / 2, taille, taille);
     dessinerSymbole(peintre, symboleCadre, symbole, Qt::white);
     peintre.restore();
+}
+
+// Les images des petits dessins, par clé, taille et place du cadre dans le pixel. Vidée quand elle est pleine :
+// les dessins d'une liste sont peu nombreux et reviennent vite.
+class MemoireImages
+{
+public:
+    const QImage *trouver(const QString &cle) const
+    {
+        const auto trouvee = images_.constFind(cle);
+        return trouvee == images_.cend() ? nullptr : &*trouvee;
+    }
+    const QImage &garder(const QString &cle, QImage image)
+    {
+        if (images_.size() >= plein)
+            images_.clear();
+        return *images_.insert(cle, std::move(image));
+    }
+
+private:
+    static constexpr qsizetype plein = 256;
+    QHash<QString, QImage> images_;
+};
+
+} // namespace
+
+void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
+                       const std::function<void(QPainter &, const QRectF &)> &dessin)
+{
+    const QPaintDevice *appareil = peintre.device();
+    if (!appareil || peintre.transform().type() > QTransform::TxTranslate || cadre.isEmpty()) {
+        dessin(peintre, cadre);
+        return;
+    }
+    // L'image commence au pixel de l'appareil qui contient le coin du cadre, moins une marge pour
+    // l'anticrénelage : la même fraction de pixel donne les mêmes pixels.
+    const qreal ratio = appareil->devicePixelRatioF();
+    const QPointF coin = peintre.transform().map(cadre.topLeft()) * ratio;
+    const QPointF entier(std::floor(coin.x()), std::floor(coin.y()));
+    const QPointF fraction = coin - entier;
+    constexpr int marge = 1;
+    const QSize taille(int(std::ceil(fraction.x() + cadre.width() * ratio)) + 2 * marge,
+                       int(std::ceil(fraction.y() + cadre.height() * ratio)) + 2 * marge);
+    const QString complete = cle + u'\n' + QString::number(cadre.width()) + u'x' + QString::number(cadre.height()) +
+                             u'@' + QString::number(ratio) + u'+' + QString::number(fraction.x()) + u',' +
+                             QString::number(fraction.y());
+    static MemoireImages memoire;
+    const QImage *image = memoire.trouver(complete);
+    if (!image) {
+        QImage trace(taille, QImage::Format_ARGB32_Premultiplied);
+        trace.fill(Qt::transparent);
+        trace.setDevicePixelRatio(ratio);
+        {
+            QPainter surImage(&trace);
+            const QPointF origine = (fraction + QPointF(marge, marge)) / ratio;
+            dessin(surImage, QRectF(origine, cadre.size()));
+        }
+        image = &memoire.garder(complete, std::move(trace));
+    }
+    peintre.drawImage(cadre.topLeft() - (fraction + QPointF(marge, marge)) / ratio, *image);
+}
+
+void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole, double taille)
+{
+    dessinerEnMemoire(peintre, cadre,
+                      u"tuile\n"_s + couleur.name(QColor::HexArgb) + u'\n' + symbole + u'\n' + QString::number(taille),
+                      [&](QPainter &p, const QRectF &c) { tracerTuile(p, c, couleur, symbole, taille); });
 }
 
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur)

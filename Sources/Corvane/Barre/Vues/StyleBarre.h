@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QWidget;
 
@@ -43,6 +45,14 @@ void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
 // du symbole.
 void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole,
                    double taille);
+
+// Un petit dessin qui revient tel quel (une tuile, une touche) : tracé une fois dans une image gardée sous `cle`,
+// puis recopié. `cle` doit dire tout ce qui change le dessin hors du cadre : couleurs, symbole, police. Le dessin
+// ne sort pas du cadre de plus d'un pixel et pose lui-même ses réglages (anticrénelage, police, crayon). Sous une
+// transformation autre qu'un déplacement, tracé directement.
+// Fil principal seulement.
+void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
+                       const std::function<void(QPainter &, const QRectF &)> &dessin);
 
 // Le texte coupé au milieu quand il ne tient pas.
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace corvane::vues {
 
 namespace {
@@ -47,15 +49,23 @@ QSize Touche::sizeHint() const
 
 void Touche::dessiner(QPainter &peintre, const QRectF &cadre, const QString &symbole, const QPalette &palette)
 {
-    peintre.save();
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setPen(Qt::NoPen);
-    peintre.setBrush(StyleBarre::primaire(palette, 0.08));
-    peintre.drawRoundedRect(cadre, 4, 4);
-    peintre.setFont(policeTouche());
-    peintre.setPen(StyleBarre::secondaire(palette));
-    peintre.drawText(cadre, Qt::AlignCenter, symbole);
-    peintre.restore();
+    // Les mêmes touches reviennent à chaque frappe : la ligne choisie, les pieds.
+    const QFont police = policeTouche();
+    const QColor fond = StyleBarre::primaire(palette, 0.08);
+    const QColor texte = StyleBarre::secondaire(palette);
+    const QString cle = u"touche\n"_s + symbole + u'\n' + police.key() + u'\n' + fond.name(QColor::HexArgb) +
+                        texte.name(QColor::HexArgb);
+    StyleBarre::dessinerEnMemoire(peintre, cadre, cle, [&](QPainter &p, const QRectF &c) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fond);
+        p.drawRoundedRect(c, 4, 4);
+        p.setFont(police);
+        p.setPen(texte);
+        p.drawText(c, Qt::AlignCenter, symbole);
+        p.restore();
+    });
 }
 
 void Touche::paintEvent(QPaintEvent *)
