@@ -385,6 +385,50 @@ TEST_F(VuesDeLaListe, UnClicLanceSaLigneSansDeplacerLeChoix)
     EXPECT_EQ(barre.modele.selection(), avant);
 }
 
+// Les étiquettes des pieds s'écrivent pixel pour pixel comme QLabel, dans leur police et leur couleur, qu'elles
+// tiennent ou non, et comme QLabel quand il leur faut un autre alignement.
+TEST(EtiquetteDesPieds, CommeQLabel)
+{
+    struct Cas
+    {
+        QString texte;
+        double taille;
+        QFont::Weight poids;
+        int largeur;
+        Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    const QList<Cas> cas{
+        {u"Pimlet"_s, 11, QFont::DemiBold, 80},
+        {u"Demander à votre assistant"_s, 11.5, QFont::Medium, 200},
+        {u"Demander à votre assistant"_s, 11.5, QFont::Medium, 90},
+        {u"Ouvrir"_s, 11.5, QFont::Medium, 80, Qt::AlignRight | Qt::AlignVCenter},
+        {QString(), 11, QFont::Normal, 40},
+    };
+    const QColor couleur = vues::StyleBarre::secondaire(QLabel().palette());
+    for (const Cas &c : cas) {
+        const auto grab = [&](QLabel &etiquette) {
+            etiquette.setTextFormat(Qt::PlainText);
+            etiquette.setAlignment(c.alignement);
+            etiquette.setFont(vues::StyleBarre::police(c.taille, c.poids));
+            vues::StyleBarre::colorer(&etiquette, couleur);
+            etiquette.setText(c.texte);
+            etiquette.resize(c.largeur, 20);
+            QImage image(etiquette.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(236, 236, 236));
+            etiquette.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        QLabel modele;
+        vues::EtiquetteLigne etiquette;
+        const QImage attendue = grab(modele);
+        QImage vide(attendue.size(), attendue.format());
+        vide.fill(QColor(236, 236, 236));
+        EXPECT_EQ(attendue == vide, c.texte.isEmpty()) << c.texte.toStdString();
+        for (const int fois : {1, 2})
+            EXPECT_EQ(grab(etiquette), attendue) << c.texte.toStdString() << " en " << c.largeur << ", fois " << fois;
+    }
+}
+
 TEST_F(VuesDeLaListe, PiedDeLaBarre)
 {
     barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});

@@ -5,11 +5,27 @@
 #include "Corvane/Barre/Vues/Touche.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane::vues {
+
+void EtiquetteLigne::paintEvent(QPaintEvent *evenement)
+{
+    if (alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || margin() != 0 || indent() > 0 || frameWidth() != 0 ||
+        textFormat() != Qt::PlainText) {
+        QLabel::paintEvent(evenement);
+        return;
+    }
+    QPainter peintre(this);
+    peintre.setFont(font());
+    // Le groupe de couleurs que QLabel prendrait, selon l'état de la fenêtre.
+    const QPalette::ColorGroup groupe =
+        !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    peintre.setPen(palette().color(groupe, foregroundRole()));
+    StyleBarre::ecrireLigne(peintre, QRectF(contentsRect()), text(), Qt::ElideNone);
+}
 
 Indication::Indication(const QString &titre, const QStringList &touches, QWidget *parent)
     : QWidget(parent)
@@ -18,7 +34,7 @@ Indication::Indication(const QString &titre, const QStringList &touches, QWidget
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(4);
-    auto *etiquette = new QLabel(titre);
+    auto *etiquette = new EtiquetteLigne(titre);
     etiquette->setTextFormat(Qt::PlainText);
     etiquette->setFont(StyleBarre::police(11.5, QFont::Medium));
     StyleBarre::colorer(etiquette, StyleBarre::secondaire(palette()));
@@ -31,7 +47,7 @@ Indication::Indication(const QString &titre, const QStringList &touches, QWidget
 RangeeIndications::RangeeIndications(QWidget *parent)
     : QWidget(parent)
     , rangee_(new QHBoxLayout(this))
-    , texte_(new QLabel)
+    , texte_(new EtiquetteLigne)
 {
     setFixedHeight(int(Mesures::pied));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -4,6 +4,7 @@
 #include "Corvane/Barre/PiedsBarre.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -11,9 +12,22 @@
 #include <functional>
 
 class QHBoxLayout;
-class QLabel;
 
 namespace corvane::vues {
+
+// Une étiquette des pieds : une ligne de texte simple, à gauche et centrée en hauteur, écrite comme QLabel
+// l'écrit mais mise en forme une seule fois. Les pieds reparaissent avec chaque liste qui s'ouvre, et leurs
+// étiquettes avec eux. Un autre alignement, une marge ou un texte riche s'écrivent comme dans QLabel.
+class EtiquetteLigne : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+};
 
 // Une indication des pieds : le titre, déjà traduit, puis une touche dessinée par libellé.
 class Indication : public QWidget
