@@ -453,6 +453,16 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
     barre.modele.definirOptionEnfoncee(true);
     EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
     EXPECT_EQ(affichees().first().touches, (QStringList{u"Alt"_s, u"Entrée"_s}));
+    // Changées pied montré, elles se montrent de gauche à droite, la dernière au bord droit moins la marge.
+    QApplication::processEvents();
+    int gauche = pied.texte()->geometry().right();
+    for (const vues::Indication *vue : pied.vuesIndications()) {
+        ASSERT_TRUE(vue->isVisible()) << vue->valeur().titre.toStdString();
+        const QRect cadre(vue->mapTo(&pied, QPoint()), vue->size());
+        EXPECT_GT(cadre.left(), gauche) << vue->valeur().titre.toStdString();
+        gauche = cadre.right();
+    }
+    EXPECT_EQ(gauche, pied.width() - 16 - 1);
     barre.modele.definirOptionEnfoncee(false);
     // Ce que l'utilisateur tape Ctrl-S ou Ctrl-Entrée ne se montre plus sous le symbole ⌘.
     QStringList capuchons;

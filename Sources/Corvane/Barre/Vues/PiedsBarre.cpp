@@ -46,16 +46,21 @@ Indication::Indication(const QString &titre, const QStringList &touches, QWidget
 
 RangeeIndications::RangeeIndications(QWidget *parent)
     : QWidget(parent)
-    , rangee_(new QHBoxLayout(this))
     , texte_(new EtiquetteLigne)
+    , droite_(new QWidget)
+    , rangee_(new QHBoxLayout(droite_))
 {
     setFixedHeight(int(Mesures::pied));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    rangee_->setContentsMargins(16, 0, 16, 0);
-    rangee_->setSpacing(14);
+    auto *pied = new QHBoxLayout(this);
+    pied->setContentsMargins(16, 0, 16, 0);
+    pied->setSpacing(14);
     texte_->setTextFormat(Qt::PlainText);
-    rangee_->addWidget(texte_, 0, Qt::AlignVCenter);
-    rangee_->addStretch(1);
+    pied->addWidget(texte_, 0, Qt::AlignVCenter);
+    pied->addStretch(1);
+    pied->addWidget(droite_);
+    rangee_->setContentsMargins(0, 0, 0, 0);
+    rangee_->setSpacing(14);
 }
 
 QSize RangeeIndications::sizeHint() const
@@ -68,6 +73,11 @@ void RangeeIndications::afficherIndications(const QList<corvane::Indication> &in
     if (indications == indications_ && !montrees_.isEmpty())
         return;
     indications_ = indications;
+    // Chaque vue qui paraît dans une fenêtre montrée demande au serveur X où est le pointeur, un aller-retour
+    // chacune : la rangée cachée le temps du changement, elles paraissent avec elle, en un seul.
+    const bool ensemble = droite_->isVisible();
+    if (ensemble)
+        droite_->hide();
     for (Indication *montree : std::as_const(montrees_)) {
         rangee_->removeWidget(montree);
         montree->hide();
@@ -80,12 +90,14 @@ void RangeeIndications::afficherIndications(const QList<corvane::Indication> &in
         const QString cle = QString::number(i) + u'\n' + indication.titre + u'\n' + indication.touches.join(u'\n');
         Indication *&vue = faites_[cle];
         if (!vue)
-            vue = new Indication(indication, this);
+            vue = new Indication(indication, droite_);
         rangee_->addWidget(vue, 0, Qt::AlignVCenter);
         // Montrée tout de suite, et peinte avec le reste de la frappe, plutôt qu'au tour suivant de la boucle.
         vue->show();
         montrees_.append(vue);
     }
+    if (ensemble)
+        droite_->show();
 }
 
 PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent)

@@ -64,8 +64,10 @@ protected:
     void afficherIndications(const QList<corvane::Indication> &indications);
 
 private:
-    QHBoxLayout *rangee_;
     QLabel *texte_;
+    // Les indications, à droite, dans une rangée à elles : cachée le temps de les changer.
+    QWidget *droite_;
+    QHBoxLayout *rangee_;
     QList<corvane::Indication> indications_;
     QList<Indication *> montrees_;
     // Les indications déjà faites, par place et par valeur.
