@@ -124,14 +124,15 @@ TEST(DessinEnMemoire, CommeLeTraceDirect)
 {
     const auto tuile = [](const QColor &couleur) {
         return [couleur](QPainter &peintre, const QRectF &cadre) {
+            // Ce qu'une tuile ou une touche trace : un dégradé anticrénelé, un symbole, un libellé.
             peintre.save();
             peintre.setRenderHint(QPainter::Antialiasing);
-            QLinearGradient degrade(cadre.topLeft(), cadre.bottomLeft());
-            degrade.setColorAt(0, couleur.lighter(118));
+            QLinearGradient degrade(cadre.topLeft(), cadre.bottomRight());
+            degrade.setColorAt(0, couleur.darker(130));
             degrade.setColorAt(1, couleur);
-            peintre.setPen(Qt::NoPen);
+            peintre.setPen(QPen(couleur.darker(160), 1.5));
             peintre.setBrush(degrade);
-            peintre.drawRoundedRect(cadre, 7, 7);
+            peintre.drawEllipse(cadre.adjusted(1, 1, -1, -1));
             vues::StyleBarre::dessinerSymbole(peintre, cadre.adjusted(6, 6, -6, -6), u"trash"_s, Qt::white);
             peintre.setFont(vues::StyleBarre::police(11, QFont::Medium));
             peintre.setPen(QColor(0, 0, 0, 140));
