@@ -452,14 +452,17 @@ private:
 void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
                        const std::function<void(QPainter &, const QRectF &)> &dessin)
 {
+    // À une échelle fractionnaire, la place d'une vue dans la fenêtre ne tombe plus sur un pixel entier : la
+    // fraction du cadre ne suffit plus à dire où tombe l'image.
     const QPaintDevice *appareil = peintre.device();
-    if (!appareil || peintre.transform().type() > QTransform::TxTranslate || cadre.isEmpty()) {
+    const qreal ratio = appareil ? appareil->devicePixelRatioF() : 1;
+    if (!appareil || ratio != std::floor(ratio) || peintre.transform().type() > QTransform::TxTranslate ||
+        cadre.isEmpty()) {
         dessin(peintre, cadre);
         return;
     }
     // L'image commence au pixel de l'appareil qui contient le coin du cadre, moins une marge pour
     // l'anticrénelage : la même fraction de pixel donne les mêmes pixels.
-    const qreal ratio = appareil->devicePixelRatioF();
     const QPointF coin = peintre.transform().map(cadre.topLeft()) * ratio;
     const QPointF entier(std::floor(coin.x()), std::floor(coin.y()));
     const QPointF fraction = coin - entier;

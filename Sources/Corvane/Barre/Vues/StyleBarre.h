@@ -49,7 +49,7 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
 // Un petit dessin qui revient tel quel (une tuile, une touche) : tracé une fois dans une image gardée sous `cle`,
 // puis recopié. `cle` doit dire tout ce qui change le dessin hors du cadre : couleurs, symbole, police. Le dessin
 // ne sort pas du cadre de plus d'un pixel et pose lui-même ses réglages (anticrénelage, police, crayon). Sous une
-// transformation autre qu'un déplacement, tracé directement.
+// transformation autre qu'un déplacement ou à une échelle fractionnaire, tracé directement.
 // Fil principal seulement.
 void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
                        const std::function<void(QPainter &, const QRectF &)> &dessin);
