@@ -425,26 +425,37 @@ void tracerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, 
     peintre.restore();
 }
 
-// Les images des petits dessins, par clé, taille et place du cadre dans le pixel. Vidée quand elle est pleine :
-// les dessins d'une liste sont peu nombreux et reviennent vite.
-class MemoireImages
+// Ce qui a servi depuis peu, par clé, en deux générations qui bornent la mémoire : une valeur lue passe dans
+// la récente, et l'ancienne part quand la récente est pleine.
+template <typename Valeur>
+class MemoireRecente
 {
 public:
-    const QImage *trouver(const QString &cle) const
+    explicit MemoireRecente(qsizetype parGeneration)
+        : parGeneration_(parGeneration)
+    {}
+    // Nul quand la clé n'a pas servi depuis deux générations ; valide jusqu'au prochain appel.
+    Valeur *trouver(const QString &cle)
     {
-        const auto trouvee = images_.constFind(cle);
-        return trouvee == images_.cend() ? nullptr : &*trouvee;
+        if (const auto trouvee = recente_.find(cle); trouvee != recente_.end())
+            return &*trouvee;
+        if (const auto trouvee = ancienne_.find(cle); trouvee != ancienne_.end())
+            return &garder(cle, ancienne_.take(cle));
+        return nullptr;
     }
-    const QImage &garder(const QString &cle, QImage image)
+    Valeur &garder(const QString &cle, Valeur valeur)
     {
-        if (images_.size() >= plein)
-            images_.clear();
-        return *images_.insert(cle, std::move(image));
+        if (recente_.size() >= parGeneration_) {
+            ancienne_ = std::move(recente_);
+            recente_.clear();
+        }
+        return *recente_.insert(cle, std::move(valeur));
     }
 
 private:
-    static constexpr qsizetype plein = 256;
-    QHash<QString, QImage> images_;
+    qsizetype parGeneration_;
+    QHash<QString, Valeur> recente_;
+    QHash<QString, Valeur> ancienne_;
 };
 
 } // namespace
@@ -467,14 +478,15 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
     const QPointF entier(std::floor(coin.x()), std::floor(coin.y()));
     const QPointF fraction = coin - entier;
     constexpr int marge = 1;
-    const QSize taille(int(std::ceil(fraction.x() + cadre.width() * ratio)) + 2 * marge,
-                       int(std::ceil(fraction.y() + cadre.height() * ratio)) + 2 * marge);
     const QString complete = cle + u'\n' + QString::number(cadre.width()) + u'x' + QString::number(cadre.height()) +
                              u'@' + QString::number(ratio) + u'+' + QString::number(fraction.x()) + u',' +
                              QString::number(fraction.y());
-    static MemoireImages memoire;
+    // Les dessins d'une liste sont peu nombreux et reviennent vite : au plus 256 petites images.
+    static MemoireRecente<QImage> memoire(128);
     const QImage *image = memoire.trouver(complete);
     if (!image) {
+        const QSize taille(int(std::ceil(fraction.x() + cadre.width() * ratio)) + 2 * marge,
+                           int(std::ceil(fraction.y() + cadre.height() * ratio)) + 2 * marge);
         QImage trace(taille, QImage::Format_ARGB32_Premultiplied);
         trace.fill(Qt::transparent);
         trace.setDevicePixelRatio(ratio);
@@ -534,8 +546,7 @@ std::shared_ptr<LigneMiseEnForme> mettreEnForme(const QString &texte, const QFon
 }
 
 // Les lignes écrites depuis peu, par police : d'une frappe à l'autre, les mêmes titres reviennent, souvent à
-// d'autres places. Deux générations bornent la mémoire : une ligne lue passe dans la récente, et l'ancienne
-// part quand la récente est pleine.
+// d'autres places.
 class MemoireLignes
 {
 public:
@@ -544,20 +555,12 @@ public:
         auto parPolice =
             std::find_if(polices_.begin(), polices_.end(), [&](const ParPolice &p) { return p.police == police; });
         if (parPolice == polices_.end()) {
-            polices_.push_back({police, {}, {}});
+            polices_.push_back({police, MemoireRecente<std::shared_ptr<LigneMiseEnForme>>(parGeneration)});
             parPolice = std::prev(polices_.end());
         }
-        if (const auto trouvee = parPolice->recente.constFind(texte); trouvee != parPolice->recente.cend())
+        if (const auto *trouvee = parPolice->lignes.trouver(texte))
             return *trouvee;
-        std::shared_ptr<LigneMiseEnForme> ligne = parPolice->ancienne.take(texte);
-        if (!ligne)
-            ligne = mettreEnForme(texte, police, appareil);
-        if (parPolice->recente.size() >= parGeneration) {
-            parPolice->ancienne = std::move(parPolice->recente);
-            parPolice->recente.clear();
-        }
-        parPolice->recente.insert(texte, ligne);
-        return ligne;
+        return parPolice->lignes.garder(texte, mettreEnForme(texte, police, appareil));
     }
 
 private:
@@ -565,8 +568,7 @@ private:
     struct ParPolice
     {
         QFont police;
-        QHash<QString, std::shared_ptr<LigneMiseEnForme>> recente;
-        QHash<QString, std::shared_ptr<LigneMiseEnForme>> ancienne;
+        MemoireRecente<std::shared_ptr<LigneMiseEnForme>> lignes;
     };
     std::vector<ParPolice> polices_;
 };
