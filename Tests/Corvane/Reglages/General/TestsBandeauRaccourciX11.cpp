@@ -149,7 +149,10 @@ TEST_F(GeneralSurX, PendantLEnregistrementLeProgrammeTientToutLeClavier)
     xdotool({u"key"_s, u"alt+space"_s});
     EtatReglages &etat = delegue->etatReglages();
     ASSERT_TRUE(attendreQue([&] { return !etat.enregistrement(); })) << "Alt-Espace n'est pas arrivé à la page";
-    ASSERT_TRUE(etat.raccourciPris().has_value());
+    // Ce que la page a retenu à la place, pour comprendre un échec.
+    ASSERT_TRUE(etat.raccourciPris().has_value())
+        << "raccourci : " << etat.raccourci().libelle(u"Espace"_s).toStdString()
+        << ", message : " << etat.messageRaccourci().value_or(u"aucun"_s).toStdString();
     EXPECT_TRUE(etat.raccourciPris()->pris.memeCombinaison(Raccourci::parDefaut()));
     EXPECT_EQ(etat.raccourci(), ctrlAltK);
     EXPECT_TRUE(attendreQue([&] {
