@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLinearGradient>
@@ -386,50 +387,6 @@ TEST_F(VuesDeLaListe, UnClicLanceSaLigneSansDeplacerLeChoix)
     EXPECT_EQ(barre.modele.selection(), avant);
 }
 
-// Les étiquettes des pieds s'écrivent pixel pour pixel comme QLabel, dans leur police et leur couleur, qu'elles
-// tiennent ou non, et comme QLabel quand il leur faut un autre alignement.
-TEST(EtiquetteDesPieds, CommeQLabel)
-{
-    struct Cas
-    {
-        QString texte;
-        double taille;
-        QFont::Weight poids;
-        int largeur;
-        Qt::Alignment alignement = Qt::AlignLeft | Qt::AlignVCenter;
-    };
-    const QList<Cas> cas{
-        {u"Pimlet"_s, 11, QFont::DemiBold, 80},
-        {u"Demander à votre assistant"_s, 11.5, QFont::Medium, 200},
-        {u"Demander à votre assistant"_s, 11.5, QFont::Medium, 90},
-        {u"Ouvrir"_s, 11.5, QFont::Medium, 80, Qt::AlignRight | Qt::AlignVCenter},
-        {QString(), 11, QFont::Normal, 40},
-    };
-    const QColor couleur = vues::StyleBarre::secondaire(QLabel().palette());
-    for (const Cas &c : cas) {
-        const auto grab = [&](QLabel &etiquette) {
-            etiquette.setTextFormat(Qt::PlainText);
-            etiquette.setAlignment(c.alignement);
-            etiquette.setFont(vues::StyleBarre::police(c.taille, c.poids));
-            vues::StyleBarre::colorer(&etiquette, couleur);
-            etiquette.setText(c.texte);
-            etiquette.resize(c.largeur, 20);
-            QImage image(etiquette.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(236, 236, 236));
-            etiquette.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            return image;
-        };
-        QLabel modele;
-        vues::EtiquetteLigne etiquette;
-        const QImage attendue = grab(modele);
-        QImage vide(attendue.size(), attendue.format());
-        vide.fill(QColor(236, 236, 236));
-        EXPECT_EQ(attendue == vide, c.texte.isEmpty()) << c.texte.toStdString();
-        for (const int fois : {1, 2})
-            EXPECT_EQ(grab(etiquette), attendue) << c.texte.toStdString() << " en " << c.largeur << ", fois " << fois;
-    }
-}
-
 TEST_F(VuesDeLaListe, PiedDeLaBarre)
 {
     barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
@@ -437,49 +394,142 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
     vues::PiedBarre pied(barre.modele, accessibilite);
     montrer(pied);
     EXPECT_EQ(pied.height(), 34);
-    EXPECT_EQ(pied.texte()->text(), u"Pimlet"_s);
-    const auto affichees = [&] {
-        QList<corvane::Indication> liste;
-        for (const vues::Indication *vue : pied.vuesIndications()) {
-            liste.append(vue->valeur());
-            QStringList touches;
-            for (const vues::Touche *touche : vue->findChildren<vues::Touche *>())
-                touches.append(touche->symbole());
-            EXPECT_EQ(touches, vue->valeur().touches);
-        }
-        return liste;
-    };
-    EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
-    EXPECT_EQ(affichees().first().titre, u"Ouvrir"_s);
+    EXPECT_EQ(pied.texte(), u"Pimlet"_s);
+    EXPECT_EQ(pied.indications(), corvane::PiedBarre::indications(barre.modele, true));
+    EXPECT_EQ(pied.indications().first().titre, u"Ouvrir"_s);
     barre.modele.definirOptionEnfoncee(true);
-    EXPECT_EQ(affichees(), corvane::PiedBarre::indications(barre.modele, true));
-    EXPECT_EQ(affichees().first().touches, (QStringList{u"Alt"_s, u"Entrée"_s}));
-    // Changées pied montré, elles se montrent de gauche à droite, la dernière au bord droit moins la marge.
-    QApplication::processEvents();
-    int gauche = pied.texte()->geometry().right();
-    for (const vues::Indication *vue : pied.vuesIndications()) {
-        ASSERT_TRUE(vue->isVisible()) << vue->valeur().titre.toStdString();
-        const QRect cadre(vue->mapTo(&pied, QPoint()), vue->size());
-        EXPECT_GT(cadre.left(), gauche) << vue->valeur().titre.toStdString();
-        gauche = cadre.right();
+    EXPECT_EQ(pied.indications(), corvane::PiedBarre::indications(barre.modele, true));
+    EXPECT_EQ(pied.indications().first().touches, (QStringList{u"Alt"_s, u"Entrée"_s}));
+    // En français, avec Alt, elles ne tiennent pas : le texte cède sa place, puis le titre le plus long se coupe.
+    // Elles s'écrivent encore de gauche à droite, chacune son titre puis ses touches, la dernière au bord droit
+    // moins la marge, toutes au milieu de la hauteur.
+    EXPECT_GT(pied.largeurNecessaire(), 680);
+    const QList<vues::RangeeIndications::Place> places = pied.places();
+    ASSERT_EQ(places.size(), pied.indications().size());
+    EXPECT_EQ(pied.cadreTexte().width(), 0);
+    int gauche = 16 - 1;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const std::string titre = pied.indications()[i].titre.toStdString();
+        ASSERT_EQ(places[i].touches.size(), pied.indications()[i].touches.size()) << titre;
+        for (const QRect &cadre : QList<QRect>{places[i].titre} + places[i].touches) {
+            EXPECT_GT(cadre.left(), gauche) << titre;
+            EXPECT_NEAR(cadre.center().y(), pied.height() / 2, 1) << titre;
+            gauche = cadre.right();
+        }
     }
     EXPECT_EQ(gauche, pied.width() - 16 - 1);
+    const int entier = QFontMetrics(vues::StyleBarre::police(11.5, QFont::Medium))
+                           .horizontalAdvance(u"Afficher dans le gestionnaire de fichiers"_s);
+    EXPECT_LT(places[0].titre.width(), entier);
+    EXPECT_EQ(places[1].titre.width(), QFontMetrics(vues::StyleBarre::police(11.5, QFont::Medium))
+                                           .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, u"Raccourci"_s)
+                                           .width());
+    EXPECT_TRUE(pied.accessibleDescription().startsWith(u"Afficher dans le gestionnaire de fichiers Alt Entrée"_s))
+        << pied.accessibleDescription().toStdString();
+    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossier);
+    QApplication::processEvents();
+    pied.grab().save(dossier + u"/pied-barre-alt.png"_s);
     barre.modele.definirOptionEnfoncee(false);
     // Ce que l'utilisateur tape Ctrl-S ou Ctrl-Entrée ne se montre plus sous le symbole ⌘.
     QStringList capuchons;
-    for (const vues::Touche *touche : pied.findChildren<vues::Touche *>())
-        capuchons.append(touche->symbole());
+    for (const corvane::Indication &indication : pied.indications())
+        capuchons += indication.touches;
     EXPECT_TRUE(capuchons.contains(u"Ctrl"_s)) << capuchons.join(u' ').toStdString();
     // Les noms, plus longs que les symboles, tiennent encore dans la largeur de la barre.
-    EXPECT_LE(pied.sizeHint().width(), 680);
-    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
-    QDir().mkpath(dossier);
-    // Les indications refaites se montrent au tour suivant de la boucle.
+    EXPECT_LE(pied.largeurNecessaire(), 680);
     QApplication::processEvents();
     pied.grab().save(dossier + u"/pied-barre-touches.png"_s);
     for (const QString &capuchon : capuchons)
         EXPECT_FALSE(capuchon.contains(u'⌘') || capuchon.contains(u'⌃') || capuchon.contains(u'⌥'))
             << capuchon.toStdString();
+}
+
+namespace {
+
+// La rangée qu'en feraient des vues : le texte à gauche, les indications à droite, chacune une étiquette et ses
+// touches, posées par Qt.
+QImage rangeeDeVues(const QString &texte, const QFont &police, const QColor &couleur,
+                    const QList<corvane::Indication> &indications, QSize taille)
+{
+    QWidget rangee;
+    auto *pied = new QHBoxLayout(&rangee);
+    pied->setContentsMargins(16, 0, 16, 0);
+    pied->setSpacing(14);
+    const auto etiquette = [](const QString &t, const QFont &f, const QColor &c) {
+        auto *vue = new QLabel(t);
+        vue->setTextFormat(Qt::PlainText);
+        vue->setFont(f);
+        vues::StyleBarre::colorer(vue, c);
+        return vue;
+    };
+    pied->addWidget(etiquette(texte, police, couleur), 0, Qt::AlignVCenter);
+    pied->addStretch(1);
+    auto *droite = new QWidget;
+    auto *indicationsDroite = new QHBoxLayout(droite);
+    indicationsDroite->setContentsMargins(0, 0, 0, 0);
+    indicationsDroite->setSpacing(14);
+    for (const corvane::Indication &indication : indications) {
+        auto *vue = new QWidget;
+        auto *dedans = new QHBoxLayout(vue);
+        dedans->setContentsMargins(0, 0, 0, 0);
+        dedans->setSpacing(4);
+        dedans->addWidget(etiquette(indication.titre, vues::StyleBarre::police(11.5, QFont::Medium),
+                                    vues::StyleBarre::secondaire(rangee.palette())),
+                          0, Qt::AlignVCenter);
+        for (const QString &touche : indication.touches)
+            dedans->addWidget(new vues::Touche(touche), 0, Qt::AlignVCenter);
+        indicationsDroite->addWidget(vue, 0, Qt::AlignVCenter);
+    }
+    pied->addWidget(droite);
+    rangee.resize(taille);
+    QImage image(taille, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 236));
+    rangee.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Le plus grand écart d'un canal entre deux images de même taille.
+int ecartMax(const QImage &a, const QImage &b)
+{
+    int ecart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            ecart = std::max({ecart, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return ecart;
+}
+
+QImage dessin(QWidget &vue)
+{
+    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 236));
+    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+// Le pied se dessine comme la rangée d'étiquettes et de touches que Qt poserait, deux fois de suite, et encore
+// quand ses indications reviennent après un changement.
+TEST_F(VuesDeLaListe, PiedCommeUneRangeeDeVues)
+{
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
+    barre.taper(u"notes"_s);
+    vues::PiedBarre pied(barre.modele, accessibilite);
+    montrer(pied);
+    const QImage reference = rangeeDeVues(u"Pimlet"_s, vues::StyleBarre::police(11, QFont::DemiBold),
+                                          vues::StyleBarre::tertiaire(pied.palette()),
+                                          corvane::PiedBarre::indications(barre.modele, true), pied.size());
+    for (const int fois : {1, 2})
+        EXPECT_LE(ecartMax(dessin(pied), reference), 1) << "fois " << fois;
+    barre.modele.definirOptionEnfoncee(true);
+    EXPECT_GT(ecartMax(dessin(pied), reference), 100);
+    barre.modele.definirOptionEnfoncee(false);
+    EXPECT_LE(ecartMax(dessin(pied), reference), 1);
 }
 
 class VuesDuNommage : public VuesDeLaListe
@@ -529,9 +579,15 @@ TEST_F(VuesDuNommage, HauteurEgaleAuxMesures)
     barre.modele.basculerDepliage();
     EXPECT_EQ(recap.liste(), nullptr);
     EXPECT_NEAR(hauteurVues(), Mesures::hauteur(barre.modele), 0.5);
-    EXPECT_EQ(pied.texte()->text(), u"Nom de l'espace de travail"_s);
+    EXPECT_EQ(pied.texte(), u"Nom de l'espace de travail"_s);
     EXPECT_EQ(pied.indications(), corvane::PiedNommer::indications(barre.modele));
-    EXPECT_EQ(pied.vuesIndications().size(), pied.indications().size());
+    EXPECT_EQ(pied.places().size(), pied.indications().size());
+    // Son texte à lui, dans sa police et sa couleur, comme une étiquette.
+    montrer(pied);
+    EXPECT_LE(ecartMax(dessin(pied),
+                       rangeeDeVues(pied.texte(), vues::StyleBarre::police(11, QFont::DemiBold),
+                                    vues::StyleBarre::tertiaire(pied.palette()), pied.indications(), pied.size())),
+              1);
 }
 
 TEST_F(VuesDuNommage, ClicsEtDefilementDeLaListe)

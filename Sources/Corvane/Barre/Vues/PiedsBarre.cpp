@@ -4,39 +4,94 @@
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/Touche.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane::vues {
 
-void EtiquetteLigne::paintEvent(QPaintEvent *evenement)
+namespace {
+
+constexpr int marge = 16;
+constexpr int entreIndications = 14;
+constexpr int entreTouches = 4;
+
+QFont policeTitres()
 {
-    if (alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || margin() != 0 || indent() > 0 || frameWidth() != 0 ||
-        textFormat() != Qt::PlainText) {
-        QLabel::paintEvent(evenement);
-        return;
-    }
-    QPainter peintre(this);
-    peintre.setFont(font());
-    // Le groupe de couleurs que QLabel prendrait, selon l'état de la fenêtre.
-    const QPalette::ColorGroup groupe =
-        !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
-    peintre.setPen(palette().color(groupe, foregroundRole()));
-    StyleBarre::ecrireLigne(peintre, QRectF(contentsRect()), text(), Qt::ElideNone);
+    return StyleBarre::police(11.5, QFont::Medium);
 }
+
+// La place que prend une ligne de texte simple, comme QLabel la mesure.
+QSize tailleTexte(const QString &texte, const QFont &police)
+{
+    return QFontMetrics(police).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, texte).size();
+}
+
+// Une indication seule, son titre sur `largeurTitre`, posée depuis x et centrée dans la hauteur `h` du pied ; son
+// titre et ses touches au milieu de sa propre hauteur.
+RangeeIndications::Place poser(const corvane::Indication &indication, int largeurTitre, int x, int h)
+{
+    const QSize titre(largeurTitre, tailleTexte(indication.titre, policeTitres()).height());
+    QList<QSize> touches;
+    int hauteur = titre.height();
+    for (const QString &touche : indication.touches) {
+        touches.append(Touche::taille(touche).toSize());
+        hauteur = std::max(hauteur, touches.last().height());
+    }
+    RangeeIndications::Place place;
+    const int haut = (h - hauteur) / 2;
+    place.titre = QRect(QPoint(x, haut + (hauteur - titre.height()) / 2), titre);
+    int gauche = place.titre.right() + 1;
+    for (const QSize &touche : std::as_const(touches)) {
+        gauche += entreTouches;
+        place.touches.append(QRect(QPoint(gauche, haut + (hauteur - touche.height()) / 2), touche));
+        gauche += touche.width();
+    }
+    return place;
+}
+
+// Ce que prennent les touches et les espaces des indications, hors titres.
+int largeurHorsTitres(const QList<corvane::Indication> &indications)
+{
+    int largeur = entreIndications * std::max(0, int(indications.size()) - 1);
+    for (const corvane::Indication &indication : indications) {
+        for (const QString &touche : indication.touches)
+            largeur += entreTouches + Touche::taille(touche).toSize().width();
+    }
+    return largeur;
+}
+
+// La largeur commune au-delà de laquelle les titres se coupent pour que tout tienne dans `place` : les plus
+// longs d'abord, à égalité. Sans limite quand tout tient.
+int plafondTitres(QList<int> titres, int place)
+{
+    std::sort(titres.begin(), titres.end());
+    for (qsizetype i = 0; i < titres.size(); ++i) {
+        const qsizetype restants = titres.size() - i;
+        if (titres[i] * restants > place)
+            return std::max(0, place / int(restants));
+        place -= titres[i];
+    }
+    return std::numeric_limits<int>::max();
+}
+
+} // namespace
 
 Indication::Indication(const QString &titre, const QStringList &touches, QWidget *parent)
     : QWidget(parent)
-    , valeur_{titre, touches}
 {
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 0, 0, 0);
-    rangee->setSpacing(4);
-    auto *etiquette = new EtiquetteLigne(titre);
+    rangee->setSpacing(entreTouches);
+    auto *etiquette = new QLabel(titre);
     etiquette->setTextFormat(Qt::PlainText);
-    etiquette->setFont(StyleBarre::police(11.5, QFont::Medium));
+    etiquette->setFont(policeTitres());
     StyleBarre::colorer(etiquette, StyleBarre::secondaire(palette()));
     rangee->addWidget(etiquette, 0, Qt::AlignVCenter);
     for (const QString &touche : touches)
@@ -46,21 +101,9 @@ Indication::Indication(const QString &titre, const QStringList &touches, QWidget
 
 RangeeIndications::RangeeIndications(QWidget *parent)
     : QWidget(parent)
-    , texte_(new EtiquetteLigne)
-    , droite_(new QWidget)
-    , rangee_(new QHBoxLayout(droite_))
 {
     setFixedHeight(int(Mesures::pied));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *pied = new QHBoxLayout(this);
-    pied->setContentsMargins(16, 0, 16, 0);
-    pied->setSpacing(14);
-    texte_->setTextFormat(Qt::PlainText);
-    pied->addWidget(texte_, 0, Qt::AlignVCenter);
-    pied->addStretch(1);
-    pied->addWidget(droite_);
-    rangee_->setContentsMargins(0, 0, 0, 0);
-    rangee_->setSpacing(14);
 }
 
 QSize RangeeIndications::sizeHint() const
@@ -68,36 +111,115 @@ QSize RangeeIndications::sizeHint() const
     return {680, int(Mesures::pied)};
 }
 
+int RangeeIndications::largeurNecessaire() const
+{
+    int titres = 0;
+    for (const corvane::Indication &indication : indications_)
+        titres += tailleTexte(indication.titre, policeTitres()).width();
+    const int indications = largeurHorsTitres(indications_) + titres;
+    return 2 * marge + tailleTexte(texte_, police_).width() + (indications > 0 ? entreIndications + indications : 0);
+}
+
+RangeeIndications::Disposition RangeeIndications::disposer() const
+{
+    Disposition disposition;
+    QList<int> titres;
+    for (const corvane::Indication &indication : indications_)
+        titres.append(tailleTexte(indication.titre, policeTitres()).width());
+    const int horsTitres = largeurHorsTitres(indications_);
+    // Les indications passent avant le texte : quand elles ne tiennent pas toutes, leurs titres se coupent.
+    const int plafond = plafondTitres(titres, width() - 2 * marge - horsTitres);
+    int largeur = horsTitres;
+    for (int &titre : titres) {
+        titre = std::min(titre, plafond);
+        largeur += titre;
+    }
+    int x = width() - marge - largeur;
+    for (qsizetype i = 0; i < indications_.size(); ++i) {
+        const Place &place = disposition.places.emplace_back(poser(indications_[i], titres[i], x, height()));
+        x = (place.touches.isEmpty() ? place.titre : place.touches.last()).right() + 1 + entreIndications;
+    }
+    // Le texte prend ce qui reste devant elles, coupé s'il le faut.
+    const QSize texte = tailleTexte(texte_, police_);
+    const int limite =
+        disposition.places.isEmpty() ? width() - marge : disposition.places.first().titre.left() - entreIndications;
+    disposition.texte = QRect(QPoint(marge, (height() - texte.height()) / 2),
+                              QSize(std::clamp(limite - marge, 0, texte.width()), texte.height()));
+    return disposition;
+}
+
+QList<RangeeIndications::Place> RangeeIndications::places() const
+{
+    return disposer().places;
+}
+
+QRect RangeeIndications::cadreTexte() const
+{
+    return disposer().texte;
+}
+
+void RangeeIndications::definirTexte(const QString &texte, const QFont &police, const QColor &couleur)
+{
+    if (texte == texte_ && police == police_ && couleur == couleur_)
+        return;
+    texte_ = texte;
+    police_ = police;
+    couleur_ = couleur;
+    faireSavoir();
+}
+
 void RangeeIndications::afficherIndications(const QList<corvane::Indication> &indications)
 {
-    if (indications == indications_ && !montrees_.isEmpty())
+    if (indications == indications_)
         return;
     indications_ = indications;
-    // Chaque vue qui paraît dans une fenêtre montrée demande au serveur X où est le pointeur, un aller-retour
-    // chacune : la rangée cachée le temps du changement, elles paraissent avec elle, en un seul.
-    const bool ensemble = droite_->isVisible();
-    if (ensemble)
-        droite_->hide();
-    for (Indication *montree : std::as_const(montrees_)) {
-        rangee_->removeWidget(montree);
-        montree->hide();
+    faireSavoir();
+}
+
+void RangeeIndications::faireSavoir()
+{
+    QStringList dites;
+    for (const corvane::Indication &indication : std::as_const(indications_))
+        dites.append(indication.titre + u' ' + indication.touches.join(u' '));
+    setAccessibleName(texte_);
+    setAccessibleDescription(dites.join(u", "_s));
+    update();
+}
+
+void RangeeIndications::tracer(QPainter &peintre, const QRectF &cadre) const
+{
+    const QPointF origine = cadre.topLeft();
+    const Disposition disposition = disposer();
+    // Ce qui ne tient pas dans sa place s'y coupe à droite.
+    const auto ecrire = [&](const QRect &place, const QString &texte) {
+        const bool coupe = place.width() < tailleTexte(texte, peintre.font()).width();
+        if (!place.isEmpty())
+            StyleBarre::ecrireLigne(peintre, QRectF(place).translated(origine), texte,
+                                    coupe ? Qt::ElideRight : Qt::ElideNone);
+    };
+    peintre.setFont(police_);
+    peintre.setPen(couleur_);
+    ecrire(disposition.texte, texte_);
+    for (qsizetype i = 0; i < disposition.places.size(); ++i) {
+        const Place &place = disposition.places[i];
+        peintre.setFont(policeTitres());
+        peintre.setPen(StyleBarre::secondaire(palette()));
+        ecrire(place.titre, indications_[i].titre);
+        for (qsizetype j = 0; j < place.touches.size(); ++j)
+            Touche::dessiner(peintre, QRectF(place.touches[j]).translated(origine), indications_[i].touches[j],
+                             palette());
     }
-    montrees_.clear();
-    // Les pieds n'ont que quelques indications : chacune est faite une fois, puis cachée et remontrée. La
-    // refaire à chaque changement du choix coûtait une milliseconde à la frappe.
-    for (qsizetype i = 0; i < indications.size(); ++i) {
-        const corvane::Indication &indication = indications[i];
-        const QString cle = QString::number(i) + u'\n' + indication.titre + u'\n' + indication.touches.join(u'\n');
-        Indication *&vue = faites_[cle];
-        if (!vue)
-            vue = new Indication(indication, droite_);
-        rangee_->addWidget(vue, 0, Qt::AlignVCenter);
-        // Montrée tout de suite, et peinte avec le reste de la frappe, plutôt qu'au tour suivant de la boucle.
-        vue->show();
-        montrees_.append(vue);
-    }
-    if (ensemble)
-        droite_->show();
+}
+
+void RangeeIndications::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    QString cle = u"pied\n"_s + texte_ + u'\n' + police_.key() + u'\n' + couleur_.name(QColor::HexArgb) +
+                  palette().color(QPalette::WindowText).name(QColor::HexArgb);
+    for (const corvane::Indication &indication : std::as_const(indications_))
+        cle += u'\n' + indication.titre + u'\t' + indication.touches.join(u'\t');
+    StyleBarre::dessinerEnMemoire(peintre, QRectF(rect()), cle,
+                                  [this](QPainter &p, const QRectF &cadre) { tracer(p, cadre); });
 }
 
 PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent)
@@ -106,9 +228,7 @@ PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, Q
     , accessibilite_(std::move(accessibilite))
 {
     // Le nom du programme, tel quel dans toutes les langues.
-    texte()->setText(u"Pimlet"_s);
-    texte()->setFont(StyleBarre::police(11, QFont::DemiBold));
-    StyleBarre::colorer(texte(), StyleBarre::tertiaire(palette()));
+    definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire(palette()));
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
 }
@@ -129,9 +249,8 @@ PiedNommer::PiedNommer(ModeleBarre &modele, QWidget *parent)
 void PiedNommer::suivreModele()
 {
     const bool remplacer = modele_.aRemplacer().has_value();
-    texte()->setText(corvane::PiedNommer::titre(modele_));
-    texte()->setFont(StyleBarre::police(remplacer ? 12 : 11, QFont::DemiBold));
-    StyleBarre::colorer(texte(), remplacer ? StyleBarre::primaire(palette()) : StyleBarre::tertiaire(palette()));
+    definirTexte(corvane::PiedNommer::titre(modele_), StyleBarre::police(remplacer ? 12 : 11, QFont::DemiBold),
+                 remplacer ? StyleBarre::primaire(palette()) : StyleBarre::tertiaire(palette()));
     afficherIndications(corvane::PiedNommer::indications(modele_));
 }
 

@@ -3,50 +3,34 @@
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/PiedsBarre.h"
 
-#include <QHash>
-#include <QLabel>
+#include <QColor>
+#include <QFont>
 #include <QList>
+#include <QRect>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
-class QHBoxLayout;
+class QPainter;
 
 namespace corvane::vues {
 
-// Une étiquette des pieds : une ligne de texte simple, à gauche et centrée en hauteur, écrite comme QLabel
-// l'écrit mais mise en forme une seule fois. Les pieds reparaissent avec chaque liste qui s'ouvre, et leurs
-// étiquettes avec eux. Un autre alignement, une marge ou un texte riche s'écrivent comme dans QLabel.
-class EtiquetteLigne : public QLabel
-{
-    Q_OBJECT
-
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-};
-
-// Une indication des pieds : le titre, déjà traduit, puis une touche dessinée par libellé.
+// Une indication faite de vues, pour une rangée qui en a d'autres : le titre, déjà traduit, puis une touche
+// dessinée par libellé.
 class Indication : public QWidget
 {
     Q_OBJECT
 
 public:
     Indication(const QString &titre, const QStringList &touches, QWidget *parent = nullptr);
-    explicit Indication(const corvane::Indication &indication, QWidget *parent = nullptr)
-        : Indication(indication.titre, indication.touches, parent)
-    {}
-
-    const corvane::Indication &valeur() const { return valeur_; }
-
-private:
-    corvane::Indication valeur_;
 };
 
-// Le pied d'une rangée de 34 : un texte à gauche, puis les indications à droite ; refait quand elles changent.
+// Le pied d'une rangée de 34 : un texte à gauche, puis les indications à droite, chacune son titre et ses
+// touches. Il reparaît et se déplace avec chaque liste qui s'ouvre : fait de vues, il faudrait les remettre en
+// page, les montrer et les peindre une à une à chaque fois. Il se dessine donc lui-même, d'un bloc, depuis une
+// image gardée tant que rien ne change.
 class RangeeIndications : public QWidget
 {
     Q_OBJECT
@@ -55,23 +39,41 @@ public:
     explicit RangeeIndications(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    QLabel *texte() const { return texte_; }
+    const QString &texte() const { return texte_; }
     const QList<corvane::Indication> &indications() const { return indications_; }
-    // Les indications montrées, dans l'ordre.
-    const QList<Indication *> &vuesIndications() const { return montrees_; }
+    // La largeur qu'il faut pour tout montrer sans couper le texte.
+    int largeurNecessaire() const;
+
+    // Où s'écrit chaque indication : son titre puis ses touches.
+    struct Place
+    {
+        QRect titre;
+        QList<QRect> touches;
+    };
+    // Le texte et les indications, dans l'ordre, pour la largeur du pied. Quand tout ne tient pas, le texte se
+    // coupe, puis les titres les plus longs.
+    QRect cadreTexte() const;
+    QList<Place> places() const;
 
 protected:
+    void definirTexte(const QString &texte, const QFont &police, const QColor &couleur);
     void afficherIndications(const QList<corvane::Indication> &indications);
+    void paintEvent(QPaintEvent *evenement) override;
 
 private:
-    QLabel *texte_;
-    // Les indications, à droite, dans une rangée à elles : cachée le temps de les changer.
-    QWidget *droite_;
-    QHBoxLayout *rangee_;
+    struct Disposition
+    {
+        QRect texte;
+        QList<Place> places;
+    };
+    Disposition disposer() const;
+    void tracer(QPainter &peintre, const QRectF &cadre) const;
+    void faireSavoir();
+
+    QString texte_;
+    QFont police_;
+    QColor couleur_;
     QList<corvane::Indication> indications_;
-    QList<Indication *> montrees_;
-    // Les indications déjà faites, par place et par valeur.
-    QHash<QString, Indication *> faites_;
 };
 
 // Le pied de la barre en recherche : le nom du programme, ce que font Entrée, Ctrl+S, Ctrl+Entrée et Échap.
