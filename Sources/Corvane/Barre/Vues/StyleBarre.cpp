@@ -481,7 +481,8 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
     const QString complete = cle + u'\n' + QString::number(cadre.width()) + u'x' + QString::number(cadre.height()) +
                              u'@' + QString::number(ratio) + u'+' + QString::number(fraction.x()) + u',' +
                              QString::number(fraction.y());
-    // Les dessins d'une liste sont peu nombreux et reviennent vite : au plus 256 petites images.
+    // Les dessins d'une liste sont peu nombreux et reviennent vite : au plus 256 images, presque toutes petites
+    // (les pieds, larges d'une barre, n'ont que quelques variantes).
     static MemoireRecente<QImage> memoire(128);
     const QImage *image = memoire.trouver(complete);
     if (!image) {

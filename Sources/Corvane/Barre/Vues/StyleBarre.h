@@ -46,7 +46,7 @@ void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
 void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole,
                    double taille);
 
-// Un petit dessin qui revient tel quel (une tuile, une touche) : tracé une fois dans une image gardée sous `cle`,
+// Un dessin qui revient tel quel (une tuile, une touche, un pied) : tracé une fois dans une image gardée sous `cle`,
 // puis recopié. `cle` doit dire tout ce qui change le dessin hors du cadre : couleurs, symbole, police. Le dessin
 // ne sort pas du cadre de plus d'un pixel et pose lui-même ses réglages (anticrénelage, police, crayon). Sous une
 // transformation autre qu'un déplacement ou à une échelle fractionnaire, tracé directement.
