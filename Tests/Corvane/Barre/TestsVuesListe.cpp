@@ -54,6 +54,20 @@ void montrer(QWidget &vue)
     QApplication::processEvents();
 }
 
+// Le plus grand écart d'un canal entre deux images de même taille.
+int ecartMax(const QImage &a, const QImage &b)
+{
+    int ecart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            ecart = std::max({ecart, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return ecart;
+}
+
 // Ce qui est visible de la ligne dans la zone qui défile.
 bool visible(const QScrollArea &zone, const QWidget *ligne)
 {
@@ -170,17 +184,9 @@ TEST(DessinEnMemoire, CommeLeTraceDirect)
                 vues::StyleBarre::dessinerEnMemoire(peintre, c.cadre, c.cle, tuile(c.couleur));
             });
             ASSERT_EQ(gardee.size(), attendue.size());
-            int ecart = 0;
-            for (int y = 0; y < attendue.height(); ++y) {
-                for (int x = 0; x < attendue.width(); ++x) {
-                    const QRgb a = attendue.pixel(x, y), b = gardee.pixel(x, y);
-                    ecart = std::max({ecart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-                }
-            }
             // Le mélange d'une image déjà prémultipliée arrondit autrement, d'un niveau au plus.
-            EXPECT_LE(ecart, 1) << c.cle.toStdString() << " " << c.cadre.x() << "," << c.cadre.y() << " échelle "
-                                << c.echelle << ", fois " << fois;
+            EXPECT_LE(ecartMax(attendue, gardee), 1) << c.cle.toStdString() << " " << c.cadre.x() << "," << c.cadre.y()
+                                                     << " échelle " << c.echelle << ", fois " << fois;
         }
     }
 }
@@ -487,20 +493,6 @@ QImage rangeeDeVues(const QString &texte, const QFont &police, const QColor &cou
     image.fill(QColor(236, 236, 236));
     rangee.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
-}
-
-// Le plus grand écart d'un canal entre deux images de même taille.
-int ecartMax(const QImage &a, const QImage &b)
-{
-    int ecart = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            ecart = std::max({ecart, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return ecart;
 }
 
 QImage dessin(QWidget &vue)
