@@ -453,6 +453,15 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
 
 namespace {
 
+// La vue sur un fond opaque, enfants compris.
+QImage dessin(QWidget &vue)
+{
+    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 236));
+    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 // La rangée qu'en feraient des vues : le texte à gauche, les indications à droite, chacune une étiquette et ses
 // touches, posées par Qt.
 QImage rangeeDeVues(const QString &texte, const QFont &police, const QColor &couleur,
@@ -489,18 +498,7 @@ QImage rangeeDeVues(const QString &texte, const QFont &police, const QColor &cou
     }
     pied->addWidget(droite);
     rangee.resize(taille);
-    QImage image(taille, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(236, 236, 236));
-    rangee.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-QImage dessin(QWidget &vue)
-{
-    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(236, 236, 236));
-    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    return dessin(rangee);
 }
 
 } // namespace

@@ -183,6 +183,10 @@ void RangeeIndications::faireSavoir()
         dites.append(indication.titre + u' ' + indication.touches.join(u' '));
     setAccessibleName(texte_);
     setAccessibleDescription(dites.join(u", "_s));
+    // La clé de l'image, faite une fois par changement plutôt qu'à chaque frappe qui repeint le pied.
+    cle_ = u"pied\n"_s + texte_ + u'\n' + police_.key() + u'\n' + couleur_.name(QColor::HexArgb);
+    for (const corvane::Indication &indication : std::as_const(indications_))
+        cle_ += u'\n' + indication.titre + u'\t' + indication.touches.join(u'\t');
     update();
 }
 
@@ -214,11 +218,9 @@ void RangeeIndications::tracer(QPainter &peintre, const QRectF &cadre) const
 void RangeeIndications::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
-    QString cle = u"pied\n"_s + texte_ + u'\n' + police_.key() + u'\n' + couleur_.name(QColor::HexArgb) +
-                  palette().color(QPalette::WindowText).name(QColor::HexArgb);
-    for (const corvane::Indication &indication : std::as_const(indications_))
-        cle += u'\n' + indication.titre + u'\t' + indication.touches.join(u'\t');
-    StyleBarre::dessinerEnMemoire(peintre, QRectF(rect()), cle,
+    // Les titres et les touches prennent leurs couleurs de la palette.
+    StyleBarre::dessinerEnMemoire(peintre, QRectF(rect()),
+                                  cle_ + u'\n' + palette().color(QPalette::WindowText).name(QColor::HexArgb),
                                   [this](QPainter &p, const QRectF &cadre) { tracer(p, cadre); });
 }
 

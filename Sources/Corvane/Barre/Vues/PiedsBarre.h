@@ -74,6 +74,7 @@ private:
     QFont police_;
     QColor couleur_;
     QList<corvane::Indication> indications_;
+    QString cle_;
 };
 
 // Le pied de la barre en recherche : le nom du programme, ce que font Entrée, Ctrl+S, Ctrl+Entrée et Échap.
