@@ -9,8 +9,10 @@ namespace plateforme {
 
 // Les combinaisons de touches enregistrées pour tout le système. Chaque enregistrement porte un numéro
 // choisi par l'appelant ; une pression d'une combinaison enregistrée est remise, sur le fil principal, à
-// chaque gestionnaire installé avec le numéro de l'enregistrement qui l'a reçue. Les touches sont des codes
-// virtuels du clavier de référence, les modificateurs un masque à la façon du système d'origine (ci-dessous).
+// chaque gestionnaire installé avec le numéro de l'enregistrement qui l'a reçue.
+// Les touches sont des codes virtuels du clavier de référence, les modificateurs le masque ci-dessous : les
+// préférences enregistrées (« raccourci ») et les lignes de commande du mode d'essai les écrivent ainsi. Le jumeau
+// X11 en fait des touches et des modificateurs X au moment de saisir (ClavierX11::codeX, masqueX).
 class TouchesGlobales
 {
 public:
@@ -19,11 +21,17 @@ public:
     static constexpr quint32 option = 0x800;
     static constexpr quint32 controle = 0x1000;
 
-    static constexpr qint32 statutEnregistre = 0;
-    // La combinaison est déjà tenue, par une autre application ou par nous-mêmes.
-    static constexpr qint32 statutDejaPris = -9878;
-    // Une touche qui n'existe pas ici.
-    static constexpr qint32 statutParametre = -50;
+    // Ce qu'a donné un enregistrement.
+    enum class Issue
+    {
+        enregistree,
+        // La combinaison est déjà tenue, par une autre application ou par nous-mêmes.
+        dejaPrise,
+        // Une touche qui n'existe pas ici, ou pas de serveur à qui la demander.
+        toucheInconnue,
+        // Refusée pour une autre raison : `codeErreur` dit laquelle.
+        refusee,
+    };
 
     // Jamais 0.
     using Reference = quint64;
@@ -31,9 +39,13 @@ public:
 
     struct Essai
     {
-        // 0 : enregistrée, `reference` la désigne ; sinon le statut du refus.
-        qint32 statut = statutEnregistre;
+        Issue issue = Issue::enregistree;
+        // Le code d'erreur du système pour un refus (jamais 0), 0 sinon.
+        qint32 codeErreur = 0;
+        // Ce qui désigne l'enregistrement, quand il a eu lieu.
         std::optional<Reference> reference;
+
+        bool enregistree() const { return issue == Issue::enregistree; }
     };
 
     virtual ~TouchesGlobales() = default;

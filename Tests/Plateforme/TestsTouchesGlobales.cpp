@@ -6,6 +6,7 @@
 
 using namespace plateforme;
 using Occupation = TouchesGlobalesSimulees::Occupation;
+using IssueTouches = TouchesGlobales::Issue;
 
 namespace {
 
@@ -20,32 +21,33 @@ TEST(TouchesGlobalesSimulees, JoueLesQuatreIssuesSelonCeQueFontLesAutres)
     {
         const char *nom;
         Occupation occupation;
-        qint32 exclusif;
-        qint32 partage;
+        IssueTouches exclusif;
+        IssueTouches partage;
     };
     const Cas cas[] = {
-        {"libre", Occupation::libre, 0, 0},
-        {"tenue seule", Occupation::priseSeule, -9878, -9878},
-        {"écoutée en partage", Occupation::partagee, -9878, 0},
-        {"refusée", Occupation::refusee, -9870, -9870},
+        {"libre", Occupation::libre, IssueTouches::enregistree, IssueTouches::enregistree},
+        {"tenue seule", Occupation::priseSeule, IssueTouches::dejaPrise, IssueTouches::dejaPrise},
+        {"écoutée en partage", Occupation::partagee, IssueTouches::dejaPrise, IssueTouches::enregistree},
+        {"refusée", Occupation::refusee, IssueTouches::refusee, IssueTouches::refusee},
     };
     for (const Cas &c : cas) {
         for (const bool exclusif : {true, false}) {
             TouchesGlobalesSimulees touches;
-            touches.occuper(espace, option, c.occupation, -9870);
+            touches.occuper(espace, option, c.occupation, 7);
             const auto essai = touches.enregistrer(espace, option, 1, exclusif);
-            EXPECT_EQ(essai.statut, exclusif ? c.exclusif : c.partage) << c.nom << " " << exclusif;
-            EXPECT_EQ(essai.reference.has_value(), essai.statut == 0) << c.nom;
-            EXPECT_EQ(touches.enregistrements().size(), essai.statut == 0 ? 1 : 0) << c.nom;
+            EXPECT_EQ(essai.issue, exclusif ? c.exclusif : c.partage) << c.nom << " " << exclusif;
+            EXPECT_EQ(essai.codeErreur, essai.issue == IssueTouches::refusee ? 7 : 0) << c.nom;
+            EXPECT_EQ(essai.reference.has_value(), essai.enregistree()) << c.nom;
+            EXPECT_EQ(touches.enregistrements().size(), essai.enregistree() ? 1 : 0) << c.nom;
             ASSERT_EQ(touches.demandes().size(), 1);
             EXPECT_EQ(touches.demandes().front(),
-                      (TouchesGlobalesSimulees::Demande{espace, option, 1, exclusif, essai.statut}));
+                      (TouchesGlobalesSimulees::Demande{espace, option, 1, exclusif, essai.issue}));
         }
     }
     // Une autre combinaison n'est pas concernée.
     TouchesGlobalesSimulees touches;
     touches.occuper(espace, option, Occupation::priseSeule);
-    EXPECT_EQ(touches.enregistrer(espace, TouchesGlobales::commande, 1, true).statut, 0);
+    EXPECT_TRUE(touches.enregistrer(espace, TouchesGlobales::commande, 1, true).enregistree());
 }
 
 TEST(TouchesGlobalesSimulees, NosPropresEnregistrementsOccupentLaCombinaison)
@@ -53,15 +55,15 @@ TEST(TouchesGlobalesSimulees, NosPropresEnregistrementsOccupentLaCombinaison)
     TouchesGlobalesSimulees touches;
     const auto seul = touches.enregistrer(espace, option, 1, true);
     ASSERT_TRUE(seul.reference);
-    EXPECT_EQ(touches.enregistrer(espace, option, 2, true).statut, TouchesGlobales::statutDejaPris);
-    EXPECT_EQ(touches.enregistrer(espace, option, 2, false).statut, TouchesGlobales::statutDejaPris);
+    EXPECT_EQ(touches.enregistrer(espace, option, 2, true).issue, IssueTouches::dejaPrise);
+    EXPECT_EQ(touches.enregistrer(espace, option, 2, false).issue, IssueTouches::dejaPrise);
     touches.retirer(*seul.reference);
     EXPECT_TRUE(touches.enregistrements().isEmpty());
 
     const auto partage = touches.enregistrer(espace, option, 1, false);
-    EXPECT_EQ(partage.statut, 0);
-    EXPECT_EQ(touches.enregistrer(espace, option, 2, true).statut, TouchesGlobales::statutDejaPris);
-    EXPECT_EQ(touches.enregistrer(espace, option, 2, false).statut, 0);
+    EXPECT_TRUE(partage.enregistree());
+    EXPECT_EQ(touches.enregistrer(espace, option, 2, true).issue, IssueTouches::dejaPrise);
+    EXPECT_TRUE(touches.enregistrer(espace, option, 2, false).enregistree());
 }
 
 TEST(TouchesGlobalesSimulees, RemetUnePressionAuNumeroDeSonEnregistrement)

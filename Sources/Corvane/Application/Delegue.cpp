@@ -221,7 +221,8 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
         etatReglages_ = std::make_unique<EtatReglages>(
             touche,
             [delegue](const Raccourci &raccourci) {
-                return delegue ? delegue->appliquerRaccourci(raccourci) : IssueRaccourci::refuse(-50);
+                return delegue ? delegue->appliquerRaccourci(raccourci)
+                               : IssueRaccourci::refuse(IssueRaccourci::statutParametre);
             },
             [delegue] {
                 if (delegue && delegue->raccourci_)

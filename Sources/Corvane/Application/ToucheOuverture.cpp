@@ -60,7 +60,7 @@ void Delegue::recevoirAppui()
 IssueRaccourci Delegue::appliquerRaccourci(const Raccourci &raccourci)
 {
     if (!raccourci_)
-        return IssueRaccourci::refuse(-50);
+        return IssueRaccourci::refuse(IssueRaccourci::statutParametre);
     const IssueRaccourci issue = raccourci_->enregistrer(raccourci, RaccourciGlobal::Mode::exclusifOuPartage);
     qCInfo(Journal::general, "raccourci %s : %s", qUtf8Printable(raccourci.libelle(u"Espace"_s)),
            qUtf8Printable(issue.description()));

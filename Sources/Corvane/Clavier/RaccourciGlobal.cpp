@@ -6,6 +6,29 @@ namespace corvane {
 
 using plateforme::TouchesGlobales;
 
+namespace {
+
+// Ce que le port a répondu, dans les statuts qu'IssueRaccourci classe.
+qint32 statutDe(const TouchesGlobales::Essai &essai)
+{
+    switch (essai.issue) {
+    case TouchesGlobales::Issue::enregistree:
+        return IssueRaccourci::statutEnregistre;
+    case TouchesGlobales::Issue::dejaPrise:
+        return IssueRaccourci::statutDejaPris;
+    case TouchesGlobales::Issue::toucheInconnue:
+        break;
+    case TouchesGlobales::Issue::refusee:
+        // Un refus n'est jamais un succès, même sans code.
+        if (essai.codeErreur != IssueRaccourci::statutEnregistre)
+            return essai.codeErreur;
+        break;
+    }
+    return IssueRaccourci::statutParametre;
+}
+
+} // namespace
+
 RaccourciGlobal::RaccourciGlobal(TouchesGlobales &touches, std::function<void()> action)
     : touches_(touches)
     , action_(std::move(action))
@@ -42,9 +65,9 @@ IssueRaccourci RaccourciGlobal::enregistrer(const Raccourci &raccourci, Mode mod
     std::optional<TouchesGlobales::Reference> obtenue;
     const auto essai = [&](bool exclusif) {
         const auto reponse = touches_.enregistrer(raccourci.codeTouche, masque, numero, exclusif);
-        if (reponse.statut == TouchesGlobales::statutEnregistre)
+        if (reponse.enregistree())
             obtenue = reponse.reference;
-        return reponse.statut;
+        return statutDe(reponse);
     };
     const auto pris = [] { return IssueRaccourci::statutDejaPris; };
     IssueRaccourci issue;
@@ -80,7 +103,7 @@ bool RaccourciGlobal::estLibre(TouchesGlobales &touches, const Raccourci &raccou
         touches.enregistrer(raccourci.codeTouche, modificateursSysteme(raccourci.modificateurs), numeroSonde, true);
     if (reponse.reference)
         touches.retirer(*reponse.reference);
-    return reponse.statut == TouchesGlobales::statutEnregistre;
+    return reponse.enregistree();
 }
 
 void RaccourciGlobal::recevoir(quint32 numeroRecu)

@@ -28,6 +28,8 @@ struct IssueRaccourci
     static constexpr qint32 statutEnregistre = 0;
     // Le statut d'une combinaison déjà tenue ailleurs.
     static constexpr qint32 statutDejaPris = -9878;
+    // Le statut d'une touche qui n'existe pas, ou de rien pour l'enregistrer.
+    static constexpr qint32 statutParametre = -50;
 
     static IssueRaccourci enregistre() { return {Cas::enregistre, 0}; }
     static IssueRaccourci partage() { return {Cas::partage, 0}; }

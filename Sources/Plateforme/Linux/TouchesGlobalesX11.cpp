@@ -113,15 +113,15 @@ TouchesGlobales::Essai TouchesGlobalesX11::enregistrer(quint16 codeTouche, quint
 {
     const quint8 codeX = ClavierX11::codeX(codeTouche);
     if (!connexion_ || codeX == 0)
-        return {statutParametre, std::nullopt};
+        return {Issue::toucheInconnue};
     if (!exclusif)
-        return {statutDejaPris, std::nullopt};
+        return {Issue::dejaPrise};
     const quint16 masque = masqueX(modificateurs);
     // Le serveur laisse un client saisir deux fois la même touche, la seconde remplaçant la première :
     // ce que nous tenons déjà est pris, comme le serait la touche d'un autre.
     for (const auto &[reference, saisie] : saisies_) {
         if (saisie.codeX == codeX && saisie.masque == masque)
-            return {statutDejaPris, std::nullopt};
+            return {Issue::dejaPrise};
     }
 
     const quint16 verrNum = masqueVerrNum();
@@ -136,30 +136,32 @@ TouchesGlobales::Essai TouchesGlobalesX11::enregistrer(quint16 codeTouche, quint
                                                 XCB_GRAB_MODE_ASYNC));
     }
     Saisie saisie{codeX, masque, {}, numero};
-    qint32 statut = statutEnregistre;
+    Essai refus{Issue::enregistree};
     for (std::size_t i = 0; i < demandes.size(); ++i) {
         xcb_generic_error_t *erreur = xcb_request_check(connexion_, demandes[i]);
         if (!erreur) {
             saisie.variantes.push_back(masque | verrous[i]);
             continue;
         }
-        if (statut == statutEnregistre)
-            statut = erreur->error_code == XCB_ACCESS ? statutDejaPris : erreur->error_code;
+        if (refus.enregistree())
+            refus =
+                erreur->error_code == XCB_ACCESS ? Essai{Issue::dejaPrise} : Essai{Issue::refusee, erreur->error_code};
         std::free(erreur);
     }
     // Les réponses ont pu amener des événements que la boucle ne verra pas venir.
     QMetaObject::invokeMethod(this, &TouchesGlobalesX11::traiter, Qt::QueuedConnection);
-    if (statut != statutEnregistre) {
+    if (!refus.enregistree()) {
         // Les variantes saisies sont rendues avant de répondre : la touche reste libre pour celui qui la tient.
         relacher(saisie);
         attendreLeServeur();
-        if (statut != statutDejaPris)
-            qCCritical(corvane::Journal::general(), "saisie de touche refusée par le serveur X (erreur %d)", statut);
-        return {statut, std::nullopt};
+        if (refus.issue == Issue::refusee)
+            qCCritical(corvane::Journal::general(), "saisie de touche refusée par le serveur X (erreur %d)",
+                       refus.codeErreur);
+        return refus;
     }
     const Reference reference = prochaineReference_++;
     saisies_[reference] = std::move(saisie);
-    return {statutEnregistre, reference};
+    return {Issue::enregistree, 0, reference};
 }
 
 void TouchesGlobalesX11::relacher(const Saisie &saisie)

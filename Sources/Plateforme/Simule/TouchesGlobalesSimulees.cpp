@@ -4,15 +4,16 @@
 
 namespace plateforme {
 
-void TouchesGlobalesSimulees::occuper(quint16 codeTouche, quint32 modificateurs, Occupation occupation, qint32 statut)
+void TouchesGlobalesSimulees::occuper(quint16 codeTouche, quint32 modificateurs, Occupation occupation,
+                                      qint32 codeErreur)
 {
-    autres_[{codeTouche, modificateurs}] = Etat{occupation, statut};
+    autres_[{codeTouche, modificateurs}] = Etat{occupation, codeErreur};
 }
 
 TouchesGlobales::Essai TouchesGlobalesSimulees::enregistrer(quint16 codeTouche, quint32 modificateurs, quint32 numero,
                                                             bool exclusif)
 {
-    Demande demande{codeTouche, modificateurs, numero, exclusif, statutEnregistre};
+    Demande demande{codeTouche, modificateurs, numero, exclusif, Issue::enregistree};
     const auto autre = autres_.find({codeTouche, modificateurs});
     const Occupation occupation = autre == autres_.end() ? Occupation::libre : autre->second.occupation;
     bool tenueSeule = occupation == Occupation::priseSeule;
@@ -23,16 +24,18 @@ TouchesGlobales::Essai TouchesGlobalesSimulees::enregistrer(quint16 codeTouche, 
             ecoutee = true;
         }
     }
+    Essai essai;
     if (occupation == Occupation::refusee)
-        demande.statut = autre->second.statut;
+        essai = {Issue::refusee, autre->second.codeErreur};
     else if (tenueSeule || (exclusif && ecoutee))
-        demande.statut = statutDejaPris;
+        essai = {Issue::dejaPrise};
+    demande.issue = essai.issue;
     demandes_.append(demande);
-    if (demande.statut != statutEnregistre)
-        return {demande.statut, std::nullopt};
-    const Reference reference = prochaineReference_++;
-    enregistrements_[reference] = Enregistrement{reference, codeTouche, modificateurs, numero, exclusif};
-    return {statutEnregistre, reference};
+    if (!essai.enregistree())
+        return essai;
+    essai.reference = prochaineReference_++;
+    enregistrements_[*essai.reference] = Enregistrement{*essai.reference, codeTouche, modificateurs, numero, exclusif};
+    return essai;
 }
 
 void TouchesGlobalesSimulees::retirer(Reference reference)

@@ -12,7 +12,7 @@ namespace plateforme {
 
 // Un registre de combinaisons en mémoire. L'essai dit, combinaison par combinaison, ce que font les
 // autres applications : rien (libre), la tenir seules, l'écouter en partage, ou un refus du système avec
-// son statut. Nos propres enregistrements comptent aussi : une combinaison que nous tenons n'est plus libre.
+// son code d'erreur. Nos propres enregistrements comptent aussi : une combinaison que nous tenons n'est plus libre.
 class TouchesGlobalesSimulees final : public TouchesGlobales
 {
 public:
@@ -30,7 +30,7 @@ public:
         quint32 modificateurs = 0;
         quint32 numero = 0;
         bool exclusif = true;
-        qint32 statut = statutEnregistre;
+        Issue issue = Issue::enregistree;
 
         friend bool operator==(const Demande &, const Demande &) = default;
     };
@@ -46,8 +46,8 @@ public:
         friend bool operator==(const Enregistrement &, const Enregistrement &) = default;
     };
 
-    // Ce que font les autres de cette combinaison ; `statut` sert au refus.
-    void occuper(quint16 codeTouche, quint32 modificateurs, Occupation occupation, qint32 statut = 0);
+    // Ce que font les autres de cette combinaison ; `codeErreur` (jamais 0) sert au refus.
+    void occuper(quint16 codeTouche, quint32 modificateurs, Occupation occupation, qint32 codeErreur = 1);
 
     Essai enregistrer(quint16 codeTouche, quint32 modificateurs, quint32 numero, bool exclusif) override;
     void retirer(Reference reference) override;
@@ -68,7 +68,7 @@ private:
     struct Etat
     {
         Occupation occupation = Occupation::libre;
-        qint32 statut = 0;
+        qint32 codeErreur = 1;
     };
 
     std::map<std::pair<quint16, quint32>, Etat> autres_;

@@ -448,8 +448,7 @@ TEST_F(PimletX11, UneToucheTenueParUnAutreClientResteASonClientMemeEnPartage)
 {
     // Un autre client du serveur saisit Alt-F5 (F5 est à la place 96 du clavier de référence).
     plateforme::TouchesGlobalesX11 autre(serveur().affichage().toLocal8Bit());
-    ASSERT_EQ(autre.enregistrer(96, plateforme::TouchesGlobales::option, 1, true).statut,
-              plateforme::TouchesGlobales::statutEnregistre);
+    ASSERT_TRUE(autre.enregistrer(96, plateforme::TouchesGlobales::option, 1, true).enregistree());
     for (const QStringList &options : {QStringList{}, QStringList{u"--partage"_s}}) {
         sortie_.clear();
         lancerPimlet(QStringList{u"--essai"_s, u"tenir-raccourci"_s, u"--combinaison"_s, u"opt-f5"_s, u"--duree"_s,
@@ -481,8 +480,7 @@ TEST_F(PimletX11, UneToucheTenueDitLAppuiEnvoyeParXTest)
 TEST_F(PimletX11, UneTouchePriseAuDemarrageOuvreLesReglagesQueLeSuiviDit)
 {
     plateforme::TouchesGlobalesX11 autre(serveur().affichage().toLocal8Bit());
-    ASSERT_EQ(autre.enregistrer(96, plateforme::TouchesGlobales::option, 1, true).statut,
-              plateforme::TouchesGlobales::statutEnregistre);
+    ASSERT_TRUE(autre.enregistrer(96, plateforme::TouchesGlobales::option, 1, true).enregistree());
     lancerPimlet({u"--essai"_s, u"raccourci-pris"_s, u"--combinaison"_s, u"opt-f5"_s, u"--repli"_s, u"ctrl-opt-f9"_s,
                   u"--duree"_s, u"1"_s, u"--langue"_s, u"fr"_s});
     attendreFinSansEchec();

@@ -156,13 +156,35 @@ TEST_F(TouchesGlobalesSurX, UneToucheSaisieParUnAutreClientEstPriseEtRienNEnRest
     EXPECT_TRUE(autre->saisir(code, masqueControleAlt | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2));
 }
 
+// Les issues du port par leur nom, et ce qu'en fait la touche d'ouverture.
+TEST_F(TouchesGlobalesSurX, ChaqueIssueDuPortPorteSonNom)
+{
+    // Une place du clavier de référence qui n'a pas de touche X.
+    constexpr quint16 sansTouche = 0x7fff;
+    ASSERT_EQ(ClavierX11::codeX(sansTouche), 0);
+    const auto inconnue = touches->enregistrer(sansTouche, TouchesGlobales::controle, 1, true);
+    EXPECT_EQ(inconnue.issue, TouchesGlobales::Issue::toucheInconnue);
+    EXPECT_FALSE(inconnue.reference);
+    EXPECT_EQ(global->enregistrer(Raccourci{sansTouche, Mod::controle, std::nullopt}),
+              IssueRaccourci::refuse(IssueRaccourci::statutParametre));
+
+    // X n'a pas d'écoute partagée : un partage est toujours pris, sans rien saisir.
+    const auto partage = touches->enregistrer(40, TouchesGlobales::controle | TouchesGlobales::option, 1, false);
+    EXPECT_EQ(partage.issue, TouchesGlobales::Issue::dejaPrise);
+    EXPECT_TRUE(autre->saisir(code, masqueControleAlt));
+
+    const auto prise = touches->enregistrer(40, TouchesGlobales::controle | TouchesGlobales::option, 1, true);
+    EXPECT_EQ(prise.issue, TouchesGlobales::Issue::dejaPrise);
+    EXPECT_EQ(prise.codeErreur, 0);
+}
+
 TEST_F(TouchesGlobalesSurX, UneSondeNEstPasPrisePourLaToucheDOuverture)
 {
     const Raccourci controleOptionJ{38, Mod::controle | Mod::option, u"j"_s};
     ASSERT_EQ(global->enregistrer(controleOptionK), IssueRaccourci::enregistre());
     const auto sonde = touches->enregistrer(38, RaccourciGlobal::modificateursSysteme(controleOptionJ.modificateurs),
                                             RaccourciGlobal::numeroSonde, true);
-    ASSERT_EQ(sonde.statut, 0);
+    ASSERT_TRUE(sonde.enregistree());
     taper(u"ctrl+alt+j"_s);
     EXPECT_TRUE(borne::attendreQue([&] { return !numeros.isEmpty(); }));
     EXPECT_EQ(numeros, QList<quint32>{2});
