@@ -124,6 +124,8 @@ public:
     const std::optional<QString> &message() const { return message_; }
     const std::optional<MoteurSynchro::Issue> &derniereIssue() const { return derniereIssue_; }
     const std::optional<QDateTime> &derniereSynchro() const { return derniereSynchro_; }
+    // L'horloge du compte : ses dates relatives se lisent à son heure.
+    const plateforme::Horloge &horloge() const { return services_.horloge; }
     bool synchroActive() const { return moteur_ != nullptr; }
     // Le service du trousseau où se garde le jeton de session.
     const QString &serviceTrousseau() const { return serviceTrousseau_; }

@@ -189,7 +189,7 @@ QWidget *VueReglagesCompte::partieConnecte()
 QWidget *VueReglagesCompte::groupeSynchro()
 {
     noteMontree_ = modele_.noteSynchro();
-    lignesMontrees_ = modele_.lignesAppareils(QDateTime::currentDateTimeUtc());
+    lignesMontrees_ = modele_.lignesAppareils(modele_.compte().horloge().maintenant());
     QList<QWidget *> contenu;
     for (const ModeleReglagesCompte::LigneAppareil &ligne : std::as_const(lignesMontrees_)) {
         if (!contenu.isEmpty())
@@ -230,7 +230,7 @@ void VueReglagesCompte::relireSynchro()
     if (!synchro_ || !pileConnecte_)
         return;
     if (modele_.noteSynchro() == noteMontree_ &&
-        modele_.lignesAppareils(QDateTime::currentDateTimeUtc()) == lignesMontrees_)
+        modele_.lignesAppareils(modele_.compte().horloge().maintenant()) == lignesMontrees_)
         return;
     QWidget *ancien = synchro_;
     synchro_ = groupeSynchro();

@@ -8,11 +8,13 @@
 #include "Corvane/Reglages/Kit/LigneReglage.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/Simule/TransportSimule.h"
 #include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,7 +35,45 @@ QStringList titresDesLignesCompte(const QWidget &page)
     return titres;
 }
 
+// Les explications des lignes de la page, dans l'ordre.
+QStringList explicationsDesLignesCompte(const QWidget &page)
+{
+    QStringList explications;
+    const QList<LigneReglage *> lignes = page.findChildren<LigneReglage *>();
+    for (const LigneReglage *ligne : lignes) {
+        if (ligne->isVisibleTo(&page) && ligne->explication())
+            explications.append(ligne->explication()->texte());
+    }
+    return explications;
+}
+
 } // namespace
+
+// « Il y a 3 h » se compte à l'heure de l'horloge du programme, pas à celle du mur : le compte d'essai date ses
+// ordinateurs d'après une horloge arrêtée en 2024.
+TEST(VueReglagesCompte, LesDatesDesOrdinateursSeLisentALHeureDuProgramme)
+{
+    const RemplacementLocalisation langue(LangueInterface::fr);
+    const QDateTime depart = QDateTime::fromString(u"2024-05-01T10:00:00Z"_s, Qt::ISODate);
+    plateforme::TempsVirtuel temps(depart);
+    plateforme::TransportSimule transport(temps);
+    plateforme::MotsDePasseMemoire trousseau;
+    plateforme::CatalogueApplicationsSimule catalogue;
+    plateforme::IdentiteMachineSimulee machine;
+    QTemporaryDir dossier;
+    const Compte::Services services{temps, temps, trousseau, catalogue, machine};
+    const auto compte =
+        Compte::essai(Compte::Etape::connecte(u"lea@exemple.fr"_s), depart, transport, services, dossier.path());
+
+    VueReglagesCompte page(*compte);
+    page.resize(640, 400);
+    page.show();
+    const QStringList explications = explicationsDesLignesCompte(page);
+    EXPECT_TRUE(explications.contains(u"Dernière synchro : "_s + Compte::depuis(depart.addSecs(-10'800), depart)))
+        << explications.join(u" | ").toStdString();
+    EXPECT_FALSE(explications.contains(u"Dernière synchro : "_s +
+                                       Compte::depuis(depart.addSecs(-10'800), QDateTime::currentDateTimeUtc())));
+}
 
 TEST(VueReglagesCompte, ConnexionParLaPageSurLeServeurEnBoucleLocale)
 {
