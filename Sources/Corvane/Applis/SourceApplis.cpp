@@ -3,7 +3,6 @@
 #include "CorvaneCore/Applis/CatalogueApplis.h"
 #include "CorvaneCore/Fondations/Journal.h"
 
-#include <QDir>
 #include <QFutureWatcher>
 #include <QtConcurrent/qtconcurrenttask.h>
 
@@ -18,10 +17,8 @@ SourceApplis::SourceApplis(const plateforme::Horloge &horloge, Lecture lecture, 
 SourceApplis::Lecture SourceApplis::lectureDuSysteme(const plateforme::CatalogueApplications &catalogue)
 {
     return [&catalogue](LangueInterface langue) {
-        const QString codeLangue = code(langue);
-        QList<ElementAppli> applis = CatalogueApplis::lister(CatalogueApplis::dossiersParDefaut(QDir::homePath()),
-                                                             CatalogueApplis::applisSupplementaires(), codeLangue);
-        for (const auto &application : catalogue.lister(codeLangue))
+        QList<ElementAppli> applis;
+        for (const auto &application : catalogue.lister(code(langue)))
             applis.append(CatalogueApplis::composer(Adresse::depuisChemin(application.chemin), application.noms));
         return applis;
     };

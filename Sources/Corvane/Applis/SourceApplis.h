@@ -30,8 +30,8 @@ public:
 
     SourceApplis(const plateforme::Horloge &horloge, Lecture lecture, QObject *parent = nullptr);
 
-    // Les paquets d'applications des dossiers habituels de la maison de l'utilisateur, puis les applications
-    // que déclare le bureau. Le catalogue doit vivre aussi longtemps que le programme.
+    // Les applications que déclare le bureau (ses entrées), seules : les dossiers de paquets d'applications de
+    // l'autre système n'existent pas ici. Le catalogue doit vivre aussi longtemps que le programme.
     static Lecture lectureDuSysteme(const plateforme::CatalogueApplications &catalogue);
 
     const QList<ElementAppli> &applis() const { return applis_; }

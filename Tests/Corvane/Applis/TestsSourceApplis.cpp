@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace corvane;
@@ -164,8 +169,15 @@ TEST(SourceApplisDetruite, UneLectureQuiRevientApresLaFinDuDetenteurEstPerdue)
     EXPECT_EQ(misesAJour, 0);
 }
 
-TEST(SourceApplisSysteme, LesApplicationsDuBureauSuiventLesPaquetsAvecLesReglesDuCatalogue)
+TEST(SourceApplisSysteme, SeulesLesApplicationsDuBureauSontLuesAvecLesReglesDuCatalogue)
 {
+    // Un paquet d'application à la manière de l'autre système dans la maison : il n'est pas lu ici.
+    QTemporaryDir maison;
+    ASSERT_TRUE(QDir(maison.path()).mkpath(u"Applications/Notes.app/Contents"_s));
+    const QByteArray ancienneMaison = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(maison.path()));
+    const auto remettre = qScopeGuard([&] { qputenv("HOME", ancienneMaison); });
+
     plateforme::CatalogueApplicationsSimule bureau;
     bureau.definir({{u"/usr/share/applications/org.gnome.Calculator.desktop"_s,
                      u"org.gnome.Calculator.desktop"_s,
@@ -173,14 +185,8 @@ TEST(SourceApplisSysteme, LesApplicationsDuBureauSuiventLesPaquetsAvecLesReglesD
                      {{u"fr"_s, u"Calculatrice"_s}, {u"en"_s, u"Calculator"_s}}},
                     {u"/usr/share/applications/gimp.desktop"_s, u"gimp.desktop"_s, u"GIMP"_s, {}}});
     const auto lire = SourceApplis::lectureDuSysteme(bureau);
-    const QList<ElementAppli> applis = lire(LangueInterface::fr);
+    const QList<ElementAppli> duBureau = lire(LangueInterface::fr);
 
-    // Cette machine n'a pas de dossiers d'applications à la manière du Mac : seules celles du bureau viennent.
-    QList<ElementAppli> duBureau;
-    for (const ElementAppli &a : applis) {
-        if (a.url.cheminFichier().startsWith(u"/usr/share/applications/"_s))
-            duBureau.append(a);
-    }
     ASSERT_EQ(duBureau.size(), 2);
     EXPECT_EQ(duBureau[0].titre, u"Calculatrice"_s);
     EXPECT_EQ(duBureau[0].noms, (QStringList{u"Calculatrice"_s, u"Calculator"_s, u"org.gnome.Calculator"_s}));
