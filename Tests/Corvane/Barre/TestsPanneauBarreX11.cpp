@@ -127,10 +127,12 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
     xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"2+2"_s});
     ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"2+2"_s; })) << barre.modele.saisie().toStdString();
     // La liste s'ouvre vers le bas, le haut reste en place : seule la forme grandit, la fenêtre garde sa taille.
-    EXPECT_TRUE(attendreQue([&] { return panneau.hauteurVisible() > 60; }));
-    const QSize montree = panneau.cadreVisible().size();
-    EXPECT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == montree; }))
-        << formeSelonLeServeur(fenetreBarre).height() << " au lieu de " << montree.height();
+    // Une machine chargée peut voir la liste grandir encore (une section qui arrive après les autres) : la forme
+    // suit ce qui est montré à chaque instant, pas la première hauteur vue.
+    EXPECT_TRUE(attendreQue([&] {
+        return panneau.hauteurVisible() > 60 && formeSelonLeServeur(fenetreBarre) == panneau.cadreVisible().size();
+    })) << formeSelonLeServeur(fenetreBarre).height()
+        << " au lieu de " << panneau.cadreVisible().height();
     EXPECT_EQ(coinSelonLeServeur(fenetreBarre), QPoint(300, 192));
     EXPECT_EQ(tailleSelonLeServeur(fenetreBarre), QSize(680, PanneauBarre::hauteurFenetre));
 
