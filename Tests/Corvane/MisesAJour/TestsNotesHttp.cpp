@@ -53,7 +53,7 @@ TEST(NotesHttp, RienSansStatut200NiPoints)
         {Reponse{200, ""}, "vide"},
     };
     for (const auto &[reponse, nom] : cas) {
-        ServeurBoucle serveur([&](const ServeurBoucle::Recue &) { return reponse; });
+        ServeurBoucle serveur([reponse = reponse](const ServeurBoucle::Recue &) { return reponse; });
         TransportQt transport;
         EXPECT_EQ(lire(transport, serveur, u"/n.html"_s), std::nullopt) << nom;
         EXPECT_EQ(serveur.recues.size(), 1) << nom;

@@ -45,7 +45,8 @@ VueLigneNavigateur::VueLigneNavigateur(ModeleReglagesPages &modele, Navigateur n
     // Un interrupteur posé sur la valeur du modèle ne la réécrit pas.
     for (const auto &[bascule, source] :
          {std::pair{favoris_, sourceFavoris}, std::pair{historique_, sourceHistorique}}) {
-        connect(bascule, &StyleBascule::toggled, &modele_, [this, source](bool allume) {
+        // Copie nommée : clang 14 refuse de capturer une liaison structurée.
+        connect(bascule, &StyleBascule::toggled, &modele_, [this, source = source](bool allume) {
             if (modele_.source(source) != allume)
                 modele_.definirSource(source, allume);
         });

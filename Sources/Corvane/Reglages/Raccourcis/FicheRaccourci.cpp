@@ -82,8 +82,9 @@ FicheRaccourci::FicheRaccourci(Raccourcis &raccourcis, const RaccourciPerso &bro
     genre_ = new BoutonMenu(ModeleFiche::titreGenre(copie.genre), BoutonReglages::Genre::simple,
                             BoutonMenu::Icone::menu, std::nullopt, [this] {
                                 QList<BoutonMenu::Choix> choix;
+                                // Copie nommée : clang 14 refuse de capturer une liaison structurée.
                                 for (const auto &[genre, titre] : ModeleFiche::genres())
-                                    choix.append({titre, [this, genre] { changerGenre(genre); }});
+                                    choix.append({titre, [this, genre = genre] { changerGenre(genre); }});
                                 return choix;
                             });
     genre_->setAccessibleName(Localisation::texte(u"Ouvre"));
