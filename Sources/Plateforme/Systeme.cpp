@@ -75,7 +75,7 @@ constexpr std::chrono::milliseconds delaiPremierParcours{2000};
 
 } // namespace
 
-Systeme systemeLinux(const QStringList &arguments, const QString &executable)
+Systeme systemeLinux(const QStringList &arguments, const QString &executable, std::unique_ptr<Defauts> defauts)
 {
     Systeme systeme;
     systeme.horloge = std::make_shared<HorlogeSysteme>();
@@ -89,7 +89,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable)
     systeme.recherche = std::move(index);
     systeme.catalogue = std::make_unique<CatalogueXdg>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();
-    systeme.defauts = std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
+    systeme.defauts =
+        defauts ? std::move(defauts) : std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
     systeme.session = std::make_unique<SessionXdg>(arguments, executable);
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();

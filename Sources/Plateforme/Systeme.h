@@ -85,8 +85,10 @@ struct Systeme
     std::function<std::unique_ptr<CadreMisesAJour>(PiloteCadre &, DelegueCadre &)> fabriqueMisesAJour;
 };
 
-// Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond.
-Systeme systemeLinux(const QStringList &arguments, const QString &executable);
+// Le bureau Linux ; à construire après l'application Qt. L'index des fichiers se bâtit ensuite en fond. Les
+// préférences déjà lues au lancement sont reprises telles quelles ; sans elles, le fichier ordinaire est lu.
+Systeme systemeLinux(const QStringList &arguments, const QString &executable,
+                     std::unique_ptr<Defauts> defauts = nullptr);
 // Tout en mémoire et en temps virtuel : les essais.
 Systeme systemeSimule();
 // Tout en mémoire, sur le temps donné : le mode de vérification y prend le vrai temps, ses attentes passent.

@@ -149,6 +149,31 @@ TEST_F(DefautsEnFichier, FichierIllisibleMisDeCoteAvantLaPremiereEcriture)
     }
 }
 
+// Une poignée de clés tient bien en dessous d'un méga-octet : au-delà, même du JSON valide n'est pas lu (il
+// coûterait au démarrage), et il est mis de côté comme tout fichier illisible.
+TEST_F(DefautsEnFichier, FichierDePlusDUnMegaOctetIllisible)
+{
+    corvane::Fichiers::creerDossiers(dossier.filePath(u"config"_s));
+    const auto fichierDeTaille = [](qint64 taille) {
+        const QByteArray debut = R"({"langue" : "de", "rembourrage" : ")";
+        return debut + QByteArray(taille - debut.size() - 2, 'a') + "\"}";
+    };
+    for (const qint64 taille : {DefautsFichier::tailleMax, DefautsFichier::tailleMax + 1}) {
+        const QByteArray octets = fichierDeTaille(taille);
+        ASSERT_EQ(octets.size(), taille);
+        corvane::Fichiers::ecrireAtomique(chemin(), octets);
+        corvane::Journal::Capture capture;
+        DefautsFichier defauts(chemin());
+        const bool lisible = taille <= DefautsFichier::tailleMax;
+        EXPECT_EQ(defauts.texte(u"langue"), lisible ? std::optional(u"de"_s) : std::nullopt) << taille;
+        EXPECT_EQ(capture.mentionne(u"préférences illisibles"), !lisible) << taille;
+        if (!lisible) {
+            defauts.ecrire(u"accueilVu", true);
+            EXPECT_EQ(corvane::Fichiers::lireSiPresent(dossier.filePath(u"config/defauts-illisible.json"_s)), octets);
+        }
+    }
+}
+
 TEST_F(DefautsEnFichier, EchecDEcritureGardeLaValeurEnMemoire)
 {
     // Le dossier de configuration ne peut pas être créé : un fichier occupe sa place.

@@ -83,10 +83,10 @@ int main(int argc, char **argv)
     // Le dossier des données et des préférences porte l'identifiant de l'application ; la langue choisie s'y lit
     // dès avant l'affichage, pour que l'aide et l'absence d'affichage se disent dans la langue de l'interface.
     QCoreApplication::setApplicationName(QString::fromLatin1(version::identifiant));
-    Localisation::creerPartagee(
-        ChoixLangue::depuisValeurEnregistree(
-            plateforme::DefautsFichier(plateforme::DefautsFichier::cheminParDefaut()).texte(Preferences::Cles::langue)),
-        QLocale::system().uiLanguages());
+    // Lues une seule fois : le bureau Linux reprend ces préférences telles quelles.
+    auto defauts = std::make_unique<plateforme::DefautsFichier>(plateforme::DefautsFichier::cheminParDefaut());
+    Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(defauts->texte(Preferences::Cles::langue)),
+                                QLocale::system().uiLanguages());
 
     // Lus avant toute application Qt : la version et l'aide se donnent même sans affichage.
     for (int i = 1; i < argc; ++i) {
@@ -152,9 +152,10 @@ int main(int argc, char **argv)
     }
 
     // Simulé, le vrai temps : les attentes d'une vérification doivent passer.
-    auto systeme = simulee ? plateforme::systemeSimule(std::make_shared<plateforme::HorlogeSysteme>(),
-                                                       std::make_shared<plateforme::PlanificateurQt>())
-                           : plateforme::systemeLinux(arguments, QCoreApplication::applicationFilePath());
+    auto systeme =
+        simulee ? plateforme::systemeSimule(std::make_shared<plateforme::HorlogeSysteme>(),
+                                            std::make_shared<plateforme::PlanificateurQt>())
+                : plateforme::systemeLinux(arguments, QCoreApplication::applicationFilePath(), std::move(defauts));
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
     Preferences preferences(*systeme.defauts);

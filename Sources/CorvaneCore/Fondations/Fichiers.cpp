@@ -403,7 +403,7 @@ void creerDossiers(const QString &chemin)
         echec(ENOTDIR, chemin, u"création du dossier « %1 »"_s);
 }
 
-std::optional<QByteArray> lireSiPresent(const QString &chemin)
+std::optional<QByteArray> lireSiPresent(const QString &chemin, qint64 tailleMax)
 {
     // Le lecteur borné des fichiers des autres : un tube nommé à la place du fichier ne bloque pas
     // le démarrage, un lien vers /dev/zero ne remplit pas la mémoire.
@@ -414,10 +414,10 @@ std::optional<QByteArray> lireSiPresent(const QString &chemin)
             return std::nullopt;
         echec(fichier.code, chemin, u"lecture de « %1 »"_s);
     }
-    if (fichier.taille > tailleMaxDonnees)
+    if (fichier.taille > tailleMax)
         echec(EFBIG, chemin, u"lecture de « %1 »"_s);
     QByteArray octets;
-    if (const int code = lireJusquAuBout(fichier.descripteur.fd(), octets, tailleMaxDonnees))
+    if (const int code = lireJusquAuBout(fichier.descripteur.fd(), octets, tailleMax))
         echec(code, chemin, u"lecture de « %1 »"_s);
     return octets;
 }

@@ -116,9 +116,9 @@ inline constexpr qint64 tailleMaxDonnees = 64 * 1024 * 1024;
 // Crée le dossier et ses parents manquants (0700) ; un dossier existant n'est pas une erreur.
 void creerDossiers(const QString &chemin);
 // Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée. Un fichier
-// qui n'est pas ordinaire (EINVAL, EISDIR) ou dépasse `tailleMaxDonnees` (EFBIG) est illisible, et
+// qui n'est pas ordinaire (EINVAL, EISDIR) ou dépasse `tailleMax` (EFBIG) est illisible, et
 // l'ouverture ne bloque jamais.
-[[nodiscard]] std::optional<QByteArray> lireSiPresent(const QString &chemin);
+[[nodiscard]] std::optional<QByteArray> lireSiPresent(const QString &chemin, qint64 tailleMax = tailleMaxDonnees);
 
 // Écriture d'un fichier de données : dossier créé, valeur encodée, octets écrits atomiquement.
 // Les erreurs (ErreurFichier, ErreurEncodage) remontent telles quelles, sans nouvel essai.

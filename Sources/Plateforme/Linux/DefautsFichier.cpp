@@ -93,7 +93,7 @@ void DefautsFichier::relireSiChange() const
     contenu_ = QJsonObject();
     illisible_ = false;
     try {
-        const auto octets = corvane::Fichiers::lireSiPresent(chemin_);
+        const auto octets = corvane::Fichiers::lireSiPresent(chemin_, tailleMax);
         if (octets)
             contenu_ = corvane::DecodageJSON::objet(corvane::DecodageJSON::lire(*octets));
     } catch (const corvane::ErreurDecodage &erreur) {

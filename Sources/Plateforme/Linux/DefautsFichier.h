@@ -19,6 +19,9 @@ namespace plateforme {
 class DefautsFichier final : public Defauts
 {
 public:
+    // Une poignée de clés : au-delà, le fichier n'est pas celui du programme, et il est illisible.
+    static constexpr qint64 tailleMax = 1024 * 1024;
+
     explicit DefautsFichier(QString chemin);
 
     // « defauts.json » du dossier de configuration de l'application.

@@ -1,12 +1,13 @@
 #include "Plateforme/Linux/TransportQt.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
+#include "Plateforme/Linux/LecteurReponseHttp.h"
 
-#include <QCoroSignal>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QCoroFuture>
+#include <QPromise>
 #include <QScopeGuard>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,43 +20,73 @@ namespace plateforme {
 
 namespace {
 
+// Détruite par la boucle : jamais au milieu d'un de ses propres signaux.
 struct DetruireAuRetour
 {
-    void operator()(QNetworkReply *reponse) const { reponse->deleteLater(); }
+    void operator()(QTcpSocket *prise) const
+    {
+        prise->abort();
+        prise->deleteLater();
+    }
 };
 
-ErreurHttp::Code codePour(QNetworkReply::NetworkError erreur)
+ErreurHttp::Code codePour(QAbstractSocket::SocketError erreur)
 {
     switch (erreur) {
-    case QNetworkReply::ConnectionRefusedError:
+    case QAbstractSocket::ConnectionRefusedError:
         return ErreurHttp::Code::connexionRefusee;
-    case QNetworkReply::HostNotFoundError:
+    case QAbstractSocket::HostNotFoundError:
         return ErreurHttp::Code::hoteIntrouvable;
-    // Une interruption que nous n'avons pas demandée est celle du délai d'inactivité.
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
+    case QAbstractSocket::SocketTimeoutError:
         return ErreurHttp::Code::delaiDepasse;
-    case QNetworkReply::SslHandshakeFailedError:
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
         return ErreurHttp::Code::securite;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::TemporaryError:
         return ErreurHttp::Code::connexionPerdue;
-    case QNetworkReply::ProtocolUnknownError:
-        return ErreurHttp::Code::adresseRefusee;
-    case QNetworkReply::ProtocolFailure:
-        return ErreurHttp::Code::reponseInvalide;
     default:
         return ErreurHttp::Code::autre;
     }
 }
 
-// Les erreurs que Qt tire du seul statut HTTP (400, 401, 404, 500…) : la réponse est arrivée entière, c'est au
-// client d'en juger. Une réponse malformée ou coupée reste un échec.
-bool vientDuStatut(QNetworkReply::NetworkError erreur)
+// Les en-têtes qui cadrent la requête sont les nôtres : ceux de l'appelant ne les doublent pas.
+bool estEnteteDeCadrage(QByteArrayView nom)
 {
-    return erreur >= QNetworkReply::ContentAccessDenied && erreur != QNetworkReply::ProtocolFailure;
+    for (const QByteArrayView cadrage : {"Host", "Content-Length", "Transfer-Encoding", "Connection"}) {
+        if (nom.compare(cadrage, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// La requête telle qu'elle part ; `refus` a déjà écarté méthodes et en-têtes qui la couperaient.
+QByteArray requeteBrute(const RequeteHttp &requete)
+{
+    const QUrl &adresse = requete.adresse;
+    QByteArray cible = adresse.path(QUrl::FullyEncoded).toLatin1();
+    if (cible.isEmpty())
+        cible = "/";
+    if (adresse.hasQuery())
+        cible += '?' + adresse.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray texte = requete.methode + ' ' + cible + " HTTP/1.1\r\nHost: " +
+                       adresse.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    bool agent = false;
+    for (const auto &[nom, valeur] : requete.entetes) {
+        if (estEnteteDeCadrage(nom))
+            continue;
+        agent = agent || nom.compare("User-Agent", Qt::CaseInsensitive) == 0;
+        texte += nom + ": " + valeur + "\r\n";
+    }
+    // Ce que les serveurs recevaient déjà de Qt.
+    if (!agent)
+        texte += "User-Agent: Mozilla/5.0\r\n";
+    if (!requete.corps.isEmpty() || (requete.methode != "GET" && requete.methode != "HEAD"))
+        texte += "Content-Length: " + QByteArray::number(requete.corps.size()) + "\r\n";
+    texte += "Connection: close\r\n\r\n" + requete.corps;
+    return texte;
 }
 
 // Pour les journaux : jamais la requête ni l'identité, qui peuvent porter un secret.
@@ -64,13 +95,13 @@ QString adresseJournal(const QUrl &adresse)
     return adresse.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
-} // namespace
-
-TransportQt::TransportQt()
+int millisecondes(Duree duree)
 {
-    acces_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    acces_.setCache(nullptr);
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duree).count();
+    return static_cast<int>(std::clamp<qint64>(ms, 1, std::numeric_limits<int>::max()));
 }
+
+} // namespace
 
 QCoro::Task<ReponseHttp> TransportQt::envoyer(RequeteHttp requete, Annulation annulation)
 {
@@ -91,104 +122,140 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
     if (const auto code = refus(requete))
         throw ErreurHttp(*code);
 
-    QNetworkRequest demande(requete.adresse);
-    demande.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    demande.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    demande.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    const auto delai = std::chrono::ceil<std::chrono::milliseconds>(requete.delai).count();
-    demande.setTransferTimeout(static_cast<int>(std::clamp<qint64>(delai, 1, std::numeric_limits<int>::max())));
-    for (const auto &[nom, valeur] : requete.entetes)
-        demande.setRawHeader(nom, valeur);
+    const bool chiffree = requete.adresse.scheme() == u"https";
+    std::unique_ptr<QTcpSocket, DetruireAuRetour> prise(chiffree ? new QSslSocket : new QTcpSocket);
+    // La prise cesse de lire le réseau quand elle tient ceci sans qu'on l'ait lu : un serveur trop rapide attend.
+    prise->setReadBufferSize(tailleLecture);
+    // Tenue quand l'appel a son issue ; la tâche reprend alors par la boucle, hors des signaux de la prise.
+    QPromise<void> fin;
+    fin.start();
 
-    const bool sansCorps = requete.corps.isEmpty() && requete.methode == "GET";
-    std::unique_ptr<QNetworkReply, DetruireAuRetour> reponse(
-        sansCorps ? acces_.get(demande) : acces_.sendCustomRequest(demande, requete.methode, requete.corps));
-
-    enum class Arret
-    {
-        aucun,
-        annule,
-        tropGrande,
-        ecriture,
-        tropLong
-    };
-    Arret arret = Arret::aucun;
+    LecteurReponseHttp lecteur(requete.methode == "HEAD");
+    bool fini = false;
+    bool annule = false;
+    std::optional<ErreurHttp::Code> echec;
     QByteArray corps;
     qint64 recus = 0;
     qint64 annonces = -1;
-    // L'arrêt passe par la boucle : jamais au milieu d'un signal de la réponse, ni de l'annulation.
-    const auto arreter = [&arret, reponse = QPointer<QNetworkReply>(reponse.get())](Arret pourquoi) {
-        if (arret != Arret::aucun)
+    const auto terminer = [&](std::optional<ErreurHttp::Code> code) {
+        if (fini)
             return;
-        arret = pourquoi;
-        QMetaObject::invokeMethod(reponse, &QNetworkReply::abort, Qt::QueuedConnection);
+        fini = true;
+        echec = code;
+        fin.finish();
     };
+    QTimer inactivite;
+    inactivite.setSingleShot(true);
+    inactivite.setInterval(millisecondes(requete.delai));
+    // Chaque morceau lu est compté, écrit ou gardé avant que la prise ne lise plus loin.
     const auto lire = [&] {
-        if (arret != Arret::aucun)
-            return;
-        const QByteArray morceau = reponse->readAll();
-        recus += morceau.size();
-        if (recus > requete.tailleMax) {
-            arreter(Arret::tropGrande);
-            return;
+        while (!fini && prise->bytesAvailable() > 0) {
+            const QByteArray octets = prise->read(tailleLecture);
+            inactivite.start();
+            const bool teteDejaLue = lecteur.teteLue();
+            QByteArray morceau;
+            const LecteurReponseHttp::Etat etat = lecteur.lire(octets, morceau);
+            if (lecteur.teteLue() && !teteDejaLue) {
+                annonces = lecteur.longueurAnnoncee().value_or(-1);
+                if (annonces > requete.tailleMax)
+                    return terminer(ErreurHttp::Code::reponseTropGrande);
+                if (annonces > 0 && !destination)
+                    corps.reserve(annonces);
+            }
+            if (!morceau.isEmpty()) {
+                recus += morceau.size();
+                if (recus > requete.tailleMax)
+                    return terminer(ErreurHttp::Code::reponseTropGrande);
+                if (!destination) {
+                    // La place double à chaque fois, sans jamais dépasser la borne : pas de bloc deux fois trop
+                    // grand pour le dernier morceau permis.
+                    if (recus > corps.capacity())
+                        corps.reserve(std::min(requete.tailleMax, std::max(recus, 2 * corps.capacity())));
+                    corps += morceau;
+                } else if (destination->write(morceau) != morceau.size()) {
+                    return terminer(ErreurHttp::Code::autre);
+                }
+                if (progression)
+                    progression(recus, annonces);
+            }
+            if (etat == LecteurReponseHttp::Etat::invalide)
+                return terminer(ErreurHttp::Code::reponseInvalide);
+            if (etat == LecteurReponseHttp::Etat::finie)
+                return terminer(std::nullopt);
         }
-        if (!destination)
-            corps += morceau;
-        else if (destination->write(morceau) != morceau.size()) {
-            arreter(Arret::ecriture);
-            return;
-        }
-        if (progression && !morceau.isEmpty())
-            progression(recus, annonces);
     };
+    // Une fermeture avant la fin annoncée est une réponse coupée, aussitôt.
+    const auto fermee = [&] {
+        lire();
+        if (fini)
+            return;
+        switch (lecteur.fermer()) {
+        case LecteurReponseHttp::Etat::finie:
+            return terminer(std::nullopt);
+        case LecteurReponseHttp::Etat::invalide:
+            return terminer(ErreurHttp::Code::reponseInvalide);
+        default:
+            return terminer(ErreurHttp::Code::connexionPerdue);
+        }
+    };
+    const QByteArray envoi = requeteBrute(requete);
+    const auto ecrire = [&] {
+        inactivite.start();
+        prise->write(envoi);
+    };
+
     // Les connexions meurent avec ce gardien, à la fin de l'appel.
     const QObject gardien;
-    QObject::connect(reponse.get(), &QNetworkReply::metaDataChanged, &gardien, [&] {
-        const QVariant annoncee = reponse->header(QNetworkRequest::ContentLengthHeader);
-        if (annoncee.isValid())
-            annonces = annoncee.toLongLong();
-        if (annoncee.isValid() && annoncee.toLongLong() > requete.tailleMax)
-            arreter(Arret::tropGrande);
+    QObject::connect(&inactivite, &QTimer::timeout, &gardien, [&] { terminer(ErreurHttp::Code::delaiDepasse); });
+    QObject::connect(prise.get(), &QIODevice::readyRead, &gardien, lire);
+    QObject::connect(prise.get(), &QIODevice::bytesWritten, &gardien, [&] { inactivite.start(); });
+    QObject::connect(prise.get(), &QAbstractSocket::disconnected, &gardien, fermee);
+    QObject::connect(prise.get(), &QAbstractSocket::errorOccurred, &gardien, [&](QAbstractSocket::SocketError erreur) {
+        if (erreur == QAbstractSocket::RemoteHostClosedError)
+            fermee();
+        else
+            terminer(codePour(erreur));
     });
-    QObject::connect(reponse.get(), &QNetworkReply::readyRead, &gardien, lire);
-    // Le délai d'inactivité de Qt repart à chaque octet reçu : la durée totale se borne à part.
+    if (chiffree) {
+        auto *tls = static_cast<QSslSocket *>(prise.get());
+        // Rien ne part avant que le serveur ait prouvé qui il est.
+        QObject::connect(tls, &QSslSocket::encrypted, &gardien, ecrire);
+        QObject::connect(tls, &QSslSocket::sslErrors, &gardien, [&] { terminer(ErreurHttp::Code::securite); });
+    } else {
+        QObject::connect(prise.get(), &QAbstractSocket::connected, &gardien, ecrire);
+    }
+    // Le délai d'inactivité repart à chaque octet échangé : la durée totale se borne à part.
     QTimer echeance;
     if (requete.delaiTotal) {
-        const auto total = std::chrono::ceil<std::chrono::milliseconds>(*requete.delaiTotal).count();
         echeance.setSingleShot(true);
         echeance.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&echeance, &QTimer::timeout, &gardien, [&] { arreter(Arret::tropLong); });
-        echeance.start(static_cast<int>(std::clamp<qint64>(total, 1, std::numeric_limits<int>::max())));
+        QObject::connect(&echeance, &QTimer::timeout, &gardien, [&] { terminer(ErreurHttp::Code::delaiDepasse); });
+        echeance.start(millisecondes(*requete.delaiTotal));
     }
-    const auto rappel = annulation.surAnnulation([&] { arreter(Arret::annule); });
+    const auto rappel = annulation.surAnnulation([&] {
+        annule = true;
+        terminer(std::nullopt);
+    });
     const auto retrait = qScopeGuard([&] { annulation.retirerRappel(rappel); });
 
-    if (!reponse->isFinished())
-        co_await qCoro(reponse.get(), &QNetworkReply::finished);
-    lire();
+    const QString hote = requete.adresse.host(QUrl::FullyEncoded);
+    const quint16 port = quint16(requete.adresse.port(chiffree ? 443 : 80));
+    inactivite.start();
+    if (chiffree)
+        static_cast<QSslSocket *>(prise.get())->connectToHostEncrypted(hote, port);
+    else
+        prise->connectToHost(hote, port);
 
-    if (arret == Arret::annule)
+    co_await fin.future();
+
+    if (annule)
         throw TacheAnnulee();
-    const QVariant statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError erreur = reponse->error();
-    std::optional<ErreurHttp::Code> echec;
-    if (arret == Arret::tropGrande)
-        echec = ErreurHttp::Code::reponseTropGrande;
-    else if (arret == Arret::ecriture)
-        echec = ErreurHttp::Code::autre;
-    else if (arret == Arret::tropLong)
-        echec = ErreurHttp::Code::delaiDepasse;
-    else if (erreur != QNetworkReply::NoError && !(statut.isValid() && vientDuStatut(erreur)))
-        echec = codePour(erreur);
-    else if (!statut.isValid() || statut.toInt() < 100 || statut.toInt() > 599)
-        // Hors de 100 à 599, un statut n'est pas du HTTP (« 002 », « 999 ») : rien qu'un client puisse juger.
-        echec = ErreurHttp::Code::reponseInvalide;
     if (echec) {
         qCCritical(corvane::Journal::general, "Appel HTTP %s %s en échec : %s", requete.methode.constData(),
                    qUtf8Printable(adresseJournal(requete.adresse)), ErreurHttp::nom(*echec));
         throw ErreurHttp(*echec);
     }
-    co_return ReponseHttp{statut.toInt(), reponse->rawHeaderPairs(), std::move(corps)};
+    co_return ReponseHttp{lecteur.statut(), lecteur.entetes(), std::move(corps)};
 }
 
 } // namespace plateforme

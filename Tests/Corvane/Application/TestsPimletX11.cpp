@@ -266,6 +266,20 @@ TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
         << journal().toStdString();
 }
 
+// Les préférences se lisent une seule fois au démarrage : un fichier illisible ne se lit, et ne se dit, qu'une fois.
+TEST_F(PimletX11, LesPreferencesSeLisentUneSeuleFoisAuDemarrage)
+{
+    const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    QFile fichier(dossier + u"/defauts.json"_s);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(R"({"accueilVu" : true,)");
+    fichier.close();
+    lancerPimlet();
+    ASSERT_TRUE(attendreAuJournal(u" démarré, relais"_s)) << journal().toStdString();
+    EXPECT_EQ(journal().count(u"préférences illisibles, ignorées"_s), 1) << journal().toStdString();
+}
+
 // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON) : la barre des tâches et le sélecteur la montrent.
 TEST_F(PimletX11, LesFenetresPortentLIconeDuProgramme)
 {

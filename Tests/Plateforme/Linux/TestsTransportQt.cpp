@@ -1,5 +1,6 @@
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
+#include "Plateforme/Linux/ServeurBrut.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "commun/Patience.h"
 
@@ -9,12 +10,15 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -325,4 +329,103 @@ TEST(TransportQt, TelechargeDansUnFichierEnDisantLaProgression)
     const auto tropGrande = terminer(transport.telecharger(bornee, petit, {}, {}));
     EXPECT_EQ(tropGrande.erreurDe<ErreurHttp>(), ErreurHttp(Code::reponseTropGrande));
     EXPECT_LE(petit.size(), 1000);
+}
+
+// Une réponse en morceaux coupée avant sa fin, n'importe où, échoue dès la fermeture : jamais au bout du délai,
+// jamais prise pour complète. Le délai d'inactivité d'une minute ne sert qu'à ne pas rester pendu.
+TEST(TransportQt, uneReponseCoupeeEchoueDesLaFermeture)
+{
+    const QByteArray tete = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Cas
+    {
+        const char *nom;
+        QByteArray reponse;
+        std::optional<Code> erreur;
+        QByteArray corps;
+    };
+    const Cas cas[] = {
+        {"dans la tête", "HTTP/1.1 200 OK\r\nTransfer-", Code::connexionPerdue, {}},
+        {"après la tête", tete, Code::connexionPerdue, {}},
+        {"dans un morceau", tete + "5\r\nhel", Code::connexionPerdue, {}},
+        {"après un morceau", tete + "5\r\nhello\r\n", Code::connexionPerdue, {}},
+        {"dans le dernier morceau", tete + "5\r\nhello\r\n0\r", Code::connexionPerdue, {}},
+        {"avant la ligne vide finale", tete + "5\r\nhello\r\n0\r\n", Code::connexionPerdue, {}},
+        {"dans les champs finaux", tete + "5\r\nhello\r\n0\r\nX-Fin: 1\r\n", Code::connexionPerdue, {}},
+        {"longueur annoncée non tenue", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhello", Code::connexionPerdue, {}},
+        {"taille de morceau illisible", tete + "z\r\nhello\r\n0\r\n\r\n", Code::reponseInvalide, {}},
+        {"morceau plus long qu'annoncé", tete + "5\r\nhello!\r\n0\r\n\r\n", Code::reponseInvalide, {}},
+        {"complète, champs finaux compris", tete + "5\r\nhello\r\n0\r\nX-Fin: 1\r\n\r\n", std::nullopt, "hello"},
+        {"sans longueur, finie à la fermeture", "HTTP/1.1 200 OK\r\n\r\nhello", std::nullopt, "hello"},
+    };
+    for (const Cas &c : cas) {
+        ServeurBrut serveur;
+        serveur.reponse = c.reponse;
+        TransportQt transport;
+        RequeteHttp envoi = requete(serveur.adresse());
+        envoi.delai = borne::patience;
+        const auto issue = terminer(transport.envoyer(envoi, {}), borne::patience * 2);
+        ASSERT_TRUE(issue.finie) << c.nom;
+        if (c.erreur) {
+            EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(*c.erreur)) << c.nom;
+        } else {
+            ASSERT_TRUE(issue.valeur) << c.nom;
+            EXPECT_EQ(issue.valeur->corps, c.corps) << c.nom;
+        }
+    }
+}
+
+// Un serveur qui débite sans fin : la borne de la réponse tient pendant que les octets arrivent, et la mémoire
+// du client ne monte pas de plus de 20 Mo, quels que soient la taille et le cadrage. Le client vit dans son
+// processus ; le serveur, ici, ne garde que quelques morceaux d'avance.
+TEST(TransportQt, uneReponseSansFinNeGonflePasLaMemoire)
+{
+    constexpr qint64 mo = 1024 * 1024;
+    struct Cas
+    {
+        const char *nom;
+        qint64 taille;
+        bool morceaux;
+        const char *mode;
+        const char *issue;
+    };
+    const Cas cas[] = {
+        {"50 Mo en morceaux", 50 * mo, true, "garder", "reponseTropGrande"},
+        {"1 Go en morceaux", 1024 * mo, true, "garder", "reponseTropGrande"},
+        {"1 Go sans longueur", 1024 * mo, false, "garder", "reponseTropGrande"},
+        {"256 Mo en morceaux, écrits au fil de l'eau", 256 * mo, true, "fichier", "reponse"},
+    };
+    for (const Cas &c : cas) {
+        ServeurBrut serveur;
+        serveur.reponse = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        serveur.flot = ServeurBrut::Flot{c.morceaux ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                    : "HTTP/1.1 200 OK\r\n\r\n",
+                                         c.taille, c.morceaux};
+        QProcess client;
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        // Sous AddressSanitizer, la mémoire rendue resterait en quarantaine et se compterait comme prise.
+        environnement.insert(u"ASAN_OPTIONS"_s, environnement.value(u"ASAN_OPTIONS"_s) +
+                                                    u":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"_s);
+        client.setProcessEnvironment(environnement);
+        client.start(u"" PIMLET_CLIENT_HTTP_MEMOIRE ""_s,
+                     {serveur.adresse(u"/flot"_s).toString(), QString::fromLatin1(c.mode)});
+        // Le serveur ne débite que si la boucle tourne : on l'y laisse jusqu'à la fin du client.
+        QEventLoop boucle;
+        QObject::connect(&client, &QProcess::finished, &boucle, &QEventLoop::quit);
+        QObject::connect(&client, &QProcess::errorOccurred, &boucle, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::minutes(5), &boucle, &QEventLoop::quit);
+        boucle.exec();
+        ASSERT_EQ(client.state(), QProcess::NotRunning) << c.nom;
+        const QList<QByteArray> mots = client.readAllStandardOutput().trimmed().split(' ');
+        ASSERT_EQ(mots.size(), 6) << c.nom << " : " << client.readAllStandardError().toStdString();
+        const qint64 repos = mots[1].toLongLong();
+        const qint64 pic = mots[3].toLongLong();
+        EXPECT_EQ(mots[5], c.issue) << c.nom;
+        EXPECT_GT(repos, 0) << c.nom;
+        EXPECT_LE(pic - repos, 20 * 1024) << c.nom << " : " << repos << " Kio au repos, " << pic << " Kio au plus";
+        if (std::strcmp(c.mode, "fichier") == 0) {
+            EXPECT_EQ(serveur.envoyes, c.taille) << c.nom;
+        }
+        std::cout << c.nom << " : " << repos / 1024 << " Mo au repos, pic à " << pic / 1024 << " Mo, "
+                  << serveur.envoyes / mo << " Mo débités\n";
+    }
 }
