@@ -268,7 +268,7 @@ void EcritureAtomique::abandonner()
 void EcritureAtomique::preparer(const QByteArray &octets)
 {
     abandonner();
-    destination_ = cibleDesLiens(chemin_);
+    destination_ = suivreLesLiens ? cibleDesLiens(chemin_) : chemin_;
     retirerTemporairesPerimes(destination_);
     // Des droits imposés le sont dès la création : le contenu n'est jamais lisible d'autres.
     const int fd = creerTemporaire(destination_, temporaire_, droits ? static_cast<mode_t>(*droits) : modeFichier);

@@ -70,6 +70,9 @@ public:
     // Droits imposés au fichier écrit, quels que soient ceux du fichier remplacé. Sans eux, le fichier
     // écrit est privé (0600), sauf celui qu'un lien désigne : celui-là garde ses droits.
     std::optional<unsigned> droits;
+    // Faux : un lien symbolique à la place de la destination est remplacé lui-même par le fichier écrit,
+    // et rien n'est écrit là où il mène. À régler avant `preparer`.
+    bool suivreLesLiens = true;
     // Remplace la destination d'un seul coup.
     void valider();
     // Comme valider, mais échoue (EEXIST) si la destination existe déjà.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -411,6 +412,39 @@ TEST_F(Fichiers, UnLienSymboliqueResteUnLien)
     EXPECT_EQ(entrees(), (QStringList{u"carnet.json"_s, u"pendant.json"_s, u"reel"_s, u"second.json"_s}));
     EXPECT_EQ(QDir(chemin(u"reel"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{u"carnet.json"_s, u"neuf.json"_s}));
+}
+
+// Sans suivre les liens : un lien (le sien, un autre, ou qui ne mène nulle part) est remplacé lui-même et rien
+// n'est écrit ni changé au bout.
+TEST_F(Fichiers, SansSuivreLesLiensLeLienEstRemplaceLuiMeme)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"reel"_s));
+    poser(u"reel/cible"_s, "intouchable");
+    ASSERT_EQ(::chmod(QFile::encodeName(chemin(u"reel/cible"_s)).constData(), 0644), 0);
+    ASSERT_EQ(::symlink("reel/cible", QFile::encodeName(chemin(u"etat.json"_s)).constData()), 0);
+    ASSERT_EQ(::symlink("reel/absent", QFile::encodeName(chemin(u"pendant.json"_s)).constData()), 0);
+    for (const QString &nom : {u"etat.json"_s, u"pendant.json"_s}) {
+        corvane::Fichiers::EcritureAtomique ecriture(chemin(nom));
+        ecriture.droits = 0600;
+        ecriture.suivreLesLiens = false;
+        ecriture.preparer("nouveau");
+        ecriture.valider();
+        EXPECT_FALSE(QFileInfo(chemin(nom)).isSymLink()) << nom.toStdString();
+        EXPECT_EQ(contenu(nom), "nouveau") << nom.toStdString();
+        EXPECT_EQ(mode(nom), 0600u) << nom.toStdString();
+    }
+    EXPECT_EQ(contenu(u"reel/cible"_s), "intouchable");
+    EXPECT_EQ(mode(u"reel/cible"_s), 0644u);
+    EXPECT_EQ(QDir(chemin(u"reel"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"cible"_s});
+
+    // Un dossier à la place : l'écriture échoue et le dit, le dossier reste.
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"dossier.json/dedans"_s));
+    corvane::Fichiers::EcritureAtomique ecriture(chemin(u"dossier.json"_s));
+    ecriture.suivreLesLiens = false;
+    ecriture.preparer("nouveau");
+    EXPECT_THROW(ecriture.valider(), ErreurFichier);
+    EXPECT_TRUE(QFileInfo::exists(chemin(u"dossier.json/dedans"_s)));
 }
 
 // Nos propres fichiers se lisent comme ceux des autres : ordinaires, sans blocage, d'une taille bornée.
