@@ -403,6 +403,24 @@ void creerDossiers(const QString &chemin)
         echec(ENOTDIR, chemin, u"création du dossier « %1 »"_s);
 }
 
+void resserrerDossier(const QString &chemin)
+{
+    // Ouvert sans suivre de lien, puis jugé et changé par son descripteur : ce qui change est ce qui a été vu.
+    const Descripteur dossier(::open(natif(chemin).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dossier.fd() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return;
+        echec(errno, chemin, u"ouverture du dossier « %1 »"_s);
+    }
+    struct stat etat;
+    if (::fstat(dossier.fd(), &etat) != 0)
+        echec(errno, chemin, u"lecture des droits de « %1 »"_s);
+    if (etat.st_uid != ::geteuid() || (etat.st_mode & 077) == 0)
+        return;
+    if (::fchmod(dossier.fd(), etat.st_mode & 07700) != 0)
+        echec(errno, chemin, u"réglage des droits de « %1 »"_s);
+}
+
 std::optional<QByteArray> lireSiPresent(const QString &chemin)
 {
     // Le lecteur borné des fichiers des autres : un tube nommé à la place du fichier ne bloque pas
