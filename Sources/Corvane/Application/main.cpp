@@ -7,6 +7,8 @@
 #include "Corvane/Socle/InstanceUnique.h"
 #include "Corvane/Socle/Preferences.h"
 #include "Corvane/Socle/Trousseau.h"
+#include "CorvaneCore/Fondations/Fichiers.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QHostAddress>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -45,6 +48,20 @@ std::variant<std::monostate, Adresse, QString> adresseDeBoucle(const char *nom)
         return u"pimlet : "_s + QString::fromLatin1(nom) +
                u" n'accepte qu'une adresse http ou https de cette machine"_s;
     return *adresse;
+}
+
+// Les dossiers de données et de configuration naissent privés ; ceux qu'une version plus ancienne a laissés ouverts
+// le redeviennent au démarrage, comme nos fichiers à leur écriture. Un échec ne retient pas le démarrage.
+void resserrerDossiersProgramme()
+{
+    for (const QStandardPaths::StandardLocation emplacement :
+         {QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation}) {
+        try {
+            Fichiers::resserrerDossier(QStandardPaths::writableLocation(emplacement));
+        } catch (const ErreurFichier &erreur) {
+            qCWarning(Journal::general, "dossier du programme laissé tel quel : %s", erreur.what());
+        }
+    }
 }
 
 // Sur les ports simulés, la demande à l'assistant peut joindre un relais joué sur cette machine : son adresse,
@@ -149,6 +166,7 @@ int main(int argc, char **argv)
         case InstanceUnique::Issue::seule:
             break;
         }
+        resserrerDossiersProgramme();
     }
 
     // Simulé, le vrai temps : les attentes d'une vérification doivent passer.

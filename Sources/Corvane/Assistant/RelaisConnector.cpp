@@ -184,10 +184,11 @@ QCoro::Task<EtatDemande> RelaisConnector::etat(DemandeID demande, plateforme::An
         co_return EtatDemande::enAttente();
     if (mot == u"en_cours")
         co_return EtatDemande::enCours();
+    // La réponse et l'erreur viennent du relais : nettoyées ici, avant que rien ne les montre.
     if (mot == u"repondu")
-        co_return EtatDemande::repondu(texte.value_or(QString()));
+        co_return EtatDemande::repondu(Texte::nettoyer(texte.value_or(QString())));
     if (mot == u"erreur")
-        co_return EtatDemande::erreur(texte.value_or(QString()));
+        co_return EtatDemande::erreur(Texte::nettoyer(texte.value_or(QString())));
     throw ErreurRelais(ErreurRelais::Cas::reponseIllisible);
 }
 
@@ -200,7 +201,7 @@ ErreurRelais RelaisConnector::erreur(int code, const QByteArray &donnees)
             raison = DecodageJSON::requis(objetJSON(donnees), u"erreur", DecodageJSON::texte);
         } catch (const ErreurDecodage &) {
         }
-        return ErreurRelais::demandeRefusee(raison);
+        return ErreurRelais::demandeRefusee(Texte::nettoyer(raison));
     }
     case 401:
     case 403:

@@ -118,7 +118,8 @@ std::optional<ElementFichier> RechercheFichiers::element(const plateforme::Eleme
     }
     ElementFichier fichier;
     fichier.url = Adresse::depuisChemin(resultat.chemin);
-    fichier.nom = resultat.nom.value_or(resultat.chemin.mid(resultat.chemin.lastIndexOf(u'/') + 1));
+    // Le nom montré seulement : un autre programme a pu le faire de contrôles ; le chemin reste tel quel.
+    fichier.nom = Texte::nettoyer(resultat.nom.value_or(resultat.chemin.mid(resultat.chemin.lastIndexOf(u'/') + 1)));
     fichier.typeContenu = resultat.typeContenu;
     fichier.dernierUsage = resultat.dernierUsage;
     return fichier;

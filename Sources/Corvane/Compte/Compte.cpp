@@ -18,6 +18,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -256,6 +257,31 @@ std::optional<Compte::Demande> Compte::lireDemande() const
     return Demande{email.toString(), le.toDouble()};
 }
 
+void Compte::mettreEtatDeCote(const char *raison)
+{
+    qCCritical(Journal::general, "état de la synchro illisible : %s", raison);
+    const QString cheminEtat = chemin(nomEtat);
+    if (Raccourcis::mettreDeCote(cheminEtat, services_.horloge.maintenant(), services_.horloge.fuseau()))
+        return;
+    // Resté en place : le réécrire perdrait ce qu'il contient.
+    etatIntouchable_ = QFileInfo::exists(cheminEtat) || QFileInfo(cheminEtat).isSymLink();
+}
+
+bool Compte::enregistrerEtat(const EtatSynchro &etat)
+{
+    if (etatIntouchable_) {
+        qCCritical(Journal::general, "état de la synchro non enregistré : l'ancien fichier, illisible, reste en place");
+        return false;
+    }
+    try {
+        etat.ecrire(chemin(nomEtat));
+        return true;
+    } catch (const std::exception &erreur) {
+        qCCritical(Journal::general, "état de la synchro non enregistré : %s", erreur.what());
+        return false;
+    }
+}
+
 // ---- Connexion
 
 void Compte::reprendre()
@@ -387,18 +413,21 @@ void Compte::connecte(const QString &email, const SessionOuverte &session)
     }
 
     // L'état gardé ne resert qu'au même compte sur ce même ordinateur ; sinon tout repart d'une première synchro.
+    // Illisible, il est mis de côté comme tout fichier de données, jamais écrasé.
     std::optional<EtatSynchro> etat;
+    etatIntouchable_ = false;
     try {
         etat = EtatSynchro::lire(chemin(nomEtat));
-    } catch (const std::exception &) {
+    } catch (const ErreurFichier &erreur) {
+        if (erreur.code != ENOENT)
+            mettreEtatDeCote(erreur.what());
+    } catch (const std::exception &erreur) {
+        mettreEtatDeCote(erreur.what());
     }
     if (!etat || etat->compte != email || etat->reprise(appareil_) != EtatSynchro::Reprise::reprendre)
         etat = EtatSynchro(email, appareil_);
-    try {
-        etat->ecrire(chemin(nomEtat));
-    } catch (const std::exception &) {
-        // Le moteur le réécrira après sa prochaine passe.
-    }
+    // Un échec se dit à la fin de la première passe, qui réécrit l'état.
+    static_cast<void>(enregistrerEtat(*etat));
 
     oublierDemande();
     verificateur_.reset();
@@ -432,7 +461,10 @@ void Compte::oublierLaSession()
 {
     static_cast<void>(
         services_.motsDePasse.supprimer(Trousseau::base(serviceTrousseau_, Trousseau::compteSession.toString())));
-    QFile::remove(chemin(nomEtat));
+    // Un état illisible resté en place n'est pas le nôtre à jeter.
+    if (!etatIntouchable_)
+        QFile::remove(chemin(nomEtat));
+    etatIntouchable_ = false;
     if (moteur_)
         moteur_->arreter();
     ++generation_;
@@ -525,18 +557,14 @@ void Compte::ouvrir(const QString &jeton, const EtatSynchro &etat)
 
     // Le magasin est tenu faiblement : parti, il ne donne plus rien et refuse tout.
     const QPointer<Raccourcis> magasin = raccourcis_;
-    const QString cheminEtat = chemin(nomEtat);
     const plateforme::Horloge *horloge = &services_.horloge;
     MoteurSynchro::Branchements branchements(
         [magasin] { return magasin ? magasin->carnetPourSynchro() : std::nullopt; },
         [magasin](const CarnetRaccourcis &carnet) { return magasin && magasin->remplacerParSynchro(carnet); },
         [magasin] { return magasin && magasin->copieAvantSynchro(); },
-        [cheminEtat](const EtatSynchro &aGarder) {
-            try {
-                aGarder.ecrire(cheminEtat);
-            } catch (const std::exception &) {
-                // Le moteur garde son état en mémoire et le réécrit après la passe suivante.
-            }
+        // Le moteur garde son état en mémoire et le réécrit après la passe suivante.
+        [compte = QPointer<Compte>(this)](const EtatSynchro &aGarder) {
+            return compte && compte->enregistrerEtat(aGarder);
         },
         contexteDeCeMac(services_.catalogue), nomDeCeMac(services_.machine),
         [horloge] { return horloge->maintenant(); });
@@ -591,7 +619,7 @@ QCoro::Task<> Compte::tacheSynchro(QPointer<Compte> compte, std::shared_ptr<Mote
 void Compte::noter(const MoteurSynchro::Issue &issue)
 {
     definirDerniereIssue(issue);
-    if (issue.cas == MoteurSynchro::Issue::Cas::faite) {
+    if (issue.passeFinie()) {
         definirDerniereSynchro(issue.bilan->le);
         // La liste rattrape les machines que la passe a vues.
         if (autresPostes(appareils_) != issue.bilan->autresMacs)
@@ -680,6 +708,8 @@ std::optional<QString> Compte::ligneSynchro() const
             return Localisation::texte(u"Vos raccourcis ne peuvent pas être modifiés sur ce Mac : la synchro attend.");
         case MoteurSynchro::Issue::Cas::ecritureImpossible:
             return Localisation::texte(u"macOS n'a pas pu enregistrer vos raccourcis : la synchro attend.");
+        case MoteurSynchro::Issue::Cas::etatNonEnregistre:
+            return Localisation::texte(u"Pimlet n'a pas pu enregistrer l'état de la synchro de vos raccourcis.");
         case MoteurSynchro::Issue::Cas::faite:
         case MoteurSynchro::Issue::Cas::dejaEnCours:
         case MoteurSynchro::Issue::Cas::arretee:

@@ -182,6 +182,10 @@ private:
     std::optional<Demande> lireDemande() const;
 
     void connecte(const QString &email, const SessionOuverte &session);
+    // Un état illisible trouvé à la connexion : mis de côté, ou laissé intouché quand il ne peut pas l'être.
+    void mettreEtatDeCote(const char *raison);
+    // Écrit l'état ; faux, et dit au journal, quand il n'est pas gardé.
+    bool enregistrerEtat(const EtatSynchro &etat);
     void oublierLaSession();
     void ouvrir(const QString &jeton, const EtatSynchro &etat);
     void reprendreMinuterie();
@@ -227,6 +231,8 @@ private:
     qint64 generation_ = 0;
     // La session reprise au démarrage doit sa première passe à la première actualisation réussie.
     bool passeDueApresReprise_ = false;
+    // L'état illisible trouvé à la connexion n'a pas pu être mis de côté : il n'est jamais réécrit.
+    bool etatIntouchable_ = false;
 };
 
 } // namespace corvane

@@ -190,6 +190,8 @@ QString decrireIssue(const std::optional<MoteurSynchro::Issue> &issue)
         return u"carnetEnLectureSeule"_s;
     case Cas::ecritureImpossible:
         return u"ecritureImpossible"_s;
+    case Cas::etatNonEnregistre:
+        return u"etatNonEnregistre"_s;
     case Cas::arretee:
         break;
     }

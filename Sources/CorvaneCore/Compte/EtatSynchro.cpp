@@ -74,6 +74,8 @@ void EtatSynchro::ecrire(const QString &chemin) const
     const QByteArray octets = JSONEncoder::reglages().encoder(versJSON());
     Fichiers::EcritureAtomique ecriture(chemin);
     ecriture.droits = 0600;
+    // L'état est le nôtre : un lien à sa place ne fait pas écrire ni changer les droits d'un autre fichier.
+    ecriture.suivreLesLiens = false;
     ecriture.preparer(octets);
     ecriture.valider();
 }

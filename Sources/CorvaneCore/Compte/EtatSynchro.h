@@ -42,8 +42,9 @@ struct EtatSynchro
 
     // Lève ErreurFichier (fichier absent compris) ou ErreurDecodage.
     static EtatSynchro lire(const QString &chemin);
-    // Écriture atomique, lisible de son seul utilisateur (0600) : l'état voisine une session. Ne crée
-    // pas le dossier. Lève ErreurEncodage ou ErreurFichier ; l'ancien fichier reste alors entier.
+    // Écriture atomique, lisible de son seul utilisateur (0600) : l'état voisine une session. Un lien
+    // symbolique à sa place est remplacé lui-même, jamais suivi. Ne crée pas le dossier. Lève ErreurEncodage
+    // ou ErreurFichier (un dossier à sa place compris) ; l'ancien fichier reste alors entier.
     void ecrire(const QString &chemin) const;
 
     QJsonObject versJSON() const;

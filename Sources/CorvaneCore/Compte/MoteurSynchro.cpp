@@ -62,7 +62,7 @@ constexpr qint64 longueAbsenceMs = 7'776'000'000;
 MoteurSynchro::Branchements::Branchements(std::function<std::optional<CarnetRaccourcis>()> lireCarnet,
                                           std::function<bool(const CarnetRaccourcis &)> ecrireCarnet,
                                           std::function<bool()> copieDeCote,
-                                          std::function<void(const EtatSynchro &)> enregistrerEtat,
+                                          std::function<bool(const EtatSynchro &)> enregistrerEtat,
                                           ContexteMac contexte, QStringView nomMac, std::function<QDateTime()> horloge)
     : lireCarnet(std::move(lireCarnet))
     , ecrireCarnet(std::move(ecrireCarnet))
@@ -107,13 +107,13 @@ QCoro::Task<MoteurSynchro::Issue> MoteurSynchro::synchroniser(bool apresUnGeste)
 
     enCours_ = true;
     Issue issue = co_await passage();
-    while (aRefaire_ && issue.cas == Issue::Cas::faite) {
+    while (aRefaire_ && issue.passeFinie()) {
         aRefaire_ = false;
         issue = co_await passage();
     }
     aRefaire_ = false;
 
-    if (issue.cas == Issue::Cas::faite)
+    if (issue.passeFinie())
         refusDurable_.reset();
     else if (issue.cas == Issue::Cas::refus && issue.erreur->estDurable())
         refusDurable_ = RefusDurable{*issue.erreur, branchements_.horloge()};
@@ -144,7 +144,8 @@ QCoro::Task<MoteurSynchro::Issue> MoteurSynchro::passage()
         if (!branchements_.copieDeCote())
             co_return Issue::ecritureImpossible();
         etat_.copieFaiteLe = maintenant;
-        branchements_.enregistrerEtat(etat_);
+        // Un échec ici se redira à la fin de la passe, qui réécrit l'état entier.
+        static_cast<void>(branchements_.enregistrerEtat(etat_));
     }
 
     QList<CarnetPartage> autres;
@@ -223,9 +224,9 @@ QCoro::Task<MoteurSynchro::Issue> MoteurSynchro::passage()
     if (reception.ignores == 0)
         etat_.repere = reception.repere;
     etat_.derniereSynchro = maintenant;
-    branchements_.enregistrerEtat(etat_);
-
     bilan.autresMacs = etat_.autresAppareils;
+    if (!branchements_.enregistrerEtat(etat_))
+        co_return Issue::etatNonEnregistre(bilan);
     co_return Issue::faite(bilan);
 }
 

@@ -51,8 +51,8 @@ public:
         std::function<bool(const CarnetRaccourcis &)> ecrireCarnet;
         // La copie du fichier du carnet avant que la synchro le change ; vrai quand copiée ou sans fichier.
         std::function<bool()> copieDeCote;
-        // Garde l'état ; ses échecs sont les siens.
-        std::function<void(const EtatSynchro &)> enregistrerEtat;
+        // Garde l'état ; faux quand il n'est pas gardé (le moteur le garde alors en mémoire).
+        std::function<bool(const EtatSynchro &)> enregistrerEtat;
         ContexteMac contexte;
         // Nettoyé par NomAppareil::nettoyer.
         QString nomMac;
@@ -61,7 +61,7 @@ public:
 
         Branchements(std::function<std::optional<CarnetRaccourcis>()> lireCarnet,
                      std::function<bool(const CarnetRaccourcis &)> ecrireCarnet, std::function<bool()> copieDeCote,
-                     std::function<void(const EtatSynchro &)> enregistrerEtat, ContexteMac contexte, QStringView nomMac,
+                     std::function<bool(const EtatSynchro &)> enregistrerEtat, ContexteMac contexte, QStringView nomMac,
                      std::function<QDateTime()> horloge);
     };
 
@@ -89,6 +89,8 @@ public:
             carnetEnLectureSeule,
             ecritureImpossible,
             arretee,
+            // La passe est faite (son bilan le dit) mais l'état n'a pas pu être gardé.
+            etatNonEnregistre,
         };
 
         Cas cas = Cas::arretee;
@@ -101,6 +103,10 @@ public:
         static Issue carnetEnLectureSeule() { return {Cas::carnetEnLectureSeule, std::nullopt, std::nullopt}; }
         static Issue ecritureImpossible() { return {Cas::ecritureImpossible, std::nullopt, std::nullopt}; }
         static Issue arretee() { return {Cas::arretee, std::nullopt, std::nullopt}; }
+        static Issue etatNonEnregistre(Bilan bilan) { return {Cas::etatNonEnregistre, std::move(bilan), std::nullopt}; }
+
+        // Une passe menée jusqu'au bout, que son état ait pu être gardé ou non.
+        bool passeFinie() const { return cas == Cas::faite || cas == Cas::etatNonEnregistre; }
 
         friend bool operator==(const Issue &, const Issue &) = default;
     };

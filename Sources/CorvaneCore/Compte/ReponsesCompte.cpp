@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Compte/ErreurCompte.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
+#include "CorvaneCore/Fondations/Texte.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,7 +68,7 @@ std::optional<CarnetRecu> carnetRecu(const QJsonObject &entree)
     if (!appareil.isString() || !carnet.isObject())
         return std::nullopt;
     try {
-        CarnetRecu recu{appareil.toString(), entree.value(u"nom").toString(),
+        CarnetRecu recu{appareil.toString(), Texte::nettoyer(entree.value(u"nom").toString()),
                         CarnetPartage::lire(QJsonDocument(carnet.toObject()).toJson(QJsonDocument::Compact))};
         return recu;
     } catch (const ErreurDecodage &) {
@@ -104,7 +105,8 @@ QList<AppareilSynchronise> appareils(const QByteArray &corps)
             inattendue();
         const QJsonValue synchroLe = appareil.value(u"synchroLe");
         const QJsonValue ceMac = appareil.value(u"ceMac");
-        resultat.append({id.toString(), nom.toString(),
+        // Le nom qu'un autre ordinateur s'est donné se montre : nettoyé ici, où il entre.
+        resultat.append({id.toString(), Texte::nettoyer(nom.toString()),
                          synchroLe.isString() ? DatesServeur::lire(synchroLe.toString()) : std::nullopt,
                          ceMac.isBool() && ceMac.toBool()});
     }

@@ -268,7 +268,7 @@ void EcritureAtomique::abandonner()
 void EcritureAtomique::preparer(const QByteArray &octets)
 {
     abandonner();
-    destination_ = cibleDesLiens(chemin_);
+    destination_ = suivreLesLiens ? cibleDesLiens(chemin_) : chemin_;
     retirerTemporairesPerimes(destination_);
     // Des droits imposés le sont dès la création : le contenu n'est jamais lisible d'autres.
     const int fd = creerTemporaire(destination_, temporaire_, droits ? static_cast<mode_t>(*droits) : modeFichier);
@@ -401,6 +401,24 @@ void creerDossiers(const QString &chemin)
         echec(errno, chemin, u"création du dossier « %1 »"_s);
     if (!S_ISDIR(etat.st_mode))
         echec(ENOTDIR, chemin, u"création du dossier « %1 »"_s);
+}
+
+void resserrerDossier(const QString &chemin)
+{
+    // Ouvert sans suivre de lien, puis jugé et changé par son descripteur : ce qui change est ce qui a été vu.
+    const Descripteur dossier(::open(natif(chemin).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dossier.fd() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return;
+        echec(errno, chemin, u"ouverture du dossier « %1 »"_s);
+    }
+    struct stat etat;
+    if (::fstat(dossier.fd(), &etat) != 0)
+        echec(errno, chemin, u"lecture des droits de « %1 »"_s);
+    if (etat.st_uid != ::geteuid() || (etat.st_mode & 077) == 0)
+        return;
+    if (::fchmod(dossier.fd(), etat.st_mode & 07700) != 0)
+        echec(errno, chemin, u"réglage des droits de « %1 »"_s);
 }
 
 std::optional<QByteArray> lireSiPresent(const QString &chemin, qint64 tailleMax)

@@ -70,6 +70,9 @@ public:
     // Droits imposés au fichier écrit, quels que soient ceux du fichier remplacé. Sans eux, le fichier
     // écrit est privé (0600), sauf celui qu'un lien désigne : celui-là garde ses droits.
     std::optional<unsigned> droits;
+    // Faux : un lien symbolique à la place de la destination est remplacé lui-même par le fichier écrit,
+    // et rien n'est écrit là où il mène. À régler avant `preparer`.
+    bool suivreLesLiens = true;
     // Remplace la destination d'un seul coup.
     void valider();
     // Comme valider, mais échoue (EEXIST) si la destination existe déjà.
@@ -115,6 +118,10 @@ inline constexpr qint64 tailleMaxDonnees = 64 * 1024 * 1024;
 
 // Crée le dossier et ses parents manquants (0700) ; un dossier existant n'est pas une erreur.
 void creerDossiers(const QString &chemin);
+// Un dossier du programme qu'une version plus ancienne a laissé ouvert (0755) redevient privé : les droits du
+// groupe et des autres sont retirés, comme nos fichiers redeviennent 0600. Absent, un lien (que l'utilisateur a
+// posé), autre chose qu'un dossier ou le dossier d'un autre : rien ne change. Lève ErreurFichier sur un échec.
+void resserrerDossier(const QString &chemin);
 // Tout le fichier, ou rien quand il n'existe pas ; toute autre erreur de lecture est levée. Un fichier
 // qui n'est pas ordinaire (EINVAL, EISDIR) ou dépasse `tailleMax` (EFBIG) est illisible, et
 // l'ouverture ne bloque jamais.

@@ -43,9 +43,16 @@ bool estMinuscule(char32_t c);
 // Premier point de code d'un caractère perçu (0 pour un texte vide).
 char32_t premierPoint(QStringView caractere);
 
-// Ce qu'un serveur a écrit (la raison d'un refus, une erreur…), tel qu'on peut le montrer : sans caractère
-// de contrôle ni de direction (les sauts de ligne et tabulations deviennent des espaces, les blancs répétés
-// un seul), et coupé à `longueurMax` caractères perçus, « … » compris.
+// Un texte venu d'ailleurs (réponse de l'assistant, texte d'un serveur, notes de version, titre d'une fenêtre
+// ou d'un fichier d'un autre programme), nettoyé une fois, là où il entre, avant que rien ne le dessine :
+// sans caractère de contrôle C0 ou C1 hormis les tabulations et les sauts de ligne (CR LF, CR, VT, FF et NEL
+// deviennent LF), sans séquence d'échappement de terminal (CSI, OSC, DCS… retirées entières), sans forçage
+// ni isolat de direction (U+202A à U+202E, U+2066 à U+2069). Un substitut isolé devient U+FFFD. Idempotent.
+QString nettoyer(QStringView texte);
+
+// Ce qu'un serveur a écrit (la raison d'un refus, une erreur…) mis sur une ligne : nettoyé, les blancs
+// (sauts de ligne et tabulations compris) resserrés en un espace, et coupé à `longueurMax` caractères
+// perçus, « … » compris.
 inline constexpr qsizetype longueurMaxServeur = 300;
 QString texteServeur(QStringView texte, qsizetype longueurMax = longueurMaxServeur);
 

@@ -1,5 +1,7 @@
 #include "CorvaneCore/MisesAJour/NotesDeVersion.h"
 
+#include "CorvaneCore/Fondations/Texte.h"
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -279,7 +281,8 @@ QString texteSeul(QStringView bloc)
     QString texte = sansEntites(sansBalises(bloc));
     // Un NUL écrit tel quel dans la page ne passe pas non plus : il sépare comme un blanc.
     texte.replace(QChar(u'\0'), QChar(u' '));
-    return texte.simplified();
+    // Les entités décodées peuvent écrire un échappement ou un retournement : nettoyé après elles.
+    return Texte::nettoyer(texte).simplified();
 }
 
 QStringList pointsDe(QStringView html, QLatin1StringView balise, bool &trouves)

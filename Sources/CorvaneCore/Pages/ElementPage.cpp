@@ -30,7 +30,8 @@ qint64 somme(qint64 a, qint64 b)
 ElementPage::ElementPage(Adresse url_, const QString &titre_, qint64 visites_, qint64 saisies_,
                          std::optional<QDateTime> derniereVisite_, bool favori_)
     : url(std::move(url_))
-    , titre(Texte::rogner(titre_))
+    // Le titre vient du fichier d'un navigateur : nettoyé ici, où il entre.
+    , titre(Texte::rogner(Texte::nettoyer(titre_)))
     , visites(std::max<qint64>(visites_, 0))
     , saisies(std::max<qint64>(saisies_, 0))
     , derniereVisite(std::move(derniereVisite_))

@@ -1,5 +1,6 @@
 #include "Plateforme/Linux/CatalogueXdg.h"
 
+#include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/Lecture/Lecture.h"
 #include "Plateforme/Linux/FichiersCles.h"
 
@@ -75,8 +76,11 @@ std::optional<QString> nomLocalise(const QHash<QString, QString> &cles, const QS
     soulignee.replace(u'-', u'_');
     for (const QString &variante : {code, soulignee, code.left(2)}) {
         const auto trouve = cles.constFind(u"Name["_s + variante + u']');
-        if (trouve != cles.cend() && !trouve->trimmed().isEmpty())
-            return *trouve;
+        if (trouve == cles.cend())
+            continue;
+        QString nom = corvane::Texte::nettoyer(*trouve);
+        if (!nom.trimmed().isEmpty())
+            return nom;
     }
     return std::nullopt;
 }
@@ -188,7 +192,8 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
             if (!cles || cles->value(u"Type"_s).trimmed() != u"Application"_s || vrai(*cles, u"NoDisplay"_s) ||
                 vrai(*cles, u"Hidden"_s))
                 continue;
-            const QString nom = cles->value(u"Name"_s);
+            // Les noms viennent du fichier d'un autre programme : nettoyés ici, où ils entrent.
+            const QString nom = corvane::Texte::nettoyer(cles->value(u"Name"_s));
             if (nom.trimmed().isEmpty())
                 continue;
 

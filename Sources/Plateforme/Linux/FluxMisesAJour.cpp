@@ -1,5 +1,6 @@
 #include "Plateforme/Linux/FluxMisesAJour.h"
 
+#include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/MisesAJour/VersionsPimlet.h"
 
 #include <QJsonArray>
@@ -90,7 +91,8 @@ std::optional<EntreeFlux> entree(const QJsonObject &objet, const QUrl &base)
     const auto compilation = texte(objet, "versionCompilation"_L1);
     if (!affichee || !compilation || !sansControle(*affichee) || !sansControle(*compilation))
         return std::nullopt;
-    e.version.versionAffichee = *affichee;
+    // Ce que le flux donne à lire est nettoyé ici, où il entre ; le bordereau signé garde les octets reçus.
+    e.version.versionAffichee = corvane::Texte::nettoyer(*affichee);
     e.version.versionCompilation = *compilation;
     e.version.infoSeulement = objet.value("infoSeulement"_L1).toBool(false);
     e.version.critique = objet.value("critique"_L1).toBool(false);
@@ -99,7 +101,8 @@ std::optional<EntreeFlux> entree(const QJsonObject &objet, const QUrl &base)
     if (std::isfinite(taille) && taille > 0 && taille < 9.0e15)
         e.version.tailleTelechargement = static_cast<quint64>(taille);
     e.version.pageInfo = adresse(objet, "pageInfo"_L1, base);
-    e.version.description = texte(objet, "description"_L1);
+    if (const auto description = texte(objet, "description"_L1))
+        e.version.description = corvane::Texte::nettoyer(*description);
     e.version.adresseNotes = adresse(objet, "adresseNotes"_L1, base);
     e.version.systemeMinimum = texte(objet, "systemeMinimum"_L1);
     // Une version d'information seulement est signée elle aussi : sa page et son texte sont montrés.

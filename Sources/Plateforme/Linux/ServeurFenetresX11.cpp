@@ -1,6 +1,7 @@
 #include "Plateforme/Linux/ServeurFenetresX11.h"
 
 #include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Fondations/Texte.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/ConnexionX11.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
@@ -352,11 +353,12 @@ QCoro::Task<std::optional<QString>> ServeurFenetresX11::titre(std::shared_ptr<co
     const ReponsePropriete ancien(xcb_get_property_reply(cx, ancienQ, nullptr));
     if (!utf8 && !ancien)
         co_return std::nullopt;
+    // Le titre vient d'un autre programme : nettoyé ici, avant que rien ne le montre.
     const QByteArray nom = octets(utf8);
     if (!nom.isEmpty())
-        co_return QString::fromUtf8(nom);
+        co_return corvane::Texte::nettoyer(QString::fromUtf8(nom));
     // WM_NAME est en Latin-1, sauf texte composé ; on s'en tient au plus courant.
-    co_return QString::fromLatin1(octets(ancien));
+    co_return corvane::Texte::nettoyer(QString::fromLatin1(octets(ancien)));
 }
 
 QCoro::Task<std::optional<QPointF>> ServeurFenetresX11::position(std::shared_ptr<const ElementFenetre> fenetre)

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -314,6 +316,30 @@ TEST_F(PimletX11, LaBarreOuverteResteHorsDeLaBarreDesTaches)
     EXPECT_TRUE(etats.sortie.contains("_NET_WM_STATE_SKIP_PAGER")) << etats.sortie.toStdString();
     const auto icone = serveur().executer(u"xprop"_s, {u"-id"_s, fenetres[0], u"_NET_WM_ICON"_s});
     EXPECT_TRUE(icone.sortie.startsWith("_NET_WM_ICON(CARDINAL) = ")) << icone.sortie.left(200).toStdString();
+}
+
+// Les dossiers de données et de configuration qu'une version plus ancienne a laissés ouverts (0755) redeviennent
+// privés au démarrage ; le fichier des préférences qu'ils gardent reste tel quel.
+TEST_F(PimletX11, LesDossiersDuProgrammeLaissesOuvertsRedeviennentPrivesAuDemarrage)
+{
+    const auto mode = [](const QString &chemin) {
+        struct stat etat;
+        return ::stat(QFile::encodeName(chemin).constData(), &etat) == 0 ? etat.st_mode & 07777 : 0;
+    };
+    const QStringList dossiers{maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s),
+                               maison_.filePath(u".config/fr.pimlet.Pimlet"_s)};
+    for (const QString &dossier : dossiers) {
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        ASSERT_EQ(::chmod(QFile::encodeName(dossier).constData(), 0755), 0);
+    }
+    const QString parent = maison_.filePath(u".local/share"_s);
+    ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), 0755), 0);
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    for (const QString &dossier : dossiers)
+        EXPECT_EQ(mode(dossier), 0700u) << dossier.toStdString();
+    // Le dossier qui les tient n'est pas celui du programme : il reste tel quel.
+    EXPECT_EQ(mode(parent), 0755u);
 }
 
 TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)

@@ -124,6 +124,20 @@ TEST_F(Recherche, LesFichiersLivresPortentNomTypeEtDernierUsage)
     EXPECT_EQ(recus[0].dernierUsage, jour(5));
 }
 
+// Un nom de fichier fait de contrôles par un autre programme se montre nettoyé ; son adresse reste exacte.
+TEST(RechercheFichiersElements, LeNomMontreEstNettoyeLeCheminReste)
+{
+    const QString chemin = u"/home/ana/Documents/\x1b[2Jfacture\u202Efdp.exe"_s;
+    for (const std::optional<QString> &nom :
+         {std::optional<QString>(), std::optional(u"\x1b[2Jfacture\u202Efdp.exe"_s)}) {
+        const ElementMetadonnees resultat{chemin, nom, std::nullopt, std::nullopt};
+        const std::optional<ElementFichier> element = RechercheFichiers::element(resultat, u"/home/ana"_s);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->nom, u"facturefdp.exe"_s);
+        EXPECT_EQ(element->url.cheminFichier(), chemin);
+    }
+}
+
 TEST(RechercheFichiersElements, LesEmplacementsEcartes)
 {
     struct Cas

@@ -1,13 +1,20 @@
 #include "Corvane/Barre/PiloteBarre.h"
 
+#include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/VueConversation.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
+#include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Simule/TransportSimule.h"
+#include "commun/IssueTache.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -163,6 +170,47 @@ TEST_F(VoletDeConversation, SeulsLesLiensWebOuDeCourrierSOuvrent)
     for (const QLabel *etiquette : volet.reponse()->findChildren<QLabel *>())
         lienLocal = lienLocal || etiquette->text().contains(u"file:"_s);
     EXPECT_FALSE(lienLocal);
+}
+
+// Une réponse du relais faite de contrôles, d'échappements et d'un retournement, lue par le vrai connecteur
+// du relais, se dessine exactement comme la même réponse sans eux : ni boîte de glyphe, ni texte retourné.
+TEST(VoletDeConversationImage, UneReponseAControlesSeDessineCommeSaVersionPropre)
+{
+    RemplacementLocalisation francais{LangueInterface::fr};
+    const QString brute =
+        u"Texte \u202EEVIL\u202C fin\x1b[2J\x07\x1b]0;titre\x07\n\x1b[31mrouge\x1b[0m\x00 \u009b1m."_s;
+    const QString propre = u"Texte EVIL fin\nrouge ."_s;
+
+    plateforme::TempsVirtuel temps;
+    plateforme::TransportSimule transport{temps};
+    RelaisConnector relais(Agent::talvir(), *Adresse::analyser(u"https://relais.test/"_s), transport,
+                           [] { return std::optional(u"cle"_s); });
+    transport.ajouter(plateforme::TransportSimule::Issue::reponse(
+        200, JSONEncoder().encoder(QJsonObject{{u"etat"_s, u"repondu"_s}, {u"reponse"_s, brute}})));
+    IssueTache<EtatDemande> lue;
+    const QCoro::Task<> suivi = attraper(relais.etat(DemandeID(u"d-1"_s), {}), lue);
+    temps.avancer(60s);
+    ASSERT_TRUE(lue.valeur);
+    EXPECT_EQ(*lue.valeur, EtatDemande::repondu(propre));
+
+    const auto image = [](const EtatDemande &etat) {
+        PiloteBarre barre;
+        barre.connecteur.etats[u"d-1"_s] = {etat};
+        barre.modele.demander(u"question"_s);
+        barre.temps.avancer(5s);
+        vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+        volet.resize(680, volet.sizeHint().height());
+        EXPECT_TRUE(volet.reponse() && volet.reponse()->construite());
+        return volet.grab().toImage();
+    };
+    const QImage dessinee = image(*lue.valeur);
+    EXPECT_EQ(dessinee, image(EtatDemande::repondu(propre)));
+    // Le dessin voit bien la différence : la réponse brute, elle, ne se dessine pas pareil.
+    EXPECT_NE(image(EtatDemande::repondu(brute)), dessinee);
+    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossier);
+    dessinee.save(dossier + u"/reponse-nettoyee.png"_s);
+    image(EtatDemande::repondu(brute)).save(dossier + u"/reponse-brute.png"_s);
 }
 
 // Les réponses hostiles : le volet n'en construit qu'une part bornée, une étape à la fois, et dit qu'il

@@ -302,7 +302,8 @@ TEST(ClientCompteHttp, EntreesIllisiblesLaisseesDeCote)
     QJsonObject sansSupprimes = bon;
     sansSupprimes.remove(u"supprimes"_s);
     const QJsonArray carnets{
-        QJsonObject{{u"appareil"_s, u"a"_s}, {u"nom"_s, u"A"_s}, {u"carnet"_s, bon}},
+        // Le nom d'un autre ordinateur se montre : il arrive nettoyé.
+        QJsonObject{{u"appareil"_s, u"a"_s}, {u"nom"_s, u"\x1b[2JA\u202E\x07"_s}, {u"carnet"_s, bon}},
         QJsonObject{{u"nom"_s, u"sans appareil"_s}, {u"carnet"_s, bon}},
         QJsonObject{{u"appareil"_s, u"b"_s}, {u"carnet"_s, v2}},
         QJsonObject{{u"appareil"_s, u"c"_s}, {u"carnet"_s, u"{}"_s}},
@@ -322,6 +323,25 @@ TEST(ClientCompteHttp, EntreesIllisiblesLaisseesDeCote)
     EXPECT_EQ(issue.valeur->carnets[0].carnet, CarnetPartage::depuisJSON(bon));
     EXPECT_EQ(issue.valeur->carnets[1].appareil, u"e"_s);
     EXPECT_EQ(issue.valeur->carnets[1].nom, QString());
+}
+
+// Les noms des ordinateurs viennent du serveur : ni échappement, ni contrôle, ni retournement n'en sort.
+TEST(ClientCompteHttp, LesNomsDesOrdinateursArriventNettoyes)
+{
+    BancCompteHttp banc;
+    const QJsonArray appareils{
+        QJsonObject{{u"appareil"_s, u"a"_s}, {u"nom"_s, u"EVIL\u202E\u2066 Mac\x1b]0;titre\x07\x00"_s}},
+        QJsonObject{{u"appareil"_s, u"b"_s}, {u"nom"_s, u"Poste B"_s}, {u"ceMac"_s, true}},
+    };
+    banc.compte.incident = [&](const Recue &) {
+        return std::optional(reponseJson(200, QJsonDocument(QJsonObject{{u"appareils"_s, appareils}}).toJson()));
+    };
+    const auto issue = terminer(banc.client.appareils(u"j"_s));
+    ASSERT_TRUE(issue.valeur);
+    ASSERT_EQ(issue.valeur->size(), 2);
+    EXPECT_EQ(issue.valeur->at(0).id, u"a"_s);
+    EXPECT_EQ(issue.valeur->at(0).nom, u"EVIL Mac"_s);
+    EXPECT_EQ(issue.valeur->at(1).nom, u"Poste B"_s);
 }
 
 TEST(ClientCompteHttp, PagesDuTelechargement)

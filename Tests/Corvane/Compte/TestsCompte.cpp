@@ -1,6 +1,7 @@
 // Le compte en temps virtuel : le serveur des comptes joué en mémoire derrière le transport simulé, chaque
 // appel durant 100 ms sauf réglage.
 #include "CorvaneCore/Compte/ComptePimlet.h"
+#include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "MachineEssai.h"
@@ -10,11 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -347,6 +354,208 @@ TEST(Compte, UnTubeALaPlaceDeLaDemandeNeBloquePasLeLien)
         EXPECT_EQ(banc.compte().message(), perime) << tube;
         EXPECT_EQ(banc.requetes("POST", u"/connexion"), 0) << tube;
     }
+}
+
+// Les copies mises de côté d'un état illisible : « synchro.json.illisible-<date> », suffixées si le nom est pris.
+QStringList copiesDeCoteDeLEtat(const MachineEssai &machine)
+{
+    return QDir(machine.dossier)
+        .entryList({Compte::nomEtat.toString() + u".illisible-*"_s}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+// Le genre du fichier lui-même (S_IFLNK, S_IFIFO…), sans suivre de lien ; 0 quand il n'existe pas.
+mode_t genreDe(const QString &chemin)
+{
+    struct stat etat;
+    return ::lstat(QFile::encodeName(chemin).constData(), &etat) == 0 ? etat.st_mode & S_IFMT : 0;
+}
+
+bool estUnLienSymbolique(const QString &chemin)
+{
+    return genreDe(chemin) == S_IFLNK;
+}
+
+QByteArray octetsDe(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+mode_t droitsDe(const QString &chemin)
+{
+    struct stat etat;
+    return ::stat(QFile::encodeName(chemin).constData(), &etat) == 0 ? etat.st_mode & 07777 : 0;
+}
+
+void ecrireEtatBrut(const QString &chemin, const QByteArray &octets)
+{
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    ASSERT_EQ(fichier.write(octets), octets.size());
+}
+
+// Un état illisible trouvé à la connexion est mis de côté tel quel, jamais écrasé ; un état neuf prend sa place.
+TEST(Compte, UnEtatIllisibleEstMisDeCoteALaConnexion)
+{
+    enum class Genre
+    {
+        fichier,
+        tube,
+        dossier,
+    };
+    struct Ligne
+    {
+        const char *nom;
+        Genre genre;
+        QByteArray octets;
+    };
+    const Ligne cas[] = {
+        {"70 Mo", Genre::fichier, QByteArray()},
+        {"imbrication profonde", Genre::fichier, QByteArray(100'000, '[')},
+        {"UTF-8 invalide", Genre::fichier, "{\"compte\": \"l\xff\xfe\", \"repere\": 0, \"autresAppareils\": 0}"},
+        {"types faux", Genre::fichier, R"({"compte": 3, "repere": "x", "autresAppareils": []})"},
+        {"tube nommé", Genre::tube, QByteArray()},
+        {"dossier", Genre::dossier, QByteArray()},
+    };
+    for (const Ligne &c : cas) {
+        Banc banc;
+        const QString chemin = banc.machine.fichier(Compte::nomEtat);
+        switch (c.genre) {
+        case Genre::fichier:
+            ecrireEtatBrut(chemin, c.octets);
+            if (c.octets.isEmpty())
+                ASSERT_TRUE(QFile(chemin).resize(70 * 1024 * 1024)) << c.nom;
+            break;
+        case Genre::tube:
+            ASSERT_TRUE(essais::creerTube(chemin)) << c.nom;
+            break;
+        case Genre::dossier:
+            ASSERT_TRUE(QDir().mkpath(chemin + u"/dedans"_s)) << c.nom;
+            break;
+        }
+        const qint64 tailleAvant = QFileInfo(chemin).size();
+        const bool sansBloquer = essais::finitSansBloquer({chemin}, [&] { banc.connecter(); });
+        EXPECT_TRUE(sansBloquer) << c.nom;
+
+        const QStringList copies = copiesDeCoteDeLEtat(banc.machine);
+        ASSERT_EQ(copies.size(), 1) << c.nom;
+        const QFileInfo copie(QDir(banc.machine.dossier).filePath(copies.first()));
+        EXPECT_TRUE(copie.fileName().startsWith(u"synchro.json.illisible-2024"_s)) << c.nom;
+        switch (c.genre) {
+        case Genre::fichier:
+            EXPECT_EQ(copie.size(), tailleAvant) << c.nom;
+            if (!c.octets.isEmpty())
+                EXPECT_EQ(octetsDe(copie.filePath()), c.octets) << c.nom;
+            break;
+        case Genre::tube:
+            EXPECT_EQ(genreDe(copie.filePath()), mode_t(S_IFIFO)) << c.nom;
+            break;
+        case Genre::dossier:
+            EXPECT_TRUE(QFileInfo::exists(copie.filePath() + u"/dedans"_s)) << c.nom;
+            break;
+        }
+        // Un état neuf, privé, à sa place ; la passe l'a réécrit.
+        const EtatSynchro etat = EtatSynchro::lire(chemin);
+        EXPECT_EQ(etat.compte, lea) << c.nom;
+        EXPECT_TRUE(etat.derniereSynchro) << c.nom;
+        EXPECT_EQ(droitsDe(chemin), 0600u) << c.nom;
+        EXPECT_EQ(banc.compte().derniereIssue()->cas, Issue::Cas::faite) << c.nom;
+    }
+}
+
+// Un lien à la place de l'état n'est jamais suivi pour écrire : lisible, il est remplacé par le fichier lui-même ;
+// illisible, il est mis de côté comme lien. Le fichier au bout garde ses octets et ses droits.
+TEST(Compte, UnLienALaPlaceDeLEtatNEstJamaisSuiviPourEcrire)
+{
+    for (const bool lisible : {true, false}) {
+        Banc banc;
+        const QString chemin = banc.machine.fichier(Compte::nomEtat);
+        const QString cible = banc.machine.racine.filePath(u"ailleurs"_s);
+        if (lisible) {
+            EtatSynchro ici(lea, banc.machine.appareil);
+            ici.repere = 3;
+            ici.ecrire(cible);
+        } else {
+            // La copie d'un fichier du système.
+            ecrireEtatBrut(cible, "root:x:0:0:root:/root:/bin/bash\n");
+        }
+        ASSERT_TRUE(QFile::setPermissions(cible, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray octets = octetsDe(cible);
+        ASSERT_TRUE(QFile::link(cible, chemin));
+
+        banc.connecter();
+        EXPECT_EQ(banc.compte().derniereIssue()->cas, Issue::Cas::faite) << lisible;
+        EXPECT_EQ(octetsDe(cible), octets) << lisible;
+        EXPECT_EQ(droitsDe(cible), 0644u) << lisible;
+        EXPECT_FALSE(estUnLienSymbolique(chemin)) << lisible;
+        EXPECT_EQ(droitsDe(chemin), 0600u) << lisible;
+        const EtatSynchro etat = EtatSynchro::lire(chemin);
+        EXPECT_EQ(etat.compte, lea) << lisible;
+        EXPECT_TRUE(etat.derniereSynchro) << lisible;
+        const QStringList copies = copiesDeCoteDeLEtat(banc.machine);
+        if (lisible) {
+            EXPECT_TRUE(copies.isEmpty());
+        } else {
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_TRUE(estUnLienSymbolique(QDir(banc.machine.dossier).filePath(copies.first())));
+        }
+    }
+}
+
+// Un état qui ne peut plus s'écrire (un dossier à sa place) : la passe se dit en échec, sur la ligne de la page
+// du compte comme dans le journal, et rien n'est perdu.
+TEST(Compte, UnEtatQuiNeSEcritPasSeDitEnEchec)
+{
+    Banc banc;
+    banc.connecter();
+    const QString chemin = banc.machine.fichier(Compte::nomEtat);
+    ASSERT_EQ(banc.compte().derniereIssue()->cas, Issue::Cas::faite);
+    ASSERT_TRUE(QFile::remove(chemin));
+    ASSERT_TRUE(QDir().mkpath(chemin + u"/dedans"_s));
+
+    static QStringList journal;
+    journal.clear();
+    const QtMessageHandler precedent = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { journal.append(message); });
+    banc.compte().synchroniser(true);
+    banc.temps.avancer(1s);
+    qInstallMessageHandler(precedent);
+
+    ASSERT_TRUE(banc.compte().derniereIssue());
+    EXPECT_EQ(banc.compte().derniereIssue()->cas, Issue::Cas::etatNonEnregistre);
+    EXPECT_EQ(banc.compte().ligneSynchro(), u"Pimlet n'a pas pu enregistrer l'état de la synchro de vos raccourcis."_s);
+    EXPECT_TRUE(std::any_of(journal.cbegin(), journal.cend(), [](const QString &ligne) {
+        return ligne.startsWith(u"état de la synchro non enregistré"_s);
+    })) << journal.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(chemin + u"/dedans"_s));
+    // La session reste ouverte ; l'état revenu, la passe suivante le garde.
+    ASSERT_TRUE(QDir(chemin).removeRecursively());
+    banc.compte().synchroniser(true);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().derniereIssue()->cas, Issue::Cas::faite);
+    EXPECT_EQ(EtatSynchro::lire(chemin).compte, lea);
+}
+
+// Un état illisible qui ne peut pas être mis de côté (cent noms déjà pris) reste intouché : jamais réécrit, ni
+// effacé à la déconnexion, et chaque passe le dit.
+TEST(Compte, UnEtatIllisibleQuiNePeutPasPartirResteIntouche)
+{
+    Banc banc;
+    const QString chemin = banc.machine.fichier(Compte::nomEtat);
+    const QByteArray illisible = "pas du JSON";
+    ecrireEtatBrut(chemin, illisible);
+    // La connexion lit l'état à la réponse du serveur, 1,1 s après le départ : la date de la copie.
+    const QString base = ReglagesFenetres::copieDeCote(chemin, depart.addSecs(1), banc.temps.fuseau());
+    for (int rang = 1; rang <= 100; ++rang)
+        ecrireEtatBrut(rang == 1 ? base : base + u'-' + QString::number(rang), "pris");
+
+    banc.connecter();
+    EXPECT_EQ(octetsDe(chemin), illisible);
+    EXPECT_EQ(banc.compte().derniereIssue()->cas, Issue::Cas::etatNonEnregistre);
+    banc.compte().seDeconnecter();
+    banc.temps.avancer(1s);
+    EXPECT_EQ(octetsDe(chemin), illisible);
 }
 
 TEST(Compte, ChangerDAdresseRevientAuFormulaireSansOublierLAdresse)

@@ -250,6 +250,7 @@ TEST(EssaiSynchroLigne, IssuesDeLaSynchro)
         {Issue::carnetEnLectureSeule(), u"carnetEnLectureSeule"_s},
         {Issue::ecritureImpossible(), u"ecritureImpossible"_s},
         {Issue::arretee(), u"arretee"_s},
+        {Issue::etatNonEnregistre({le, 0, 1, 0, false, true}), u"etatNonEnregistre"_s},
     };
     for (const auto &c : cas)
         EXPECT_EQ(EssaiSynchro::description(c.issue), c.texte) << c.texte.toStdString();
@@ -508,6 +509,30 @@ TEST_F(PimletSynchro, ConnexionModificationsRetraitEtDeconnexionSurLeServeurEnBo
     // Le carnet et le fichier de commandes au moins.
     EXPECT_GE(fichiersLus, 2);
     EXPECT_TRUE(QFile::exists(dossierRaccourcis + u"/raccourcis.json"_s));
+}
+
+// Un état de la synchro qui ne peut plus s'écrire (un dossier à sa place) : le relevé le dit en échec au lieu de
+// « synchronisés », et le journal dit pourquoi.
+TEST_F(PimletSynchro, UnEtatQuiNeSEcritPasSeDitDansLeReleve)
+{
+    environnement.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
+    const QString heure = u"\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d"_s;
+    ajouter(u"adresse lea@exemple.fr"_s);
+    ajouter(u"code 123456"_s);
+    lancerSynchro();
+    ASSERT_TRUE(attendreEtat(u"compte connecté ; .* ; dernière synchro "_s + heure + u" \\(0 reçu\\(s\\), .*"_s));
+    const QString etat = dossierRaccourcis + u"/synchro.json"_s;
+    ASSERT_TRUE(QFile::remove(etat));
+    ASSERT_TRUE(QDir().mkpath(etat + u"/dedans"_s));
+
+    ajouter(u"ajouter essai-un https://un.exemple/"_s);
+    ASSERT_TRUE(attendreEtat(u"compte connecté ; .* ; ligne « "_s +
+                             litteral(u"Pimlet n'a pas pu enregistrer l'état de la synchro de vos raccourcis."_s) +
+                             u" » ; dernière synchro "_s + heure + u" \\(etatNonEnregistre\\) ; .*"_s));
+    ajouter(u"quitter"_s);
+    EXPECT_EQ(finir(), 0) << erreurs.toStdString();
+    EXPECT_TRUE(erreurs.contains(u"état de la synchro non enregistré"_s)) << erreurs.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(etat + u"/dedans"_s));
 }
 
 // Trois lignes et plus déjà là au départ : toutes jouées au premier tour, dans l'ordre, chacune répétée avant

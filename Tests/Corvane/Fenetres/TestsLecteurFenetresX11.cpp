@@ -126,6 +126,28 @@ TEST_F(RangementSurX, UneFenetreVaDansUneCaseDeLaGrilleEtSeRelitAuMemeEndroit)
     EXPECT_TRUE(cadresProches(relues[0].cadre, cible));
 }
 
+// Le titre qu'un autre programme donne à sa fenêtre arrive nettoyé : ni échappement, ni contrôle, ni retournement.
+TEST_F(RangementSurX, LeTitreDUneFenetreArriveNettoye)
+{
+    const auto appli = lancer();
+    const auto fenetres = serveur().executer(u"xdotool"_s, {u"search"_s, u"--pid"_s, QString::number(appli.pid)});
+    const QString fenetre = QString::fromLatin1(fenetres.sortie.trimmed().split('\n').value(0));
+    ASSERT_FALSE(fenetre.isEmpty());
+    const QString titre = u"\x1b[2JEVIL\u202E\x07 \x1b]0;vol\x07titre"_s;
+    ASSERT_EQ(serveur()
+                  .executer(u"xprop"_s, {u"-id"_s, fenetre, u"-f"_s, u"_NET_WM_NAME"_s, u"8u"_s, u"-set"_s,
+                                         u"_NET_WM_NAME"_s, titre})
+                  .code,
+              0);
+    QString lu;
+    EXPECT_TRUE(borne::attendreQue([&] {
+        const auto relues = fenetresDe(appli);
+        lu = relues.isEmpty() ? QString() : relues[0].titre;
+        return lu != u"Fenêtre d'essai"_s && !lu.isEmpty();
+    })) << "le titre ne change pas";
+    EXPECT_EQ(lu, u"EVIL titre"_s);
+}
+
 TEST_F(RangementSurX, UneFenetreSurUnAutreBureauEstCompteeHorsDeLEcran)
 {
     const auto appli = lancer();

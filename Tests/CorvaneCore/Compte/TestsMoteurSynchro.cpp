@@ -195,7 +195,10 @@ struct Banc
             },
             [this](const EtatSynchro &etat) {
                 journal.append(u"etat"_s);
+                if (!etatGarde)
+                    return false;
                 enregistres.append(etat);
+                return true;
             },
             contexte, u"  Mac de Léa\n"_s, [this] { return temps.maintenant(); });
     }
@@ -222,6 +225,7 @@ struct Banc
     std::optional<CarnetRaccourcis> carnet = CarnetRaccourcis({raccourci(1, u"doc"_s, u"https://doc.fr"_s)}, {});
     bool ecritureReussie = true;
     bool copieReussie = true;
+    bool etatGarde = true;
     QStringList journal;
     QList<EtatSynchro> enregistres;
     MoteurSynchro moteur;
@@ -299,6 +303,32 @@ TEST(MoteurSynchro, UnePremiereSynchroRateeAuDepotNeRecopiePasMaisRepartDeZero)
     EXPECT_EQ(banc.passe().cas, Issue::Cas::faite);
     EXPECT_FALSE(banc.journal.contains(u"copie"_s));
     EXPECT_EQ(banc.jeu.depuis, (QList<qint64>{0, 0}));
+}
+
+// Un état qui ne se garde pas ne fait pas passer la passe pour réussie : son bilan reste, le moteur garde l'état
+// en mémoire et la passe suivante reprend de là.
+TEST(MoteurSynchro, UnEtatQuiNeSeGardePasSeDit)
+{
+    Banc banc;
+    banc.jeu.reception = {5, {recuDe(u"b"_s, {raccourci(2, u"wiki"_s, u"https://wiki.fr"_s)})}, 0};
+    banc.etatGarde = false;
+    const QDateTime debut = QDateTime::fromString(u"2024-05-01T10:00:00Z"_s, Qt::ISODate);
+    const Issue issue = banc.passe();
+    EXPECT_EQ(issue, Issue::etatNonEnregistre({debut, 0, 1, 0, true, true}));
+    EXPECT_TRUE(issue.passeFinie());
+    EXPECT_EQ(banc.journal.count(u"etat"_s), 2);
+    EXPECT_TRUE(banc.enregistres.isEmpty());
+    EXPECT_EQ(banc.moteur.etat().repere, 5);
+    EXPECT_EQ(banc.moteur.etat().derniereSynchro, debut);
+
+    // Gardé de nouveau : la passe suivante part du repère tenu en mémoire, sans recopier le carnet.
+    banc.etatGarde = true;
+    banc.journal.clear();
+    EXPECT_EQ(banc.passe().cas, Issue::Cas::faite);
+    EXPECT_EQ(banc.jeu.depuis, (QList<qint64>{0, 5}));
+    EXPECT_FALSE(banc.journal.contains(u"copie"_s));
+    ASSERT_EQ(banc.enregistres.size(), 1);
+    EXPECT_EQ(banc.enregistres.last(), banc.moteur.etat());
 }
 
 TEST(MoteurSynchro, SansCarnetRecuRienNEstEcritMaisLeCarnetEstDepose)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -411,6 +412,75 @@ TEST_F(Fichiers, UnLienSymboliqueResteUnLien)
     EXPECT_EQ(entrees(), (QStringList{u"carnet.json"_s, u"pendant.json"_s, u"reel"_s, u"second.json"_s}));
     EXPECT_EQ(QDir(chemin(u"reel"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{u"carnet.json"_s, u"neuf.json"_s}));
+}
+
+// Sans suivre les liens : un lien (le sien, un autre, ou qui ne mène nulle part) est remplacé lui-même et rien
+// n'est écrit ni changé au bout.
+TEST_F(Fichiers, SansSuivreLesLiensLeLienEstRemplaceLuiMeme)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"reel"_s));
+    poser(u"reel/cible"_s, "intouchable");
+    ASSERT_EQ(::chmod(QFile::encodeName(chemin(u"reel/cible"_s)).constData(), 0644), 0);
+    ASSERT_EQ(::symlink("reel/cible", QFile::encodeName(chemin(u"etat.json"_s)).constData()), 0);
+    ASSERT_EQ(::symlink("reel/absent", QFile::encodeName(chemin(u"pendant.json"_s)).constData()), 0);
+    for (const QString &nom : {u"etat.json"_s, u"pendant.json"_s}) {
+        corvane::Fichiers::EcritureAtomique ecriture(chemin(nom));
+        ecriture.droits = 0600;
+        ecriture.suivreLesLiens = false;
+        ecriture.preparer("nouveau");
+        ecriture.valider();
+        EXPECT_FALSE(QFileInfo(chemin(nom)).isSymLink()) << nom.toStdString();
+        EXPECT_EQ(contenu(nom), "nouveau") << nom.toStdString();
+        EXPECT_EQ(mode(nom), 0600u) << nom.toStdString();
+    }
+    EXPECT_EQ(contenu(u"reel/cible"_s), "intouchable");
+    EXPECT_EQ(mode(u"reel/cible"_s), 0644u);
+    EXPECT_EQ(QDir(chemin(u"reel"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"cible"_s});
+
+    // Un dossier à la place : l'écriture échoue et le dit, le dossier reste.
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"dossier.json/dedans"_s));
+    corvane::Fichiers::EcritureAtomique ecriture(chemin(u"dossier.json"_s));
+    ecriture.suivreLesLiens = false;
+    ecriture.preparer("nouveau");
+    EXPECT_THROW(ecriture.valider(), ErreurFichier);
+    EXPECT_TRUE(QFileInfo::exists(chemin(u"dossier.json/dedans"_s)));
+}
+
+// Un dossier du programme laissé ouvert redevient privé ; ni un lien, ni ce qui n'est pas un dossier, ni ce qui
+// n'existe pas ne changent.
+TEST_F(Fichiers, ResserrerUnDossierDuProgramme)
+{
+    struct Cas
+    {
+        const char *nom;
+        mode_t avant;
+        mode_t apres;
+    } const cas[] = {
+        {"ouvert", 0755, 0700},    {"groupe", 0770, 0700}, {"lecture seule ouverte", 0555, 0500},
+        {"collant", 01777, 01700}, {"privé", 0700, 0700},
+    };
+    for (const Cas &c : cas) {
+        const QString nom = QString::fromUtf8(c.nom);
+        ASSERT_TRUE(QDir(dossier.path()).mkpath(nom));
+        ASSERT_EQ(::chmod(QFile::encodeName(chemin(nom)).constData(), c.avant), 0);
+        corvane::Fichiers::resserrerDossier(chemin(nom));
+        EXPECT_EQ(mode(nom), c.apres) << c.nom;
+    }
+
+    // Un lien vers un dossier ouvert : ni lui ni le dossier au bout ne changent.
+    ASSERT_TRUE(QDir(dossier.path()).mkpath(u"partage"_s));
+    ASSERT_EQ(::chmod(QFile::encodeName(chemin(u"partage"_s)).constData(), 0755), 0);
+    ASSERT_EQ(::symlink("partage", QFile::encodeName(chemin(u"lien"_s)).constData()), 0);
+    corvane::Fichiers::resserrerDossier(chemin(u"lien"_s));
+    EXPECT_EQ(mode(u"partage"_s), 0755u);
+    // Un fichier, un chemin absent ou sous un fichier : rien à faire, pas d'erreur.
+    poser(u"fichier"_s, "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(chemin(u"fichier"_s)).constData(), 0644), 0);
+    EXPECT_NO_THROW(corvane::Fichiers::resserrerDossier(chemin(u"fichier"_s)));
+    EXPECT_EQ(mode(u"fichier"_s), 0644u);
+    EXPECT_NO_THROW(corvane::Fichiers::resserrerDossier(chemin(u"absent"_s)));
+    EXPECT_NO_THROW(corvane::Fichiers::resserrerDossier(chemin(u"fichier/sous"_s)));
 }
 
 // Nos propres fichiers se lisent comme ceux des autres : ordinaires, sans blocage, d'une taille bornée.

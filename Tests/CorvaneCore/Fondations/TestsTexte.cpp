@@ -130,6 +130,41 @@ TEST(Texte, OrdreFinderSousLaLocaleC)
     EXPECT_EQ(noms, (QStringList{u"a2"_s, u"a10"_s, u"amazon"_s, u"Bing"_s, u"cine"_s}));
 }
 
+// Un texte venu d'ailleurs perd ce qui ne se montre pas ou maquille l'écran ; le reste passe tel quel.
+TEST(Texte, NettoyerUnTexteVenuDAilleurs)
+{
+    const struct
+    {
+        const char *nom;
+        QString recu;
+        QString montre;
+    } cas[] = {
+        {"ordinaire", u"Clé refusée, 👩‍💻 gardé"_s, u"Clé refusée, 👩‍💻 gardé"_s},
+        {"sauts et tabulations", u"a\tb\nc\r\nd\re\vf\fg\u0085h\u2028i"_s, u"a\tb\nc\nd\ne\nf\ng\nh\u2028i"_s},
+        {"contrôles C0 et C1", u"n\x00u\x07l\x08\x7f\x80\x91!"_s, u"nul!"_s},
+        {"CSI entier", u"\x1b[2J\x1b[1;31mrouge\x1b[0m\x1b[?25l"_s, u"rouge"_s},
+        {"CSI en C1", u"a\u009b31mb"_s, u"ab"_s},
+        {"CSI sans final", u"a\x1b[12é"_s, u"aé"_s},
+        {"OSC fini par BEL", u"\x1b]0;titre volé\x07reste"_s, u"reste"_s},
+        {"OSC fini par ST", u"\x1b]8;;https://x.fr\x1b\\lien\x1b]8;;\x1b\\"_s, u"lien"_s},
+        {"OSC en C1 fini par ST", u"\u009d0;t\u009cok"_s, u"ok"_s},
+        {"OSC sans fin s'arrête à la ligne", u"\x1b]0;titre\nsuite"_s, u"\nsuite"_s},
+        {"OSC interrompu par une séquence", u"\x1b]0;t\x1b[2Jok"_s, u"ok"_s},
+        {"DCS, APC, PM, SOS", u"\x1bPq#0\x1b\\\x1b_a\x1b\\\x1b^b\x1b\\\x1bXc\x1b\\fin"_s, u"fin"_s},
+        {"ESC et un caractère", u"\u001b7\u001bc\x1b(B\x1b#8ok\x1b\\"_s, u"ok"_s},
+        {"ESC seul", u"a\x1b\nb\x1b"_s, u"a\nb"_s},
+        {"retournements et isolats", u"EVIL\u202E\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069"_s, u"EVIL"_s},
+        {"marques gardées", u"\u200F\u200E\u061C"_s, u"\u200F\u200E\u061C"_s},
+        {"substitut isolé", u"a"_s + QChar(0xD800) + u'b' + QChar(0xDC00), u"a\uFFFDb\uFFFD"_s},
+        {"vide", QString(), QString()},
+    };
+    for (const auto &c : cas) {
+        const QString propre = Texte::nettoyer(c.recu);
+        EXPECT_EQ(propre, c.montre) << c.nom;
+        EXPECT_EQ(Texte::nettoyer(propre), propre) << c.nom;
+    }
+}
+
 // Ce qu'un serveur écrit arrive à l'écran sans séquence de terminal, sans retournement du sens et sans
 // déborder.
 TEST(Texte, UnTexteDeServeurPerdSesControlesEtSaLongueur)
@@ -140,10 +175,10 @@ TEST(Texte, UnTexteDeServeurPerdSesControlesEtSaLongueur)
         QString montre;
     } cas[] = {
         {u"Clé refusée"_s, u"Clé refusée"_s},
-        {u"\x1b[31mrouge\x1b[0m\x07"_s, u"[31mrouge[0m"_s},
+        {u"\x1b[31mrouge\x1b[0m\x07"_s, u"rouge"_s},
         {u"  une\r\nraison\t\tsur\u2028deux lignes \n"_s, u" une raison sur deux lignes "_s},
         {u"nul\x00 et \x7f supprime\x85 \x9b"_s, u"nul et supprime "_s},
-        {u"facture\u202Efdp.exe\u2066\u200F"_s, u"facturefdp.exe"_s},
+        {u"facture\u202Efdp.exe\u2066"_s, u"facturefdp.exe"_s},
         {u"seul \xD800 substitut"_s, u"seul \uFFFD substitut"_s},
         {u"émoji 👩‍💻 gardé"_s, u"émoji 👩‍💻 gardé"_s},
         {u"\x1b\n\t"_s, u" "_s},

@@ -104,6 +104,9 @@ TEST(NotesDeVersion, TexteSeul)
         {u"<li>a <> b < c</li>"_s, u"a <> b < c"_s},
         {u"<li>x\u0000y</li>"_s, u"x y"_s},
         {u"<li>\u00A0un\u2003deux\r\n</li>"_s, u"un deux"_s},
+        // Échappements et retournements, écrits tels quels ou par entités, ne parviennent à aucun point.
+        {u"<li>\x1b[2J\x1b]0;t\x07Nouveau\u202E menu\u0085</li>"_s, u"Nouveau menu"_s},
+        {u"<li>&#27;[31mrouge&#x1b;[0m &#8238;EVIL&#x2069;</li>"_s, u"rouge EVIL"_s},
     };
     for (const auto &[html, attendu] : cas)
         EXPECT_EQ(NotesDeVersion::points(html), QStringList{attendu}) << html.toStdString();

@@ -188,6 +188,10 @@ TEST(ElementPage, ConstruitTitreCompteursEtNoms)
     EXPECT_EQ(page(u"https://velo.fr"_s).nomsPrepares(),
               QList<Correspondance::NomPrepare>{Correspondance::NomPrepare(u"velo.fr"_s)});
     EXPECT_TRUE(page(u"file:///x"_s, u" \t"_s).nomsPrepares().isEmpty());
+
+    // Le titre d'un navigateur arrive nettoyé : ni échappement, ni contrôle, ni retournement.
+    EXPECT_EQ(page(u"https://velo.fr"_s, u"\x1b[2J Vélos\u202E\x07 \x1b]0;x\x07"_s).titre, u"Vélos"_s);
+    EXPECT_TRUE(page(u"file:///x"_s, u"\x1b[0m"_s).nomsPrepares().isEmpty());
 }
 
 TEST(ElementPage, TitreAffiche)

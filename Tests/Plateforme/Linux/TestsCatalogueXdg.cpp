@@ -80,6 +80,20 @@ TEST_F(Xdg, ListeLesApplicationsVisiblesAvecLeursNomsDansLaLangue)
     EXPECT_EQ(trouver(catalogue.lister(u"de"_s), u"kde-kate.desktop"_s).noms.traduit, std::nullopt);
 }
 
+// Les noms d'une entrée écrite par un autre programme arrivent nettoyés ; un nom fait seulement de contrôles
+// ne nomme rien.
+TEST_F(Xdg, LesNomsArriventNettoyes)
+{
+    entree(systeme, u"piege.desktop"_s,
+           application("Name=\x1b[2JEVIL\xe2\x80\xae\x07\nName[fr]=\x1b]0;t\x07Pi\xc3\xa8ge\xe2\x81\xa6"));
+    entree(systeme, u"vide.desktop"_s, application("Name=\x1b[0m\x07\nName[fr]=\x1b[1m"));
+    const CatalogueXdg catalogue({maison, systeme});
+    const auto applis = catalogue.lister(u"fr"_s);
+    ASSERT_EQ(applis.size(), 1);
+    EXPECT_EQ(applis.first().noms.affiche, u"EVIL"_s);
+    EXPECT_EQ(applis.first().noms.traduit, u"Piège"_s);
+}
+
 TEST_F(Xdg, LIdentifiantDUneEntreeEstSonCheminDansApplicationsJointParDesTirets)
 {
     const CatalogueXdg catalogue({maison, systeme});

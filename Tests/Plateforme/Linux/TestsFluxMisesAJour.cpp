@@ -57,15 +57,17 @@ struct PaireEd25519
 TEST(FluxMisesAJour, LitLesChampsEtResoutLesAdressesRelatives)
 {
     const QByteArray texte = R"({"versions" : [{
-        "versionAffichee" : "2.0", "versionCompilation" : "20", "archive" : "archives/Pimlet-2.0.tar",
+        "versionAffichee" : "2.0\u202e", "versionCompilation" : "20", "archive" : "archives/Pimlet-2.0.tar",
         "sha256" : ")" + empreinteEssai.toUpper() +
                              R"(", "signature" : ")" + signatureEssai() + R"(",
         "taille" : 4096, "critique" : true, "pageInfo" : "https://pimlet.example/2.0",
-        "adresseNotes" : "notes/", "description" : "<ul><li>x</li></ul>", "systemeMinimum" : "12"}]})";
+        "adresseNotes" : "notes/", "description" : "<ul><li>x\u001b[2J\u0007</li></ul>\u2066",
+        "systemeMinimum" : "12"}]})";
     const auto lecture = FluxMisesAJour::lire(texte, adresseDuFlux);
     ASSERT_TRUE(lecture);
     ASSERT_EQ(lecture->entrees.size(), 1);
     const EntreeFlux &e = lecture->entrees.first();
+    // Ce qui se montre arrive nettoyé.
     EXPECT_EQ(e.version.versionAffichee, u"2.0"_s);
     EXPECT_EQ(e.version.versionCompilation, u"20"_s);
     EXPECT_EQ(e.version.tailleTelechargement, 4096u);
