@@ -376,4 +376,65 @@ TEST(GardeTextes, AucunTexteMontreNeNommeLeMac)
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
+// Chaque texte cherché dans Sources/ tel que le montre une langue : sa traduction, ou le français faute de mieux.
+struct TexteMontre
+{
+    QString francais;
+    QString montre;
+};
+
+QList<TexteMontre> textesMontres(LangueInterface langue, const QStringList &textes)
+{
+    const auto paquet = Localisation::paquetPour(langue);
+    QList<TexteMontre> montres;
+    for (const QString &texte : textes)
+        montres.append({texte, paquet->traduire(texte)});
+    return montres;
+}
+
+// Une seule façon de parler à l'utilisateur par langue : l'allemand le vouvoie (« Sie »), le néerlandais et
+// l'espagnol le tutoient (« je », « jij » ; « tú »). Les formes de l'autre registre sont des fautes.
+struct CasRegistre
+{
+    LangueInterface langue;
+    QString autreRegistre;
+};
+
+void PrintTo(const CasRegistre &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString();
+}
+
+class RegistreDesLangues : public testing::TestWithParam<CasRegistre>
+{};
+
+TEST_P(RegistreDesLangues, ParleAlUtilisateurDUneSeuleFacon)
+{
+    const auto &cas = GetParam();
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    const QRegularExpression autre(cas.autreRegistre, QRegularExpression::UseUnicodePropertiesOption);
+    ASSERT_TRUE(autre.isValid());
+    for (const TexteMontre &texte : textesMontres(cas.langue, textes)) {
+        if (autre.match(texte.montre).hasMatch())
+            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Langues, RegistreDesLangues,
+    testing::Values(
+        // Le tutoiement : ses pronoms, et les impératifs qui l'ont trahi.
+        CasRegistre{LangueInterface::de, uR"(\b(?i:du|dich|dir|dein|deine|deinem|deinen|deiner|deines)\b|)"
+                                         uR"((^|[.:!?] )(Nimm|Drücke|Wähle|Öffne|Klicke|Tippe|Platziere|Ändere)\b)"_s},
+        // Le vouvoiement : « u », « uw ».
+        CasRegistre{LangueInterface::nl, uR"(\b(?i:u|uw|uwe)\b)"_s},
+        // L'espagnol tutoie aussi : « usted », ses pronoms et ses impératifs.
+        CasRegistre{LangueInterface::es,
+                    uR"(\b(?i:usted|ustedes|le avisará|lo dejó|póngale|actualícelo|reactívelos|guárdelo|confírmela|)"
+                    uR"(cancélela|configúrelo)\b|(^|[.:;,] )(?i:arrastre|marque|ponga|agrande|permita|responda|)"
+                    uR"(vuelva|compruebe|escriba|coloque|recupere|abra|actualice|elija|pulse|haga|quite)\b)"_s}));
+
 } // namespace
