@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -392,6 +393,39 @@ QList<TexteMontre> textesMontres(LangueInterface langue, const QStringList &text
     return montres;
 }
 
+// Les espaces avant « : ; ! ? » et à l'intérieur des guillemets « » sont de la typographie française.
+const QRegularExpression &espaceFrancaise()
+{
+    static const QRegularExpression espace(u"[ \u00A0\u202F][:;!?»]|«[ \u00A0\u202F]"_s);
+    return espace;
+}
+
+TEST(GardeTextes, LEspaceFrancaiseSeReconnait)
+{
+    for (const QString &francais :
+         {u"Pimlet\u202F?"_s, u"Exemple : /rdv"_s, u"Fermer ;"_s, u"Vite !"_s, u"Ouvrir « %1 »"_s, u"« %1"_s})
+        EXPECT_TRUE(espaceFrancaise().match(francais).hasMatch()) << francais.toStdString();
+    for (const QString &autre : {u"Pimlet?"_s, u"Example: /mtg"_s, u"Abrir «%1»"_s, u"” opens the site"_s,
+                                 u"Dirección escrita: «"_s, u"%1 × %2"_s})
+        EXPECT_FALSE(espaceFrancaise().match(autre).hasMatch()) << autre.toStdString();
+}
+
+TEST(GardeTextes, SeulLeFrancaisEspaceSaPonctuation)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    for (const LangueInterface langue : toutesLesLangues) {
+        if (langue == langueReference)
+            continue;
+        for (const TexteMontre &texte : textesMontres(langue, textes)) {
+            if (espaceFrancaise().match(texte.montre).hasMatch())
+                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(code(langue), texte.francais, texte.montre));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
 // Une seule façon de parler à l'utilisateur par langue : l'allemand le vouvoie (« Sie »), le néerlandais et
 // l'espagnol le tutoient (« je », « jij » ; « tú »). Les formes de l'autre registre sont des fautes.
 struct CasRegistre
@@ -436,5 +470,57 @@ INSTANTIATE_TEST_SUITE_P(
                     uR"(\b(?i:usted|ustedes|le avisará|lo dejó|póngale|actualícelo|reactívelos|guárdelo|confírmela|)"
                     uR"(cancélela|configúrelo)\b|(^|[.:;,] )(?i:arrastre|marque|ponga|agrande|permita|responda|)"
                     uR"(vuelva|compruebe|escriba|coloque|recupere|abra|actualice|elija|pulse|haga|quite)\b)"_s}));
+
+// Chaque texte est traduit : montré tel quel en français, il a été oublié. Restent pareils les noms et les
+// touches que toutes les langues écrivent de même, et les mots que la langue écrit comme le français.
+TEST(GardeTextes, AucunTexteNeResteEnFrancais)
+{
+    static const QSet<QString> partout{u"OK"_s, u"Web"_s, u"Super"_s, u"Ctrl"_s};
+    static const QMap<LangueInterface, QSet<QString>> memeMot{
+        {LangueInterface::en,
+         {u"Application"_s, u"Applications"_s, u"Arguments"_s, u"Assistant"_s, u"Pages"_s, u"%1 pages"_s, u"1 page"_s,
+          u"Sources"_s, u"Version %1"_s, u"--effacer-cle --service <service>"_s,
+          u"--importer-cle [--service <service>]"_s, u"--verifier-cle [--service <service>]"_s}},
+        {LangueInterface::de, {u"Adresse"_s, u"Version %1"_s}},
+        {LangueInterface::es, {u"Fin"_s, u"%1 disponible"_s}},
+    };
+    static const QRegularExpression lettre(u"\\p{L}"_s);
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    for (const LangueInterface langue : toutesLesLangues) {
+        if (langue == langueReference)
+            continue;
+        for (const TexteMontre &texte : textesMontres(langue, textes)) {
+            if (texte.montre != texte.francais || partout.contains(texte.francais) ||
+                memeMot.value(langue).contains(texte.francais))
+                continue;
+            // Des marques et des signes seuls (« %1 × %2 ») n'ont rien à traduire.
+            if (!QString(texte.francais).remove(QRegularExpression(u"%L?[0-9]+"_s)).contains(lettre))
+                continue;
+            fautes.append(u"%1 : « %2 »"_s.arg(code(langue), texte.francais));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Le mot à taper pris en exemple (« /rdv » en français) est celui de chaque texte qui en parle, dans chaque
+// langue : l'invite du champ, l'aide et les exemples montrent le même.
+TEST(GardeTextes, LExempleDuMotATaperEstLeMemeDansChaqueTexte)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    ASSERT_TRUE(textes.contains(u"/rdv"_s));
+    for (const LangueInterface langue : toutesLesLangues) {
+        const QString exemple = Localisation::paquetPour(langue)->traduire(u"/rdv");
+        const QRegularExpression mot(u"(^|\\s)"_s + QRegularExpression::escape(exemple) + u"\\b"_s);
+        for (const TexteMontre &texte : textesMontres(langue, textes)) {
+            if (texte.francais.contains(u"/rdv"_s) && !mot.match(texte.montre).hasMatch())
+                fautes.append(u"%1 : « %2 » ne montre pas %3"_s.arg(code(langue), texte.montre, exemple));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
 
 } // namespace
