@@ -358,25 +358,6 @@ TEST(GardeTextes, LaTableFrancaiseNeReditQueDesTextesDesSources)
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
-// Le programme tourne ici sur un autre système que celui que ses textes français nommaient parfois.
-TEST(GardeTextes, AucunTexteMontreNeNommeLeMac)
-{
-    QStringList fautes;
-    QStringList textes;
-    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
-
-    static const QRegularExpression mac(uR"(\b(macOS|Mac|OS X)\b)"_s);
-    for (const LangueInterface langue : toutesLesLangues) {
-        const auto paquet = Localisation::paquetPour(langue);
-        for (const QString &texte : std::as_const(textes)) {
-            const QString montre = paquet->traduire(texte);
-            if (mac.match(montre).hasMatch())
-                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(code(langue), texte, montre));
-        }
-    }
-    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
-}
-
 // Chaque texte cherché dans Sources/ tel que le montre une langue : sa traduction, ou le français faute de mieux.
 struct TexteMontre
 {
@@ -392,6 +373,52 @@ QList<TexteMontre> textesMontres(LangueInterface langue, const QStringList &text
         montres.append({texte, paquet->traduire(texte)});
     return montres;
 }
+
+// Le programme tourne ici sur un autre système que celui que ses textes français nommaient parfois : aucun texte
+// montré ne nomme une de ses parties (ses réglages, ses panneaux, ses applications, ses unités).
+struct CasAutreSysteme
+{
+    LangueInterface langue;
+    QString noms;
+};
+
+void PrintTo(const CasAutreSysteme &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString();
+}
+
+class AutreSysteme : public testing::TestWithParam<CasAutreSysteme>
+{};
+
+TEST_P(AutreSysteme, AucunTexteMontreNeLeNomme)
+{
+    const auto &cas = GetParam();
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+
+    static const QString communs =
+        u"macOS|Mac|OS X|Finder|Safari|Siri|Spotlight|Launchpad|Mission Control|Dock|Chrome for Testing"_s;
+    const QRegularExpression noms(uR"(\b(%1|%2)\b|⌘|⌥)"_s.arg(communs, cas.noms),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    ASSERT_TRUE(noms.isValid());
+    for (const TexteMontre &texte : textesMontres(cas.langue, textes)) {
+        if (noms.match(texte.montre).hasMatch())
+            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Par langue, les Réglages Système, leur accès complet au disque, et les points de l'écran (ici des pixels).
+INSTANTIATE_TEST_SUITE_P(
+    Langues, AutreSysteme,
+    testing::Values(CasAutreSysteme{LangueInterface::fr, u"Réglages Système|Accès complet au disque|points"_s},
+                    CasAutreSysteme{LangueInterface::en, u"System Settings|Full Disk Access|points"_s},
+                    CasAutreSysteme{LangueInterface::de, u"Systemeinstellungen|Festplattenvollzugriff|Punkte"_s},
+                    CasAutreSysteme{LangueInterface::es, u"Ajustes del Sistema|Acceso total al disco|puntos"_s},
+                    CasAutreSysteme{LangueInterface::it, u"Impostazioni di Sistema|Accesso completo al disco|punti"_s},
+                    CasAutreSysteme{LangueInterface::nl, u"Systeeminstellingen|Volledige schijftoegang|punten"_s},
+                    CasAutreSysteme{LangueInterface::ptBR, u"Ajustes do Sistema|Acesso Total ao Disco|pontos"_s}));
 
 // Les espaces avant « : ; ! ? » et à l'intérieur des guillemets « » sont de la typographie française.
 const QRegularExpression &espaceFrancaise()

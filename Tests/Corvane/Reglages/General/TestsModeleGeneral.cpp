@@ -306,7 +306,7 @@ TEST_F(ModeleGeneralTest, UneAutorisationAccordeeNaNiConsigneNiBouton)
         EXPECT_FALSE(ligne.boutonReglages);
     }
     const LigneAutorisationGenerale refusee = accesComplet(false);
-    EXPECT_EQ(refusee.titre, u"Accès complet au disque"_s);
+    EXPECT_EQ(refusee.titre, u"Accès à vos fichiers"_s);
     EXPECT_EQ(refusee.explication,
               u"Pour trouver aussi vos fichiers du Bureau, des Documents et des Téléchargements."_s);
     EXPECT_EQ(refusee.pastille, u"À donner"_s);
