@@ -48,8 +48,11 @@ struct PaquetTextes
 // tables, traduit.
 //
 // La table française, fr.json, ne tient que les textes à dire autrement sur ce système (une clé qui
-// nomme macOS) ; le même essai vérifie que chacune de ses clés est cherchée dans Sources/ et qu'aucun
-// texte montré, en aucune langue, ne nomme le Mac.
+// nomme le Mac, ses réglages, ses applications ou ses points) ; le même essai vérifie que chacune de ses
+// clés est cherchée dans Sources/ et qu'aucun texte montré, en aucune langue, ne nomme ces parties-là.
+// Il vérifie aussi que chaque langue a sa typographie (les espaces avant « : ; ! ? » ne sont que
+// françaises), une seule façon de s'adresser à l'utilisateur (« Sie » en allemand, « je » en
+// néerlandais, « tú » en espagnol), aucun texte laissé en français, et un même mot d'exemple partout.
 //
 // Plusieurs valeurs s'insèrent d'un seul .arg(a, b) (textes) : enchaînées, .arg(a).arg(b) remplacerait
 // un « %2 » présent dans a. Pour un compte, la forme singulière porte aussi sa marque quand 0 la

@@ -108,8 +108,8 @@ TEST(EtapesEspaces, EnregistrerRetientFenetresPagesEtNavigateursRefusesDansUnSeu
     const QStringList attendues{
         u"Enregistré : 1 fenêtre, 1 écran"_s,
         u"  Espace de travail « Travail » ; pages : 2"_s,
-        u"  ! Pages non retenues : autorisez Pimlet à piloter Google Chrome dans Réglages Système, Confidentialité "
-        u"et sécurité, Automatisation."_s,
+        u"  ! Pages non retenues : autorisez Pimlet à piloter Google Chrome dans les réglages de confidentialité du "
+        u"système."_s,
         u"espace « Travail » : org.exemple.Editeur ; pages : 2 ; dispositions : 1 ; icônes : 0"_s,
     };
     const BancEspaces::Issue premiere =

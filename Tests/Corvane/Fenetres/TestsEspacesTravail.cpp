@@ -347,8 +347,8 @@ TEST(EspacesTravail, unEchecAChaqueEtapeFinitAuRapportEtLibereLeRangeur)
              banc.programmerOnglets(chromeEspaces, ReponseEspaces::erreur(-1744));
              setup.pages = {pageEspaces(page, chromeEspaces), pageEspaces(page, safariEspaces)};
          },
-         {u"Pages non rouvertes : autorisez Pimlet à piloter Safari, Google Chrome dans Réglages Système, "
-          u"Confidentialité et sécurité, Automatisation."_s}},
+         {u"Pages non rouvertes : autorisez Pimlet à piloter Safari, Google Chrome dans les réglages de "
+          u"confidentialité du système."_s}},
         {"navigateur inconnu, qui ne se lit pas",
          [&](BancEspaces &banc, corvane::Setup &setup) {
              banc.installerEditeur();
@@ -592,8 +592,8 @@ TEST(EspacesTravail, enregistreLesFenetresSurLeurEcranPrincipalLesPagesRetenuesE
     EXPECT_EQ(rapport.titre, u"Enregistré : 3 fenêtres, 2 écrans"_s);
     EXPECT_EQ(rapport.lignes, QStringList{u"Espace de travail « Travail » ; pages : 1"_s});
     EXPECT_EQ(rapport.problemes,
-              QStringList{u"Pages non retenues : autorisez Pimlet à piloter Google Chrome dans Réglages Système, "
-                          u"Confidentialité et sécurité, Automatisation."_s});
+              QStringList{u"Pages non retenues : autorisez Pimlet à piloter Google Chrome dans les réglages de "
+                          u"confidentialité du système."_s});
     EXPECT_EQ(banc.montres, 1);
 }
 

@@ -324,7 +324,7 @@ TEST(RangeurFenetres, textesDesManques)
          u"Notes « Courses » : l'écran « DELL U2720Q » n'est pas branché."_s},
         {Manque::ecranDebranche({}, sansTitre), u"Agenda : l'écran « Écran sans nom » n'est pas branché."_s},
         {Manque::fenetreAbsente(avecTitre), u"Notes « Courses » : la fenêtre n'est pas ouverte."_s},
-        {Manque::fenetreAbsente(sansTitre), u"Agenda : la fenêtre semble être sur un autre Bureau."_s},
+        {Manque::fenetreAbsente(sansTitre), u"Agenda : la fenêtre semble être sur un autre bureau virtuel."_s},
         {Manque::ecranDeRegleAbsent(u"Agents"_s, u"LG"_s), u"Règle « Agents » : aucun écran « LG » n'est branché."_s},
         {Manque::caseVide(u"Agents"_s, telegram),
          u"Règle « Agents » : aucune fenêtre de Telegram avec « Équipe » dans son titre."_s},
@@ -354,7 +354,7 @@ TEST(RangeurFenetres, textesDesPlacementsEtTaillesIllisibles)
     };
     for (const auto &[largeur, hauteur, attendu] : tailles) {
         EXPECT_EQ(RangeurFenetres::texte(EtatPlacement::tailleMinimale(QSizeF(largeur, hauteur)), fenetre, u"Notes"_s),
-                  u"Notes « Courses » : l'application impose au moins %1 points."_s.arg(attendu));
+                  u"Notes « Courses » : l'application impose au moins %1 pixels."_s.arg(attendu));
     }
     EXPECT_EQ(RangeurFenetres::designation(u"Notes"_s, {}), u"Notes"_s);
     EXPECT_EQ(RangeurFenetres::designation(u"Notes"_s, u" "_s), u"Notes «   »"_s);
@@ -500,7 +500,7 @@ TEST(RangeurFenetres, tailleMinimaleDefinitiveEtFenetreAbsenteJusquAVingtSeconde
     const RangeurFenetres::Rapport rapport = banc.rapport();
     EXPECT_EQ(rapport.lignes, QStringList{u"Fenêtres placées : 0"_s});
     EXPECT_EQ(rapport.problemes, (QStringList{u"B « Partie » : la fenêtre n'est pas ouverte."_s,
-                                              u"A « Grande » : l'application impose au moins 801 × 600 points."_s}));
+                                              u"A « Grande » : l'application impose au moins 801 × 600 pixels."_s}));
     EXPECT_TRUE(journal.mentionne(u"rangement : 0 placées, 2 problèmes, fin : delaiEcoule"));
     EXPECT_EQ(banc.montres, 1);
 }

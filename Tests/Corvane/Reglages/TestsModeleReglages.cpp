@@ -199,7 +199,7 @@ TEST(ModeleAccueil, LesLignesDAutorisationDisentCommentLesAccorder)
     RemplacementLocalisation francais(LangueInterface::fr);
     int ouvertures = 0;
     const LigneAutorisation disque = LigneAutorisation::accesComplet(false, [&] { ++ouvertures; });
-    EXPECT_EQ(disque.titre, u"Accès complet au disque"_s);
+    EXPECT_EQ(disque.titre, u"Accès à vos fichiers"_s);
     EXPECT_FALSE(disque.accordee);
     EXPECT_EQ(disque.consigne, u"Dans les Réglages, activez Pimlet, puis acceptez de le relancer."_s);
     disque.ouvrir();

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -357,20 +358,193 @@ TEST(GardeTextes, LaTableFrancaiseNeReditQueDesTextesDesSources)
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
-// Le programme tourne ici sur un autre système que celui que ses textes français nommaient parfois.
-TEST(GardeTextes, AucunTexteMontreNeNommeLeMac)
+// Chaque texte cherché dans Sources/ tel que le montre une langue : sa traduction, ou le français faute de mieux.
+struct TexteMontre
 {
+    QString francais;
+    QString montre;
+};
+
+QList<TexteMontre> textesMontres(LangueInterface langue, const QStringList &textes)
+{
+    const auto paquet = Localisation::paquetPour(langue);
+    QList<TexteMontre> montres;
+    for (const QString &texte : textes)
+        montres.append({texte, paquet->traduire(texte)});
+    return montres;
+}
+
+// Le programme tourne ici sur un autre système que celui que ses textes français nommaient parfois : aucun texte
+// montré ne nomme une de ses parties (ses réglages, ses panneaux, ses applications, ses unités).
+struct CasAutreSysteme
+{
+    LangueInterface langue;
+    QString noms;
+};
+
+void PrintTo(const CasAutreSysteme &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString();
+}
+
+class AutreSysteme : public testing::TestWithParam<CasAutreSysteme>
+{};
+
+TEST_P(AutreSysteme, AucunTexteMontreNeLeNomme)
+{
+    const auto &cas = GetParam();
     QStringList fautes;
     QStringList textes;
     ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
 
-    static const QRegularExpression mac(uR"(\b(macOS|Mac|OS X)\b)"_s);
+    static const QString communs =
+        u"macOS|Mac|OS X|Finder|Safari|Siri|Spotlight|Launchpad|Mission Control|Dock|Chrome for Testing"_s;
+    const QRegularExpression noms(uR"(\b(%1|%2)\b|⌘|⌥)"_s.arg(communs, cas.noms),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    ASSERT_TRUE(noms.isValid());
+    for (const TexteMontre &texte : textesMontres(cas.langue, textes)) {
+        if (noms.match(texte.montre).hasMatch())
+            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Par langue, les Réglages Système, leur accès complet au disque, et les points de l'écran (ici des pixels).
+INSTANTIATE_TEST_SUITE_P(
+    Langues, AutreSysteme,
+    testing::Values(CasAutreSysteme{LangueInterface::fr, u"Réglages Système|Accès complet au disque|points"_s},
+                    CasAutreSysteme{LangueInterface::en, u"System Settings|Full Disk Access|points"_s},
+                    CasAutreSysteme{LangueInterface::de, u"Systemeinstellungen|Festplattenvollzugriff|Punkte"_s},
+                    CasAutreSysteme{LangueInterface::es, u"Ajustes del Sistema|Acceso total al disco|puntos"_s},
+                    CasAutreSysteme{LangueInterface::it, u"Impostazioni di Sistema|Accesso completo al disco|punti"_s},
+                    CasAutreSysteme{LangueInterface::nl, u"Systeeminstellingen|Volledige schijftoegang|punten"_s},
+                    CasAutreSysteme{LangueInterface::ptBR, u"Ajustes do Sistema|Acesso Total ao Disco|pontos"_s}));
+
+// Les espaces avant « : ; ! ? » et à l'intérieur des guillemets « » sont de la typographie française.
+const QRegularExpression &espaceFrancaise()
+{
+    static const QRegularExpression espace(u"[ \u00A0\u202F][:;!?»]|«[ \u00A0\u202F]"_s);
+    return espace;
+}
+
+TEST(GardeTextes, LEspaceFrancaiseSeReconnait)
+{
+    for (const QString &francais :
+         {u"Pimlet\u202F?"_s, u"Exemple : /rdv"_s, u"Fermer ;"_s, u"Vite !"_s, u"Ouvrir « %1 »"_s, u"« %1"_s})
+        EXPECT_TRUE(espaceFrancaise().match(francais).hasMatch()) << francais.toStdString();
+    for (const QString &autre : {u"Pimlet?"_s, u"Example: /mtg"_s, u"Abrir «%1»"_s, u"” opens the site"_s,
+                                 u"Dirección escrita: «"_s, u"%1 × %2"_s})
+        EXPECT_FALSE(espaceFrancaise().match(autre).hasMatch()) << autre.toStdString();
+}
+
+TEST(GardeTextes, SeulLeFrancaisEspaceSaPonctuation)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
     for (const LangueInterface langue : toutesLesLangues) {
-        const auto paquet = Localisation::paquetPour(langue);
-        for (const QString &texte : std::as_const(textes)) {
-            const QString montre = paquet->traduire(texte);
-            if (mac.match(montre).hasMatch())
-                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(code(langue), texte, montre));
+        if (langue == langueReference)
+            continue;
+        for (const TexteMontre &texte : textesMontres(langue, textes)) {
+            if (espaceFrancaise().match(texte.montre).hasMatch())
+                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(code(langue), texte.francais, texte.montre));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Une seule façon de parler à l'utilisateur par langue : l'allemand le vouvoie (« Sie »), le néerlandais et
+// l'espagnol le tutoient (« je », « jij » ; « tú »). Les formes de l'autre registre sont des fautes.
+struct CasRegistre
+{
+    LangueInterface langue;
+    QString autreRegistre;
+};
+
+void PrintTo(const CasRegistre &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString();
+}
+
+class RegistreDesLangues : public testing::TestWithParam<CasRegistre>
+{};
+
+TEST_P(RegistreDesLangues, ParleAlUtilisateurDUneSeuleFacon)
+{
+    const auto &cas = GetParam();
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    const QRegularExpression autre(cas.autreRegistre, QRegularExpression::UseUnicodePropertiesOption);
+    ASSERT_TRUE(autre.isValid());
+    for (const TexteMontre &texte : textesMontres(cas.langue, textes)) {
+        if (autre.match(texte.montre).hasMatch())
+            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Langues, RegistreDesLangues,
+    testing::Values(
+        // Le tutoiement : ses pronoms, et les impératifs qui l'ont trahi.
+        CasRegistre{LangueInterface::de, uR"(\b(?i:du|dich|dir|dein|deine|deinem|deinen|deiner|deines)\b|)"
+                                         uR"((^|[.:!?] )(Nimm|Drücke|Wähle|Öffne|Klicke|Tippe|Platziere|Ändere)\b)"_s},
+        // Le vouvoiement : « u », « uw ».
+        CasRegistre{LangueInterface::nl, uR"(\b(?i:u|uw|uwe)\b)"_s},
+        // L'espagnol tutoie aussi : « usted », ses pronoms et ses impératifs.
+        CasRegistre{LangueInterface::es,
+                    uR"(\b(?i:usted|ustedes|le avisará|lo dejó|póngale|actualícelo|reactívelos|guárdelo|confírmela|)"
+                    uR"(cancélela|configúrelo)\b|(^|[.:;,] )(?i:arrastre|marque|ponga|agrande|permita|responda|)"
+                    uR"(vuelva|compruebe|escriba|coloque|recupere|abra|actualice|elija|pulse|haga|quite)\b)"_s}));
+
+// Chaque texte est traduit : montré tel quel en français, il a été oublié. Restent pareils les noms et les
+// touches que toutes les langues écrivent de même, et les mots que la langue écrit comme le français.
+TEST(GardeTextes, AucunTexteNeResteEnFrancais)
+{
+    static const QSet<QString> partout{u"OK"_s, u"Web"_s, u"Super"_s, u"Ctrl"_s};
+    static const QMap<LangueInterface, QSet<QString>> memeMot{
+        {LangueInterface::en,
+         {u"Application"_s, u"Applications"_s, u"Arguments"_s, u"Assistant"_s, u"Pages"_s, u"%1 pages"_s, u"1 page"_s,
+          u"Sources"_s, u"Version %1"_s, u"--effacer-cle --service <service>"_s,
+          u"--importer-cle [--service <service>]"_s, u"--verifier-cle [--service <service>]"_s}},
+        {LangueInterface::de, {u"Adresse"_s, u"Version %1"_s}},
+        {LangueInterface::es, {u"Fin"_s, u"%1 disponible"_s}},
+    };
+    static const QRegularExpression lettre(u"\\p{L}"_s);
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    for (const LangueInterface langue : toutesLesLangues) {
+        if (langue == langueReference)
+            continue;
+        for (const TexteMontre &texte : textesMontres(langue, textes)) {
+            if (texte.montre != texte.francais || partout.contains(texte.francais) ||
+                memeMot.value(langue).contains(texte.francais))
+                continue;
+            // Des marques et des signes seuls (« %1 × %2 ») n'ont rien à traduire.
+            if (!QString(texte.francais).remove(QRegularExpression(u"%L?[0-9]+"_s)).contains(lettre))
+                continue;
+            fautes.append(u"%1 : « %2 »"_s.arg(code(langue), texte.francais));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Le mot à taper pris en exemple (« /rdv » en français) est celui de chaque texte qui en parle, dans chaque
+// langue : l'invite du champ, l'aide et les exemples montrent le même.
+TEST(GardeTextes, LExempleDuMotATaperEstLeMemeDansChaqueTexte)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    ASSERT_TRUE(textes.contains(u"/rdv"_s));
+    for (const LangueInterface langue : toutesLesLangues) {
+        const QString exemple = Localisation::paquetPour(langue)->traduire(u"/rdv");
+        const QRegularExpression mot(u"(^|\\s)"_s + QRegularExpression::escape(exemple) + u"\\b"_s);
+        for (const TexteMontre &texte : textesMontres(langue, textes)) {
+            if (texte.francais.contains(u"/rdv"_s) && !mot.match(texte.montre).hasMatch())
+                fautes.append(u"%1 : « %2 » ne montre pas %3"_s.arg(code(langue), texte.montre, exemple));
         }
     }
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();

@@ -21,9 +21,6 @@ namespace {
 
 using Champ = ModeleReglagesCompte::Champ;
 
-// Un exemple d'adresse, pour l'invite du champ.
-const QString exempleAdresse = u"prenom@exemple.fr"_s;
-
 // Sort le widget de la page tout de suite et le détruit au tour suivant : le bouton qui a déclenché le
 // changement peut être encore dans son signal.
 void remplacer(QVBoxLayout &pile, QWidget *ancien, QWidget *nouveau)
@@ -133,7 +130,8 @@ void VueReglagesCompte::construirePartie()
 QWidget *VueReglagesCompte::partieConnexion()
 {
     Compte &compte = modele_.compte();
-    adresse_ = new ChampReglages(Localisation::texte(u"Adresse mail"), compte.adresseSaisie(), exempleAdresse, false,
+    adresse_ = new ChampReglages(Localisation::texte(u"Adresse mail"), compte.adresseSaisie(),
+                                 Localisation::texte(u"prenom@exemple.fr"), false,
                                  Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase, *focus_, int(Champ::adresse));
     adresse_->setFixedWidth(240);
     connect(adresse_, &ChampReglages::texteModifie, &compte, &Compte::definirAdresseSaisie);

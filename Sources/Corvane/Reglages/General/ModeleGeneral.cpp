@@ -45,8 +45,8 @@ Bandeau bandeau(const EntreeBandeau &entree)
 {
     Bandeau b;
     b.surTitre = Localisation::texte(u"Pour sonner Pimlet");
-    // Le même dans toutes les langues ; une espace fine insécable avant le point d'interrogation.
-    b.titre = u"Pimlet\u202F?"_s;
+    // Chaque langue sa typographie : l'espace fine insécable avant « ? » n'est que française.
+    b.titre = Localisation::texte(u"Pimlet\u202F?");
     b.enregistrement = entree.enregistrement;
     b.legendeEnErreur = entree.message.has_value();
     if (entree.message)

@@ -157,8 +157,8 @@ FicheTexteRapide::FicheTexteRapide(TextesRapides &textesRapides, plateforme::Pla
     pile->setSpacing(14);
     FocusPage &focus = modele_->focus();
 
-    mot_ = new ChampReglages(Localisation::texte(u"Mot à taper"), modele_->mot(), u"/rdv"_s, true, Qt::ImhNone, focus,
-                             int(Champ::mot));
+    mot_ = new ChampReglages(Localisation::texte(u"Mot à taper"), modele_->mot(), Localisation::texte(u"/rdv"), true,
+                             Qt::ImhNone, focus, int(Champ::mot));
     mot_->setMaximumWidth(largeurMot);
     connect(mot_, &ChampReglages::texteModifie, this, [this](const QString &mot) { modele_->changerMot(mot); });
     // Entrée n'enregistre que depuis le mot : dans le texte, elle va à la ligne.

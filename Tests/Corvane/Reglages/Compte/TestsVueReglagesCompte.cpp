@@ -172,3 +172,22 @@ TEST(VueReglagesCompte, LeMauvaisCodeSAfficheSousLaPage)
     EXPECT_EQ(page.ligneMessage()->ton(), DetailLigne::Ton::erreur);
     EXPECT_EQ(page.champCode()->texte(), u"654321"_s);
 }
+
+// L'invite du champ de l'adresse est un exemple de la langue de l'interface, jamais l'adresse française.
+TEST(VueReglagesCompte, LInviteDeLAdresseEstCelleDeLaLangue)
+{
+    const std::pair<LangueInterface, QString> cas[] = {{LangueInterface::fr, u"prenom@exemple.fr"_s},
+                                                       {LangueInterface::en, u"name@example.com"_s},
+                                                       {LangueInterface::de, u"vorname@example.com"_s}};
+    for (const auto &[langue, attendue] : cas) {
+        const RemplacementLocalisation dansLaLangue(langue);
+        plateforme::TempsVirtuel temps(QDateTime::currentDateTimeUtc());
+        ServeurCompte serveur;
+        plateforme::TransportQt transport;
+        MachineEssai machine(serveur.adresse(), transport, temps, u"0123456789abcdef0123456789abcdef"_s,
+                             u"Poste de Léa"_s);
+        const VueReglagesCompte page(*machine.compte);
+        ASSERT_TRUE(page.champAdresse());
+        EXPECT_EQ(page.champAdresse()->ligne()->placeholderText(), attendue) << code(langue).toStdString();
+    }
+}

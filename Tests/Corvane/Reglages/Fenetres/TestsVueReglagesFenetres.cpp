@@ -157,7 +157,7 @@ TEST_F(PageFenetresTest, UneMargeInfinieSeMontreBorneeEtLaFicheSOuvre)
                               return applis;
                           },
                           {});
-    EXPECT_EQ(fiche.pasMarge()->libelle()->texte(), u"Marge en haut : 300 points"_s);
+    EXPECT_EQ(fiche.pasMarge()->libelle()->texte(), u"Marge en haut : 300 pixels"_s);
     EXPECT_FALSE(fiche.pasMarge()->plus()->isEnabled());
     EXPECT_TRUE(std::isinf(fiche.editeur().regle.margeHaut));
     EXPECT_TRUE(fiche.avertissement()->isVisibleTo(&fiche));

@@ -229,6 +229,19 @@ TEST_F(ModeleGeneralTest, LesCartesParlentLaLangueDeLInterface)
     EXPECT_EQ(pris.boutonReglages, u"Keyboard Settings"_s);
 }
 
+// Chaque langue sa typographie : l'espace fine avant « ? » n'est que française, et l'espagnol ouvre sa question.
+TEST_F(ModeleGeneralTest, LeTitreDuBandeauSuitLaTypographieDeLaLangue)
+{
+    const std::pair<LangueInterface, QString> cas[] = {{LangueInterface::fr, u"Pimlet\u202F?"_s},
+                                                       {LangueInterface::en, u"Pimlet?"_s},
+                                                       {LangueInterface::de, u"Pimlet?"_s},
+                                                       {LangueInterface::es, u"¿Pimlet?"_s}};
+    for (const auto &[langue, attendu] : cas) {
+        const RemplacementLocalisation dansLaLangue{langue};
+        EXPECT_EQ(bandeau(EntreeBandeau{Raccourci::parDefaut()}).titre, attendu) << code(langue).toStdString();
+    }
+}
+
 // --- « Au quotidien »
 
 TEST_F(ModeleGeneralTest, LOuvertureEnAttenteEtEnEchecMontreLesDeuxLignesLAmbreDAbord)
@@ -293,7 +306,7 @@ TEST_F(ModeleGeneralTest, UneAutorisationAccordeeNaNiConsigneNiBouton)
         EXPECT_FALSE(ligne.boutonReglages);
     }
     const LigneAutorisationGenerale refusee = accesComplet(false);
-    EXPECT_EQ(refusee.titre, u"Accès complet au disque"_s);
+    EXPECT_EQ(refusee.titre, u"Accès à vos fichiers"_s);
     EXPECT_EQ(refusee.explication,
               u"Pour trouver aussi vos fichiers du Bureau, des Documents et des Téléchargements."_s);
     EXPECT_EQ(refusee.pastille, u"À donner"_s);

@@ -123,6 +123,19 @@ TEST_F(EditeurTexte, UnNouveauTexteDonneLeClavierAuMotEtEntreeYEnregistre)
     EXPECT_FALSE(fiche->boutonAnnuler()->isEnabled());
 }
 
+// L'invite du mot et l'aide qui le demande citent le même exemple, celui de la langue.
+TEST_F(EditeurTexte, LInviteDuMotEtSonAideCitentLeMemeExemple)
+{
+    const RemplacementLocalisation enAnglais{LangueInterface::en};
+    TextesRapides &m = creer();
+    m.montrer(texteEditeur(QString(), QString()));
+    FicheTexteRapide *fiche = editeur();
+    EXPECT_EQ(fiche->champMot()->ligne()->placeholderText(), u"/mtg"_s);
+    QTest::keyClick(fiche->champMot()->ligne(), Qt::Key_Return);
+    ASSERT_FALSE(fiche->avertissements().isEmpty());
+    EXPECT_EQ(fiche->avertissements().last()->texte(), u"Choose the word to type, for example /mtg."_s);
+}
+
 TEST_F(EditeurTexte, UnePuceAjouteSaMarqueEtDonneLeClavierAuTexte)
 {
     const TexteRapide rdv = texteEditeur(u"/rdv"_s, u"Rendez-vous à"_s);
