@@ -117,6 +117,8 @@ protected:
         environnement.insert(u"TMPDIR"_s, maison_.path());
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        // En français, la langue des textes du code : sous la langue C seule, le programme parlerait anglais.
+        environnement.insert(u"LANGUAGE"_s, u"fr"_s);
         return environnement;
     }
 
