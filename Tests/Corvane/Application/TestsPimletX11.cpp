@@ -119,6 +119,8 @@ protected:
         environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
         // En français, la langue des textes du code : sous la langue C seule, le programme parlerait anglais.
         environnement.insert(u"LANGUAGE"_s, u"fr"_s);
+        // Les essais suivent le programme à son journal, dont les infos ne s'écrivent que sur demande.
+        environnement.insert(u"QT_LOGGING_RULES"_s, u"fr.pimlet.Pimlet.*.info=true"_s);
         return environnement;
     }
 

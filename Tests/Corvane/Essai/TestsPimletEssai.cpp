@@ -136,6 +136,21 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         << fiche.sortie.toStdString();
 }
 
+// Par défaut, le journal du programme ne dit que ses avertissements et ses erreurs ; les règles de Qt montrent le
+// reste.
+TEST_F(PimletEssai, LeJournalTaitSesInfosSaufDemande)
+{
+    const QString ligne = u"--essai-alfred barre ter --raccourcis "_s + maison.filePath(u"verif"_s);
+    const SortiePimlet discret = lancer(ligne);
+    EXPECT_EQ(discret.code, 0) << discret.erreurs.toStdString();
+    EXPECT_FALSE(discret.erreurs.contains(u"catalogue : "_s)) << discret.erreurs.toStdString();
+    environnement.insert(u"QT_LOGGING_RULES"_s, u"fr.pimlet.Pimlet.*.info=true"_s);
+    const SortiePimlet bavard = lancer(ligne);
+    EXPECT_EQ(bavard.code, 0) << bavard.erreurs.toStdString();
+    EXPECT_TRUE(bavard.erreurs.contains(u"catalogue : "_s)) << bavard.erreurs.toStdString();
+    EXPECT_EQ(bavard.sortie, discret.sortie);
+}
+
 TEST_F(PimletEssai, PlateformeInconnueRefusee)
 {
     environnement.insert(u"PIMLET_PLATEFORME"_s, u"macos"_s);
