@@ -1,10 +1,12 @@
 #include "Corvane/Application/LigneCommande.h"
 
+#include "Corvane/Compte/ClientCompte.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -208,6 +210,16 @@ std::optional<QString> refus(const QStringList &arguments)
         }
     }
     return std::nullopt;
+}
+
+QStringList liensInvalides(const QStringList &arguments)
+{
+    QStringList invalides;
+    for (const QString &argument : arguments.mid(1)) {
+        if (estLienPimlet(argument) && !ClientCompte::jetonDuLien(QUrl(argument, QUrl::StrictMode)))
+            invalides.append(argument);
+    }
+    return invalides;
 }
 
 } // namespace corvane::LigneCommande

@@ -17,4 +17,8 @@ QString ligneErreur(const QString &message);
 // refus ne démarre rien et ne dérange pas le programme déjà lancé.
 std::optional<QString> refus(const QStringList &arguments);
 
+// Les arguments « pimlet: » qui ne sont pas des liens de connexion bien formés : un lien inconnu, un jeton
+// d'une autre forme, un lien illisible.
+QStringList liensInvalides(const QStringList &arguments);
+
 } // namespace corvane::LigneCommande

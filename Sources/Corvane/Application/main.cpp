@@ -124,6 +124,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n");
         return 2;
     }
+    // Un lien « pimlet: » mal formé : le programme lancé le dit dans ses réglages, ce lancement échoue.
+    const QStringList liensInvalides = essai ? QStringList() : LigneCommande::liensInvalides(arguments);
+    if (!liensInvalides.isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     LigneCommande::ligneErreur(Localisation::texte(u"ce lien de connexion n'est pas valide."))
+                         .toUtf8()
+                         .constData());
+
     if (const auto raison = plateforme::raisonSansAffichage()) {
         std::fprintf(stderr, "%s\n", LigneCommande::ligneErreur(*raison).toUtf8().constData());
         return 1;
@@ -149,7 +157,7 @@ int main(int argc, char **argv)
     if (!essai) {
         switch (instance.demarrer(arguments)) {
         case InstanceUnique::Issue::transmise:
-            return 0;
+            return liensInvalides.isEmpty() ? 0 : 1;
         case InstanceUnique::Issue::injoignable:
             std::fprintf(stderr, "%s\n",
                          LigneCommande::ligneErreur(Localisation::texte(u"le programme déjà lancé ne répond pas"))
@@ -186,13 +194,10 @@ int main(int argc, char **argv)
             code = *fin;
         } else {
             // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) se traitent à la fin
-            // du démarrage.
+            // du démarrage, les mal formés compris : les réglages le disent.
             QList<QUrl> liens;
-            for (const QString &argument : arguments.mid(1)) {
-                const QUrl lien(argument, QUrl::StrictMode);
-                if (lien.isValid() && !lien.scheme().isEmpty())
-                    liens.append(lien);
-            }
+            for (const QString &lien : InstanceUnique::liensDesArguments(arguments))
+                liens.append(QUrl(lien, QUrl::StrictMode));
             Delegue::Parametres parametres = Delegue::lancement(*systeme.session, *systeme.horloge, std::move(liens));
             // L'icône du programme, avant la première fenêtre qui la montre.
             parametres.iconeEtTouchePretes = &IconeProgramme::poserSurLesFenetres;

@@ -246,3 +246,15 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
     EXPECT_EQ(sortie.code, 2);
     EXPECT_EQ(sortie.erreurs, u"pimlet: unknown option: --bogus (see 'pimlet --help')\n"_s);
 }
+
+// Un lien « pimlet: » mal formé le dit ; seul, le lancement qui n'a pas d'affichage échoue comme toujours.
+TEST(Demarrage, UnLienDeConnexionMalFormeLeDit)
+{
+    for (const QString &lien : {u"pimlet://bogus"_s, u"pimlet://connexion?t=pml_court"_s, u"pimlet:// espace"_s}) {
+        const auto sortie = lancer({lien}, sansAffichage());
+        EXPECT_EQ(sortie.code, 1) << lien.toStdString();
+        EXPECT_TRUE(sortie.erreurs.startsWith(u"pimlet : ce lien de connexion n'est pas valide.\n"_s))
+            << lien.toStdString() << "\n"
+            << sortie.erreurs.toStdString();
+    }
+}
