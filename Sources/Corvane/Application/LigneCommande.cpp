@@ -1,11 +1,15 @@
 #include "Corvane/Application/LigneCommande.h"
 
+#include "Version.h"
+
 #include "Corvane/Compte/ClientCompte.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -210,6 +214,14 @@ std::optional<QString> refus(const QStringList &arguments)
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> lisezMoi(const QString &programme)
+{
+    const QFileInfo installe(QFileInfo(programme).dir().filePath(QString::fromUtf8(version::lisezMoiInstalle)));
+    if (!installe.isFile())
+        return std::nullopt;
+    return QDir::cleanPath(installe.absoluteFilePath());
 }
 
 QStringList liensInvalides(const QStringList &arguments)

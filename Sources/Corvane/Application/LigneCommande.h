@@ -17,6 +17,10 @@ QString ligneErreur(const QString &message);
 // refus ne démarre rien et ne dérange pas le programme déjà lancé.
 std::optional<QString> refus(const QStringList &arguments);
 
+// Le mode d'emploi installé avec ce programme (`programme` : son chemin), quand il est là ; rien dans l'arbre de
+// construction.
+std::optional<QString> lisezMoi(const QString &programme);
+
 // Les arguments « pimlet: » qui ne sont pas des liens de connexion bien formés : un lien inconnu, un jeton
 // d'une autre forme, un lien illisible.
 QStringList liensInvalides(const QStringList &arguments);

@@ -18,6 +18,7 @@
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QLocale>
 #include <QThreadPool>
@@ -96,7 +97,8 @@ int main(int argc, char **argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(aideLigneCommande(QString::fromUtf8(version::lisezMoi)).toUtf8().constData(), stdout);
+            const QString programme = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+            std::fputs(aideLigneCommande(LigneCommande::lisezMoi(programme)).toUtf8().constData(), stdout);
             return 0;
         }
     }

@@ -1,10 +1,12 @@
 #include "commun/Patience.h"
 #include <gtest/gtest.h>
 
+#include "Corvane/Application/LigneCommande.h"
 #include "Version.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -156,10 +158,14 @@ TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi
                 << interrupteur << "\n"
                 << sortie.standard.toStdString();
         }
-        EXPECT_EQ(lignes.at(lignes.size() - 2),
-                  QStringLiteral("Mode d'emploi : ") + QString::fromUtf8(corvane::version::lisezMoi))
+        // Dans l'arbre de construction, pas de mode d'emploi installé : l'aide ne nomme aucun chemin de cette
+        // machine.
+        EXPECT_EQ(lignes.at(lignes.size() - 2), QStringLiteral("--version donne la version, --help cette aide."))
             << sortie.standard.toStdString();
-        EXPECT_TRUE(QFile::exists(QString::fromUtf8(corvane::version::lisezMoi)));
+        EXPECT_FALSE(sortie.standard.contains(QFileInfo(QStringLiteral(PIMLET_DOSSIER_SCRIPTS)).path()))
+            << sortie.standard.toStdString();
+        EXPECT_FALSE(sortie.standard.contains(QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION)))
+            << sortie.standard.toStdString();
         // La dernière ligne finit par son saut de ligne.
         EXPECT_EQ(lignes.last(), QString()) << ligne;
     }
@@ -257,4 +263,21 @@ TEST(Demarrage, UnLienDeConnexionMalFormeLeDit)
             << lien.toStdString() << "\n"
             << sortie.erreurs.toStdString();
     }
+}
+
+// L'aide nomme le mode d'emploi installé à côté du programme, et rien sans lui.
+TEST(Demarrage, LeModeDEmploiEstCeluiQuiEstInstalle)
+{
+    QTemporaryDir prefixe;
+    ASSERT_TRUE(prefixe.isValid());
+    const QString programme = prefixe.filePath(u"bin/pimlet"_s);
+    EXPECT_EQ(corvane::LigneCommande::lisezMoi(programme), std::nullopt);
+    const QString lisezMoi =
+        QDir::cleanPath(QFileInfo(programme).dir().filePath(QString::fromUtf8(corvane::version::lisezMoiInstalle)));
+    ASSERT_TRUE(lisezMoi.startsWith(prefixe.path() + u"/share/doc/"_s)) << lisezMoi.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lisezMoi).path()));
+    QFile fichier(lisezMoi);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    EXPECT_EQ(corvane::LigneCommande::lisezMoi(programme), lisezMoi);
 }
