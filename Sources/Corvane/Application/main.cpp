@@ -1,6 +1,7 @@
 #include "Version.h"
 
 #include "Corvane/Application/Delegue.h"
+#include "Corvane/Application/LigneCommande.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Socle/IconeProgramme.h"
@@ -19,6 +20,7 @@
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QLocale>
 #include <QStandardPaths>
@@ -112,28 +114,20 @@ int main(int argc, char **argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(aideLigneCommande(QString::fromUtf8(version::lisezMoi)).toUtf8().constData(), stdout);
+            const QString programme = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+            std::fputs(aideLigneCommande(LigneCommande::lisezMoi(programme)).toUtf8().constData(), stdout);
             return 0;
         }
     }
-    if (const auto raison = plateforme::raisonSansAffichage()) {
-        std::fprintf(stderr, "pimlet : %s\n", raison->toUtf8().constData());
-        return 1;
-    }
 
-    QApplication application(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
-    // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur. Ses dix
-    // tailles coûtent à chaque fenêtre créée, celle de l'icône de notification comprise : le délégué la pose
-    // sitôt son icône de notification et sa touche prêtes, une vérification au premier tour de la boucle.
-    QMetaObject::invokeMethod(&application, &IconeProgramme::poserSurLesFenetres, Qt::QueuedConnection);
-    // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    const QStringList arguments = QCoreApplication::arguments();
-    // Une ligne de vérification refusée le dit et s'arrête, plutôt que de démarrer pour de bon sans fin.
-    if (const std::optional<QString> refus = refusLigneEssai(arguments)) {
+    // Une ligne qui ne se lit pas est refusée avant tout : rien ne démarre, le programme déjà lancé n'en sait rien.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::optional<QString> refus = refusLigneEssai(arguments);
+    if (!refus)
+        refus = LigneCommande::refus(arguments);
+    if (refus) {
         std::fprintf(stderr, "%s\n", refus->toUtf8().constData());
         return 2;
     }
@@ -149,6 +143,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n");
         return 2;
     }
+    // Un lien « pimlet: » mal formé : le programme lancé le dit dans ses réglages, ce lancement échoue.
+    const QStringList liensInvalides = essai ? QStringList() : LigneCommande::liensInvalides(arguments);
+    if (!liensInvalides.isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     LigneCommande::ligneErreur(Localisation::texte(u"ce lien de connexion n'est pas valide."))
+                         .toUtf8()
+                         .constData());
+
+    if (const auto raison = plateforme::raisonSansAffichage()) {
+        std::fprintf(stderr, "%s\n", LigneCommande::ligneErreur(*raison).toUtf8().constData());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
+    // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur. Ses dix
+    // tailles coûtent à chaque fenêtre créée, celle de l'icône de notification comprise : le délégué la pose
+    // sitôt son icône de notification et sa touche prêtes, une vérification au premier tour de la boucle.
+    QMetaObject::invokeMethod(&application, &IconeProgramme::poserSurLesFenetres, Qt::QueuedConnection);
+    // Le programme vit dans la zone de notification : fermer sa dernière fenêtre ne le quitte pas.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Les arguments sans les options que Qt a lues.
+    arguments = QCoreApplication::arguments();
 
     // Un seul programme par utilisateur : un second lancement passe ses liens à celui qui tourne et s'arrête,
     // avant de lire quoi que ce soit d'autre. Une vérification se joue à part et quitte seule.
@@ -157,10 +176,12 @@ int main(int argc, char **argv)
     if (!essai) {
         switch (instance.demarrer(arguments)) {
         case InstanceUnique::Issue::transmise:
-            return 0;
+            return liensInvalides.isEmpty() ? 0 : 1;
         case InstanceUnique::Issue::injoignable:
-            std::fprintf(stderr, "pimlet : %s\n",
-                         Localisation::texte(u"le programme déjà lancé ne répond pas").toUtf8().constData());
+            std::fprintf(stderr, "%s\n",
+                         LigneCommande::ligneErreur(Localisation::texte(u"le programme déjà lancé ne répond pas"))
+                             .toUtf8()
+                             .constData());
             return 1;
         case InstanceUnique::Issue::principale:
         case InstanceUnique::Issue::seule:
@@ -194,13 +215,10 @@ int main(int argc, char **argv)
             code = *fin;
         } else {
             // Les liens de connexion passés en arguments (l'entrée de bureau les donne ainsi) se traitent à la fin
-            // du démarrage.
+            // du démarrage, les mal formés compris : les réglages le disent.
             QList<QUrl> liens;
-            for (const QString &argument : arguments.mid(1)) {
-                const QUrl lien(argument, QUrl::StrictMode);
-                if (lien.isValid() && !lien.scheme().isEmpty())
-                    liens.append(lien);
-            }
+            for (const QString &lien : InstanceUnique::liensDesArguments(arguments))
+                liens.append(QUrl(lien, QUrl::StrictMode));
             Delegue::Parametres parametres = Delegue::lancement(*systeme.session, *systeme.horloge, std::move(liens));
             // L'icône du programme, avant la première fenêtre qui la montre.
             parametres.iconeEtTouchePretes = &IconeProgramme::poserSurLesFenetres;

@@ -369,7 +369,13 @@ QCoro::Task<> Compte::operationConnexion(QPointer<Compte> compte, ClientCompte c
 void Compte::recevoirLien(const QUrl &lien)
 {
     const std::optional<QString> jeton = ClientCompte::jetonDuLien(lien);
-    if (!jeton || occupe_ || etape_.cas == Etape::Cas::connecte)
+    if (!jeton) {
+        // Un lien du programme mal formé : l'utilisateur l'apprend, rien d'autre ne change.
+        if (lien.scheme().compare(ServeurPimlet::schemaAppli, Qt::CaseInsensitive) == 0)
+            definirMessage(Localisation::texte(u"Ce lien de connexion n'est pas valide."));
+        return;
+    }
+    if (occupe_ || etape_.cas == Etape::Cas::connecte)
         return;
     if (etape_.cas == Etape::Cas::codeEnvoye && verificateur_) {
         agir([this, email = etape_.email, jeton = *jeton, verificateur = *verificateur_] {

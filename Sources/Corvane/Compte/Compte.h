@@ -136,7 +136,7 @@ public:
     void reprendre();
     void demanderCode();
     void seConnecterParCode();
-    // Connexion par un lien de connexion, ou le message qui dit quoi faire ; toute autre adresse est ignorée.
+    // Connexion par un lien de connexion, ou le message qui dit quoi faire, mal formé compris ; le reste est ignoré.
     void recevoirLien(const QUrl &lien);
     void changerDAdresse();
     void seDeconnecter();

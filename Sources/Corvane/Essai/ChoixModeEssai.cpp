@@ -163,7 +163,7 @@ std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList 
     return std::nullopt;
 }
 
-QString aideLigneCommande(const QString &lisezMoi)
+QString aideLigneCommande(const std::optional<QString> &lisezMoi)
 {
     const QList<std::pair<QString, QString>> modes{
         {Localisation::texte(u"--essai <étape> [texte]"),
@@ -200,7 +200,8 @@ QString aideLigneCommande(const QString &lisezMoi)
                   Localisation::texte(u"Avec PIMLET_PLATEFORME=simulee, sans toucher au bureau ni au trousseau."));
     lignes.append(QString());
     lignes.append(Localisation::texte(u"--version donne la version, --help cette aide."));
-    lignes.append(Localisation::texte(u"Mode d'emploi : %1").arg(lisezMoi));
+    if (lisezMoi)
+        lignes.append(Localisation::texte(u"Mode d'emploi : %1").arg(*lisezMoi));
     return lignes.join(u'\n') + u'\n';
 }
 

@@ -23,8 +23,9 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments);
 std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList &arguments);
 
 // L'aide de « --help », dans la langue de l'interface : comment lancer le programme, l'interrupteur de chaque
-// mode de vérification sur sa ligne, et où lire le mode d'emploi (`lisezMoi`). Finit par un saut de ligne.
-QString aideLigneCommande(const QString &lisezMoi);
+// mode de vérification sur sa ligne, et où lire le mode d'emploi quand il est installé (`lisezMoi`). Finit par
+// un saut de ligne.
+QString aideLigneCommande(const std::optional<QString> &lisezMoi);
 
 // La boucle d'une vérification lancée : elle tourne jusqu'à la fin demandée, ou jusqu'à une interruption
 // (SIGINT, SIGTERM, SIGHUP : 128 plus le numéro du signal), puis retire les dossiers d'essai restés derrière.

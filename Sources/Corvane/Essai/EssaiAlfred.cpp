@@ -88,7 +88,7 @@ QCoro::Task<> EssaiAlfred::executer(ProgrammeEssai &programme) const
     else if (scenario == u"volume")
         volume(programme);
     else
-        ModeEssai::ecrire(u"REFUS : scénario inconnu : "_s + scenario);
+        ModeEssai::nomInconnu(u"REFUS : scénario inconnu : "_s + scenario);
 }
 
 QCoro::Task<ModeleBarre *> EssaiAlfred::barre(ProgrammeEssai &programme, QString texte) const

@@ -29,7 +29,7 @@ class ModeleBarre;
 struct EssaiAlfred : LigneScenario
 {
     // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-alfred » suivi d'une
-    // valeur. Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant.
+    // valeur. Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant, et sort avec 2.
     static std::optional<EssaiAlfred> depuis(const QStringList &arguments);
 
     // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche

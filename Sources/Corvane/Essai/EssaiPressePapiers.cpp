@@ -46,7 +46,11 @@ public:
     void verifier(bool tient, const QString &libelle)
     {
         ModeEssai::ecrire((tient ? u"✅ "_s : u"❌ "_s) + libelle);
-        echecs_ += tient ? 0 : 1;
+        if (tient)
+            return;
+        ++echecs_;
+        // Le compte rendu garde ses ❌ ; la vérification sort quand même en échec.
+        ModeEssai::compterEchec();
     }
     int echecs() const { return echecs_; }
 

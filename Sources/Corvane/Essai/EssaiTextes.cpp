@@ -113,7 +113,7 @@ QCoro::Task<> EssaiTextes::executer(ProgrammeEssai &programme) const
     else if (scenario == u"presse-papiers")
         co_await essayerPressePapiers(*programme.systeme().planificateur);
     else
-        ModeEssai::ecrire(u"scénario inconnu : "_s + scenario);
+        ModeEssai::nomInconnu(u"scénario inconnu : "_s + scenario);
 }
 
 QCoro::Task<> EssaiTextes::reglages(ProgrammeEssai &programme) const

@@ -62,7 +62,7 @@ struct EssaiTextes : LigneScenario
 
     // Les douze vérifications du collage et du retour du presse-papiers, sur un presse-papiers privé que
     // personne d'autre ne voit ; les attentes passent sur `planificateur`. Une ligne par vérification, puis
-    // le nombre d'échecs.
+    // le nombre d'échecs ; chacun est compté (`ModeEssai::compterEchec`).
     static QCoro::Task<> essayerPressePapiers(plateforme::Planificateur &planificateur,
                                               FabriqueColleur fabrique = colleurDuProgramme);
     // Le colleur du programme, `PressePapiersDuCollage`.

@@ -31,7 +31,7 @@ struct LigneScenario
     std::optional<QString> dossierRaccourcis;
 
     // Les arguments du processus, le chemin du programme en tête ; rien sans `interrupteur` suivi d'une valeur.
-    // Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant.
+    // Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant, et sort avec 2.
     static std::optional<LigneScenario> depuis(const QStringList &arguments, QStringView interrupteur);
     // L'argument qui suit le premier argument égal à `interrupteur` (le chemin du programme exclu), tel quel.
     static std::optional<QString> valeurApres(const QStringList &arguments, QStringView interrupteur);

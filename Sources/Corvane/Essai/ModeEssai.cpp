@@ -62,15 +62,20 @@ void appliquerApparence(ModeEssai::Apparence apparence)
 
 // Les lignes « ÉCHEC : » écrites : une étape qui en écrit une sans lever sort en échec elle aussi.
 std::atomic<qint64> lignesEchec{0};
+// Les noms de scénario ou d'étape inconnus : la ligne de commande était fausse.
+std::atomic<qint64> inconnus{0};
 
-QCoro::Task<> suivre(QCoro::Task<> etape, qint64 echecsAvant)
+QCoro::Task<> suivre(QCoro::Task<> etape, qint64 echecsAvant, qint64 inconnusAvant)
 {
     try {
         co_await std::move(etape);
     } catch (const std::exception &erreur) {
+        const auto *essai = dynamic_cast<const ModeEssai::ErreurEssai *>(&erreur);
+        if (essai && essai->cas() == ModeEssai::ErreurEssai::Cas::etapeInconnue)
+            ++inconnus;
         ModeEssai::ecrire(ModeEssai::prefixeEchec.toString() + ModeEssai::description(erreur));
     }
-    const int code = ModeEssai::echecsEcrits() > echecsAvant ? 1 : 0;
+    const int code = inconnus.load() > inconnusAvant ? 2 : ModeEssai::echecsEcrits() > echecsAvant ? 1 : 0;
     // Au tour suivant : une étape finie avant la boucle ne quitterait pas.
     QMetaObject::invokeMethod(
         qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
@@ -127,8 +132,9 @@ void ModeEssai::terminer(const std::function<QCoro::Task<>()> &etape)
     // Compté avant la création de l'étape : elle part aussitôt créée et peut écrire son échec avant sa première
     // attente.
     const qint64 echecsAvant = echecsEcrits();
+    const qint64 inconnusAvant = nomsInconnus();
     // La tâche se poursuit seule : la boucle du programme la porte jusqu'au bout.
-    suivre(etape(), echecsAvant);
+    suivre(etape(), echecsAvant, inconnusAvant);
 }
 
 QString ModeEssai::description(const std::exception &erreur)
@@ -143,6 +149,22 @@ QString ModeEssai::description(const std::exception &erreur)
 qint64 ModeEssai::echecsEcrits()
 {
     return lignesEchec.load();
+}
+
+void ModeEssai::compterEchec()
+{
+    ++lignesEchec;
+}
+
+void ModeEssai::nomInconnu(const QString &ligne)
+{
+    ++inconnus;
+    ecrire(ligne);
+}
+
+qint64 ModeEssai::nomsInconnus()
+{
+    return inconnus.load();
 }
 
 void ModeEssai::ecrire(const QString &ligne)

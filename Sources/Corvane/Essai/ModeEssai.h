@@ -333,13 +333,20 @@ struct ModeEssai
     // servent aussi.
     static void imposer(std::optional<Apparence> apparence, std::optional<LangueInterface> langue);
     // Lance l'étape que rend `etape`, l'attend, écrit « ÉCHEC : » et la description de son erreur quand elle
-    // échoue, puis quitte l'application : 1 après un échec ou toute ligne « ÉCHEC : » écrite par l'étape, 0
-    // sinon.
+    // échoue, puis quitte l'application : 2 après un nom inconnu (`nomInconnu`, ou l'erreur `etapeInconnue`),
+    // 1 après un échec ou tout échec compté pendant l'étape, 0 sinon.
     static void terminer(const std::function<QCoro::Task<>()> &etape);
     // Le début des lignes qui disent un échec ou une attente non remplie.
     static constexpr QStringView prefixeEchec = u"ÉCHEC : ";
-    // Le nombre de lignes « ÉCHEC : » écrites depuis le lancement du programme.
+    // Le nombre d'échecs depuis le lancement du programme : les lignes « ÉCHEC : » écrites et ceux que
+    // `compterEchec` ajoute.
     static qint64 echecsEcrits();
+    // Un échec que le compte rendu dit sans ligne « ÉCHEC : » (les ❌ du presse-papiers) : la sortie sera 1.
+    static void compterEchec();
+    // Un nom de scénario ou d'étape que le mode ne connaît pas, faute de frappe sur la ligne de commande : la
+    // ligne s'écrit, et la vérification sortira avec 2 pour qu'un script qui l'appelle ne passe pas dessus.
+    static void nomInconnu(const QString &ligne);
+    static qint64 nomsInconnus();
     // La description d'une erreur levée par une étape.
     static QString description(const std::exception &erreur);
 

@@ -90,9 +90,13 @@ QStringList InstanceUnique::liensDesArguments(const QStringList &arguments)
 {
     QStringList liens;
     qsizetype taille = 0;
-    for (const QString &argument : arguments.mid(1)) {
-        if (!estLien(QUrl(argument, QUrl::StrictMode)))
+    for (QString argument : arguments.mid(1)) {
+        if (!argument.startsWith(schema + u':', Qt::CaseInsensitive))
             continue;
+        // Un lien qui ne se lit pas passe quand même, réduit au schéma : le programme lancé dira qu'il n'est pas
+        // valide.
+        if (!estLien(QUrl(argument, QUrl::StrictMode)))
+            argument = schema + u':';
         taille += argument.toUtf8().size() + 1;
         if (liens.size() == liensMax || taille > tailleMax)
             break;

@@ -60,8 +60,8 @@ public:
     // par un programme mort est remplacée.
     Issue demarrer(const QStringList &arguments);
 
-    // Les liens « pimlet: » des arguments (le premier est le programme), tels que tapés ; les autres sont
-    // ignorés.
+    // Les liens « pimlet: » des arguments (le premier est le programme), tels que tapés, un lien illisible réduit
+    // à « pimlet: » ; les autres arguments sont ignorés.
     static QStringList liensDesArguments(const QStringList &arguments);
     static QByteArray message(const QStringList &liens);
     // Rien quand le message n'est pas fait de liens « pimlet: » valides, un par ligne.

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 
+#include <atomic>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -10,12 +11,13 @@ namespace corvane::Journal {
 
 namespace {
 
-// QLoggingCategory garde le pointeur de son nom : le nom vit donc à côté d'elle.
+// QLoggingCategory garde le pointeur de son nom : le nom vit donc à côté d'elle. Par défaut, seuls les
+// avertissements et les erreurs s'écrivent ; QT_LOGGING_RULES montre le reste.
 struct Categorie
 {
     explicit Categorie(const char *court)
         : nom(QByteArray(version::identifiant) + '.' + court)
-        , categorie(nom.constData())
+        , categorie(nom.constData(), QtWarningMsg)
     {}
 
     const QByteArray nom;
@@ -24,6 +26,19 @@ struct Categorie
 
 std::mutex verrouCaptures;
 Capture *captureCourante = nullptr;
+// Le filtre des catégories d'avant la première capture : une capture reçoit tous les niveaux des nôtres.
+std::atomic<QLoggingCategory::CategoryFilter> filtreAvantCaptures = nullptr;
+
+void toutLaisserPasser(QLoggingCategory *categorie)
+{
+    if (const QLoggingCategory::CategoryFilter avant = filtreAvantCaptures.load())
+        avant(categorie);
+    const QByteArray prefixe = QByteArray(version::identifiant) + '.';
+    if (!QByteArrayView(categorie->categoryName()).startsWith(prefixe))
+        return;
+    for (const QtMsgType niveau : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+        categorie->setEnabled(niveau, true);
+}
 
 } // namespace
 
@@ -68,6 +83,8 @@ Capture::Capture()
     precedente_ = captureCourante;
     captureCourante = this;
     aiguillagePrecedent_ = qInstallMessageHandler(&Capture::recevoir);
+    if (!precedente_)
+        filtreAvantCaptures = QLoggingCategory::installFilter(&toutLaisserPasser);
 }
 
 Capture::~Capture()
@@ -75,6 +92,10 @@ Capture::~Capture()
     const std::lock_guard garde(verrouCaptures);
     captureCourante = precedente_;
     qInstallMessageHandler(aiguillagePrecedent_);
+    if (!precedente_) {
+        QLoggingCategory::installFilter(filtreAvantCaptures);
+        filtreAvantCaptures = nullptr;
+    }
 }
 
 void Capture::recevoir(QtMsgType niveau, const QMessageLogContext &contexte, const QString &message)

@@ -12,7 +12,7 @@
 // statuts, durées) : qCInfo(Journal::general, "Raccourci enregistré : %s", qUtf8Printable(libelle)).
 // Les événements et les décisions au niveau info, les échecs au niveau critique (qCCritical).
 // Jamais un secret (mot de passe, jeton, clé, contenu du trousseau) ni un caractère tapé par l'utilisateur.
-// Ces messages ne sont pas traduits.
+// Ces messages ne sont pas traduits. Seuls avertissements et erreurs s'écrivent par défaut : QT_LOGGING_RULES le reste.
 namespace corvane::Journal {
 
 // L'identifiant de l'application, qui nomme aussi son dossier de données et le service de ses secrets.
@@ -40,8 +40,8 @@ struct Ligne
 };
 
 // Pour les essais : tant qu'elle vit, chaque ligne écrite (de tout fil, toute catégorie) est gardée
-// en mémoire au lieu d'être affichée. Les captures s'emboîtent ; la dernière créée reçoit les lignes
-// et l'aiguillage précédent revient à sa destruction.
+// en mémoire au lieu d'être affichée, tous niveaux compris. Les captures s'emboîtent ; la dernière créée reçoit
+// les lignes et l'aiguillage précédent revient à sa destruction.
 class Capture
 {
 public:

@@ -92,6 +92,9 @@ LangueInterface ChoixLangue::resoudre(const QStringList &preferences) const
     for (const QString &identifiant : preferences) {
         if (const auto langue = correspondance(identifiant))
             return *langue;
+        // La langue C (« C », « POSIX ») : aucune langue réglée, l'anglais des autres programmes du système.
+        if (identifiant == u"C" || identifiant == u"POSIX")
+            return LangueInterface::en;
     }
     return langueReference;
 }

@@ -56,7 +56,7 @@ struct ChoixLangue
     // Rien, ou un texte qui n'est pas l'un des sept codes, donne automatique.
     static ChoixLangue depuisValeurEnregistree(const std::optional<QString> &valeur);
 
-    // La langue à parler pour ce choix, selon les langues préférées du système dans leur ordre.
+    // La langue à parler pour ce choix, selon les langues préférées du système dans leur ordre ; « C » : anglais.
     LangueInterface resoudre(const QStringList &preferences) const;
     // La langue de l'interface qui répond à un identifiant de langue préférée (en_GB, pt-PT, de-AT …).
     static std::optional<LangueInterface> correspondance(QStringView identifiant);

@@ -8,6 +8,7 @@
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/Compte/Compte.h"
 #include "Corvane/Fenetres/CommandesFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
@@ -1069,6 +1070,32 @@ TEST(Delegue, LesLiensDuLancementSontTraitesUneFoisALaFinDuDemarrage)
     ASSERT_EQ(liens.count(), 2);
     EXPECT_EQ(liens.at(0).at(0).toUrl(), premier);
     EXPECT_EQ(liens.at(1).at(0).toUrl(), second);
+}
+
+// Un lien du programme mal formé ouvre le compte pour dire qu'il n'est pas valide, sans rien changer d'autre ; une
+// autre adresse reste ignorée.
+TEST(Delegue, UnLienDeConnexionMalFormeLeDitSurLaPageDuCompte)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    const Compte::Etape avant = d.compte().etape();
+    QSignalSpy liens(banc.delegue.get(), &Delegue::lienRecu);
+
+    d.ouvrirLiens({QUrl(u"https://exemple.fr/"_s)});
+    EXPECT_EQ(d.fenetreReglages(), nullptr);
+    EXPECT_FALSE(d.compte().message().has_value());
+
+    for (const QString &lien : {u"pimlet://bogus"_s, u"pimlet://connexion?t=pml_court"_s, u"pimlet:"_s}) {
+        d.ouvrirLiens({QUrl(lien)});
+        EXPECT_EQ(d.compte().message(), u"Ce lien de connexion n'est pas valide."_s) << lien.toStdString();
+        ASSERT_NE(d.fenetreReglages(), nullptr) << lien.toStdString();
+        EXPECT_TRUE(d.fenetreReglages()->isVisible()) << lien.toStdString();
+        EXPECT_EQ(d.ongletReglages(), OngletReglages::compte) << lien.toStdString();
+        EXPECT_EQ(d.compte().etape(), avant) << lien.toStdString();
+    }
+    EXPECT_EQ(liens.count(), 0);
 }
 
 // --- Touche d'ouverture ---

@@ -1,14 +1,18 @@
 #include "commun/Patience.h"
 #include <gtest/gtest.h>
 
+#include "Corvane/Application/LigneCommande.h"
 #include "Version.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -87,21 +91,31 @@ TEST(Demarrage, SansAffichageLeDitDansLaLangueDeLInterface)
         QString choisie;
         QString message;
     } cas[] = {
+        // Chaque langue à sa typographie : l'espace avant le deux-points n'est que française.
         {QStringLiteral("en_US.UTF-8"), QString(),
-         QStringLiteral("pimlet : no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n")},
+         QStringLiteral("pimlet: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n")},
         {QStringLiteral("de_DE.UTF-8"), QString(),
-         QStringLiteral("pimlet : keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n")},
+         QStringLiteral("pimlet: keine Anzeige: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n")},
         {QStringLiteral("fr_FR.UTF-8"), QString(),
          QStringLiteral("pimlet : aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.\n")},
         {QStringLiteral("en_US.UTF-8"), QStringLiteral("it"),
-         QStringLiteral("pimlet : nessuno schermo: né DISPLAY né WAYLAND_DISPLAY è impostata.\n")},
+         QStringLiteral("pimlet: nessuno schermo: né DISPLAY né WAYLAND_DISPLAY è impostata.\n")},
+        // La langue C, LANG absent ou nommé : l'anglais.
+        {QString(), QString(), QStringLiteral("pimlet: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n")},
+        {QStringLiteral("C"), QString(),
+         QStringLiteral("pimlet: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n")},
+        {QStringLiteral("C.UTF-8"), QString(),
+         QStringLiteral("pimlet: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n")},
     };
     for (const auto &c : cas) {
         const QTemporaryDir configuration;
         if (!c.choisie.isEmpty())
             choisirLangue(configuration, c.choisie);
         auto environnement = sansAffichage(configuration);
-        environnement.insert(QStringLiteral("LANG"), c.lang);
+        if (c.lang.isNull())
+            environnement.remove(QStringLiteral("LANG"));
+        else
+            environnement.insert(QStringLiteral("LANG"), c.lang);
         const auto sortie = lancer({}, environnement);
         EXPECT_EQ(sortie.code, 1) << c.lang.toStdString();
         EXPECT_EQ(sortie.erreurs, c.message) << c.lang.toStdString();
@@ -144,10 +158,14 @@ TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi
                 << interrupteur << "\n"
                 << sortie.standard.toStdString();
         }
-        EXPECT_EQ(lignes.at(lignes.size() - 2),
-                  QStringLiteral("Mode d'emploi : ") + QString::fromUtf8(corvane::version::lisezMoi))
+        // Dans l'arbre de construction, pas de mode d'emploi installé : l'aide ne nomme aucun chemin de cette
+        // machine.
+        EXPECT_EQ(lignes.at(lignes.size() - 2), QStringLiteral("--version donne la version, --help cette aide."))
             << sortie.standard.toStdString();
-        EXPECT_TRUE(QFile::exists(QString::fromUtf8(corvane::version::lisezMoi)));
+        EXPECT_FALSE(sortie.standard.contains(QFileInfo(QStringLiteral(PIMLET_DOSSIER_SCRIPTS)).path()))
+            << sortie.standard.toStdString();
+        EXPECT_FALSE(sortie.standard.contains(QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION)))
+            << sortie.standard.toStdString();
         // La dernière ligne finit par son saut de ligne.
         EXPECT_EQ(lignes.last(), QString()) << ligne;
     }
@@ -162,4 +180,104 @@ TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi
     EXPECT_TRUE(sortie.standard.contains(QStringLiteral("\n  --essai-textes <scenario> [argument]             a "
                                                         "scenario of the quick texts\n")))
         << sortie.standard.toStdString();
+}
+
+// Une ligne qui ne se lit pas est refusée avant tout, même sans affichage : une ligne sur la sortie d'erreur qui
+// nomme l'interrupteur et renvoie à l'aide, rien sur la sortie standard, et 2. Ce qui se lit va plus loin, jusqu'à
+// l'absence d'affichage (1).
+TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
+{
+    const QTemporaryDir configuration;
+    const struct
+    {
+        QStringList arguments;
+        int code;
+        QString erreur;
+    } cas[] = {
+        {{u"--bogus"_s}, 2, u"pimlet : option inconnue : --bogus (voir « pimlet --help »)\n"_s},
+        {{u"-x"_s}, 2, u"pimlet : option inconnue : -x (voir « pimlet --help »)\n"_s},
+        {{u"--langue"_s}, 2, u"pimlet : --langue attend une valeur (voir « pimlet --help »)\n"_s},
+        {{u"--capture"_s, u"x.png"_s},
+         2,
+         u"pimlet : --capture ne sert qu'aux modes de vérification (voir « pimlet --help »)\n"_s},
+        {{u"mot"_s}, 2, u"pimlet : argument inattendu : mot (voir « pimlet --help »)\n"_s},
+        {{u"https://exemple.fr/"_s},
+         2,
+         u"pimlet : argument inattendu : https://exemple.fr/ (voir « pimlet --help »)\n"_s},
+        {{u"--essai"_s, u"trousseau"_s, u"--apparence"_s, u"violet"_s},
+         2,
+         u"pimlet : valeur refusée pour --apparence : violet (voir « pimlet --help »)\n"_s},
+        {{u"--essai"_s, u"trousseau"_s, u"--langue"_s, u"xx"_s},
+         2,
+         u"pimlet : valeur refusée pour --langue : xx (voir « pimlet --help »)\n"_s},
+        {{u"--essai-alfred"_s, u"barre"_s, u"ter"_s, u"--langue"_s},
+         2,
+         u"pimlet : --langue attend une valeur (voir « pimlet --help »)\n"_s},
+        {{u"--essai"_s, u"reglages"_s, u"--onglet"_s, u"nulle-part"_s},
+         2,
+         u"pimlet : onglet inconnu : « nulle-part »\n"_s},
+        {{u"--essai"_s, u"recherche"_s, u"--bogus"_s, u"--clic"_s, u"--ouvrir"_s}, 1, u"aucun affichage"_s},
+        {{u"--essai"_s, u"avis-partage"_s, u"--combinaison"_s, u"cmd-x"_s},
+         2,
+         u"pimlet : combinaison refusée : « cmd-x »\n"_s},
+        {{u"--essai"_s, u"raccourci-pris"_s, u"--combinaison"_s, u"opt-f5"_s, u"--duree"_s, u"1"_s, u"--repli"_s,
+          u"cmd"_s},
+         2,
+         u"pimlet : valeur refusée pour --repli : cmd (voir « pimlet --help »)\n"_s},
+        // Lisibles : l'absence d'affichage les arrête ensuite.
+        {{}, 1, u"aucun affichage"_s},
+        {{u"--element-de-session"_s}, 1, u"aucun affichage"_s},
+        {{u"-session"_s, u"1a2b"_s, u"--style"_s, u"fusion"_s}, 1, u"aucun affichage"_s},
+        {{u"pimlet://connexion?t=pml_"_s + QString(43, u'a')}, 1, u"aucun affichage"_s},
+        {{u"--essai-alfred"_s, u"barre"_s, u"--capture"_s, u"x.png"_s}, 1, u"aucun affichage"_s},
+        {{u"--essai"_s, u"reglages"_s, u"--apparence"_s, u"sombre"_s, u"--langue"_s, u"pt-BR"_s},
+         1,
+         u"aucun affichage"_s},
+    };
+    for (const auto &c : cas) {
+        const auto sortie = lancer(c.arguments, sansAffichage(configuration));
+        const std::string ligne = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(sortie.code, c.code) << ligne << "\n" << sortie.erreurs.toStdString();
+        EXPECT_EQ(sortie.standard, QString()) << ligne;
+        if (c.code == 2)
+            EXPECT_EQ(sortie.erreurs, c.erreur) << ligne;
+        else
+            EXPECT_TRUE(sortie.erreurs.contains(c.erreur)) << ligne << "\n" << sortie.erreurs.toStdString();
+    }
+
+    // Dans la langue de l'interface, à sa typographie.
+    auto anglais = sansAffichage(configuration);
+    anglais.insert(u"LANG"_s, u"en_GB.UTF-8"_s);
+    const auto sortie = lancer({u"--bogus"_s}, anglais);
+    EXPECT_EQ(sortie.code, 2);
+    EXPECT_EQ(sortie.erreurs, u"pimlet: unknown option: --bogus (see 'pimlet --help')\n"_s);
+}
+
+// Un lien « pimlet: » mal formé le dit ; seul, le lancement qui n'a pas d'affichage échoue comme toujours.
+TEST(Demarrage, UnLienDeConnexionMalFormeLeDit)
+{
+    for (const QString &lien : {u"pimlet://bogus"_s, u"pimlet://connexion?t=pml_court"_s, u"pimlet:// espace"_s}) {
+        const auto sortie = lancer({lien}, sansAffichage());
+        EXPECT_EQ(sortie.code, 1) << lien.toStdString();
+        EXPECT_TRUE(sortie.erreurs.startsWith(u"pimlet : ce lien de connexion n'est pas valide.\n"_s))
+            << lien.toStdString() << "\n"
+            << sortie.erreurs.toStdString();
+    }
+}
+
+// L'aide nomme le mode d'emploi installé à côté du programme, et rien sans lui.
+TEST(Demarrage, LeModeDEmploiEstCeluiQuiEstInstalle)
+{
+    QTemporaryDir prefixe;
+    ASSERT_TRUE(prefixe.isValid());
+    const QString programme = prefixe.filePath(u"bin/pimlet"_s);
+    EXPECT_EQ(corvane::LigneCommande::lisezMoi(programme), std::nullopt);
+    const QString lisezMoi =
+        QDir::cleanPath(QFileInfo(programme).dir().filePath(QString::fromUtf8(corvane::version::lisezMoiInstalle)));
+    ASSERT_TRUE(lisezMoi.startsWith(prefixe.path() + u"/share/doc/"_s)) << lisezMoi.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(lisezMoi).path()));
+    QFile fichier(lisezMoi);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    EXPECT_EQ(corvane::LigneCommande::lisezMoi(programme), lisezMoi);
 }

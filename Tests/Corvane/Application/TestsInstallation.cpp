@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -44,6 +45,22 @@ TEST(Installation, LeProgrammeSonEntreeDeBureauEtSonIconeSontEnPlace)
 
     const QFileInfo programme(prefixe.filePath(u"bin/pimlet"_s));
     EXPECT_TRUE(programme.isFile() && programme.isExecutable());
+
+    // Le mode d'emploi installé, que l'aide du programme installé nomme.
+    const QFileInfo lisezMoi(prefixe.filePath(u"share/doc/Pimlet/README.md"_s));
+    EXPECT_TRUE(lisezMoi.isFile());
+    QProcess aide;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(u"LANGUAGE"_s, u"fr"_s);
+    // Sans langue choisie dans des préférences.
+    environnement.insert(u"XDG_CONFIG_HOME"_s, prefixe.filePath(u"config"_s));
+    aide.setProcessEnvironment(environnement);
+    aide.start(programme.filePath(), {u"--help"_s});
+    ASSERT_TRUE(aide.waitForFinished(60000));
+    EXPECT_EQ(aide.exitCode(), 0);
+    const QStringList lignes = QString::fromUtf8(aide.readAllStandardOutput()).split(u'\n');
+    ASSERT_GE(lignes.size(), 2);
+    EXPECT_EQ(lignes.at(lignes.size() - 2), u"Mode d'emploi : "_s + lisezMoi.canonicalFilePath());
 
     const QString entree = prefixe.filePath(u"share/applications/fr.pimlet.Pimlet.desktop"_s);
     const auto cles = entreeBureau(entree);

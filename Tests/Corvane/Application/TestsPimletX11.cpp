@@ -119,6 +119,10 @@ protected:
         environnement.insert(u"TMPDIR"_s, maison_.path());
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environnement.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+        // En français, la langue des textes du code : sous la langue C seule, le programme parlerait anglais.
+        environnement.insert(u"LANGUAGE"_s, u"fr"_s);
+        // Les essais suivent le programme à son journal, dont les infos ne s'écrivent que sur demande.
+        environnement.insert(u"QT_LOGGING_RULES"_s, u"fr.pimlet.Pimlet.*.info=true"_s);
         return environnement;
     }
 
@@ -364,6 +368,36 @@ TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
 
     EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
+// Un second lancement à la ligne fausse échoue sans déranger le premier ; un lien mal formé passe au premier, qui
+// dit sur la page du compte qu'il n'est pas valide, et ce lancement-là échoue aussi.
+TEST_F(PimletX11, UnSecondLancementRefuseOuAuLienMalFormeEchoue)
+{
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    const auto second = [this](const QStringList &arguments) {
+        QProcess processus;
+        processus.setProcessEnvironment(environnementPimlet());
+        processus.start(QStringLiteral(PIMLET_EXECUTABLE), arguments);
+        EXPECT_TRUE(processus.waitForFinished(borne::patienceMs));
+        EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit);
+        return std::pair{processus.exitCode(), QString::fromUtf8(processus.readAllStandardError())};
+    };
+    const auto [codeRefus, erreurRefus] = second({u"--bogus"_s});
+    EXPECT_EQ(codeRefus, 2);
+    EXPECT_EQ(erreurRefus, u"pimlet : option inconnue : --bogus (voir « pimlet --help »)\n"_s);
+
+    const auto [codeLien, erreurLien] = second({u"pimlet://bogus"_s});
+    EXPECT_EQ(codeLien, 1);
+    EXPECT_TRUE(erreurLien.startsWith(u"pimlet : ce lien de connexion n'est pas valide.\n"_s))
+        << erreurLien.toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"lien de connexion mal formé"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    // Le lancement refusé n'a rien passé : une réouverture l'aurait dit avant le lien.
+    EXPECT_FALSE(journal().contains(u"Pimlet rouvert"_s)) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(u"lien de connexion reçu"_s)) << journal().toStdString();
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 

@@ -37,6 +37,8 @@ inline QProcessEnvironment environnementPimletHorsEcran(const QString &maison, c
     environnement.insert(QStringLiteral("XDG_CACHE_HOME"), dossierAilleurs.filePath(QStringLiteral("cache")));
     environnement.insert(QStringLiteral("XDG_RUNTIME_DIR"), execution);
     environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // En français, la langue des textes du code : sous la langue C seule, le programme parlerait anglais.
+    environnement.insert(QStringLiteral("LANGUAGE"), QStringLiteral("fr"));
     return environnement;
 }
 

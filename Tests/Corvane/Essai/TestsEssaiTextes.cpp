@@ -225,6 +225,8 @@ struct IssuePressePapiers
     QStringList lignes;
     bool finie = false;
     plateforme::Duree duree{};
+    // Les échecs comptés pour la sortie de la vérification.
+    qint64 echecsComptes = 0;
 };
 
 // Les vérifications menées en temps virtuel, par pas de 10 ms, jusqu'à leur fin.
@@ -232,6 +234,7 @@ IssuePressePapiers verifierPressePapiers(const EssaiTextes::FabriqueColleur &fab
 {
     plateforme::TempsVirtuel temps;
     essais::SortieDetournee sortie;
+    const qint64 echecsAvant = ModeEssai::echecsEcrits();
     bool finie = false;
     [](plateforme::Planificateur &planificateur, EssaiTextes::FabriqueColleur fabrique, bool &finie) -> QCoro::Task<> {
         co_await EssaiTextes::essayerPressePapiers(planificateur, std::move(fabrique));
@@ -240,7 +243,7 @@ IssuePressePapiers verifierPressePapiers(const EssaiTextes::FabriqueColleur &fab
     for (int pas = 0; pas < 1000 && !finie; ++pas)
         temps.avancer(10ms);
     sortie.rendre();
-    return {sortie.lignes(), finie, temps.depuisDemarrage()};
+    return {sortie.lignes(), finie, temps.depuisDemarrage(), ModeEssai::echecsEcrits() - echecsAvant};
 }
 
 } // namespace
@@ -250,6 +253,7 @@ TEST(EssaiTextesPressePapiers, LeColleurDuProgrammeTientLesDouzeVerifications)
     const IssuePressePapiers issue = verifierPressePapiers(&EssaiTextes::colleurDuProgramme);
     ASSERT_TRUE(issue.finie);
     EXPECT_EQ(issue.lignes, rapportAvecEchecs({})) << issue.lignes.join(u'\n').toStdString();
+    EXPECT_EQ(issue.echecsComptes, 0);
     // Les attentes : 0,05 + 0,4 + 1,8 + 0,4 + 0,45 + 2,2 s.
     EXPECT_EQ(issue.duree, 5300ms);
 }
@@ -276,6 +280,8 @@ TEST(EssaiTextesPressePapiers, ChaqueFauteEchoueAuxVerificationsQuiLaPrennent)
             });
         ASSERT_TRUE(issue.finie) << int(c.faute);
         EXPECT_EQ(issue.lignes, rapportAvecEchecs(c.echecs)) << issue.lignes.join(u'\n').toStdString();
+        // Chaque ❌ fait sortir la vérification en échec.
+        EXPECT_EQ(issue.echecsComptes, c.echecs.size()) << int(c.faute);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(PimletEssai, EtapesDeLaCle)
         {u"--verifier-cle --service s"_s, {}, u"clé absente (service s)\n"_s, 0},
         {u"--effacer-cle --service s"_s, {}, u"clé d'essai effacée (service s)\n"_s, 0},
         {u"--essai trousseau"_s, {}, u"écrite puis relue à l'identique : true\neffacée : true\n"_s, 0},
-        {u"--essai maj-pilote --etape nulle-part"_s, {}, u"ÉCHEC : etapeInconnue(\"nulle-part\")\n"_s, 1},
+        {u"--essai maj-pilote --etape nulle-part"_s, {}, u"ÉCHEC : etapeInconnue(\"nulle-part\")\n"_s, 2},
     };
     for (const auto &c : cas) {
         const SortiePimlet issue = lancer(c.ligne, c.entree);
@@ -113,20 +113,26 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
 
 TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
 {
+    const QString illisible = maison.filePath(u"fenetres.json"_s);
+    QFile fichier(illisible);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write("{ pas du json");
+    fichier.close();
     const struct
     {
         QString ligne;
         QString derniere;
     } cas[] = {
-        {u"--essai-textes barre 2+3"_s, u"ÉCHEC : pas de texte rapide en tête"_s},
-        {u"--essai maj-pilote --etape nulle-part"_s, u"ÉCHEC : etapeInconnue(\"nulle-part\")"_s},
+        {u"--essai-textes barre 2+3 --raccourcis "_s + maison.filePath(u"verif"_s),
+         u"ÉCHEC : pas de texte rapide en tête"_s},
+        {u"--essai fenetres-plan --fichier "_s + illisible, u"ÉCHEC : "_s},
     };
     for (const auto &c : cas) {
-        const SortiePimlet issue = lancer(c.ligne + u" --raccourcis "_s + maison.filePath(u"verif"_s));
+        const SortiePimlet issue = lancer(c.ligne);
         EXPECT_EQ(issue.code, 1) << c.ligne.toStdString() << issue.sortie.toStdString();
         const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lignes.isEmpty()) << c.ligne.toStdString();
-        EXPECT_EQ(lignes.last(), c.derniere) << issue.sortie.toStdString();
+        EXPECT_TRUE(lignes.last().startsWith(c.derniere)) << issue.sortie.toStdString();
         EXPECT_EQ(lignes.filter(QRegularExpression(u"^ÉCHEC : "_s)).size(), 1) << issue.sortie.toStdString();
     }
     // La fiche dit ce qu'elle montre, puis se dessine.
@@ -134,6 +140,44 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
     EXPECT_EQ(fiche.code, 0) << fiche.sortie.toStdString();
     EXPECT_TRUE(fiche.sortie.startsWith(u"fiche : genre appli, nom « Calcul », mot vide true\nvue 0,0 480×"_s))
         << fiche.sortie.toStdString();
+}
+
+// Un nom de scénario ou d'étape mal tapé : sa ligne reste, et la sortie 2 arrête un script qui appelle la
+// vérification. Un refus qui est l'issue attendue d'une vérification finit l'étape normalement.
+TEST_F(PimletEssai, UnNomInconnuGardeSaLigneEtSortAvecDeux)
+{
+    const QString raccourcis = u" --raccourcis "_s + maison.filePath(u"verif"_s);
+    const struct
+    {
+        QString ligne;
+        QString sortie;
+        int code;
+    } cas[] = {
+        {u"--essai-alfred nope"_s + raccourcis, u"REFUS : scénario inconnu : nope\n"_s, 2},
+        {u"--essai-textes nope"_s + raccourcis, u"scénario inconnu : nope\n"_s, 2},
+        {u"--essai maj-pilote --etape nope"_s, u"ÉCHEC : etapeInconnue(\"nope\")\n"_s, 2},
+        {u"--essai-alfred systeme eteindre"_s + raccourcis, u"REFUS : geste non sûr ou inconnu : eteindre\n"_s, 0},
+    };
+    for (const auto &c : cas) {
+        const SortiePimlet issue = lancer(c.ligne);
+        EXPECT_EQ(issue.sortie, c.sortie) << c.ligne.toStdString();
+        EXPECT_EQ(issue.code, c.code) << c.ligne.toStdString();
+    }
+}
+
+// Par défaut, le journal du programme ne dit que ses avertissements et ses erreurs ; les règles de Qt montrent le
+// reste.
+TEST_F(PimletEssai, LeJournalTaitSesInfosSaufDemande)
+{
+    const QString ligne = u"--essai-alfred barre ter --raccourcis "_s + maison.filePath(u"verif"_s);
+    const SortiePimlet discret = lancer(ligne);
+    EXPECT_EQ(discret.code, 0) << discret.erreurs.toStdString();
+    EXPECT_FALSE(discret.erreurs.contains(u"catalogue : "_s)) << discret.erreurs.toStdString();
+    environnement.insert(u"QT_LOGGING_RULES"_s, u"fr.pimlet.Pimlet.*.info=true"_s);
+    const SortiePimlet bavard = lancer(ligne);
+    EXPECT_EQ(bavard.code, 0) << bavard.erreurs.toStdString();
+    EXPECT_TRUE(bavard.erreurs.contains(u"catalogue : "_s)) << bavard.erreurs.toStdString();
+    EXPECT_EQ(bavard.sortie, discret.sortie);
 }
 
 TEST_F(PimletEssai, PlateformeInconnueRefusee)

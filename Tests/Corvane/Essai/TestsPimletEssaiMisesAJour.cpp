@@ -115,7 +115,8 @@ TEST_F(PimletEssaiMaj, UneEtapeDuPiloteInconnueNEcritQueSonEchec)
     const QString image = images.filePath(u"inconnue.png"_s);
     for (const QString &etape : {u"Trouvee"_s, u"trouvee_critique"_s}) {
         const SortiePimlet sortie = lancer(u"--essai maj-pilote --etape "_s + etape + u" --capture "_s + image);
-        EXPECT_EQ(sortie.code, 1);
+        // Un nom mal tapé : la ligne de commande est fausse.
+        EXPECT_EQ(sortie.code, 2);
         EXPECT_EQ(sortie.lignes, QStringList{u"ÉCHEC : etapeInconnue(\""_s + etape + u"\")"_s});
         EXPECT_FALSE(QFile::exists(image));
     }

@@ -256,7 +256,8 @@ TEST(InstanceUniqueLiens, SeulsLesLiensDuProgrammePassent)
 {
     EXPECT_EQ(InstanceUnique::liensDesArguments({u"pimlet"_s, u"pimlet://connexion?t=a"_s, u"-v"_s,
                                                  u"/home/x/fichier"_s, u"pimlet:// espace"_s, u"pimlet:"_s}),
-              (QStringList{u"pimlet://connexion?t=a"_s, u"pimlet:"_s}));
+              // Illisible, le lien passe réduit à son schéma : le programme lancé dira qu'il n'est pas valide.
+              (QStringList{u"pimlet://connexion?t=a"_s, u"pimlet:"_s, u"pimlet:"_s}));
     // Le premier argument est le programme lui-même.
     EXPECT_TRUE(InstanceUnique::liensDesArguments({u"pimlet://connexion?t=a"_s}).isEmpty());
     EXPECT_EQ(InstanceUnique::liensDesArguments(QStringList(40, u"pimlet://connexion?t=a"_s)).size(),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -29,8 +30,28 @@ TEST_P(CategorieJournal, PorteLIdentifiantDeLApplication)
     const QLoggingCategory &categorie = cas.categorie();
     EXPECT_STREQ(categorie.categoryName(), cas.nom);
     EXPECT_EQ(&categorie, &cas.categorie());
-    EXPECT_TRUE(categorie.isInfoEnabled());
-    EXPECT_TRUE(categorie.isCriticalEnabled());
+}
+
+// Par défaut, les avertissements et les erreurs seulement ; les règles de Qt montrent le reste, une capture
+// reçoit tout le temps de sa vie.
+TEST_P(CategorieJournal, TaitLesInfosSaufDemandeOuCapture)
+{
+    const QLoggingCategory &categorie = GetParam().categorie();
+    const auto niveaux = [&categorie] {
+        return std::array{categorie.isDebugEnabled(), categorie.isInfoEnabled(), categorie.isWarningEnabled(),
+                          categorie.isCriticalEnabled()};
+    };
+    EXPECT_EQ(niveaux(), (std::array{false, false, true, true}));
+    {
+        const Journal::Capture capture;
+        EXPECT_EQ(niveaux(), (std::array{true, true, true, true}));
+    }
+    EXPECT_EQ(niveaux(), (std::array{false, false, true, true}));
+
+    QLoggingCategory::setFilterRules(u"fr.pimlet.Pimlet.*.info=true"_s);
+    EXPECT_EQ(niveaux(), (std::array{false, true, true, true}));
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(niveaux(), (std::array{false, false, true, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, CategorieJournal,
@@ -92,7 +113,8 @@ TEST(Journal, LesCapturesSEmboitentEtRendentLAiguillagePrecedent)
         EXPECT_EQ(exterieure.lignes()[0].message, u"un"_s);
         EXPECT_EQ(exterieure.lignes()[1].message, u"trois"_s);
     }
-    qCInfo(Journal::fenetres, "quatre");
+    qCInfo(Journal::fenetres, "tu hors capture");
+    qCWarning(Journal::fenetres, "quatre");
     qInstallMessageHandler(avant);
     EXPECT_EQ(recuesAilleurs, QStringList{u"quatre"_s});
 }

@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CasResolution{ChoixLangue::automatique(), {}, fr},
                     CasResolution{ChoixLangue::automatique(), {u"en_GB"_s}, en},
                     CasResolution{ChoixLangue::automatique(), {u"sv-SE"_s, u"nl-BE"_s, u"de"_s}, nl},
+                    // La langue C : aucune langue réglée, l'anglais des autres programmes.
+                    CasResolution{ChoixLangue::automatique(), {u"C"_s}, en},
+                    CasResolution{ChoixLangue::automatique(), {u"POSIX"_s}, en},
+                    CasResolution{ChoixLangue::langue(fr), {u"C"_s}, fr},
                     CasResolution{ChoixLangue::langue(de), {u"fr-FR"_s}, de},
                     CasResolution{ChoixLangue::langue(it), {}, it}));
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/TextesRapides/DetecteurTextesRapides.h"
 
@@ -245,16 +246,14 @@ TEST(DetecteurTextesRapides, LeTamponResteBorne)
 // Aucun caractère tapé ne doit finir dans un journal, même quand un mot est reconnu.
 TEST(DetecteurTextesRapides, RienDeTapeNeVaAuJournal)
 {
-    static QStringList messages;
-    messages.clear();
-    const QtMessageHandler precedent = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &message) { messages.append(message); });
+    // Tous les niveaux, ceux que le journal tait par défaut compris.
+    Journal::Capture journal;
     DetecteurTextesRapides detecteur({texteAGuetter(u"/secret"_s)});
     const QStringList mots = reconnus(detecteur, tape(u"motdepasse123 /secret"_s) + raz + efface + morte);
     detecteur.oublier();
-    qInstallMessageHandler(precedent);
     EXPECT_EQ(mots, QStringList{u"/secret"_s});
-    for (const QString &message : messages) {
-        EXPECT_FALSE(message.contains(u"motdepasse"_s) || message.contains(u"secret"_s)) << message.toStdString();
+    for (const Journal::Ligne &ligne : journal.lignes()) {
+        EXPECT_FALSE(ligne.message.contains(u"motdepasse"_s) || ligne.message.contains(u"secret"_s))
+            << ligne.message.toStdString();
     }
 }

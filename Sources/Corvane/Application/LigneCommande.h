@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane::LigneCommande {
+
+// La ligne d'erreur du programme : « pimlet : » et le message, à la typographie de la langue de l'interface.
+QString ligneErreur(const QString &message);
+
+// Ce qui ne se lit pas sur la ligne (le premier argument est le programme) : un interrupteur inconnu, un
+// interrupteur sans sa valeur, une valeur hors de celles permises, une option des modes de vérification sans
+// mode de vérification, un argument de trop. La ligne d'erreur, dans la langue de l'interface ; rien quand tout
+// se lit. Les options de Qt lui-même (-platform, -display, -session …) passent. Lue avant tout le reste : un
+// refus ne démarre rien et ne dérange pas le programme déjà lancé.
+std::optional<QString> refus(const QStringList &arguments);
+
+// Le mode d'emploi installé avec ce programme (`programme` : son chemin), quand il est là ; rien dans l'arbre de
+// construction.
+std::optional<QString> lisezMoi(const QString &programme);
+
+// Les arguments « pimlet: » qui ne sont pas des liens de connexion bien formés : un lien inconnu, un jeton
+// d'une autre forme, un lien illisible.
+QStringList liensInvalides(const QStringList &arguments);
+
+} // namespace corvane::LigneCommande
