@@ -853,8 +853,9 @@ TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
                            u"Rechercher"_s, u"—"_s, u"Quitter Pimlet"_s}));
     EXPECT_EQ(banc.entree(u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s).symbole,
               u"exclamationmark.triangle"_s);
-    EXPECT_EQ(banc.entree(u"Réglages…"_s).touches, QKeySequence(Qt::MetaModifier | Qt::Key_Comma));
-    EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches, QKeySequence(Qt::MetaModifier | Qt::Key_Q));
+    // Les touches dans les fenêtres du programme : la commande est Ctrl, jamais la touche Super.
+    EXPECT_EQ(banc.entree(u"Réglages…"_s).touches.toString(QKeySequence::NativeText), u"Ctrl+,"_s);
+    EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches.toString(QKeySequence::NativeText), u"Ctrl+Q"_s);
 }
 
 TEST(Delegue, OuvrirLaBarreMontreLaTouchePourLaBarreDEspaceSeulement)
