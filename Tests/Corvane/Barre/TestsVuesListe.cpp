@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -449,6 +450,32 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
     for (const QString &capuchon : capuchons)
         EXPECT_FALSE(capuchon.contains(u'⌘') || capuchon.contains(u'⌃') || capuchon.contains(u'⌥'))
             << capuchon.toStdString();
+}
+
+// Le nom du programme ne se coupe jamais : entier quand il tient devant les indications, absent sinon, quelle
+// que soit l'action de la ligne choisie et la largeur de la barre.
+TEST_F(VuesDeLaListe, LeNomDuPiedEntierOuAbsent)
+{
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
+    vues::PiedBarre pied(barre.modele, accessibilite);
+    montrer(pied);
+    const int entier = QFontMetrics(vues::StyleBarre::police(11, QFont::DemiBold))
+                           .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, u"Pimlet"_s)
+                           .width();
+    QSet<QString> actions;
+    for (const QString &saisie : {u"notes"_s, u"zqxw"_s, u"2+2"_s, u"tiroir"_s}) {
+        barre.effacerTout();
+        barre.taper(saisie);
+        actions.insert(pied.indications().constFirst().titre);
+        for (const int largeur : {560, 600, 640, 680, 720}) {
+            pied.resize(largeur, pied.height());
+            const int montre = pied.cadreTexte().width();
+            EXPECT_TRUE(montre == 0 || montre == entier)
+                << saisie.toStdString() << " à " << largeur << " : " << montre << " sur " << entier;
+        }
+    }
+    // Parmi elles, la recherche sur le web, dont le titre long laissait « Pi… ».
+    EXPECT_TRUE(actions.contains(u"Chercher"_s)) << QStringList(actions.values()).join(u", "_s).toStdString();
 }
 
 namespace {
