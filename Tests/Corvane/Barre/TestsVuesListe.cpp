@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <numeric>
@@ -53,6 +54,15 @@ void montrer(QWidget &vue)
     vue.resize(680, vue.sizeHint().height());
     vue.show();
     QApplication::processEvents();
+}
+
+// La vue sur un fond opaque, enfants compris.
+QImage dessin(QWidget &vue)
+{
+    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 236));
+    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 // Le plus grand écart d'un canal entre deux images de même taille.
@@ -380,6 +390,41 @@ TEST_F(VuesDeLaListe, LeDefilementSuitLeChoix)
     }
 }
 
+// Sans navigateur ni globe du bureau, un raccourci web n'a pas d'icône à lui : sa place montre le symbole de la
+// ligne de recherche sur le web, pas une place vide. Un raccourci vers une application sans icône reste vide.
+TEST_F(VuesDeLaListe, UnRaccourciWebSansIconePrendLeSymboleDuWeb)
+{
+    source.globe = false;
+    RaccourciPerso web;
+    web.id = QUuid::createUuid();
+    web.mot = u"wiki"_s;
+    web.titre = u"Wikipédia"_s;
+    web.cible = u"https://fr.wikipedia.org"_s;
+    barre.raccourcis = {web};
+    barre.modele.sourceChangee();
+    barre.taper(u"wiki"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    vues::LigneResultat *raccourci = nullptr;
+    vues::LigneResultat *recherche = nullptr;
+    for (vues::LigneResultat *ligne : vue.lignes()) {
+        if (ligne->resultat().si<Resultat::CasRaccourci>())
+            raccourci = ligne;
+        else if (ligne->resultat().genre() == Resultat::Genre::web)
+            recherche = ligne;
+    }
+    ASSERT_NE(raccourci, nullptr);
+    ASSERT_NE(recherche, nullptr);
+    // Le cœur de la place de l'icône (20 du bord, 28 de côté, au milieu de la hauteur), loin du fond de la ligne
+    // choisie.
+    const QRect place = QRect(20, (44 - 28) / 2, 28, 28).adjusted(7, 7, -7, -7);
+    const QImage icone = dessin(*raccourci).copy(place);
+    EXPECT_LE(ecartMax(icone, dessin(*recherche).copy(place)), 1);
+    QImage vide(icone.size(), icone.format());
+    vide.fill(QColor(236, 236, 236));
+    EXPECT_GT(ecartMax(icone, vide), 100);
+}
+
 TEST_F(VuesDeLaListe, UnClicLanceSaLigneSansDeplacerLeChoix)
 {
     barre.taper(u"tiroir"_s);
@@ -479,15 +524,6 @@ TEST_F(VuesDeLaListe, LeNomDuPiedEntierOuAbsent)
 }
 
 namespace {
-
-// La vue sur un fond opaque, enfants compris.
-QImage dessin(QWidget &vue)
-{
-    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(236, 236, 236));
-    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 // La rangée qu'en feraient des vues : le texte à gauche, les indications à droite, chacune une étiquette et ses
 // touches, posées par Qt.
