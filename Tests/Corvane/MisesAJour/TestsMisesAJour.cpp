@@ -828,6 +828,21 @@ TEST(MisesAJourGestion, PasDeQuestionAvantLAccueilNiPendantLeTravail)
     EXPECT_EQ(banc.lignes(u"question"), 0);
 }
 
+// Sans flux ni clé à la construction, le cadre ne démarre pas : rien ne s'installera jamais, la question n'est
+// pas posée, même l'accueil vu et personne au travail.
+TEST(MisesAJourGestion, PasDeQuestionQuandLeCadreNeDemarrePas)
+{
+    BancMajs banc(std::nullopt, true);
+    banc.erreurDuCadre = u"clé publique des mises à jour absente ou invalide"_s;
+    banc.demarrer();
+    ASSERT_TRUE(banc.majs->miseAJourEnPanne());
+    EXPECT_FALSE(banc.majs->intervalleSurveillance());
+    banc.majs->relire();
+    banc.avancer(60s);
+    EXPECT_EQ(banc.majs->panneauQuestion(), nullptr);
+    EXPECT_EQ(banc.lignes(u"question des mises à jour"), 0);
+}
+
 // --- Ce que voient la barre, le menu et les réglages ---
 
 TEST(MisesAJourGestion, LigneDeLaBarreEtEntreeDuMenu)
