@@ -92,6 +92,18 @@ QColor BoutonDestructif::libelle() const
     return QColorConstants::Svg::red;
 }
 
+QColor BoutonSecondaire::fond(bool enfonce) const
+{
+    QColor voile = libelle();
+    voile.setAlphaF(enfonce ? 0.18f : 0.1f);
+    return voile;
+}
+
+QColor BoutonSecondaire::libelle() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
 QColor BoutonPrincipal::fond(bool enfonce) const
 {
     // Enfoncé, l'accent s'éclaircit un peu sur le fond de la carte.

@@ -90,6 +90,19 @@ protected:
     QColor libelle() const override;
 };
 
+// L'autre bouton des cartes (Annuler, « Non, me demander ») : le texte de la carte sur un voile de sa couleur.
+class BoutonSecondaire : public BoutonArrondi
+{
+    Q_OBJECT
+
+public:
+    using BoutonArrondi::BoutonArrondi;
+
+protected:
+    QColor fond(bool enfonce) const override;
+    QColor libelle() const override;
+};
+
 // Le bouton principal des cartes (alertes et mises à jour) : texte blanc sur la couleur d'accent.
 class BoutonPrincipal : public BoutonArrondi
 {
