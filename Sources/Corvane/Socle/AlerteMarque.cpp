@@ -40,6 +40,8 @@ QPixmap imageCarte()
 QList<BoutonCarte> boutonsCarte(const ActionAlerte &action, const std::optional<QString> &titreAnnuler)
 {
     const QString annuler = titreAnnuler.value_or(Localisation::texte(u"Annuler"));
+    if (action.titre.isEmpty())
+        return {{BoutonCarte::Role::annuler, BoutonCarte::Style::principal, annuler, true}};
     if (action.destructive) {
         return {{BoutonCarte::Role::agir, BoutonCarte::Style::destructif, action.titre, false},
                 {BoutonCarte::Role::annuler, BoutonCarte::Style::principal, annuler, false}};
@@ -150,12 +152,14 @@ CarteAlerte::~CarteAlerte()
 
 QAbstractButton *CarteAlerte::boutonAgir() const
 {
+    if (action_.titre.isEmpty())
+        return nullptr;
     return boutons_.value(action_.destructive ? 0 : 1);
 }
 
 QAbstractButton *CarteAlerte::boutonAnnuler() const
 {
-    return boutons_.value(action_.destructive ? 1 : 0);
+    return boutons_.value(action_.destructive && !action_.titre.isEmpty() ? 1 : 0);
 }
 
 void CarteAlerte::construire()
@@ -223,7 +227,9 @@ void CarteAlerte::construire()
 
     // Côte à côte au bord de fin quand ils tiennent, sinon l'un sous l'autre, toujours au bord de fin.
     const int place = largeur - 2 * marge - hauteurImage - 14;
-    const int voulue = boutons_[0]->sizeHint().width() + espacementBoutons + boutons_[1]->sizeHint().width();
+    int voulue = espacementBoutons * int(boutons_.size() - 1);
+    for (const auto *bouton : std::as_const(boutons_))
+        voulue += bouton->sizeHint().width();
     empiles_ = voulue > place;
     QBoxLayout *rangee = nullptr;
     if (empiles_) {
@@ -274,7 +280,8 @@ void CarteAlerte::keyPressEvent(QKeyEvent *evenement)
 {
     const int touche = evenement->key();
     const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
-    if (touche == Qt::Key_Escape || (entree && action_.destructive)) {
+    // Un avis n'a rien à confirmer : Entrée le ferme comme Échap, sans attendre.
+    if (touche == Qt::Key_Escape || (entree && (action_.destructive || action_.titre.isEmpty()))) {
         annuler_();
         return;
     }
@@ -361,6 +368,13 @@ void FenetreAlerte::paintEvent(QPaintEvent *)
     QColor fond = palette().color(QPalette::Window);
     fond.setAlphaF(0.96f);
     peintre.fillPath(forme, fond);
+}
+
+CarteAlerte *FenetreAlerte::avis(const QString &titre, const QString &texte, std::function<void()> fermer,
+                                 plateforme::Planificateur &planificateur)
+{
+    return new CarteAlerte(titre, texte, ActionAlerte{{}, false, [] {}}, std::move(fermer), Localisation::texte(u"OK"),
+                           planificateur);
 }
 
 CarteAlerte *FenetreAlerte::carte(const Confirmation &confirmation, std::function<void(bool)> repondre,

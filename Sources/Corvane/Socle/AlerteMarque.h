@@ -23,7 +23,8 @@ class QLabel;
 
 namespace corvane {
 
-// Le bouton qui agit sur une carte d'alerte.
+// Le bouton qui agit sur une carte d'alerte ; sans titre, la carte ne fait que dire, avec son seul bouton de
+// fermeture.
 struct ActionAlerte
 {
     QString titre;
@@ -58,7 +59,7 @@ struct BoutonCarte
 
 // Les deux boutons d'une carte : l'action destructive d'abord puis Annuler en bouton principal ; sinon
 // Annuler puis l'action en bouton principal, sur Entrée. Sans titre donné, le bouton d'annulation dit
-// « Annuler » dans la langue de l'interface.
+// « Annuler » dans la langue de l'interface. Une action sans titre ne laisse que ce bouton, principal, sur Entrée.
 QList<BoutonCarte> boutonsCarte(const ActionAlerte &action, const std::optional<QString> &titreAnnuler);
 
 // Un bouton dessiné à la main : son libellé demi-gras sur un rectangle arrondi, estompé quand il est inactif.
@@ -185,6 +186,9 @@ public:
 
     CarteAlerte *carte() const { return carte_; }
 
+    // La carte d'un avis : un titre, une explication et « OK », qui appelle `fermer`, comme Entrée et Échap.
+    static CarteAlerte *avis(const QString &titre, const QString &texte, std::function<void()> fermer,
+                             plateforme::Planificateur &planificateur);
     // La carte d'une confirmation : son bouton, destructif, répond oui ; Annuler répond non.
     static CarteAlerte *carte(const Confirmation &confirmation, std::function<void(bool)> repondre,
                               plateforme::Planificateur &planificateur);
