@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -68,6 +69,23 @@ void PanneauMiseAJour::resizeEvent(QResizeEvent *evenement)
 {
     QWidget::resizeEvent(evenement);
     fond_->setGeometry(rect());
+    if (coinsDecoupes_)
+        appliquerForme();
+}
+
+void PanneauMiseAJour::showEvent(QShowEvent *evenement)
+{
+    coinsDecoupes_ = !plateforme::FenetreAuxiliaireX11::compositionActive();
+    appliquerForme();
+    QWidget::showEvent(evenement);
+}
+
+void PanneauMiseAJour::appliquerForme()
+{
+    if (coinsDecoupes_)
+        setMask(plateforme::FenetreAuxiliaireX11::formeArrondie(rect(), int(ControleurBarre::rayonFond)));
+    else
+        clearMask();
 }
 
 std::optional<QRectF> PanneauMiseAJour::cadrePour(const std::optional<QRectF> &visible, QSizeF taille)

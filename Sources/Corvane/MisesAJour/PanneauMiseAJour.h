@@ -63,15 +63,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
+    // Sans gestionnaire de composition, la forme de la fenêtre suit les coins arrondis du fond.
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     void fondre(double vers);
+    void appliquerForme();
 
     QWidget *contenu_;
     QWidget *fond_;
     bool cliquable_;
     plateforme::Planificateur &planificateur_;
     int redimensionnements_ = 0;
+    bool coinsDecoupes_ = false;
 };
 
 // Un panneau lâché part au tour suivant : c'est souvent un de ses propres boutons qui le fait lâcher.

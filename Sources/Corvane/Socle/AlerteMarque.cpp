@@ -355,6 +355,11 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
 void FenetreAlerte::showEvent(QShowEvent *evenement)
 {
     plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    // Sans gestionnaire de composition, les coins transparents paraîtraient noirs : la forme les découpe.
+    if (plateforme::FenetreAuxiliaireX11::compositionActive())
+        clearMask();
+    else
+        setMask(plateforme::FenetreAuxiliaireX11::formeArrondie(rect(), rayon));
     QWidget::showEvent(evenement);
 }
 
@@ -364,7 +369,7 @@ void FenetreAlerte::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
     QPainterPath forme;
-    forme.addRoundedRect(QRectF(rect()), 12, 12);
+    forme.addRoundedRect(QRectF(rect()), rayon, rayon);
     QColor fond = palette().color(QPalette::Window);
     fond.setAlphaF(0.96f);
     peintre.fillPath(forme, fond);

@@ -181,6 +181,9 @@ class FenetreAlerte : public QWidget
     Q_OBJECT
 
 public:
+    // Le rayon des coins du voile.
+    static constexpr int rayon = 12;
+
     // Prend la carte.
     explicit FenetreAlerte(CarteAlerte *carte, QWidget *parent = nullptr);
 
