@@ -94,7 +94,7 @@ QIcon SourceIconesLinux::imageHorsTheme(const QString &nom) const
     // Hors des thèmes, la norme des thèmes d'icônes cherche une image seule dans ses dossiers de base.
     for (const QString &dossier : dossiers_.images) {
         for (const auto extension : {u".png", u".svg", u".xpm"}) {
-            const QFileInfo image(dossier + u'/' + nom + QStringView(extension));
+            const QFileInfo image(dossier + u'/' + nom + QString::fromUtf16(extension));
             if (image.isFile())
                 return QIcon(image.filePath());
         }
