@@ -16,12 +16,17 @@ class EspaceTravail
 public:
     // L'issue d'un lancement : la description de l'échec, rien quand l'application est partie.
     using FinLancement = std::function<void(const std::optional<QString> &erreur)>;
+    // Un refus que le bureau ne dit qu'après coup : sa raison, pour le journal.
+    using EchecOuverture = std::function<void(const QString &raison)>;
 
     virtual ~EspaceTravail() = default;
 
     // Une page au navigateur par défaut, un fichier ou un dossier à l'application qui l'ouvre, une autre
-    // adresse à celle de son schéma. Faux quand le bureau ne la prend pas.
-    [[nodiscard]] virtual bool ouvrir(const corvane::Adresse &adresse) = 0;
+    // adresse à celle de son schéma. Faux quand le bureau ne la prend pas ; quand il ne la refuse qu'ensuite
+    // (aucun programme pour ce genre d'adresse, un fichier disparu), `echec` est appelée, au plus une fois, à un
+    // tour suivant de la boucle du fil principal, jamais pendant l'appel.
+    [[nodiscard]] virtual bool ouvrir(const corvane::Adresse &adresse, EchecOuverture echec) = 0;
+    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse) { return ouvrir(adresse, {}); }
     // Lance l'application à cet emplacement, avec la configuration par défaut. `fin` est appelée une fois,
     // à un tour suivant de la boucle du fil principal, jamais pendant l'appel.
     virtual void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) = 0;

@@ -341,6 +341,11 @@ void Delegue::creerBarre()
                 delegue->afficherReglages(onglet, true);
         },
         *systeme_.activation);
+    // La barre est fermée quand le bureau refuse l'adresse ou le fichier d'une ligne : un avis le dit.
+    modele_->ouvertureImpossible = [delegue](const QString &titre) {
+        if (delegue)
+            delegue->direOuvertureImpossible(titre);
+    };
     // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
@@ -352,6 +357,37 @@ void Delegue::creerBarre()
                 vue->prechauffer();
         });
     }
+}
+
+void Delegue::direOuvertureImpossible(const QString &titre)
+{
+    qCInfo(Journal::general, "avis : ouverture impossible");
+    fermerAvisOuverture();
+    QPointer<Delegue> delegue(this);
+    CarteAlerte *carte = FenetreAlerte::avis(
+        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(titre),
+        Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers s'ouvrent avec "
+                            u"xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
+        [delegue] {
+            if (delegue)
+                delegue->fermerAvisOuverture();
+        },
+        *systeme_.planificateur);
+    avisOuverture_ = std::make_unique<FenetreAlerte>(carte);
+    avisOuverture_->centrerSurLEcranDeLaSouris();
+    avisOuverture_->show();
+    avisOuverture_->raise();
+    avisOuverture_->activateWindow();
+}
+
+void Delegue::fermerAvisOuverture()
+{
+    if (!avisOuverture_)
+        return;
+    // Détruit au tour suivant : on peut arriver ici depuis le bouton de la carte.
+    avisOuverture_->hide();
+    partagesFermes_.append(avisOuverture_.get());
+    avisOuverture_.release()->deleteLater();
 }
 
 void Delegue::abonner()

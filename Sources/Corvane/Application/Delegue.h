@@ -169,6 +169,8 @@ public:
     // Les commandes de la barre, inscrites à l'assemblage par chacun de leurs propriétaires.
     TableCommandes &commandes() { return commandes_; }
     FenetreAlerte *fenetrePartage() const override { return fenetrePartage_.get(); }
+    // L'avis d'une adresse ou d'un fichier que le bureau n'a pas ouvert ; nul sans avis à l'écran.
+    FenetreAlerte *avisOuverture() const { return avisOuverture_.get(); }
     FenetreSimple *fenetreReglages() const override { return fenetreReglages_.get(); }
     FenetreSimple *fenetreAccueil() const override { return fenetreAccueil_.get(); }
     VueReglages *vueReglages() const { return vueReglages_; }
@@ -193,6 +195,8 @@ private:
     // La fenêtre de la barre et son contrôleur, une fois l'icône posée et la touche enregistrée.
     void creerBarre();
     void abonner();
+    void direOuvertureImpossible(const QString &titre);
+    void fermerAvisOuverture();
 
     // La touche d'ouverture (ToucheOuverture.cpp).
     void fermerPartage();
@@ -255,6 +259,7 @@ private:
     std::unique_ptr<FenetreSimple> fenetreAccueil_;
     VueAccueil *vueAccueil_ = nullptr;
     std::unique_ptr<FenetreAlerte> fenetrePartage_;
+    std::unique_ptr<FenetreAlerte> avisOuverture_;
     // Les avis fermés dont la destruction attend le tour suivant.
     QList<QPointer<FenetreAlerte>> partagesFermes_;
     QSet<QString> partagesDitsEssai_;

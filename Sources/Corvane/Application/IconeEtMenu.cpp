@@ -92,7 +92,8 @@ QList<ElementMenu> Delegue::elementsMenu()
 
     ElementMenu reglages;
     reglages.titre = Localisation::texte(u"Réglages…");
-    reglages.touches = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Comma));
+    // Dans les fenêtres du programme, la touche de commande est Ctrl, comme dans la barre.
+    reglages.touches = QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma));
     reglages.action = action(&Delegue::ouvrirReglages);
     elements.append(reglages);
     elements.append(misesAJour_->elementMenu(action(&Delegue::rechercherMisesAJour)));
@@ -100,7 +101,7 @@ QList<ElementMenu> Delegue::elementsMenu()
 
     ElementMenu quitter;
     quitter.titre = Localisation::texte(u"Quitter Pimlet");
-    quitter.touches = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Q));
+    quitter.touches = QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
     quitter.action = [] { QCoreApplication::quit(); };
     elements.append(quitter);
     return elements;

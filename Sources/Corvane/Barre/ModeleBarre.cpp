@@ -7,6 +7,7 @@
 
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/RechercheFichiers.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
@@ -313,11 +314,13 @@ void ModeleBarre::executer(const Resultat &resultat)
     if (const auto *cas = resultat.si<Resultat::CasAgent>()) {
         demander(cas->demande);
     } else if (const auto *cas = resultat.si<Resultat::CasRaccourci>()) {
-        const bool ouvert = OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace);
+        const bool ouvert = OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, siRefus(resultat));
         qCInfo(Journal::barre, "raccourci ouvert : %d", int(ouvert));
         if (!ouvert)
             services_.avertisseur.biper();
         fermer();
+        if (!ouvert)
+            ouvertureImpossible(LigneResultat::titre(resultat));
     } else if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
         const TexteRapide texteRapide = cas->texte;
         fermer();
@@ -345,18 +348,34 @@ void ModeleBarre::executer(const Resultat &resultat)
                 qCInfo(Journal::barre, "appli ouverte : %s", qUtf8Printable(titre));
         });
     } else if (const auto *cas = resultat.si<Resultat::CasFichier>()) {
-        const bool ouvert = services_.espace.ouvrir(cas->fichier.url);
+        const bool ouvert = services_.espace.ouvrir(cas->fichier.url, siRefus(resultat));
         qCInfo(Journal::barre, "fichier ouvert : %d", int(ouvert));
         fermer();
+        if (!ouvert)
+            ouvertureImpossible(LigneResultat::titre(resultat));
     } else if (const auto *cas = resultat.si<Resultat::CasPage>()) {
-        const bool ouvert = services_.espace.ouvrir(cas->page.url);
+        const bool ouvert = services_.espace.ouvrir(cas->page.url, siRefus(resultat));
         qCInfo(Journal::barre, "page web ouverte : %d", int(ouvert));
         fermer();
+        if (!ouvert)
+            ouvertureImpossible(LigneResultat::titre(resultat));
     } else if (const auto *cas = resultat.si<Resultat::CasWeb>()) {
-        // L'issue d'une recherche sur le web ne se journalise pas.
-        (void)services_.espace.ouvrir(cas->adresse);
+        // L'issue d'une recherche sur le web ne se journalise pas ; un refus se dit tout de même.
+        const bool ouvert = services_.espace.ouvrir(cas->adresse, siRefus(resultat));
         fermer();
+        if (!ouvert)
+            ouvertureImpossible(LigneResultat::titre(resultat));
     }
+}
+
+plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &resultat)
+{
+    QPointer<ModeleBarre> moi(this);
+    return [moi, titre = LigneResultat::titre(resultat)](const QString &raison) {
+        qCWarning(Journal::barre, "ouverture refusée par le bureau : %s", qUtf8Printable(raison));
+        if (moi)
+            moi->ouvertureImpossible(titre);
+    };
 }
 
 void ModeleBarre::montrerDansLeFinder()

@@ -134,6 +134,9 @@ public:
     std::function<QList<TexteRapide>()> textesRapides = [] { return QList<TexteRapide>(); };
     std::function<void(const TexteRapide &)> collerTexteRapide = [](const TexteRapide &) {};
     std::function<void()> quandOuverte = [] {};
+    // Le bureau n'a pas ouvert l'adresse ou le fichier d'une ligne : son titre, à dire à l'utilisateur. La barre
+    // est fermée quand un refus tardif arrive.
+    std::function<void(const QString &titre)> ouvertureImpossible = [](const QString &) {};
 
     const Agent &agent() const { return agent_; }
     const QString &saisie() const { return saisie_; }
@@ -200,6 +203,8 @@ Q_SIGNALS:
     void conversationChangee();
 
 private:
+    // Ce qu'un refus tardif du bureau appelle : le journal, puis l'avis, même la barre fermée.
+    plateforme::EspaceTravail::EchecOuverture siRefus(const Resultat &resultat);
     void recomposer();
     void programmerRechercheFichiers();
     void recevoirFichiers(const QList<ElementFichier> &fichiers, const QString &texte);

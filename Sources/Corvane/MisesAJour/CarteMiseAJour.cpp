@@ -205,8 +205,7 @@ void CarteMiseAJour::construire()
 
     if (modele_.secondaire || modele_.principal) {
         if (modele_.secondaire) {
-            auto *bouton = new QPushButton(modele_.secondaire->titre, contenu_);
-            bouton->setAutoDefault(false);
+            auto *bouton = new BoutonSecondaire(modele_.secondaire->titre, contenu_);
             bouton->setObjectName(u"secondaire"_s);
             connect(bouton, &QAbstractButton::clicked, this, [this] { modele_.secondaire->action(); });
             secondaire_ = bouton;

@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -68,13 +69,31 @@ void PanneauMiseAJour::resizeEvent(QResizeEvent *evenement)
 {
     QWidget::resizeEvent(evenement);
     fond_->setGeometry(rect());
+    if (coinsDecoupes_)
+        appliquerForme();
+}
+
+void PanneauMiseAJour::showEvent(QShowEvent *evenement)
+{
+    coinsDecoupes_ = !plateforme::FenetreAuxiliaireX11::compositionActive();
+    appliquerForme();
+    QWidget::showEvent(evenement);
+}
+
+void PanneauMiseAJour::appliquerForme()
+{
+    if (coinsDecoupes_)
+        setMask(plateforme::FenetreAuxiliaireX11::formeArrondie(rect(), int(ControleurBarre::rayonFond)));
+    else
+        clearMask();
 }
 
 std::optional<QRectF> PanneauMiseAJour::cadrePour(const std::optional<QRectF> &visible, QSizeF taille)
 {
     if (!visible)
         return std::nullopt;
-    return QRectF(visible->right() - taille.width() - marge, visible->top() + marge, taille.width(), taille.height());
+    return QRectF(visible->right() - taille.width() - marge, visible->bottom() - taille.height() - marge,
+                  taille.width(), taille.height());
 }
 
 std::optional<QRectF> PanneauMiseAJour::cadrePrevu() const
@@ -127,9 +146,10 @@ void PanneauMiseAJour::ajusterTaille()
     const QSize taille = mesurer();
     if (taille.width() <= 0 || taille.height() <= 0 || taille == size())
         return;
-    // Le coin haut droit reste où il est : le panneau grandit vers la gauche et vers le bas.
+    // Le coin bas droit reste où il est : le panneau grandit vers la gauche et vers le haut.
     const QRect avant = geometry();
-    setGeometry(avant.x() + avant.width() - taille.width(), avant.y(), taille.width(), taille.height());
+    setGeometry(avant.x() + avant.width() - taille.width(), avant.y() + avant.height() - taille.height(),
+                taille.width(), taille.height());
     ++redimensionnements_;
 }
 

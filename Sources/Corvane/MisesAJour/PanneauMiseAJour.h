@@ -15,8 +15,8 @@
 namespace corvane {
 
 // Le panneau flottant où se montre tout ce que disent les mises à jour : sans cadre, au-dessus des fenêtres, en
-// haut à droite du premier écran, sans prendre le clavier à l'application. Il prend la taille idéale de son
-// contenu et la suit quand l'état du contenu l'annonce ou que la langue change, en gardant son coin haut droit
+// bas à droite du premier écran, sans prendre le clavier à l'application. Il prend la taille idéale de son
+// contenu et la suit quand l'état du contenu l'annonce ou que la langue change, en gardant son coin bas droit
 // en place. Un panneau fermé ne se remontre pas : son propriétaire en crée un autre. Fil principal.
 class PanneauMiseAJour : public QWidget
 {
@@ -41,9 +41,11 @@ public:
         std::function<void()> apres = [] {});
     // Le cadre que prend le panneau montré sans `dans` ; rien sans écran.
     std::optional<QRectF> cadrePrevu() const;
-    // La règle seule : 12 points sous le haut et à gauche du bord droit de la partie visible de l'écran.
+    // La règle seule : 12 points au-dessus du bas et à gauche du bord droit de la partie visible de l'écran. En
+    // haut, il couvrirait la barre de titre d'une fenêtre agrandie ; la partie visible laisse de côté les barres
+    // du bureau et leur zone de notification.
     static std::optional<QRectF> cadrePour(const std::optional<QRectF> &visible, QSizeF taille);
-    // Remesure le contenu et change de taille, coin haut droit fixe.
+    // Remesure le contenu et change de taille, coin bas droit fixe.
     void ajusterTaille();
     // La taille idéale du contenu, mesurée maintenant.
     QSize mesurer() const { return mesurer(*contenu_); }
@@ -61,15 +63,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
+    // Sans gestionnaire de composition, la forme de la fenêtre suit les coins arrondis du fond.
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     void fondre(double vers);
+    void appliquerForme();
 
     QWidget *contenu_;
     QWidget *fond_;
     bool cliquable_;
     plateforme::Planificateur &planificateur_;
     int redimensionnements_ = 0;
+    bool coinsDecoupes_ = false;
 };
 
 // Un panneau lâché part au tour suivant : c'est souvent un de ses propres boutons qui le fait lâcher.

@@ -44,7 +44,9 @@ bool MisesAJour::installationDue() const
 void MisesAJour::surveillerSiBesoin()
 {
     const bool accueilVu = preferences_.defauts().booleen(Preferences::Cles::accueilVu).value_or(false);
-    const bool questionDue = InstallationAutomatique::questionDue(choix_, accueilVu) && !visible(question_);
+    // Une construction qui ne se met pas à jour ne demande pas comment installer ses mises à jour.
+    const bool questionDue =
+        !miseAJourEnPanne_ && InstallationAutomatique::questionDue(choix_, accueilVu) && !visible(question_);
     const bool due = installationDue();
     if (relanceRetenue_ || (due && installationDemandee_) || visible(versionPreteAffichee_) || questionDue)
         armerSurveillance(InstallationAutomatique::intervalleSurveillance);
@@ -160,7 +162,7 @@ void MisesAJour::relire()
     }
     case G::rien: {
         const bool accueilVu = preferences_.defauts().booleen(Preferences::Cles::accueilVu).value_or(false);
-        if (!choix_ && accueilVu && !visible(question_) && !InstallationAutomatique::attente(u))
+        if (!miseAJourEnPanne_ && !choix_ && accueilVu && !visible(question_) && !InstallationAutomatique::attente(u))
             poserQuestion();
         surveillerSiBesoin();
         break;

@@ -25,7 +25,8 @@ bool versUnFichier(const RaccourciPerso &raccourci)
 
 namespace OuvrirRaccourci {
 
-bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::EspaceTravail &espace)
+bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::EspaceTravail &espace,
+            plateforme::EspaceTravail::EchecOuverture echec)
 {
     const auto adresse = raccourci.url(requete);
     if (!adresse)
@@ -42,7 +43,7 @@ bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::Es
         });
         return true;
     }
-    return espace.ouvrir(*adresse);
+    return espace.ouvrir(*adresse, std::move(echec));
 }
 
 std::optional<Adresse> emplacement(const Resultat &resultat)

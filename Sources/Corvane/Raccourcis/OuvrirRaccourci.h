@@ -19,8 +19,10 @@
 namespace corvane::OuvrirRaccourci {
 
 // Vrai quand l'ouverture est confiée au bureau (pour une application : quand son lancement est parti) ; faux
-// quand rien ne peut s'ouvrir, et la barre bipe. L'échec d'un lancement, connu plus tard, n'est que journalisé.
-[[nodiscard]] bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::EspaceTravail &espace);
+// quand rien ne peut s'ouvrir, et la barre bipe. L'échec d'un lancement, connu plus tard, n'est que journalisé ;
+// celui d'une adresse ou d'un fichier que le bureau refuse après coup va à `echec`.
+[[nodiscard]] bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::EspaceTravail &espace,
+                          plateforme::EspaceTravail::EchecOuverture echec = {});
 // L'emplacement derrière un résultat : ce que la barre montre dans le gestionnaire de fichiers, et ce qui
 // lui dit qu'un résultat mène au programme lui-même.
 std::optional<Adresse> emplacement(const Resultat &resultat);

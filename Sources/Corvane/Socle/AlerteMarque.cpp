@@ -40,6 +40,8 @@ QPixmap imageCarte()
 QList<BoutonCarte> boutonsCarte(const ActionAlerte &action, const std::optional<QString> &titreAnnuler)
 {
     const QString annuler = titreAnnuler.value_or(Localisation::texte(u"Annuler"));
+    if (action.titre.isEmpty())
+        return {{BoutonCarte::Role::annuler, BoutonCarte::Style::principal, annuler, true}};
     if (action.destructive) {
         return {{BoutonCarte::Role::agir, BoutonCarte::Style::destructif, action.titre, false},
                 {BoutonCarte::Role::annuler, BoutonCarte::Style::principal, annuler, false}};
@@ -92,6 +94,18 @@ QColor BoutonDestructif::libelle() const
     return QColorConstants::Svg::red;
 }
 
+QColor BoutonSecondaire::fond(bool enfonce) const
+{
+    QColor voile = libelle();
+    voile.setAlphaF(enfonce ? 0.18f : 0.1f);
+    return voile;
+}
+
+QColor BoutonSecondaire::libelle() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
 QColor BoutonPrincipal::fond(bool enfonce) const
 {
     // Enfoncé, l'accent s'éclaircit un peu sur le fond de la carte.
@@ -138,12 +152,14 @@ CarteAlerte::~CarteAlerte()
 
 QAbstractButton *CarteAlerte::boutonAgir() const
 {
+    if (action_.titre.isEmpty())
+        return nullptr;
     return boutons_.value(action_.destructive ? 0 : 1);
 }
 
 QAbstractButton *CarteAlerte::boutonAnnuler() const
 {
-    return boutons_.value(action_.destructive ? 1 : 0);
+    return boutons_.value(action_.destructive && !action_.titre.isEmpty() ? 1 : 0);
 }
 
 void CarteAlerte::construire()
@@ -211,7 +227,9 @@ void CarteAlerte::construire()
 
     // Côte à côte au bord de fin quand ils tiennent, sinon l'un sous l'autre, toujours au bord de fin.
     const int place = largeur - 2 * marge - hauteurImage - 14;
-    const int voulue = boutons_[0]->sizeHint().width() + espacementBoutons + boutons_[1]->sizeHint().width();
+    int voulue = espacementBoutons * int(boutons_.size() - 1);
+    for (const auto *bouton : std::as_const(boutons_))
+        voulue += bouton->sizeHint().width();
     empiles_ = voulue > place;
     QBoxLayout *rangee = nullptr;
     if (empiles_) {
@@ -262,7 +280,8 @@ void CarteAlerte::keyPressEvent(QKeyEvent *evenement)
 {
     const int touche = evenement->key();
     const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
-    if (touche == Qt::Key_Escape || (entree && action_.destructive)) {
+    // Un avis n'a rien à confirmer : Entrée le ferme comme Échap, sans attendre.
+    if (touche == Qt::Key_Escape || (entree && (action_.destructive || action_.titre.isEmpty()))) {
         annuler_();
         return;
     }
@@ -336,6 +355,11 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
 void FenetreAlerte::showEvent(QShowEvent *evenement)
 {
     plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    // Sans gestionnaire de composition, les coins transparents paraîtraient noirs : la forme les découpe.
+    if (plateforme::FenetreAuxiliaireX11::compositionActive())
+        clearMask();
+    else
+        setMask(plateforme::FenetreAuxiliaireX11::formeArrondie(rect(), rayon));
     QWidget::showEvent(evenement);
 }
 
@@ -345,10 +369,17 @@ void FenetreAlerte::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
     QPainterPath forme;
-    forme.addRoundedRect(QRectF(rect()), 12, 12);
+    forme.addRoundedRect(QRectF(rect()), rayon, rayon);
     QColor fond = palette().color(QPalette::Window);
     fond.setAlphaF(0.96f);
     peintre.fillPath(forme, fond);
+}
+
+CarteAlerte *FenetreAlerte::avis(const QString &titre, const QString &texte, std::function<void()> fermer,
+                                 plateforme::Planificateur &planificateur)
+{
+    return new CarteAlerte(titre, texte, ActionAlerte{{}, false, [] {}}, std::move(fermer), Localisation::texte(u"OK"),
+                           planificateur);
 }
 
 CarteAlerte *FenetreAlerte::carte(const Confirmation &confirmation, std::function<void(bool)> repondre,

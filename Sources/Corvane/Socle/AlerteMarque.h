@@ -23,7 +23,8 @@ class QLabel;
 
 namespace corvane {
 
-// Le bouton qui agit sur une carte d'alerte.
+// Le bouton qui agit sur une carte d'alerte ; sans titre, la carte ne fait que dire, avec son seul bouton de
+// fermeture.
 struct ActionAlerte
 {
     QString titre;
@@ -58,7 +59,7 @@ struct BoutonCarte
 
 // Les deux boutons d'une carte : l'action destructive d'abord puis Annuler en bouton principal ; sinon
 // Annuler puis l'action en bouton principal, sur Entrée. Sans titre donné, le bouton d'annulation dit
-// « Annuler » dans la langue de l'interface.
+// « Annuler » dans la langue de l'interface. Une action sans titre ne laisse que ce bouton, principal, sur Entrée.
 QList<BoutonCarte> boutonsCarte(const ActionAlerte &action, const std::optional<QString> &titreAnnuler);
 
 // Un bouton dessiné à la main : son libellé demi-gras sur un rectangle arrondi, estompé quand il est inactif.
@@ -79,6 +80,19 @@ protected:
 
 // Le bouton rouge d'une action destructive : texte rouge sur un fond rouge pâle.
 class BoutonDestructif : public BoutonArrondi
+{
+    Q_OBJECT
+
+public:
+    using BoutonArrondi::BoutonArrondi;
+
+protected:
+    QColor fond(bool enfonce) const override;
+    QColor libelle() const override;
+};
+
+// L'autre bouton des cartes (Annuler, « Non, me demander ») : le texte de la carte sur un voile de sa couleur.
+class BoutonSecondaire : public BoutonArrondi
 {
     Q_OBJECT
 
@@ -167,11 +181,17 @@ class FenetreAlerte : public QWidget
     Q_OBJECT
 
 public:
+    // Le rayon des coins du voile.
+    static constexpr int rayon = 12;
+
     // Prend la carte.
     explicit FenetreAlerte(CarteAlerte *carte, QWidget *parent = nullptr);
 
     CarteAlerte *carte() const { return carte_; }
 
+    // La carte d'un avis : un titre, une explication et « OK », qui appelle `fermer`, comme Entrée et Échap.
+    static CarteAlerte *avis(const QString &titre, const QString &texte, std::function<void()> fermer,
+                             plateforme::Planificateur &planificateur);
     // La carte d'une confirmation : son bouton, destructif, répond oui ; Annuler répond non.
     static CarteAlerte *carte(const Confirmation &confirmation, std::function<void(bool)> repondre,
                               plateforme::Planificateur &planificateur);

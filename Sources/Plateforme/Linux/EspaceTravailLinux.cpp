@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -160,9 +161,39 @@ std::optional<QString> demarrer(const EspaceTravailLinux::Lancement &lancement)
 
 } // namespace
 
-bool EspaceTravailLinux::ouvrir(const corvane::Adresse &adresse)
+bool EspaceTravailLinux::ouvrir(const corvane::Adresse &adresse, EchecOuverture echec)
 {
-    return QDesktopServices::openUrl(adresse.versQUrl());
+    const QString ouvreur = QStandardPaths::findExecutable(u"xdg-open"_s);
+    if (ouvreur.isEmpty())
+        return QDesktopServices::openUrl(adresse.versQUrl());
+    // Un navigateur que l'ouvreur démarre peut tourner sous lui longtemps : il reste notre enfant jusque-là,
+    // et seul son code de fin dit s'il a trouvé de quoi ouvrir.
+    auto *processus = new QProcess(QCoreApplication::instance());
+    processus->setProgram(ouvreur);
+    processus->setArguments({adresse.estFichier() ? adresse.cheminFichier() : adresse.texte()});
+    processus->setProcessChannelMode(QProcess::ForwardedChannels);
+    processus->setStandardInputFile(QProcess::nullDevice());
+    auto dire = [echec = std::move(echec)](const QString &raison) {
+        if (echec)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [echec, raison] { echec(raison); }, Qt::QueuedConnection);
+    };
+    QObject::connect(processus, &QProcess::finished, processus,
+                     [processus, dire](int code, QProcess::ExitStatus statut) {
+                         if (statut != QProcess::NormalExit)
+                             dire(u"xdg-open s'est arrêté en cours"_s);
+                         else if (code != 0)
+                             dire(u"xdg-open a fini sur le code %1"_s.arg(code));
+                         processus->deleteLater();
+                     });
+    QObject::connect(processus, &QProcess::errorOccurred, processus, [processus, dire](QProcess::ProcessError faute) {
+        if (faute != QProcess::FailedToStart)
+            return;
+        dire(u"impossible de lancer xdg-open : "_s + processus->errorString());
+        processus->deleteLater();
+    });
+    processus->start();
+    return true;
 }
 
 void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLancement fin)

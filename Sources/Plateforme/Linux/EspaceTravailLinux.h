@@ -9,9 +9,10 @@
 
 namespace plateforme {
 
-// Les adresses et les fichiers passent par le bureau (QDesktopServices) ; une application est une entrée de
-// bureau XDG, lancée d'après sa ligne Exec, ou un programme lancé tel quel. Jamais de shell : le programme
-// reçoit ses arguments un à un.
+// Les adresses et les fichiers passent par l'ouvreur du bureau (xdg-open), dont l'issue dit s'il a trouvé de quoi
+// les ouvrir ; sans lui, Qt essaie les navigateurs qu'il connaît. Une application est une entrée de bureau XDG,
+// lancée d'après sa ligne Exec, ou un programme lancé tel quel. Jamais de shell : le programme reçoit ses
+// arguments un à un.
 class EspaceTravailLinux final : public EspaceTravail
 {
 public:
@@ -27,7 +28,8 @@ public:
     // Le lancement, ou la raison pour laquelle il n'y en a pas.
     using Preparation = std::variant<Lancement, QString>;
 
-    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse) override;
+    using EspaceTravail::ouvrir;
+    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse, EchecOuverture echec) override;
     void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) override;
 
     // Une entrée « .desktop » d'après ses clés ; tout autre fichier exécutable, sans argument.

@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -49,6 +50,50 @@ void horsDesListes(quint64 fenetre)
     xcb_change_property(connexion, XCB_PROP_MODE_REPLACE, xcb_window_t(fenetre), etat, XCB_ATOM_ATOM, 32,
                         quint32(atomes.size()), atomes.constData());
     xcb_flush(connexion);
+}
+
+bool compositionActive()
+{
+    if (!qGuiApp)
+        return true;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    if (!connexion)
+        return true;
+    // L'écran de l'affichage : « :1.0 » ou « :1 », l'écran 0 par défaut.
+    const QByteArray affichage = qgetenv("DISPLAY");
+    const qsizetype point = affichage.lastIndexOf('.');
+    const int ecran = point > affichage.lastIndexOf(':') ? affichage.mid(point + 1).toInt() : 0;
+    const QByteArray nom = "_NET_WM_CM_S" + QByteArray::number(ecran);
+    const quint32 selection = SelectionX11::atome(connexion, nom.constData());
+    return selection != 0 && SelectionX11::proprietaire(connexion, selection) != 0;
+}
+
+QRegion formeArrondie(const QRect &cadre, int rayon)
+{
+    rayon = std::min({rayon, cadre.width() / 2, cadre.height() / 2});
+    if (rayon <= 0)
+        return QRegion(cadre);
+    QRegion forme(cadre.adjusted(0, rayon, 0, -rayon));
+    // Une ligne des coins garde les pixels dont le carré entier tient dans le cercle du coin : son coin le plus
+    // éloigné du centre y est.
+    for (int i = 0; i < rayon; ++i) {
+        const double dy = rayon - i;
+        int retrait = rayon;
+        for (int x = 0; x < rayon; ++x) {
+            const double dx = rayon - x;
+            if (dx * dx + dy * dy <= double(rayon) * rayon) {
+                retrait = x;
+                break;
+            }
+        }
+        const int largeur = cadre.width() - 2 * retrait;
+        if (largeur <= 0)
+            continue;
+        forme += QRect(cadre.left() + retrait, cadre.top() + i, largeur, 1);
+        forme += QRect(cadre.left() + retrait, cadre.bottom() - i, largeur, 1);
+    }
+    return forme;
 }
 
 } // namespace plateforme::FenetreAuxiliaireX11

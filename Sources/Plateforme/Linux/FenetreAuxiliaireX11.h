@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QRegion>
 #include <QtGlobal>
 
 namespace plateforme {
@@ -11,6 +13,15 @@ namespace plateforme {
 namespace FenetreAuxiliaireX11 {
 
 void horsDesListes(quint64 fenetre);
+
+// Un gestionnaire de composition tient la sélection _NET_WM_CM_S<écran>. Sans lui, le serveur montre les pixels
+// transparents d'une fenêtre translucide en noir : ses coins arrondis doivent alors être découpés par sa forme.
+// Vrai hors de X11, où le bureau compose lui-même.
+bool compositionActive();
+
+// Le rectangle aux coins arrondis de ce rayon, pixel par pixel : seuls les pixels que le dessin du bord emplit
+// entièrement en font partie, ceux que l'anticrénelage n'emplit qu'en partie paraîtraient sombres.
+QRegion formeArrondie(const QRect &cadre, int rayon);
 
 } // namespace FenetreAuxiliaireX11
 } // namespace plateforme

@@ -3,6 +3,7 @@
 #include "CorvaneCore/Lecture/Lecture.h"
 #include "Plateforme/Linux/FichiersCles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -47,6 +48,10 @@ SourceIconesLinux::Dossiers SourceIconesLinux::Dossiers::depuisEnvironnement()
     dossiers.donnees = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString &bureau : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
         dossiers.bureaux.append(bureau.toLower());
+    dossiers.images.append(QDir::homePath() + u"/.icons"_s);
+    for (const QString &donnees : std::as_const(dossiers.donnees))
+        dossiers.images.append(donnees + u"/icons"_s);
+    dossiers.images.append(u"/usr/share/pixmaps"_s);
     return dossiers;
 }
 
@@ -78,7 +83,23 @@ QIcon SourceIconesLinux::iconeEntree(const QString &chemin) const
         if (theme.endsWith(extension))
             theme.chop(QStringView(extension).size());
     }
-    return QIcon::fromTheme(theme);
+    if (theme.isEmpty() || theme.contains(u'/'))
+        return {};
+    const QIcon icone = QIcon::fromTheme(theme);
+    return icone.isNull() ? imageHorsTheme(theme) : icone;
+}
+
+QIcon SourceIconesLinux::imageHorsTheme(const QString &nom) const
+{
+    // Hors des thèmes, la norme des thèmes d'icônes cherche une image seule dans ses dossiers de base.
+    for (const QString &dossier : dossiers_.images) {
+        for (const auto extension : {u".png", u".svg", u".xpm"}) {
+            const QFileInfo image(dossier + u'/' + nom + QString::fromUtf16(extension));
+            if (image.isFile())
+                return QIcon(image.filePath());
+        }
+    }
+    return {};
 }
 
 QIcon SourceIconesLinux::iconeMime(const QMimeType &type) const

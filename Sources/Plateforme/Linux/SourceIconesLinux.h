@@ -21,6 +21,9 @@ public:
         QStringList donnees;
         // XDG_CURRENT_DESKTOP, en minuscules.
         QStringList bureaux;
+        // Où chercher une image nommée que les thèmes n'ont pas : ~/.icons, les dossiers « icons » des données,
+        // puis /usr/share/pixmaps.
+        QStringList images;
 
         static Dossiers depuisEnvironnement();
     };
@@ -39,6 +42,7 @@ public:
 
 private:
     QIcon iconeEntree(const QString &chemin) const;
+    QIcon imageHorsTheme(const QString &nom) const;
     QIcon iconeMime(const QMimeType &type) const;
     std::optional<QString> entreeInstallee(const QString &identifiant) const;
     std::optional<QString> premiereInstallee(const QStringList &fichiers, const QString &section,

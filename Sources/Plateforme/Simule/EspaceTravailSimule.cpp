@@ -5,12 +5,20 @@
 
 namespace plateforme {
 
-bool EspaceTravailSimule::ouvrir(const corvane::Adresse &adresse)
+bool EspaceTravailSimule::ouvrir(const corvane::Adresse &adresse, EchecOuverture echec)
 {
     ouvertures.append(adresse);
-    if (schemasRefuses.contains(adresse.schema().value_or(QString()).toLower()))
+    const QString schema = adresse.schema().value_or(QString()).toLower();
+    if (schemasRefuses.contains(schema))
         return false;
-    return !(adresse.estFichier() && cheminsRefuses.contains(adresse.cheminFichier()));
+    if (adresse.estFichier() && cheminsRefuses.contains(adresse.cheminFichier()))
+        return false;
+    if (schemasSansProgramme.contains(schema) && echec) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [echec = std::move(echec)] { echec(QStringLiteral("aucun programme")); },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void EspaceTravailSimule::lancerAppli(const corvane::Adresse &emplacement, FinLancement fin)

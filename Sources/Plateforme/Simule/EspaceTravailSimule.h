@@ -19,12 +19,15 @@ public:
     QSet<QString> cheminsRefuses;
     // Chemin d'une application → la description de l'échec de son lancement.
     QHash<QString, QString> lancementsRefuses;
+    // Schémas que le bureau prend, puis refuse au tour suivant, comme un ouvreur qui n'a rien trouvé.
+    QSet<QString> schemasSansProgramme;
 
     // Toutes les demandes, acceptées ou refusées, dans l'ordre.
     QList<corvane::Adresse> ouvertures;
     QList<corvane::Adresse> lancements;
 
-    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse) override;
+    using EspaceTravail::ouvrir;
+    [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse, EchecOuverture echec) override;
     void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) override;
 };
 

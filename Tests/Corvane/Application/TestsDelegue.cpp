@@ -32,6 +32,7 @@
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DisquesSimules.h"
+#include "Plateforme/Simule/EspaceTravailSimule.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -49,6 +50,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -854,8 +856,9 @@ TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
                            u"Rechercher"_s, u"—"_s, u"Quitter Pimlet"_s}));
     EXPECT_EQ(banc.entree(u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s).symbole,
               u"exclamationmark.triangle"_s);
-    EXPECT_EQ(banc.entree(u"Réglages…"_s).touches, QKeySequence(Qt::MetaModifier | Qt::Key_Comma));
-    EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches, QKeySequence(Qt::MetaModifier | Qt::Key_Q));
+    // Les touches dans les fenêtres du programme : la commande est Ctrl, jamais la touche Super.
+    EXPECT_EQ(banc.entree(u"Réglages…"_s).touches.toString(QKeySequence::NativeText), u"Ctrl+,"_s);
+    EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches.toString(QKeySequence::NativeText), u"Ctrl+Q"_s);
 }
 
 TEST(Delegue, OuvrirLaBarreMontreLaTouchePourLaBarreDEspaceSeulement)
@@ -1204,6 +1207,38 @@ TEST(Delegue, LAvisDeTouchePartageeSeDonneUneFoisEtLaPressionLeFerme)
     suivant.demarrer();
     EXPECT_TRUE(suivant.delegue->etatReglages().aidePartage().has_value());
     EXPECT_EQ(suivant.delegue->fenetrePartage(), nullptr);
+}
+
+// La barre se ferme sur une adresse que le bureau refuse : un avis dit, dans la langue de l'interface, ce qui n'a
+// pas pu s'ouvrir ; son seul bouton, OK, et Entrée le ferment.
+TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    static_cast<plateforme::EspaceTravailSimule &>(*banc.systeme.espaceTravail).schemasSansProgramme = {u"https"_s};
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"zqxw"_s);
+    for (int i = 0; i < 20 && d.modele().resultatSelectionne()->genre() != Resultat::Genre::web; ++i)
+        d.modele().deplacerSelection(1);
+    ASSERT_EQ(d.modele().resultatSelectionne()->genre(), Resultat::Genre::web);
+    d.modele().valider(false);
+    EXPECT_FALSE(d.controleur().estAffichee());
+    EXPECT_EQ(d.avisOuverture(), nullptr);
+    ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
+    EXPECT_TRUE(d.avisOuverture()->isVisible());
+    CarteAlerte *carte = d.avisOuverture()->carte();
+    EXPECT_TRUE(carte->titre().startsWith(u"Impossible d'ouvrir « "_s)) << carte->titre().toStdString();
+    EXPECT_TRUE(carte->titre().contains(u"zqxw"_s)) << carte->titre().toStdString();
+    ASSERT_EQ(carte->boutons().size(), 1);
+    EXPECT_EQ(carte->boutons().constFirst()->text(), u"OK"_s);
+    EXPECT_EQ(carte->boutonAgir(), nullptr);
+    // Entrée ferme l'avis sans attendre que le bouton s'active.
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(carte, &entree);
+    EXPECT_EQ(d.avisOuverture(), nullptr);
+    tourner();
 }
 
 TEST(Delegue, GarderLaTouchePartageeFermeLAvis)

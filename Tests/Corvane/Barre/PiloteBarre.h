@@ -140,6 +140,8 @@ public:
     QList<corvane::TexteRapide> colles;
     QList<std::optional<corvane::Resultat>> creations;
     int ouverturesDites = 0;
+    // Les titres des lignes que le bureau n'a pas ouvertes, dans l'ordre des avis.
+    QStringList ouverturesImpossibles;
 
     PiloteBarre()
     {
@@ -171,6 +173,7 @@ public:
         modele.textesRapides = [this] { return textes; };
         modele.collerTexteRapide = [this](const corvane::TexteRapide &t) { colles.append(t); };
         modele.quandOuverte = [this] { ++ouverturesDites; };
+        modele.ouvertureImpossible = [this](const QString &titre) { ouverturesImpossibles.append(titre); };
     }
 
     // Les lectures de fond lisent les listes du pilote : elles finissent avant qu'il ne disparaisse.

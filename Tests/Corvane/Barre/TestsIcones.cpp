@@ -134,6 +134,8 @@ protected:
         QIcon::setThemeName(u"essai"_s);
         dossiers.configuration = {racine.filePath(u"config"_s), racine.filePath(u"etc"_s)};
         dossiers.donnees = {racine.filePath(u"local"_s), racine.filePath(u"usr"_s)};
+        dossiers.images = {racine.filePath(u"maison/.icons"_s), racine.filePath(u"usr/icons"_s),
+                           racine.filePath(u"pixmaps"_s)};
     }
 
     void TearDown() override
@@ -183,6 +185,35 @@ TEST_F(IconesLinux, UneEntreeDeBureauDonneSonIcone)
     EXPECT_EQ(couleur(source.iconeFichier(parChemin)), QColor(Qt::red));
     EXPECT_EQ(couleur(source.iconeFichier(parTheme)), QColor(Qt::blue));
     EXPECT_EQ(couleur(source.iconeFichier(ancienne)), QColor(Qt::blue));
+}
+
+// Un nom que le thème n'a pas se cherche en image seule dans les dossiers de base, dans leur ordre, en PNG, SVG
+// ou XPM : ainsi les icônes posées dans /usr/share/pixmaps.
+TEST_F(IconesLinux, UnNomHorsDuThemeSeChercheDansLesDossiersDeBase)
+{
+    SourceIconesLinux source(dossiers);
+    image(u"pixmaps/mini.outil.xpm"_s, Qt::magenta);
+    image(u"pixmaps/ancien.png"_s, Qt::yellow);
+    image(u"usr/icons/partage.png"_s, Qt::darkGreen);
+    image(u"pixmaps/partage.png"_s, Qt::gray);
+    image(u"pixmaps/essai-appli.png"_s, Qt::gray);
+    const struct
+    {
+        QByteArray icone;
+        QColor attendue;
+    } cas[] = {
+        {"mini.outil", QColor(Qt::magenta)},
+        {"ancien.png", QColor(Qt::yellow)},
+        {"partage", QColor(Qt::darkGreen)},
+        // Le thème passe avant les dossiers de base.
+        {"essai-appli", QColor(Qt::blue)},
+        {"introuvable", QColor()},
+        {"../pixmaps/ancien", QColor()},
+    };
+    for (const auto &c : cas) {
+        const QString entree = ecrire(u"local/applications/cas.desktop"_s, "[Desktop Entry]\nIcon=" + c.icone + "\n");
+        EXPECT_EQ(couleur(source.iconeFichier(entree)), c.attendue) << c.icone.toStdString();
+    }
 }
 
 // Une entrée de bureau et l'image qu'elle nomme viennent d'autres programmes : un tube nommé à leur place

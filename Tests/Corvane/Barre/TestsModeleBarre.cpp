@@ -315,6 +315,57 @@ TEST_F(ModeleDeLaBarre, UnRaccourciQuiNeSOuvrePasBipeFermeEtResteAppris)
     EXPECT_EQ(barre.retenus.size(), 1);
 }
 
+// Une ligne qui ouvre une adresse ou un fichier que le bureau refuse, tout de suite ou après coup (son ouvreur
+// n'a rien trouvé, la barre déjà fermée) : l'utilisateur l'apprend, avec le titre de la ligne. Ce qui s'ouvre ne
+// dit rien.
+TEST_F(ModeleDeLaBarre, UneOuvertureRefuseeParLeBureauSeDit)
+{
+    RaccourciPerso wiki = recherche(u"wiki"_s, u"https://fr.wikipedia.org"_s);
+    wiki.titre = u"Wikipédia"_s;
+    RaccourciPerso fichier = recherche(u"doc"_s, u"/nulle/part/absent.txt"_s);
+    fichier.genre = RaccourciPerso::Genre::fichier;
+    fichier.titre = u"Document"_s;
+    barre.raccourcis = {wiki, fichier};
+    barre.modele.sourceChangee();
+    const auto valider = [&](const QString &saisie, Resultat::Genre genre) {
+        barre.affichee = true;
+        barre.effacerTout();
+        barre.taper(saisie);
+        for (int i = 0; i < 20 && barre.modele.resultatSelectionne()->genre() != genre; ++i)
+            barre.touche(ToucheSpeciale::bas);
+        ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), genre) << saisie.toStdString();
+        barre.touche(ToucheSpeciale::retour);
+        EXPECT_FALSE(barre.affichee) << saisie.toStdString();
+    };
+    const auto tourSuivant = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+
+    valider(u"wiki"_s, Resultat::Genre::raccourci);
+    tourSuivant();
+    EXPECT_TRUE(barre.ouverturesImpossibles.isEmpty());
+
+    barre.espace.schemasSansProgramme = {u"https"_s};
+    valider(u"wiki"_s, Resultat::Genre::raccourci);
+    EXPECT_TRUE(barre.ouverturesImpossibles.isEmpty());
+    tourSuivant();
+    EXPECT_EQ(barre.ouverturesImpossibles, QStringList{u"Wikipédia"_s});
+
+    barre.espace.schemasSansProgramme.clear();
+    barre.espace.schemasRefuses = {u"https"_s};
+    barre.ouverturesImpossibles.clear();
+    valider(u"wiki"_s, Resultat::Genre::raccourci);
+    valider(u"zqxw"_s, Resultat::Genre::web);
+    valider(u"doc"_s, Resultat::Genre::raccourci);
+    ASSERT_EQ(barre.ouverturesImpossibles.size(), 3);
+    EXPECT_EQ(barre.ouverturesImpossibles[0], u"Wikipédia"_s);
+    EXPECT_TRUE(barre.ouverturesImpossibles[1].contains(u"zqxw"_s)) << barre.ouverturesImpossibles[1].toStdString();
+    EXPECT_EQ(barre.ouverturesImpossibles[2], u"Document"_s);
+    tourSuivant();
+    EXPECT_EQ(barre.ouverturesImpossibles.size(), 3);
+}
+
 TEST_F(ModeleDeLaBarre, EntreeSansLigneOuEnConversationNeFaitRien)
 {
     barre.touche(ToucheSpeciale::retour);

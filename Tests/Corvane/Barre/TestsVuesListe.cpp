@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <numeric>
@@ -52,6 +54,15 @@ void montrer(QWidget &vue)
     vue.resize(680, vue.sizeHint().height());
     vue.show();
     QApplication::processEvents();
+}
+
+// La vue sur un fond opaque, enfants compris.
+QImage dessin(QWidget &vue)
+{
+    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 236));
+    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 // Le plus grand écart d'un canal entre deux images de même taille.
@@ -379,6 +390,41 @@ TEST_F(VuesDeLaListe, LeDefilementSuitLeChoix)
     }
 }
 
+// Sans navigateur ni globe du bureau, un raccourci web n'a pas d'icône à lui : sa place montre le symbole de la
+// ligne de recherche sur le web, pas une place vide. Un raccourci vers une application sans icône reste vide.
+TEST_F(VuesDeLaListe, UnRaccourciWebSansIconePrendLeSymboleDuWeb)
+{
+    source.globe = false;
+    RaccourciPerso web;
+    web.id = QUuid::createUuid();
+    web.mot = u"wiki"_s;
+    web.titre = u"Wikipédia"_s;
+    web.cible = u"https://fr.wikipedia.org"_s;
+    barre.raccourcis = {web};
+    barre.modele.sourceChangee();
+    barre.taper(u"wiki"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    vues::LigneResultat *raccourci = nullptr;
+    vues::LigneResultat *recherche = nullptr;
+    for (vues::LigneResultat *ligne : vue.lignes()) {
+        if (ligne->resultat().si<Resultat::CasRaccourci>())
+            raccourci = ligne;
+        else if (ligne->resultat().genre() == Resultat::Genre::web)
+            recherche = ligne;
+    }
+    ASSERT_NE(raccourci, nullptr);
+    ASSERT_NE(recherche, nullptr);
+    // Le cœur de la place de l'icône (20 du bord, 28 de côté, au milieu de la hauteur), loin du fond de la ligne
+    // choisie.
+    const QRect place = QRect(20, (44 - 28) / 2, 28, 28).adjusted(7, 7, -7, -7);
+    const QImage icone = dessin(*raccourci).copy(place);
+    EXPECT_LE(ecartMax(icone, dessin(*recherche).copy(place)), 1);
+    QImage vide(icone.size(), icone.format());
+    vide.fill(QColor(236, 236, 236));
+    EXPECT_GT(ecartMax(icone, vide), 100);
+}
+
 TEST_F(VuesDeLaListe, UnClicLanceSaLigneSansDeplacerLeChoix)
 {
     barre.taper(u"tiroir"_s);
@@ -451,16 +497,33 @@ TEST_F(VuesDeLaListe, PiedDeLaBarre)
             << capuchon.toStdString();
 }
 
-namespace {
-
-// La vue sur un fond opaque, enfants compris.
-QImage dessin(QWidget &vue)
+// Le nom du programme ne se coupe jamais : entier quand il tient devant les indications, absent sinon, quelle
+// que soit l'action de la ligne choisie et la largeur de la barre.
+TEST_F(VuesDeLaListe, LeNomDuPiedEntierOuAbsent)
 {
-    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(236, 236, 236));
-    vue.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
+    vues::PiedBarre pied(barre.modele, accessibilite);
+    montrer(pied);
+    const int entier = QFontMetrics(vues::StyleBarre::police(11, QFont::DemiBold))
+                           .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, u"Pimlet"_s)
+                           .width();
+    QSet<QString> actions;
+    for (const QString &saisie : {u"notes"_s, u"zqxw"_s, u"2+2"_s, u"tiroir"_s}) {
+        barre.effacerTout();
+        barre.taper(saisie);
+        actions.insert(pied.indications().constFirst().titre);
+        for (const int largeur : {560, 600, 640, 680, 720}) {
+            pied.resize(largeur, pied.height());
+            const int montre = pied.cadreTexte().width();
+            EXPECT_TRUE(montre == 0 || montre == entier)
+                << saisie.toStdString() << " à " << largeur << " : " << montre << " sur " << entier;
+        }
+    }
+    // Parmi elles, la recherche sur le web, dont le titre long laissait « Pi… ».
+    EXPECT_TRUE(actions.contains(u"Chercher"_s)) << QStringList(actions.values()).join(u", "_s).toStdString();
 }
+
+namespace {
 
 // La rangée qu'en feraient des vues : le texte à gauche, les indications à droite, chacune une étiquette et ses
 // touches, posées par Qt.

@@ -790,9 +790,9 @@ TEST(MisesAJourGestion, QuestionPoseeApresLAccueilQuandPersonneNeTravaille)
     banc.avancer(5s);
     EXPECT_EQ(banc.lignes(u"question des mises à jour reportée : appli de devant en plein écran"), 1);
     banc.pleinEcran = false;
-    // Le coin haut droit du premier écran, là où elle viendrait.
+    // Le coin bas droit du premier écran, là où elle viendrait.
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-    banc.souris = QPointF(ecran.right() - 20, ecran.top() + 20);
+    banc.souris = QPointF(ecran.right() - 20, ecran.bottom() - 20);
     banc.avancer(5s);
     EXPECT_EQ(banc.lignes(u"question des mises à jour reportée : pointeur là où elle s'afficherait"), 1);
     banc.souris = QPointF(-5000, -5000);
@@ -826,6 +826,21 @@ TEST(MisesAJourGestion, PasDeQuestionAvantLAccueilNiPendantLeTravail)
     banc.avancer(30s);
     EXPECT_EQ(banc.majs->panneauQuestion(), nullptr);
     EXPECT_EQ(banc.lignes(u"question"), 0);
+}
+
+// Sans flux ni clé à la construction, le cadre ne démarre pas : rien ne s'installera jamais, la question n'est
+// pas posée, même l'accueil vu et personne au travail.
+TEST(MisesAJourGestion, PasDeQuestionQuandLeCadreNeDemarrePas)
+{
+    BancMajs banc(std::nullopt, true);
+    banc.erreurDuCadre = u"clé publique des mises à jour absente ou invalide"_s;
+    banc.demarrer();
+    ASSERT_TRUE(banc.majs->miseAJourEnPanne());
+    EXPECT_FALSE(banc.majs->intervalleSurveillance());
+    banc.majs->relire();
+    banc.avancer(60s);
+    EXPECT_EQ(banc.majs->panneauQuestion(), nullptr);
+    EXPECT_EQ(banc.lignes(u"question des mises à jour"), 0);
 }
 
 // --- Ce que voient la barre, le menu et les réglages ---

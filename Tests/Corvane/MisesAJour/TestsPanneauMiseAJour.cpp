@@ -6,6 +6,7 @@
 #include "Corvane/MisesAJour/VuePiloteMisesAJour.h"
 #include "Corvane/MisesAJour/VueQuestionMiseAJour.h"
 #include "Corvane/MisesAJour/VueVersionPrete.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
@@ -13,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -65,14 +68,14 @@ protected:
         return un;
     }
 
-    // Montré à sa place : le coin haut droit à 12 points du bord droit et du haut de la partie visible, à la taille
-    // de son contenu, rendu sans texte coupé.
+    // Montré à sa place : le coin bas droit à 12 points du bord droit et du bas de la partie visible, loin des
+    // barres de titre, à la taille de son contenu, rendu sans texte coupé.
     void verifierPlace(PanneauMiseAJour &un, const char *nom)
     {
         const QRect visible = ecranVisible();
         EXPECT_TRUE(un.isVisible()) << nom;
         EXPECT_EQ(un.geometry().right() + 1, visible.right() + 1 - 12) << nom;
-        EXPECT_EQ(un.geometry().top(), visible.top() + 12) << nom;
+        EXPECT_EQ(un.geometry().bottom() + 1, visible.bottom() + 1 - 12) << nom;
         EXPECT_EQ(un.size(), un.mesurer()) << nom;
         EXPECT_GT(un.height(), 0) << nom;
         EXPECT_FALSE(un.grab().isNull()) << nom;
@@ -83,7 +86,7 @@ protected:
     plateforme::TempsVirtuel temps;
 };
 
-TEST_F(PanneauMontre, ChaqueCarteEnHautADroiteDuPremierEcran)
+TEST_F(PanneauMontre, ChaqueCarteEnBasADroiteDuPremierEcran)
 {
     EtatPilote etat;
     etat.definirVersion(u"2.1"_s);
@@ -235,6 +238,31 @@ TEST_F(PanneauMontre, DeuxBoutonsTropLargesSEmpilentAuBordDroit)
     EXPECT_LE(p.right(), longs->width() - CarteMiseAJour::marge);
 }
 
+// Les deux boutons de la question sont ceux des cartes : dessinés de la même famille, de même hauteur, chacun avec
+// ses marges autour du libellé, et le secondaire se voit sur la carte.
+TEST_F(PanneauMontre, LaQuestionADeuxBoutonsDesCartes)
+{
+    auto question = panneau(new VueQuestionMiseAJour([](ChoixMiseAJour) {}, temps), true, nullptr);
+    const CarteMiseAJour &carte = question->findChild<VueQuestionMiseAJour *>()->carte();
+    auto *secondaire = qobject_cast<BoutonArrondi *>(carte.boutonSecondaire());
+    auto *principal = qobject_cast<BoutonArrondi *>(carte.boutonPrincipal());
+    ASSERT_NE(secondaire, nullptr);
+    ASSERT_NE(principal, nullptr);
+    EXPECT_EQ(secondaire->height(), principal->height());
+    EXPECT_GE(secondaire->width(), QFontMetrics(secondaire->font()).horizontalAdvance(secondaire->text()) + 28);
+    temps.avancer(1s);
+    QCoreApplication::processEvents();
+    const QImage image = question->grab().toImage();
+    const QRect cadre(secondaire->mapTo(question.get(), QPoint()), secondaire->size());
+    // Le voile du bouton, pris au bord gauche, loin du libellé, diffère du fond de la carte juste à côté.
+    const QColor voile = image.pixelColor(cadre.left() + 4, cadre.center().y());
+    const QColor fond = image.pixelColor(cadre.left() - 4, cadre.center().y());
+    EXPECT_GT(std::abs(voile.lightness() - fond.lightness()), 8);
+    const QString dossier = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(dossier);
+    image.save(dossier + u"/question-mises-a-jour.png"_s);
+}
+
 TEST_F(PanneauMontre, UneCarteSansBoutonNAPasDeRangee)
 {
     // Un texte plus haut que l'image : la hauteur suit la colonne.
@@ -253,7 +281,7 @@ TEST_F(PanneauMontre, UneCarteSansBoutonNAPasDeRangee)
     EXPECT_GE(avecUn.sizeHint().height() - sans.sizeHint().height(), avecUn.boutonPrincipal()->sizeHint().height() + 4);
 }
 
-TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeBasCoinHautDroitFixe)
+TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeHautCoinBasDroitFixe)
 {
     EtatVersionPrete etat(std::nullopt, ChoixMiseAJour::demander);
     auto un = panneau(new VueVersionPrete(
@@ -265,7 +293,7 @@ TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeBasCoinHautDroitFixe)
     attendreLeTourSuivant();
     const QRect apres = un->geometry();
     EXPECT_GT(apres.height(), avant.height());
-    EXPECT_EQ(apres.topRight(), avant.topRight());
+    EXPECT_EQ(apres.bottomRight(), avant.bottomRight());
     EXPECT_EQ(un->redimensionnements(), 1);
     verifierTextesEntiers(*un, "attente ajoutée");
 
@@ -277,7 +305,7 @@ TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeBasCoinHautDroitFixe)
     // Même taille : rien ne bouge.
     etat.definirChoix(ChoixMiseAJour::automatique);
     attendreLeTourSuivant();
-    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
+    EXPECT_EQ(un->geometry().bottomRight(), avant.bottomRight());
     EXPECT_EQ(un->redimensionnements(), 2);
 }
 
@@ -291,7 +319,7 @@ TEST_F(PanneauMontre, UneAutreLangueLeRemesureMemeSansSignal)
     EXPECT_EQ(vue->carte().modele().titre, u"Suche läuft…"_s);
     EXPECT_EQ(un->size(), un->mesurer());
     EXPECT_NE(un->width(), avant.width());
-    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
+    EXPECT_EQ(un->geometry().bottomRight(), avant.bottomRight());
 }
 
 TEST_F(PanneauMontre, UnPanneauCliquableOuNon)
@@ -382,6 +410,6 @@ TEST_F(PanneauMontre, UneAutreLangueRefaitLaGrandeCarteEtSesBoutonsAttendentDeNo
     temps.avancer(1s);
     QTest::mouseClick(vue->carte().boutonPrincipal(), Qt::LeftButton);
     EXPECT_EQ(reponses, 1);
-    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
+    EXPECT_EQ(un->geometry().bottomRight(), avant.bottomRight());
     EXPECT_EQ(un->size(), un->mesurer());
 }

@@ -222,4 +222,79 @@ TEST_F(LancementLinux, UnLancementImpossibleEstRapporteAvecSaRaison)
     }
 }
 
+// L'ouvreur du bureau joué par un script à la place de xdg-open, seul sur le chemin de recherche : il note ce qu'il
+// reçoit puis finit sur le code donné. Sans lui, ni navigateur connu, le bureau refuse tout de suite.
+class OuvertureLinux : public LancementLinux
+{
+protected:
+    QByteArray cheminAvant = qgetenv("PATH");
+    QByteArray navigateurAvant = qgetenv("BROWSER");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dossier.path()).mkdir(u"bin"_s));
+        qputenv("PATH", dossier.filePath(u"bin"_s).toUtf8());
+        qunsetenv("BROWSER");
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", cheminAvant);
+        if (!navigateurAvant.isNull())
+            qputenv("BROWSER", navigateurAvant);
+    }
+
+    void ouvreur(int code)
+    {
+        ecrire(u"bin/xdg-open"_s,
+               "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \"" + dossier.filePath(u"recu.tmp"_s).toUtf8() +
+                   "\" && mv \"" + dossier.filePath(u"recu.tmp"_s).toUtf8() + "\" \"" +
+                   dossier.filePath(u"recu"_s).toUtf8() + "\"\nexit " + QByteArray::number(code) + "\n",
+               true);
+    }
+
+    QByteArray recu()
+    {
+        QFile fichier(dossier.filePath(u"recu"_s));
+        if (!essais::attendre([&] { return fichier.exists(); }) || !fichier.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray contenu = fichier.readAll();
+        fichier.remove();
+        return contenu;
+    }
+};
+
+TEST_F(OuvertureLinux, LAdresseOuLeCheminVontALOuvreurQuiDitSonEchec)
+{
+    EspaceTravailLinux espace;
+    const corvane::Adresse page = *corvane::Adresse::analyser(u"https://exemple.fr/a?b=c"_s);
+    const corvane::Adresse fichier = corvane::Adresse::depuisChemin(dossier.filePath(u"notes du jour.txt"_s));
+
+    ouvreur(0);
+    QStringList echecs;
+    const auto noter = [&echecs](const QString &raison) { echecs.append(raison); };
+    EXPECT_TRUE(espace.ouvrir(page, noter));
+    EXPECT_EQ(recu(), page.texte().toUtf8() + "\n");
+    EXPECT_TRUE(espace.ouvrir(fichier, noter));
+    EXPECT_EQ(recu(), fichier.cheminFichier().toUtf8() + "\n");
+    // L'ouvreur a fini sans faute : rien n'arrive ensuite.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(echecs.isEmpty());
+
+    // Rien pour ce genre d'adresse : xdg-open finit sur 3, et l'échec arrive à un tour suivant.
+    ouvreur(3);
+    EXPECT_TRUE(espace.ouvrir(page, noter));
+    EXPECT_TRUE(echecs.isEmpty());
+    ASSERT_TRUE(essais::attendre([&] { return !echecs.isEmpty(); }));
+    EXPECT_TRUE(echecs.constFirst().contains(u"code 3"_s)) << echecs.constFirst().toStdString();
+
+    // Ni ouvreur ni navigateur : le bureau refuse tout de suite.
+    QFile::remove(dossier.filePath(u"bin/xdg-open"_s));
+    echecs.clear();
+    EXPECT_FALSE(espace.ouvrir(page, noter));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(echecs.isEmpty());
+}
+
 } // namespace

@@ -18,6 +18,8 @@
 
 namespace corvane {
 
+static_assert(int(ControleurBarre::rayonFond) == PanneauBarre::rayon);
+
 namespace {
 
 // Une touche que la table du panneau ne nomme pas.

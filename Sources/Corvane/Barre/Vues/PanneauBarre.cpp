@@ -23,7 +23,7 @@ PanneauBarre::PanneauBarre()
     setObjectName(QStringLiteral("barre"));
     setWindowTitle(QStringLiteral("Pimlet"));
     resize(largeur, hauteurFenetre);
-    setMask(QRegion(0, 0, largeur, hauteurVisible_));
+    appliquerForme();
 }
 
 void PanneauBarre::definirHauteurVisible(int hauteur)
@@ -40,9 +40,15 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
     hauteurVisible_ = hauteur;
     // La forme part au serveur avant le dessin du contenu agrandi, dans le même envoi : rien d'ancien ne
     // paraît dans la part découverte.
-    setMask(QRegion(0, 0, width(), hauteurVisible_));
+    appliquerForme();
     if (contenu_)
         contenu_->setGeometry(0, 0, width(), hauteurVisible_);
+}
+
+void PanneauBarre::appliquerForme()
+{
+    const QRect montre(0, 0, width(), hauteurVisible_);
+    setMask(coinsDecoupes_ ? plateforme::FenetreAuxiliaireX11::formeArrondie(montre, rayon) : QRegion(montre));
 }
 
 QRect PanneauBarre::cadreVisible() const
@@ -90,6 +96,10 @@ void PanneauBarre::showEvent(QShowEvent *evenement)
     decouvert_ = QRegion();
     serieTransmise_ = false;
     plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    if (const bool decouper = !plateforme::FenetreAuxiliaireX11::compositionActive(); decouper != coinsDecoupes_) {
+        coinsDecoupes_ = decouper;
+        appliquerForme();
+    }
     QWidget::showEvent(evenement);
 }
 
@@ -103,7 +113,7 @@ void PanneauBarre::hideEvent(QHideEvent *evenement)
 void PanneauBarre::resizeEvent(QResizeEvent *evenement)
 {
     QWidget::resizeEvent(evenement);
-    setMask(QRegion(0, 0, width(), hauteurVisible_));
+    appliquerForme();
     if (contenu_)
         contenu_->setGeometry(0, 0, width(), hauteurVisible_);
 }

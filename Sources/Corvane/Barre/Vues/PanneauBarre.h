@@ -9,8 +9,9 @@ namespace corvane {
 // Elle garde sur le serveur X la hauteur de la plus haute des barres et n'en montre que le haut, découpé par
 // une forme (XShape) : changer de hauteur ne demande rien au gestionnaire de fenêtres, et la frappe qui
 // ouvre ou ferme la liste se repeint sans attendre son aller-retour. Hors de la forme, ni dessin ni clic :
-// ils vont aux fenêtres du dessous. Elle ne se déplace ni ne change de hauteur d'elle-même : seul son
-// contrôleur pose son cadre. Elle dit quand elle prend et quand elle perd le clavier.
+// ils vont aux fenêtres du dessous. Sans gestionnaire de composition, la forme suit aussi ses coins arrondis :
+// le serveur les montrerait noirs ; c'est décidé à chaque affichage. Elle ne se déplace ni ne change de hauteur
+// d'elle-même : seul son contrôleur pose son cadre. Elle dit quand elle prend et quand elle perd le clavier.
 class PanneauBarre : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     static constexpr int largeur = 680;
     static constexpr int hauteurInitiale = 60;
     static constexpr int hauteurFenetre = 500;
+    // Le rayon des coins du fond.
+    static constexpr int rayon = 16;
 
     PanneauBarre();
 
@@ -48,6 +51,8 @@ protected:
     void hideEvent(QHideEvent *evenement) override;
 
 private:
+    // La forme de la part montrée, aux coins découpés sans composition.
+    void appliquerForme();
     // Une exposition (`derniere` : la fin de sa série) de ce qu'un agrandissement a découvert : déjà peinte,
     // Qt n'a pas à la recopier.
     bool dejaPeinte(const QRect &zone, bool derniere);
@@ -57,6 +62,7 @@ private:
 
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
+    bool coinsDecoupes_ = false;
     // Ce que les agrandissements de la forme ont découvert et que le serveur n'a pas encore dit exposé.
     QRegion decouvert_;
     // Une série d'expositions dont une part est passée à Qt : sa fin doit lui parvenir.

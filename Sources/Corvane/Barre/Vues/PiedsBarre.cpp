@@ -143,8 +143,10 @@ RangeeIndications::Disposition RangeeIndications::disposer() const
     const QSize texte = tailleTexte(texte_, police_);
     const int limite =
         disposition.places.isEmpty() ? width() - marge : disposition.places.first().titre.left() - entreIndications;
-    disposition.texte = QRect(QPoint(marge, (height() - texte.height()) / 2),
-                              QSize(std::clamp(limite - marge, 0, texte.width()), texte.height()));
+    int largeurTexte = std::clamp(limite - marge, 0, texte.width());
+    if (entierOuRien_ && largeurTexte < texte.width())
+        largeurTexte = 0;
+    disposition.texte = QRect(QPoint(marge, (height() - texte.height()) / 2), QSize(largeurTexte, texte.height()));
     return disposition;
 }
 
@@ -231,6 +233,7 @@ PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, Q
 {
     // Le nom du programme, tel quel dans toutes les langues.
     definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire(palette()));
+    texteEntierOuRien();
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
 }

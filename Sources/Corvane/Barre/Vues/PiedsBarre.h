@@ -51,12 +51,14 @@ public:
         QList<QRect> touches;
     };
     // Le texte et les indications, dans l'ordre, pour la largeur du pied. Quand tout ne tient pas, le texte se
-    // coupe, puis les titres les plus longs.
+    // coupe (ou disparaît, s'il ne se montre qu'entier), puis les titres les plus longs.
     QRect cadreTexte() const;
     QList<Place> places() const;
 
 protected:
     void definirTexte(const QString &texte, const QFont &police, const QColor &couleur);
+    // Un nom ne se coupe pas : il se montre entier, ou pas du tout.
+    void texteEntierOuRien() { entierOuRien_ = true; }
     void afficherIndications(const QList<corvane::Indication> &indications);
     void paintEvent(QPaintEvent *evenement) override;
 
@@ -75,6 +77,7 @@ private:
     QColor couleur_;
     QList<corvane::Indication> indications_;
     QString cle_;
+    bool entierOuRien_ = false;
 };
 
 // Le pied de la barre en recherche : le nom du programme, ce que font Entrée, Ctrl+S, Ctrl+Entrée et Échap.

@@ -59,6 +59,14 @@ std::optional<Tuile> tuile(const Resultat &resultat)
     }
 }
 
+// Une ligne qui mène à une page web : un raccourci vers une adresse, une page des navigateurs.
+bool versLeWeb(const Resultat &resultat)
+{
+    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
+        return cas->raccourci.genre == RaccourciPerso::Genre::adresse;
+    return resultat.si<Resultat::CasPage>() != nullptr;
+}
+
 QIcon image(const Resultat &resultat, Icones &icones)
 {
     if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
@@ -150,8 +158,12 @@ void LigneResultat::dessinerIcone(QPainter &peintre, const QRectF &cadre) const
         StyleBarre::dessinerTuile(peintre, cadre, t->couleur, t->symbole, t->taille);
         return;
     }
-    if (image_.isNull())
+    if (image_.isNull()) {
+        // Sans icône du bureau, une ligne web prend le symbole de la recherche sur le web.
+        if (versLeWeb(resultat_))
+            StyleBarre::dessinerTuile(peintre, cadre, StyleBarre::bleu, u"globe"_s, 15);
         return;
+    }
     // L'image est étirée au cadre, avec un lissage soigné.
     const qreal echelle = devicePixelRatioF();
     const QPixmap pixmap = image_.pixmap((cadre.size() * echelle).toSize());

@@ -199,14 +199,21 @@ EntreeMisesAJour entreeMisesAJour(const MisesAJour &misesAJour)
                             misesAJour.etatVersion(),
                             misesAJour.versionQuiSInstalleSeule(),
                             MisesAJour::version(),
-                            MisesAJour::adresseTelechargement().has_value()};
+                            MisesAJour::adresseTelechargement().has_value(),
+                            !misesAJour.miseAJourEnPanne()};
 }
 
 GroupeMisesAJour groupeMisesAJour(const EntreeMisesAJour &entree)
 {
     GroupeMisesAJour groupe;
-    groupe.automatique = entree.choix == ChoixMiseAJour::automatique;
     groupe.telechargement = entree.telechargement;
+    if (!entree.seMetAJour) {
+        groupe.actif = false;
+        groupe.explication = Localisation::texte(u"Cette version de Pimlet ne se met pas à jour d'elle-même.");
+        groupe.version = Localisation::texte(u"Version %1").arg(entree.version);
+        return groupe;
+    }
+    groupe.automatique = entree.choix == ChoixMiseAJour::automatique;
     if (groupe.automatique)
         groupe.explication = Localisation::texte(
             u"Elles s'installent quand vous ne vous servez pas de Pimlet, puis il se relance tel que vous l'avez "

@@ -181,11 +181,15 @@ struct EntreeMisesAJour
     std::optional<QString> versionQuiSInstalleSeule;
     QString version;
     bool telechargement = false;
+    // Faux quand le cadre n'a pas démarré : cette construction n'a ni flux ni clé.
+    bool seMetAJour = true;
 };
 EntreeMisesAJour entreeMisesAJour(const MisesAJour &misesAJour);
 
 struct GroupeMisesAJour
 {
+    // Faux sans mises à jour : l'interrupteur est grisé et il n'y a rien à rechercher.
+    bool actif = true;
     bool automatique = false;
     QString explication;
     QString version;

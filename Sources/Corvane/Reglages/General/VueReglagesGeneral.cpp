@@ -70,8 +70,10 @@ GroupeMisesAJour::GroupeMisesAJour(MisesAJour &misesAJour, std::function<void(co
     const QString titreAutomatique = Localisation::texte(u"Installer les mises à jour automatiquement");
     interrupteur_ = new StyleBascule(titreAutomatique, StyleBascule::Taille::normale);
     interrupteur_->setChecked(modele.automatique);
+    interrupteur_->setEnabled(modele.actif);
     automatique_ = new LigneReglage(titreAutomatique, modele.explication, nullptr, {interrupteur_});
     bouton_ = new BoutonReglages(modele.bouton, BoutonReglages::Genre::simple);
+    bouton_->setVisible(modele.actif);
     version_ = new LigneReglage(Localisation::texte(u"Version installée"), modele.version, nullptr, {bouton_});
     QList<QWidget *> contenu{automatique_, new FiletCarte, version_};
     if (const std::optional<Adresse> adresse = MisesAJour::adresseTelechargement()) {
@@ -108,10 +110,12 @@ void GroupeMisesAJour::actualiser()
     const ModeleGeneral::GroupeMisesAJour modele =
         ModeleGeneral::groupeMisesAJour(ModeleGeneral::entreeMisesAJour(misesAJour_));
     interrupteur_->setChecked(modele.automatique);
+    interrupteur_->setEnabled(modele.actif);
     automatique_->explication()->changerTexte(modele.explication);
     version_->explication()->changerTexte(modele.version);
     bouton_->setText(modele.bouton);
     bouton_->setAccessibleName(modele.bouton);
+    bouton_->setVisible(modele.actif);
     bouton_->updateGeometry();
 }
 

@@ -1,5 +1,6 @@
 #include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 
+#include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
@@ -152,6 +153,9 @@ void LigneRaccourci::paintEvent(QPaintEvent *)
     const QRect place(16, (height() - 20) / 2, 20, 20);
     if (!icone_.isNull())
         icone_.paint(&peintre, place);
+    else if (raccourci_.genre == RaccourciPerso::Genre::adresse)
+        // Sans icône du bureau, le symbole des lignes web de la barre, à l'échelle de la place.
+        vues::StyleBarre::dessinerTuile(peintre, place, vues::StyleBarre::bleu, u"globe"_s, 15.0 * place.width() / 28);
 
     // Les textes occupent ce que laissent la puce et les commandes.
     const int gauche = puce_->geometry().right() + 1 + 10;

@@ -385,6 +385,18 @@ TEST_F(ModeleGeneralTest, LeGroupeDesMisesAJourDansChaqueEtatDeVersion)
         EXPECT_EQ(groupe.version, c.version);
         EXPECT_EQ(groupe.bouton, c.bouton);
     }
+    // Sans cadre démarré, quel que soit le choix enregistré : le groupe dit que rien ne se met à jour.
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        EntreeMisesAJour entree = c.entree;
+        entree.seMetAJour = false;
+        const GroupeMisesAJour groupe = groupeMisesAJour(entree);
+        EXPECT_FALSE(groupe.actif);
+        EXPECT_FALSE(groupe.automatique);
+        EXPECT_EQ(groupe.explication, u"Cette version de Pimlet ne se met pas à jour d'elle-même."_s);
+        EXPECT_EQ(groupe.version, u"Version 2.3"_s);
+    }
+    EXPECT_TRUE(groupeMisesAJour(cas[0].entree).actif);
     EntreeMisesAJour sansFlux;
     EXPECT_FALSE(groupeMisesAJour(sansFlux).telechargement);
     sansFlux.telechargement = true;

@@ -323,3 +323,30 @@ TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
     EXPECT_EQ(liste->lignes().at(derniere)->y(), int(derniere) * ListeRaccourcis::pas);
     EXPECT_LT(baties(), 150);
 }
+
+// Un raccourci web sans icône du bureau montre, à la place de l'icône, le globe bleu des lignes web de la barre ;
+// un raccourci vers une application sans icône garde sa place vide.
+TEST(LigneRaccourciSansIcone, LeWebPrendLeGlobeDeLaBarre)
+{
+    RaccourciPerso appli = raccourciVue(u"ed"_s, u"/usr/share/applications/ed.desktop"_s);
+    appli.genre = RaccourciPerso::Genre::appli;
+    const auto bleuAuCentre = [](const RaccourciPerso &raccourci) {
+        LigneRaccourci ligne(raccourci, QIcon());
+        ligne.resize(560, LigneRaccourci::hauteurLigne);
+        QImage image(ligne.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        ligne.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // La place de l'icône : 16 du bord, 20 de côté, au milieu de la hauteur ; on en compte les points bleus.
+        const QRect place(16, (LigneRaccourci::hauteurLigne - 20) / 2, 20, 20);
+        int bleus = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                bleus += c.blue() > 200 && c.red() < 60;
+            }
+        }
+        return bleus;
+    };
+    EXPECT_GT(bleuAuCentre(raccourciVue(u"wiki"_s, u"https://fr.wikipedia.org"_s)), 100);
+    EXPECT_EQ(bleuAuCentre(appli), 0);
+}
