@@ -13,12 +13,15 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -112,6 +115,62 @@ TEST_F(VueReglagesTest, LeClavierParcourtLaBarreLateraleDansSonOrdre)
     }
     for (std::size_t i = 0; i < ongletsReglages.size(); ++i)
         EXPECT_EQ(ordre[qsizetype(i)], fenetre->barreLaterale()->bouton(ongletsReglages[i]));
+}
+
+TEST_F(VueReglagesTest, LAnneauDuFocusNeResteQueSurLOngletChoisi)
+{
+    const auto fenetre = vue();
+    fenetre->show();
+    fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+    BarreLateraleReglages *barre = fenetre->barreLaterale();
+    BoutonSection *general = barre->bouton(OngletReglages::general);
+    const auto anneaux = [barre] {
+        QList<OngletReglages> avecAnneau;
+        for (const OngletReglages onglet : ongletsReglages) {
+            if (barre->bouton(onglet)->anneauVisible())
+                avecAnneau.append(onglet);
+        }
+        return avecAnneau;
+    };
+    // Général, ni choisi ni au clavier, tel qu'il doit rester.
+    etat->setOnglet(OngletReglages::compte);
+    if (QWidget *avant = QApplication::focusWidget())
+        avant->clearFocus();
+    QApplication::processEvents();
+    const QImage generalSeul = general->grab().toImage();
+
+    // Le clavier venu par Tab sur Général, puis un clic sur Raccourcis : plus aucun anneau sur Général.
+    general->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(anneaux(), QList{OngletReglages::general});
+    BoutonSection *raccourcis = barre->bouton(OngletReglages::raccourcis);
+    QTest::mouseClick(raccourcis, Qt::LeftButton, {}, raccourcis->rect().center());
+    EXPECT_EQ(etat->onglet(), OngletReglages::raccourcis);
+    EXPECT_TRUE(raccourcis->hasFocus());
+    EXPECT_EQ(anneaux(), QList<OngletReglages>{});
+    QApplication::processEvents();
+    EXPECT_EQ(general->grab().toImage(), generalSeul);
+
+    // Au clavier, un onglet choisi d'ailleurs prend le clavier et son anneau.
+    general->setFocus(Qt::TabFocusReason);
+    etat->setOnglet(OngletReglages::compte);
+    EXPECT_EQ(anneaux(), QList{OngletReglages::compte});
+
+    // Le clavier dans la page qui s'en va : il revient au bouton de l'onglet choisi.
+    etat->setOnglet(OngletReglages::general);
+    QApplication::processEvents();
+    QWidget *dansLaPage = nullptr;
+    for (QWidget *controle : fenetre->page()->findChildren<QWidget *>()) {
+        if ((controle->focusPolicy() & Qt::TabFocus) && controle->isVisibleTo(fenetre.get())) {
+            dansLaPage = controle;
+            break;
+        }
+    }
+    ASSERT_NE(dansLaPage, nullptr);
+    dansLaPage->setFocus(Qt::TabFocusReason);
+    etat->setOnglet(OngletReglages::espaces);
+    EXPECT_TRUE(barre->bouton(OngletReglages::espaces)->hasFocus());
+    EXPECT_EQ(anneaux(), QList{OngletReglages::espaces});
 }
 
 TEST_F(VueReglagesTest, UneAutreLangueRefaitToutLeContenu)
