@@ -212,6 +212,9 @@ void VueReglages::montrerOnglet(OngletReglages onglet)
     if (!sansDefilement_) {
         defilement = new QScrollArea;
         defilement->setFrameShape(QFrame::NoFrame);
+        // Le défilement n'est pas un arrêt du clavier : il n'a rien pour le montrer, et Tab fait déjà défiler
+        // jusqu'au contrôle suivant.
+        defilement->setFocusPolicy(Qt::NoFocus);
         defilement->setWidgetResizable(true);
         defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         defilement->setWidget(page);

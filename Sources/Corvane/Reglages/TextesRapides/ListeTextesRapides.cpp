@@ -366,6 +366,8 @@ ListeTextesRapides::ListeTextesRapides(TextesRapides &textesRapides, QWidget *pa
 
     defilement_ = new QScrollArea(this);
     defilement_->setFrameShape(QFrame::NoFrame);
+    // Pas un arrêt du clavier : ce sont les lignes qui le prennent.
+    defilement_->setFocusPolicy(Qt::NoFocus);
     defilement_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     defilement_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     defilement_->setWidgetResizable(false);
