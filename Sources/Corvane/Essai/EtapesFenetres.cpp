@@ -10,6 +10,8 @@
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/ModeleAccueil.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Socle/Preferences.h"
@@ -246,6 +248,11 @@ QCoro::Task<> fenetresRefus(plateforme::Systeme &systeme, std::optional<QString>
         systeme.defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
     auto *cadre = new QWidget;
     cadre->setFixedWidth(largeurRefus);
+    // Le fond de la charte, sous les textes qui en prennent les couleurs.
+    QPalette fond = cadre->palette();
+    fond.setColor(QPalette::Window, CharteReglages::fenetre.couleur());
+    cadre->setPalette(fond);
+    cadre->setAutoFillBackground(true);
     auto *pile = new QVBoxLayout(cadre);
     pile->setContentsMargins(margeRefus, margeRefus, margeRefus, margeRefus);
     pile->setSpacing(espacementRefus);

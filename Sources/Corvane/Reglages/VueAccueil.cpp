@@ -3,17 +3,21 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/Kit/BoutonReglages.h"
+#include "Corvane/Reglages/Kit/CarteReglages.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/StyleBascule.h"
+#include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
-#include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,25 +26,41 @@ namespace corvane {
 
 namespace {
 
-// La police du système à cette taille (en points de l'écran, un pixel chacun) et à cette graisse.
-QFont police(const QWidget &widget, double taille, QFont::Weight poids = QFont::Normal)
+// Un texte de l'accueil à cette taille (en points de l'écran, un pixel chacun), dans une couleur de la charte ;
+// `coupe` : à la ligne autant qu'il faut, sinon sur une ligne.
+TexteReglages *texte(const QString &contenu, double taille, QWidget *parent, bool secondaire = false, bool coupe = true,
+                     QFont::Weight poids = QFont::Normal)
 {
-    QFont resultat = widget.font();
-    resultat.setPixelSize(qMax(1, qRound(taille)));
-    resultat.setWeight(poids);
-    return resultat;
-}
-
-QLabel *texte(const QString &contenu, double taille, QWidget *parent, bool secondaire = false, bool coupe = true)
-{
-    auto *etiquette = new QLabel(contenu, parent);
-    etiquette->setFont(police(*parent, taille));
-    etiquette->setWordWrap(coupe);
-    if (secondaire)
-        etiquette->setForegroundRole(QPalette::PlaceholderText);
-    etiquette->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto *etiquette = new TexteReglages(contenu, StyleKit::police(taille, poids),
+                                        secondaire ? CharteReglages::texte2 : CharteReglages::texte1, parent);
+    etiquette->uneLigne(!coupe);
+    // Sur une ligne, le texte garde sa largeur entière à côté d'un ressort, même changé après coup.
+    if (!coupe)
+        etiquette->setSizePolicy(QSizePolicy::Fixed, etiquette->sizePolicy().verticalPolicy());
     return etiquette;
 }
+
+// Le libellé de l'interrupteur : un clic dessus le bascule, comme celui d'une case à cocher.
+class LibelleBascule : public TexteReglages
+{
+public:
+    LibelleBascule(const QString &contenu, StyleBascule &bascule, QWidget *parent)
+        : TexteReglages(contenu, StyleKit::police(13), CharteReglages::texte1, parent)
+        , bascule_(bascule)
+    {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *evenement) override
+    {
+        if (evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint()) &&
+            bascule_.isEnabled())
+            bascule_.click();
+        TexteReglages::mouseReleaseEvent(evenement);
+    }
+
+private:
+    StyleBascule &bascule_;
+};
 
 // Le rond plein, coché en vert ou barré en rouge.
 QPixmap pastille(bool accordee, int cote, qreal echelle)
@@ -69,14 +89,6 @@ QPixmap pastille(bool accordee, int cote, qreal echelle)
     return image;
 }
 
-QFrame *separateur(QWidget *parent)
-{
-    auto *ligne = new QFrame(parent);
-    ligne->setFrameShape(QFrame::HLine);
-    ligne->setFrameShadow(QFrame::Sunken);
-    return ligne;
-}
-
 } // namespace
 
 // --- VueLigneAutorisation
@@ -93,8 +105,7 @@ VueLigneAutorisation::VueLigneAutorisation(const LigneAutorisation &ligne, QWidg
 
     auto *textes = new QVBoxLayout;
     textes->setSpacing(3);
-    titre_ = texte(QString(), 13, this, false, false);
-    titre_->setFont(police(*this, 13, QFont::DemiBold));
+    titre_ = texte(QString(), 13, this, false, false, QFont::DemiBold);
     explication_ = texte(QString(), 12, this, true);
     consigne_ = texte(QString(), 12, this, true);
     textes->addWidget(titre_);
@@ -103,10 +114,9 @@ VueLigneAutorisation::VueLigneAutorisation(const LigneAutorisation &ligne, QWidg
     rangee->addLayout(textes, 1);
     rangee->addSpacing(8);
 
-    accorde_ = texte(QString(), 12, this, true, false);
-    accorde_->setFont(police(*this, 12, QFont::Medium));
-    ouvrir_ = new QPushButton(this);
-    connect(ouvrir_, &QPushButton::clicked, this, [this] {
+    accorde_ = texte(QString(), 12, this, true, false, QFont::Medium);
+    ouvrir_ = new BoutonReglages(QString(), BoutonReglages::Genre::or_, this);
+    connect(ouvrir_, &QAbstractButton::clicked, this, [this] {
         if (ligne_.ouvrir)
             ligne_.ouvrir();
     });
@@ -121,16 +131,24 @@ void VueLigneAutorisation::afficher(const LigneAutorisation &ligne)
     const QString etat = ligne.accordee ? Localisation::texte(u"Accordé") : Localisation::texte(u"Non accordé");
     symbole_->setPixmap(pastille(ligne.accordee, 20, devicePixelRatioF()));
     symbole_->setAccessibleName(etat);
-    titre_->setText(ligne.titre);
-    explication_->setText(ligne.explication);
-    consigne_->setText(ligne.consigne);
+    titre_->changerTexte(ligne.titre);
+    explication_->changerTexte(ligne.explication);
+    consigne_->changerTexte(ligne.consigne);
     consigne_->setVisible(!ligne.accordee);
-    accorde_->setText(Localisation::texte(u"Accordé"));
+    accorde_->changerTexte(Localisation::texte(u"Accordé"));
     accorde_->setVisible(ligne.accordee);
     ouvrir_->setText(Localisation::texte(u"Ouvrir les Réglages"));
     ouvrir_->setAccessibleName(ouvrir_->text() + u" — "_s + ligne.titre);
     ouvrir_->setVisible(!ligne.accordee);
     setAccessibleName(ligne.titre + u", "_s + etat);
+}
+
+QStringList VueLigneAutorisation::textes() const
+{
+    QStringList liste{titre_->texte(), explication_->texte()};
+    if (!consigne_->isHidden())
+        liste.append(consigne_->texte());
+    return liste;
 }
 
 // --- VueAccueil
@@ -146,7 +164,9 @@ VueAccueil::VueAccueil(EtatReglages &etat, Localisation &localisation, const Age
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     setFixedWidth(largeur);
+    colorer();
     construire();
+    connect(&CharteReglages::avis(), &AvisApparence::changee, this, &VueAccueil::colorer);
     connect(&localisation_, &Localisation::langueChangee, this, &VueAccueil::construire);
     for (const auto signal : {&EtatReglages::raccourciChange, &EtatReglages::ouvertureSessionChange,
                               &EtatReglages::ouvertureAApprouverChange, &EtatReglages::messageOuvertureChange,
@@ -184,9 +204,10 @@ void VueAccueil::construire()
         auto *salut = new QVBoxLayout;
         salut->setSpacing(4);
         salut->setContentsMargins(0, 0, 0, 12);
-        auto *titre = texte(Localisation::texte(u"Bienvenue dans Pimlet"), 22, corps, false, true);
-        titre->setFont(PoliceMarque::titre(22));
-        titre->setAccessibleName(titre->text());
+        auto *titre = new TexteReglages(Localisation::texte(u"Bienvenue dans Pimlet"), PoliceMarque::titre(22),
+                                        CharteReglages::texte1, corps);
+        titre->marquerTitre();
+        titre->setAccessibleName(titre->texte());
         salut->addWidget(titre);
         salut->addWidget(texte(Localisation::texte(u"Une barre pour ouvrir, chercher et demander, où que vous soyez."),
                                13, corps, true));
@@ -221,33 +242,40 @@ void VueAccueil::construire()
                             u"barre. À l'ouverture de session, il rouvre vos applications et remet chaque fenêtre à "
                             u"sa place. Il ne retient le titre d'une fenêtre que si son application en a plusieurs."),
         13.5, corps));
-    pile->addWidget(separateur(corps));
+    pile->addWidget(new FiletCarte(corps));
     accesComplet_ = new VueLigneAutorisation(ligneAccesComplet(etat_.accesComplet()), corps);
     accessibilite_ = new VueLigneAutorisation(ligneAccessibilite(etat_.accessibilite()), corps);
     pile->addWidget(accesComplet_);
     pile->addWidget(accessibilite_);
-    pile->addWidget(separateur(corps));
+    pile->addWidget(new FiletCarte(corps));
 
     // Le bas : l'ouverture à la session, puis « Commencer ».
     {
         auto *bas = new QHBoxLayout;
         auto *gauche = new QVBoxLayout;
         gauche->setSpacing(4);
-        interrupteur_ = new QCheckBox(Localisation::texte(u"Ouvrir Pimlet à l'ouverture de session"), corps);
-        connect(interrupteur_, &QCheckBox::toggled, this, [this](bool coche) {
-            // Coché et grisé, il montre seulement l'inscription en place.
+        const QString titreOuverture = Localisation::texte(u"Ouvrir Pimlet à l'ouverture de session");
+        interrupteur_ = new StyleBascule(titreOuverture, StyleBascule::Taille::normale, corps);
+        connect(interrupteur_, &QAbstractButton::toggled, this, [this](bool coche) {
+            // Allumé et grisé, il montre seulement l'inscription en place.
             if (interrupteur_->isEnabled())
                 ouvrirALaSession_ = coche;
         });
-        gauche->addWidget(interrupteur_);
+        auto *ligneOuverture = new QHBoxLayout;
+        ligneOuverture->setContentsMargins(0, 0, 0, 0);
+        ligneOuverture->setSpacing(6);
+        ligneOuverture->addWidget(interrupteur_, 0, Qt::AlignVCenter);
+        ligneOuverture->addWidget(new LibelleBascule(titreOuverture, *interrupteur_, corps), 1, Qt::AlignVCenter);
+        gauche->addLayout(ligneOuverture);
         approbation_ = new QWidget(corps);
         {
             auto *ligne = new QHBoxLayout(approbation_);
             ligne->setContentsMargins(0, 0, 0, 0);
             ligne->addWidget(
                 texte(Localisation::texte(u"À autoriser dans les Réglages Système."), 11.5, approbation_, true, false));
-            auto *ouvrir = new QPushButton(Localisation::texte(u"Ouvrir les Réglages"), approbation_);
-            connect(ouvrir, &QPushButton::clicked, this, [this] {
+            auto *ouvrir = new BoutonReglages(Localisation::texte(u"Ouvrir les Réglages"),
+                                              BoutonReglages::Genre::simple, approbation_);
+            connect(ouvrir, &QAbstractButton::clicked, this, [this] {
                 if (actions_.ouvrirOuvertureSession)
                     actions_.ouvrirOuvertureSession();
             });
@@ -256,16 +284,11 @@ void VueAccueil::construire()
         }
         gauche->addWidget(approbation_);
         messageOuverture_ = texte(QString(), 11.5, corps);
-        QPalette rouge = messageOuverture_->palette();
-        rouge.setColor(QPalette::WindowText, QColor(0xC8, 0x37, 0x2F));
-        messageOuverture_->setPalette(rouge);
+        messageOuverture_->changerCouleur(CharteReglages::rouge);
         gauche->addWidget(messageOuverture_);
         bas->addLayout(gauche, 1);
-        commencer_ = new QPushButton(Localisation::texte(u"Commencer"), corps);
-        commencer_->setDefault(true);
-        commencer_->setAutoDefault(true);
-        commencer_->setMinimumHeight(32);
-        connect(commencer_, &QPushButton::clicked, this, &VueAccueil::commencer);
+        commencer_ = new BoutonReglages(Localisation::texte(u"Commencer"), BoutonReglages::Genre::bleu, corps);
+        connect(commencer_, &QAbstractButton::clicked, this, &VueAccueil::commencer);
         bas->addWidget(commencer_, 0, Qt::AlignTop);
         pile->addLayout(bas);
     }
@@ -299,14 +322,29 @@ void VueAccueil::relire()
     accesComplet_->afficher(ligneAccesComplet(etat_.accesComplet()));
     accessibilite_->afficher(ligneAccessibilite(etat_.accessibilite()));
     const ModeleAccueil::Interrupteur etat = ModeleAccueil::interrupteur(etat_.ouvertureSession(), ouvrirALaSession_);
-    {
-        const QSignalBlocker silence(interrupteur_);
-        interrupteur_->setEnabled(etat.modifiable);
-        interrupteur_->setChecked(etat.coche);
-    }
+    // Sans faire taire l'interrupteur : il glisse sur ce qu'il apprend ; grisé, il ne touche pas au souhait.
+    interrupteur_->setEnabled(etat.modifiable);
+    interrupteur_->setChecked(etat.coche);
     approbation_->setVisible(etat_.ouvertureAApprouver());
-    messageOuverture_->setText(etat_.messageOuverture().value_or(QString()));
+    messageOuverture_->changerTexte(etat_.messageOuverture().value_or(QString()));
     messageOuverture_->setVisible(etat_.messageOuverture().has_value());
+}
+
+void VueAccueil::colorer()
+{
+    // Les textes du kit prennent leurs couleurs à la charte au dessin ; la touche de la barre suit la palette.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, CharteReglages::fenetre.couleur());
+    palette.setColor(QPalette::WindowText, CharteReglages::texte1.couleur());
+    palette.setColor(QPalette::Text, CharteReglages::texte1.couleur());
+    palette.setColor(QPalette::PlaceholderText, CharteReglages::texte2.couleur());
+    setPalette(palette);
+    update();
+}
+
+void VueAccueil::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), CharteReglages::fenetre.couleur());
 }
 
 void VueAccueil::commencer()

@@ -6,20 +6,20 @@
 
 #include <functional>
 
-class QAbstractButton;
-class QCheckBox;
 class QLabel;
-class QPushButton;
 
 namespace corvane {
 
+class BoutonReglages;
 class EtatReglages;
 class Localisation;
+class StyleBascule;
+class TexteReglages;
 struct Agent;
 
 // Une ligne d'autorisation : la pastille accordée ou non, le nom, l'explication, la consigne tant qu'elle
-// n'est pas accordée, et à droite « Accordé » ou le bouton « Ouvrir les Réglages ». Mise à jour sur place :
-// le bouton garde le clavier quand l'état est relu.
+// n'est pas accordée, et à droite « Accordé » ou le bouton « Ouvrir les Réglages », dans la charte des réglages.
+// Mise à jour sur place : le bouton garde le clavier quand l'état est relu.
 class VueLigneAutorisation : public QWidget
 {
     Q_OBJECT
@@ -28,21 +28,24 @@ public:
     explicit VueLigneAutorisation(const LigneAutorisation &ligne, QWidget *parent = nullptr);
 
     void afficher(const LigneAutorisation &ligne);
-    QPushButton *boutonOuvrir() const { return ouvrir_; }
+    BoutonReglages *boutonOuvrir() const { return ouvrir_; }
+    // Les textes montrés, dans l'ordre : le titre, l'explication, puis la consigne quand elle paraît.
+    QStringList textes() const;
 
 private:
     LigneAutorisation ligne_;
     QLabel *symbole_;
-    QLabel *titre_;
-    QLabel *explication_;
-    QLabel *consigne_;
-    QLabel *accorde_;
-    QPushButton *ouvrir_;
+    TexteReglages *titre_;
+    TexteReglages *explication_;
+    TexteReglages *consigne_;
+    TexteReglages *accorde_;
+    BoutonReglages *ouvrir_;
 };
 
 // Le contenu de la fenêtre d'accueil : le salut, la touche qui ouvre la barre et comment demander à
 // l'assistant, le rangement des fenêtres, les deux autorisations, l'ouverture à la session et « Commencer ».
-// Suit l'état des réglages ; refait tout entier quand la langue de l'interface change. Fil principal.
+// Dessinée dans la charte des réglages, claire ou sombre, avec les contrôles de leur kit. Suit l'état des
+// réglages ; refait tout entier quand la langue de l'interface change. Fil principal.
 class VueAccueil : public QWidget
 {
     Q_OBJECT
@@ -69,16 +72,20 @@ public:
     // Le souhait d'ouvrir le programme à la session, tant qu'il n'y est pas inscrit.
     bool ouvrirALaSession() const { return ouvrirALaSession_; }
     // Le bouton « Commencer » ; ce que fait son clic.
-    QPushButton *boutonCommencer() const { return commencer_; }
+    BoutonReglages *boutonCommencer() const { return commencer_; }
     void commencer();
-    QCheckBox *interrupteur() const { return interrupteur_; }
+    StyleBascule *interrupteur() const { return interrupteur_; }
     VueLigneAutorisation *ligneAccesComplet() const { return accesComplet_; }
     VueLigneAutorisation *ligneAccessibilite() const { return accessibilite_; }
     int constructions() const { return constructions_; }
 
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
 private:
     void construire();
     void relire();
+    void colorer();
     LigneAutorisation ligneAccesComplet(bool accordee) const;
     LigneAutorisation ligneAccessibilite(bool accordee) const;
 
@@ -89,13 +96,13 @@ private:
     bool ouvrirALaSession_ = true;
     QWidget *corps_ = nullptr;
     QWidget *touche_ = nullptr;
-    QLabel *consigneAgent_ = nullptr;
+    TexteReglages *consigneAgent_ = nullptr;
     VueLigneAutorisation *accesComplet_ = nullptr;
     VueLigneAutorisation *accessibilite_ = nullptr;
-    QCheckBox *interrupteur_ = nullptr;
+    StyleBascule *interrupteur_ = nullptr;
     QWidget *approbation_ = nullptr;
-    QLabel *messageOuverture_ = nullptr;
-    QPushButton *commencer_ = nullptr;
+    TexteReglages *messageOuverture_ = nullptr;
+    BoutonReglages *commencer_ = nullptr;
     int constructions_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -117,8 +118,14 @@ BoutonSection *BarreLateraleReglages::bouton(OngletReglages onglet) const
 
 void BarreLateraleReglages::montrerOnglet(OngletReglages onglet)
 {
-    for (const OngletReglages autre : ongletsReglages)
-        sections_[std::size_t(autre)]->changerChoix(autre == onglet);
+    BoutonSection *choisie = sections_[std::size_t(onglet)];
+    for (const OngletReglages autre : ongletsReglages) {
+        BoutonSection *section = sections_[std::size_t(autre)];
+        section->changerChoix(autre == onglet);
+        // Le clavier suit l'onglet choisi d'ailleurs : l'anneau ne reste pas sur l'ancien.
+        if (section != choisie && section->hasFocus())
+            choisie->prendreFocusDe(*section);
+    }
 }
 
 void BarreLateraleReglages::paintEvent(QPaintEvent *)
@@ -205,6 +212,9 @@ void VueReglages::montrerOnglet(OngletReglages onglet)
     if (!sansDefilement_) {
         defilement = new QScrollArea;
         defilement->setFrameShape(QFrame::NoFrame);
+        // Le défilement n'est pas un arrêt du clavier : il n'a rien pour le montrer, et Tab fait déjà défiler
+        // jusqu'au contrôle suivant.
+        defilement->setFocusPolicy(Qt::NoFocus);
         defilement->setWidgetResizable(true);
         defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         defilement->setWidget(page);
@@ -215,6 +225,9 @@ void VueReglages::montrerOnglet(OngletReglages onglet)
         posee = defilement;
     }
     if (ancienne) {
+        // Le clavier était dans la page qui part : il va au bouton de l'onglet, pas au premier venu.
+        if (ancienne->isAncestorOf(QApplication::focusWidget()))
+            barre_->bouton(onglet)->setFocus(Qt::OtherFocusReason);
         retirer(*colonne_, ancienne, posee);
     } else {
         colonne_->addWidget(posee, 1);

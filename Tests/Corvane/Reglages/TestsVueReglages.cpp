@@ -5,7 +5,10 @@
 
 #include "Corvane/Reglages/BancReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
@@ -13,12 +16,15 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -112,6 +118,62 @@ TEST_F(VueReglagesTest, LeClavierParcourtLaBarreLateraleDansSonOrdre)
     }
     for (std::size_t i = 0; i < ongletsReglages.size(); ++i)
         EXPECT_EQ(ordre[qsizetype(i)], fenetre->barreLaterale()->bouton(ongletsReglages[i]));
+}
+
+TEST_F(VueReglagesTest, LAnneauDuFocusNeResteQueSurLOngletChoisi)
+{
+    const auto fenetre = vue();
+    fenetre->show();
+    fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+    BarreLateraleReglages *barre = fenetre->barreLaterale();
+    BoutonSection *general = barre->bouton(OngletReglages::general);
+    const auto anneaux = [barre] {
+        QList<OngletReglages> avecAnneau;
+        for (const OngletReglages onglet : ongletsReglages) {
+            if (barre->bouton(onglet)->anneauVisible())
+                avecAnneau.append(onglet);
+        }
+        return avecAnneau;
+    };
+    // Général, ni choisi ni au clavier, tel qu'il doit rester.
+    etat->setOnglet(OngletReglages::compte);
+    if (QWidget *avant = QApplication::focusWidget())
+        avant->clearFocus();
+    QApplication::processEvents();
+    const QImage generalSeul = general->grab().toImage();
+
+    // Le clavier venu par Tab sur Général, puis un clic sur Raccourcis : plus aucun anneau sur Général.
+    general->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(anneaux(), QList{OngletReglages::general});
+    BoutonSection *raccourcis = barre->bouton(OngletReglages::raccourcis);
+    QTest::mouseClick(raccourcis, Qt::LeftButton, {}, raccourcis->rect().center());
+    EXPECT_EQ(etat->onglet(), OngletReglages::raccourcis);
+    EXPECT_TRUE(raccourcis->hasFocus());
+    EXPECT_EQ(anneaux(), QList<OngletReglages>{});
+    QApplication::processEvents();
+    EXPECT_EQ(general->grab().toImage(), generalSeul);
+
+    // Au clavier, un onglet choisi d'ailleurs prend le clavier et son anneau.
+    general->setFocus(Qt::TabFocusReason);
+    etat->setOnglet(OngletReglages::compte);
+    EXPECT_EQ(anneaux(), QList{OngletReglages::compte});
+
+    // Le clavier dans la page qui s'en va : il revient au bouton de l'onglet choisi.
+    etat->setOnglet(OngletReglages::general);
+    QApplication::processEvents();
+    QWidget *dansLaPage = nullptr;
+    for (QWidget *controle : fenetre->page()->findChildren<QWidget *>()) {
+        if ((controle->focusPolicy() & Qt::TabFocus) && controle->isVisibleTo(fenetre.get())) {
+            dansLaPage = controle;
+            break;
+        }
+    }
+    ASSERT_NE(dansLaPage, nullptr);
+    dansLaPage->setFocus(Qt::TabFocusReason);
+    etat->setOnglet(OngletReglages::espaces);
+    EXPECT_TRUE(barre->bouton(OngletReglages::espaces)->hasFocus());
+    EXPECT_EQ(anneaux(), QList{OngletReglages::espaces});
 }
 
 TEST_F(VueReglagesTest, UneAutreLangueRefaitToutLeContenu)
@@ -214,7 +276,6 @@ TEST_F(VueAccueilTest, LInterrupteurDecocheNeFaitQueCommencer)
     EXPECT_EQ(commences, 2);
     EXPECT_FALSE(vue->interrupteur()->isEnabled());
     EXPECT_TRUE(vue->interrupteur()->isChecked());
-    EXPECT_TRUE(vue->boutonCommencer()->isDefault());
 }
 
 TEST_F(VueAccueilTest, LesLignesSuiventLesAutorisationsSurPlace)
@@ -222,7 +283,7 @@ TEST_F(VueAccueilTest, LesLignesSuiventLesAutorisationsSurPlace)
     creerEtat();
     etat->essaiAutorisations(false, false, false);
     const auto vue = accueil();
-    QPushButton *ouvrir = vue->ligneAccesComplet()->boutonOuvrir();
+    BoutonReglages *ouvrir = vue->ligneAccesComplet()->boutonOuvrir();
     EXPECT_FALSE(ouvrir->isHidden());
     ouvrir->click();
     EXPECT_EQ(ouverturesDisque, 1);
@@ -234,10 +295,60 @@ TEST_F(VueAccueilTest, LesLignesSuiventLesAutorisationsSurPlace)
     // Après la première demande, la consigne devient la longue à la relecture suivante.
     demandeMontree = true;
     etat->essaiAutorisations(false, false, true);
-    bool longue = false;
-    for (const QLabel *etiquette : vue->ligneAccessibilite()->findChildren<QLabel *>())
-        longue = longue || etiquette->text().contains(u"retirez Pimlet de la liste"_s);
-    EXPECT_TRUE(longue);
+    const QStringList textes = vue->ligneAccessibilite()->textes();
+    ASSERT_EQ(textes.size(), 3);
+    EXPECT_TRUE(textes.at(2).contains(u"retirez Pimlet de la liste"_s));
+}
+
+TEST_F(VueAccueilTest, LInterrupteurSeBasculeAussiParSonLibelle)
+{
+    creerEtat();
+    const auto vue = accueil();
+    TexteReglages *libelle = nullptr;
+    for (TexteReglages *texte : vue->findChildren<TexteReglages *>()) {
+        if (texte->texte() == u"Ouvrir Pimlet à l'ouverture de session"_s)
+            libelle = texte;
+    }
+    ASSERT_NE(libelle, nullptr);
+    QTest::mouseClick(libelle, Qt::LeftButton, {}, QPoint(4, libelle->height() / 2));
+    EXPECT_FALSE(vue->interrupteur()->isChecked());
+    EXPECT_FALSE(vue->ouvrirALaSession());
+}
+
+// L'accueil et chaque onglet des réglages ne montrent que les contrôles du kit, et l'accueil a le fond de la
+// charte, clair comme sombre : plus de case à cocher, de bouton ni de liste déroulante de Qt au gris du bureau.
+TEST_F(VueAccueilTest, LAccueilEtLesReglagesSontDansLaCharte)
+{
+    creerEtat();
+    etat->essaiAutorisations(false, false, false);
+    const auto vue = accueil();
+    VueReglages reglages(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    const auto controlesDuBureau = [](const QWidget &racine) {
+        QStringList trouves;
+        for (const QWidget *controle : racine.findChildren<QWidget *>()) {
+            const bool pris =
+                qobject_cast<const QCheckBox *>(controle) || qobject_cast<const QPushButton *>(controle) ||
+                (qobject_cast<const QComboBox *>(controle) && !controle->inherits("corvane::MenuReglages"));
+            if (pris)
+                trouves.append(QString::fromLatin1(controle->metaObject()->className()));
+        }
+        return trouves;
+    };
+    EXPECT_EQ(controlesDuBureau(*vue), QStringList{});
+    for (const OngletReglages onglet : ongletsReglages) {
+        etat->setOnglet(onglet);
+        EXPECT_EQ(controlesDuBureau(reglages), QStringList{}) << brut(onglet).toStdString();
+    }
+
+    vue->adjustSize();
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        CharteReglages::imposer(apparence);
+        const QImage image = vue->grab().toImage();
+        CharteReglages::imposer(std::nullopt);
+        const QColor fond = CharteReglages::fenetre.pour(apparence);
+        EXPECT_EQ(image.pixelColor(2, 2).rgb(), fond.rgb()) << int(apparence);
+        EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3).rgb(), fond.rgb()) << int(apparence);
+    }
 }
 
 TEST_F(VueAccueilTest, UneAutreLangueRefaitLAccueil)

@@ -2,6 +2,8 @@
 
 #include "Corvane/Reglages/ChoixAppli.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
+#include "Corvane/Reglages/Kit/MenuReglages.h"
+#include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QComboBox>
@@ -13,16 +15,16 @@ CiblePicker::CiblePicker(const CibleFenetre &cible, const QList<ChoixAppli> &app
                          QWidget *parent)
     : QWidget(parent)
     , cible_(cible)
-    , menuAppli_(new QComboBox(this))
-    , menuMode_(new QComboBox(this))
+    , menuAppli_(new MenuReglages(this))
+    , menuMode_(new MenuReglages(this))
 {
     auto *rang = new QHBoxLayout(this);
     rang->setContentsMargins(0, 0, 0, 0);
     rang->setSpacing(8);
 
     menuAppli_->setAccessibleName(Localisation::texte(u"Application"));
-    menuAppli_->setMaximumWidth(160);
-    menuAppli_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Un nom plus long se coupe d'une ellipse.
+    menuAppli_->setMaximumWidth(160 + 2 * OutilsControles::margeFocus);
     // Les noms des applications tels qu'elles les donnent, sans traduction.
     for (const ChoixAppli &appli : applis)
         menuAppli_->addItem(appli.nom, appli.identifiant);

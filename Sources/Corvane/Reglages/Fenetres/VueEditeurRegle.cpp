@@ -11,6 +11,7 @@
 #include "Corvane/Reglages/Kit/EtiquetteChamp.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
@@ -20,8 +21,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +48,89 @@ QFont policeFiche()
 {
     return StyleKit::police(13);
 }
+
+// Les pas de la grille côte à côte, 22 d'écart, tant que la largeur les tient ; le suivant passe à la ligne,
+// 10 plus bas entre les boutons dessinés (ils portent déjà leur marge d'anneau).
+class RangPas : public QWidget
+{
+public:
+    static constexpr int ecartCote = 22;
+    static constexpr int ecartDessous = 10 - 2 * OutilsControles::margeFocus;
+
+    explicit RangPas(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        politique.setHeightForWidth(true);
+        setSizePolicy(politique);
+    }
+
+    void ajouter(QWidget *pas)
+    {
+        pas->setParent(this);
+        pas_.append(pas);
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override { return disposer(largeur, false); }
+
+    QSize sizeHint() const override
+    {
+        int largeur = 0;
+        for (const QWidget *pas : pas_)
+            largeur += pas->sizeHint().width();
+        largeur += ecartCote * std::max<int>(0, int(pas_.size()) - 1);
+        return {largeur, disposer(largeur, false)};
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        int largeur = 0;
+        for (const QWidget *pas : pas_)
+            largeur = std::max(largeur, pas->sizeHint().width());
+        return {largeur, disposer(largeur, false)};
+    }
+
+protected:
+    bool event(QEvent *evenement) override
+    {
+        // Un libellé a changé de largeur : les pas se replacent.
+        if (evenement->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            disposer(width(), true);
+        }
+        return QWidget::event(evenement);
+    }
+
+    void resizeEvent(QResizeEvent *) override { disposer(width(), true); }
+
+private:
+    // La hauteur que prennent les pas dans cette largeur ; `poser` : ils y sont placés.
+    int disposer(int largeur, bool poser) const
+    {
+        int x = 0;
+        int y = 0;
+        int hauteurLigne = 0;
+        for (QWidget *pas : pas_) {
+            const QSize taille = pas->sizeHint();
+            if (x > 0 && x + ecartCote + taille.width() > largeur) {
+                x = 0;
+                y += hauteurLigne + ecartDessous;
+                hauteurLigne = 0;
+            }
+            if (x > 0)
+                x += ecartCote;
+            if (poser)
+                pas->setGeometry(QRect(QPoint(x, y), taille));
+            x += taille.width();
+            hauteurLigne = std::max(hauteurLigne, taille.height());
+        }
+        return y + hauteurLigne;
+    }
+
+    QList<QWidget *> pas_;
+};
 
 QWidget *bloc(QWidget *etiquette, QWidget *contenu, QWidget *parent)
 {
@@ -123,13 +211,16 @@ VueEditeurRegle::VueEditeurRegle(EditeurRegle editeur, Proposer proposer,
     sections->addStretch(1);
     auto *defilement = new QScrollArea(this);
     defilement->setFrameShape(QFrame::NoFrame);
+    // Pas un arrêt du clavier : Tab fait défiler jusqu'au contrôle suivant.
+    defilement->setFocusPolicy(Qt::NoFocus);
     defilement->setWidgetResizable(true);
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     defilement->setWidget(champs);
     defilement->viewport()->setAutoFillBackground(false);
     champs->setAutoFillBackground(false);
     pile->addWidget(defilement, 1);
-    pile->addWidget(construireBoutons());
+    boutons_ = construireBoutons();
+    pile->addWidget(boutons_);
 
     refaireDessus();
     refaireCases();
@@ -147,10 +238,17 @@ VueEditeurRegle::~VueEditeurRegle() = default;
 void VueEditeurRegle::showEvent(QShowEvent *evenement)
 {
     QDialog::showEvent(evenement);
-    // À sa hauteur naturelle quand elle tient, les textes disposés sur la largeur de la fiche.
-    const int hauteurChamps = champs_->layout()->totalHeightForWidth(largeur - 44);
-    resize(largeur, std::min(hauteurMax, std::max(hauteurChamps, champs_->sizeHint().height()) + 44 + 14 +
-                                             int(BoutonReglages::hauteur) + 4));
+    // À sa hauteur naturelle quand elle tient, les textes disposés sur la largeur de la fiche ; jamais plus haute
+    // que l'écran.
+    // Mesurée aussi à la largeur que laisse la barre de défilement : tant qu'elle paraît, les textes s'y
+    // disposent.
+    const int barre = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int hauteurChamps = std::max(champs_->layout()->totalHeightForWidth(largeur - 44),
+                                       champs_->layout()->totalHeightForWidth(largeur - 44 - barre));
+    const int naturelle = std::max({hauteurChamps, champs_->sizeHint().height(), champs_->minimumSizeHint().height()}) +
+                          44 + 14 + boutons_->sizeHint().height();
+    const int ecran = screen() ? screen()->availableGeometry().height() : hauteurMax;
+    resize(largeur, std::min({hauteurMax, ecran, naturelle}));
 }
 
 void VueEditeurRegle::paintEvent(QPaintEvent *)
@@ -233,11 +331,7 @@ QWidget *VueEditeurRegle::construireNomEtEcran()
 
 QWidget *VueEditeurRegle::construireGrille()
 {
-    // Les trois pas ne tiennent pas sur une ligne de la fiche : l'un sous l'autre.
-    auto *rang = new QWidget;
-    auto *disposition = new QVBoxLayout(rang);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(10);
+    auto *rang = new RangPas;
     colonnes_ = new PasFiche(Localisation::texte(u"Colonnes"), 1, RegleGrille::tailleMax, 1, rang);
     lignes_ = new PasFiche(Localisation::texte(u"Lignes"), 1, RegleGrille::tailleMax, 1, rang);
     marge_ =
@@ -254,9 +348,9 @@ QWidget *VueEditeurRegle::construireGrille()
         editeur_.definirMarge(valeur);
         relire();
     });
-    disposition->addWidget(colonnes_, 0, Qt::AlignLeft);
-    disposition->addWidget(lignes_, 0, Qt::AlignLeft);
-    disposition->addWidget(marge_, 0, Qt::AlignLeft);
+    rang->ajouter(colonnes_);
+    rang->ajouter(lignes_);
+    rang->ajouter(marge_);
     return rang;
 }
 
@@ -288,7 +382,7 @@ void VueEditeurRegle::refaireDessus()
         return;
     auto *boite = new QWidget;
     auto *marges = new QVBoxLayout(boite);
-    marges->setContentsMargins(16, 0, 16, 12);
+    marges->setContentsMargins(16 - OutilsControles::margeFocus, 0, 16, 12 - OutilsControles::margeFocus);
     cibleDessus_ = new CiblePicker(*editeur_.regle.auDessusDe, applis(), *focus_, repereDessus, boite);
     connect(cibleDessus_, &CiblePicker::change, this, [this](const CibleFenetre &cible) {
         editeur_.regle.auDessusDe = cible;
@@ -357,7 +451,9 @@ void VueEditeurRegle::refaireCases()
         const qsizetype rang = editeur_.position(id);
         auto *ligne = new QWidget;
         auto *disposition = new QHBoxLayout(ligne);
-        disposition->setContentsMargins(10, 5, 8, 5);
+        // Les contrôles portent déjà leur marge d'anneau : 5 de marge jusqu'à leur bord dessiné, 8 à droite.
+        const int m = OutilsControles::margeFocus;
+        disposition->setContentsMargins(10, 5 - m, 8 - m, 5 - m);
         disposition->setSpacing(4);
         auto *numero =
             new TexteReglages(QString::number(rang + 1) + u'.', policeFiche(), CharteReglages::texte2, ligne);

@@ -65,7 +65,8 @@ public:
     using Proposer = std::function<QList<ChoixAppli>(const QStringList &enPlus)>;
 
     static constexpr int largeur = 600;
-    static constexpr int hauteurMax = 680;
+    // Assez pour le modèle de Telegram (six cases) sans défilement, avec les contrôles d'ici et leur anneau.
+    static constexpr int hauteurMax = 720;
 
     VueEditeurRegle(EditeurRegle editeur, Proposer proposer, std::function<void(const RegleGrille &)> enregistrer,
                     QWidget *parent = nullptr);
@@ -115,6 +116,7 @@ private:
     std::function<void(const RegleGrille &)> rendre_;
     FocusPage *focus_;
     QWidget *champs_ = nullptr;
+    QWidget *boutons_ = nullptr;
     QHash<QUuid, int> reperes_;
     ChampReglages *champNom_ = nullptr;
     ChampReglages *champEcran_ = nullptr;

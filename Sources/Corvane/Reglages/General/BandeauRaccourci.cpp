@@ -23,7 +23,8 @@ namespace corvane {
 
 namespace {
 
-// L'invite de l'enregistrement : le texte dans une capsule au trait tireté.
+// L'invite de l'enregistrement : le texte dans une capsule au trait tireté, à la hauteur d'une touche, tranche
+// comprise : le bandeau ne bouge pas quand elle remplace les touches.
 class InviteEnregistrement : public QWidget
 {
 public:
@@ -39,7 +40,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF mesure(police());
-        return {int(std::ceil(mesure.horizontalAdvance(texte_) + 2 * 18)), 44};
+        const double hauteur = capsule().height() + ToucheLin::mesures(ToucheLin::Taille::grande).tranche;
+        return {int(std::ceil(mesure.horizontalAdvance(texte_) + 2 * 18)), int(std::ceil(hauteur))};
     }
 
 protected:
@@ -50,15 +52,19 @@ protected:
         QPen trait(CharteReglages::bordSurNuit.couleur(), 1.5);
         trait.setDashPattern({5 / 1.5, 4 / 1.5});
         peintre.setPen(trait);
-        const QRectF cadre = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        // La capsule prend la place de la face des touches, en haut ; la tranche reste vide dessous.
+        const QRectF face(0, 0, width(), capsule().height());
+        const QRectF cadre = face.adjusted(0.75, 0.75, -0.75, -0.75);
         peintre.drawRoundedRect(cadre, cadre.height() / 2, cadre.height() / 2);
         peintre.setPen(Qt::white);
         peintre.setFont(police());
-        peintre.drawText(rect(), Qt::AlignCenter, texte_);
+        peintre.drawText(face, Qt::AlignCenter, texte_);
     }
 
 private:
     static QFont police() { return StyleKit::police(15, QFont::Medium); }
+    // La face d'une grande touche.
+    static QSizeF capsule() { return ToucheLin::face(QString(), ToucheLin::Taille::grande); }
 
     QString texte_;
 };

@@ -8,6 +8,7 @@
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Reglages/Kit/MenuReglages.h"
 #include "Corvane/Reglages/Kit/Pastille.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
@@ -183,9 +184,8 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
         titreOuverture,
         Localisation::texte(u"Il est prêt dès que vous allumez votre Mac, et remet vos fenêtres en place."),
         detailOuverture_, {boutonOuverture_, interrupteurOuverture_});
-    langues_ = new QComboBox;
+    langues_ = new MenuReglages;
     langues_->setAccessibleName(Localisation::texte(u"Langue"));
-    langues_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const ModeleGeneral::MenuLangues menu = ModeleGeneral::menuLangues(localisation_.choix(), languesPreferees());
     entreesLangues_ = menu.entrees;
     for (qsizetype i = 0; i < menu.entrees.size(); ++i)

@@ -89,8 +89,8 @@ BoutonSection::BoutonSection(const QString &titre, const QString &symbole, const
     Q_UNUSED(installee);
     setText(titre_);
     setAccessibleName(titre_);
-    // Au clavier seulement : un clic ne retire pas le clavier au champ de la page.
-    setFocusPolicy(Qt::TabFocus);
+    // Un clic prend aussi le clavier : la page qui le tenait s'en va, et l'anneau ne reste pas sur un autre.
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(hauteur);
     StyleKit::suivreCharte(this);
@@ -142,14 +142,15 @@ void BoutonSection::keyPressEvent(QKeyEvent *evenement)
 
 void BoutonSection::focusInEvent(QFocusEvent *evenement)
 {
-    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
+    const Qt::FocusReason raison = evenement->reason();
+    if (raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason)
+        anneau_ = raison != Qt::MouseFocusReason;
     QAbstractButton::focusInEvent(evenement);
 }
 
-void BoutonSection::focusOutEvent(QFocusEvent *evenement)
+void BoutonSection::prendreFocusDe(const BoutonSection &autre)
 {
-    focusClavier_ = false;
-    QAbstractButton::focusOutEvent(evenement);
+    setFocus(autre.anneau_ ? Qt::OtherFocusReason : Qt::MouseFocusReason);
 }
 
 void BoutonSection::paintEvent(QPaintEvent *)
@@ -178,7 +179,7 @@ void BoutonSection::paintEvent(QPaintEvent *)
     const QString coupe = QFontMetricsF(police).elidedText(titre_, Qt::ElideRight, zone.width());
     peintre.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, coupe);
 
-    if (hasFocus() && focusClavier_) {
+    if (anneauVisible()) {
         // L'anneau du clavier : la seule marque du focus, le bouton n'a pas de survol.
         peintre.setOpacity(1);
         peintre.setPen(QPen(CharteReglages::velours2.couleur(), 2));

@@ -13,7 +13,8 @@ namespace corvane {
 
 // Un bouton de la barre latérale : la tuile colorée de l'onglet et son titre. Choisi, il se détache sur
 // `choisi`, titre blanc ; sinon, fond clair, titre `texte1`. Cliqué n'importe où dans ses 32 de haut (ou
-// Espace, Entrée au clavier), il choisit son onglet.
+// Espace, Entrée au clavier), il choisit son onglet. Il montre l'anneau du focus quand le clavier y est venu
+// autrement que par un clic.
 class BoutonSection : public QAbstractButton
 {
     Q_OBJECT
@@ -36,6 +37,10 @@ public:
     const QString &symbole() const { return symbole_; }
     bool choisie() const { return choisie_; }
     void changerChoix(bool choisie);
+    // L'anneau du focus se dessine : le bouton a le clavier, venu autrement que par un clic.
+    bool anneauVisible() const { return hasFocus() && anneau_; }
+    // Prend le clavier d'un autre bouton de la barre, avec son anneau s'il le montrait.
+    void prendreFocusDe(const BoutonSection &autre);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -47,7 +52,6 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
     void focusInEvent(QFocusEvent *evenement) override;
-    void focusOutEvent(QFocusEvent *evenement) override;
     bool hitButton(const QPoint &point) const override;
 
 private:
@@ -58,8 +62,9 @@ private:
     QColor couleur_;
     bool choisie_;
     std::function<void()> choisir_;
-    // Le clavier est arrivé par Tab : l'anneau se montre.
-    bool focusClavier_ = false;
+    // Le clavier n'est pas arrivé par un clic : l'anneau se montre. Une fenêtre réactivée rend le clavier
+    // tel qu'il était.
+    bool anneau_ = true;
 };
 
 } // namespace corvane

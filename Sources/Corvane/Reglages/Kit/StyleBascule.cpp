@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -123,10 +125,16 @@ StyleBascule::StyleBascule(const QString &libelle, Taille taille, QWidget *paren
     installerAccessibilite();
 }
 
+QSize StyleBascule::encombrement(Taille taille)
+{
+    const Mesures m = mesures(taille);
+    return QSize(int(std::ceil(m.largeur)) + 2 * OutilsControles::margeFocus,
+                 int(std::ceil(m.hauteur)) + 2 * OutilsControles::margeFocus);
+}
+
 QSize StyleBascule::sizeHint() const
 {
-    const Mesures m = mesures(taille_);
-    return QSize(int(m.largeur) + 2 * OutilsControles::margeFocus, int(m.hauteur) + 2 * OutilsControles::margeFocus);
+    return encombrement(taille_);
 }
 
 QRectF StyleBascule::piste() const

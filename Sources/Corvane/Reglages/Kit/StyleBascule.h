@@ -29,6 +29,8 @@ public:
         double bouton;
     };
     static Mesures mesures(Taille taille);
+    // La place du widget : la piste et, autour, la marge de l'anneau du focus.
+    static QSize encombrement(Taille taille);
 
     // Ce que fait un appui, sans widget : inversé seulement quand l'interrupteur est actif.
     struct Interrupteur

@@ -34,6 +34,8 @@ namespace {
 
 // Les lignes laissent 6 de chaque côté dans la liste.
 constexpr int margeLignes = 6;
+// Au-dessus et au-dessous du contenu d'une ligne ; la puce garde 9 de chaque côté.
+constexpr int margeVerticaleLigne = 6;
 
 // La ligne : un élément qui tient ses enfants, choisi quand l'éditeur la montre, et que « Modifier » ouvre.
 class InterfaceLigneTexte : public QAccessibleWidget
@@ -202,10 +204,11 @@ void ChampRecherche::paintEvent(QPaintEvent *)
 
 int LigneTexteRapide::hauteurLigne()
 {
+    // L'interrupteur compte sa marge d'anneau : la ligne le tient entier, piste et anneau.
     static const int hauteur = [] {
         const int puce = MotEnPuce(QString()).sizeHint().height();
-        const int bascule = int(std::ceil(StyleBascule::mesures(StyleBascule::Taille::petite).hauteur));
-        return 9 + std::max(puce, bascule) + 9;
+        const int bascule = StyleBascule::encombrement(StyleBascule::Taille::petite).height();
+        return std::max(9 + puce + 9, margeVerticaleLigne + bascule + margeVerticaleLigne);
     }();
     return hauteur;
 }
@@ -224,7 +227,7 @@ LigneTexteRapide::LigneTexteRapide(const TexteRapide &texteRapide, bool choisie,
     contenu_ = new QWidget(this);
     pose->addWidget(contenu_);
     auto *rangee = new QHBoxLayout(contenu_);
-    rangee->setContentsMargins(12, 9, 12, 9);
+    rangee->setContentsMargins(12, margeVerticaleLigne, 12, margeVerticaleLigne);
     rangee->setSpacing(10);
     puce_ = new MotEnPuce(texteRapide.mot, contenu_);
     rangee->addWidget(puce_, 0, Qt::AlignVCenter);
@@ -363,6 +366,8 @@ ListeTextesRapides::ListeTextesRapides(TextesRapides &textesRapides, QWidget *pa
 
     defilement_ = new QScrollArea(this);
     defilement_->setFrameShape(QFrame::NoFrame);
+    // Pas un arrêt du clavier : ce sont les lignes qui le prennent.
+    defilement_->setFocusPolicy(Qt::NoFocus);
     defilement_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     defilement_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     defilement_->setWidgetResizable(false);

@@ -12,6 +12,8 @@
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Reglages/Kit/MenuReglages.h"
+#include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/VueReglages.h"
@@ -26,6 +28,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <limits>
@@ -172,6 +176,41 @@ TEST_F(PageFenetresTest, UneMargeInfinieSeMontreBorneeEtLaFicheSOuvre)
     fiche.pasColonnes()->plus()->click();
     EXPECT_FALSE(fiche.avertissement()->isVisibleTo(&fiche));
     EXPECT_TRUE(fiche.boutonEnregistrer()->isEnabled());
+}
+
+// La fiche du modèle de Telegram (six cases) tient à sa taille sans défilement ; chaque ligne de case reste dans la
+// largeur de la fiche, et un nom d'application trop long pour son menu finit par une ellipse.
+TEST_F(PageFenetresTest, LaFicheDuModeleTientSansDefilementEtCoupeLesLongsNomsDUneEllipse)
+{
+    const QString longNom = u"Telegram Desktop, la messagerie"_s;
+    VueEditeurRegle fiche(EditeurRegle(RegleGrille::modeleAgentsTelegram(), {}),
+                          [longNom](const QStringList &enPlus) {
+                              QList<ChoixAppli> applis;
+                              for (const QString &appli : enPlus)
+                                  applis.append({appli, appli == Applis::telegramDesktop ? longNom : u"Claude"_s});
+                              return applis;
+                          },
+                          {});
+    fiche.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(fiche.height(), VueEditeurRegle::hauteurMax);
+    auto *defilement = fiche.findChild<QScrollArea *>();
+    ASSERT_TRUE(defilement);
+    EXPECT_EQ(defilement->verticalScrollBar()->maximum(), 0)
+        << fiche.height() << " " << defilement->viewport()->height() << " " << defilement->widget()->height();
+    EXPECT_FALSE(defilement->verticalScrollBar()->isVisible());
+    ASSERT_EQ(fiche.ciblesCases().size(), 6);
+    const int largeurVue = defilement->viewport()->width();
+    for (qsizetype rang = 0; rang < 6; ++rang) {
+        auto *menu = qobject_cast<MenuReglages *>(fiche.ciblesCases()[rang]->menuAppli());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->currentText(), longNom);
+        EXPECT_LE(menu->width(), 160 + 2 * OutilsControles::margeFocus);
+        EXPECT_TRUE(menu->texteMontre().startsWith(u"Telegram"_s)) << menu->texteMontre().toStdString();
+        EXPECT_TRUE(menu->texteMontre().endsWith(u'…')) << menu->texteMontre().toStdString();
+        for (QAbstractButton *bouton : fiche.boutonsCase(rang))
+            EXPECT_LE(bouton->mapTo(defilement->viewport(), QPoint(bouton->width(), 0)).x(), largeurVue) << rang;
+    }
 }
 
 // La fenêtre des réglages sur l'onglet des fenêtres, page entière, en clair et en sombre : le fond suit

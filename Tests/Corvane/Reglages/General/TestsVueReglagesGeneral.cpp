@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -121,6 +122,28 @@ TEST_F(PageGeneraleTest, ChangerPuisParDefautPendantLEnregistrementEssaieLaTouch
     EXPECT_EQ(etat->raccourci(), Raccourci::parDefaut());
     EXPECT_TRUE(bandeau->boutonParDefaut()->isHidden());
     EXPECT_EQ(bandeau->touches(), (QStringList{u"Alt"_s, u"Espace"_s}));
+}
+
+TEST_F(PageGeneraleTest, LeBandeauGardeSaHauteurPendantLEnregistrement)
+{
+    ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
+    const auto vue = page();
+    vue->show();
+    BandeauRaccourci *bandeau = vue->bandeau();
+    const auto hauteur = [&] {
+        QCoreApplication::processEvents();
+        vue->layout()->activate();
+        return bandeau->height();
+    };
+    const int avant = hauteur();
+    const int touches = bandeau->zoneTouches()->height();
+    bandeau->boutonPrincipal()->click();
+    ASSERT_TRUE(bandeau->inviteVisible());
+    EXPECT_EQ(hauteur(), avant);
+    EXPECT_EQ(bandeau->zoneTouches()->height(), touches);
+    bandeau->boutonPrincipal()->click();
+    EXPECT_FALSE(bandeau->inviteVisible());
+    EXPECT_EQ(hauteur(), avant);
 }
 
 TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnService)

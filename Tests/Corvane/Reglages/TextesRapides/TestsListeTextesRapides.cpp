@@ -170,6 +170,24 @@ TEST_F(ListeTextes, LInterrupteurCoupeLeTexteEtVoileSaLigne)
     EXPECT_FALSE(magasin.fiche());
 }
 
+TEST_F(ListeTextes, ChaqueInterrupteurTientEntierDansSaLigne)
+{
+    TextesRapides &magasin = banc.creerTextes(carnetRecherche);
+    auto vue = liste(magasin);
+    ASSERT_EQ(vue->lignes().size(), carnetRecherche.size());
+    for (qsizetype rang = 0; rang < vue->lignes().size(); ++rang) {
+        LigneTexteRapide *ligne = vue->ligne(rang);
+        StyleBascule *interrupteur = ligne->interrupteur();
+        // Sa place entière, piste et anneau du focus, sans rien de rogné par la ligne ni par la liste.
+        EXPECT_EQ(interrupteur->size(), interrupteur->sizeHint()) << rang;
+        const QRect dansLigne(interrupteur->mapTo(ligne, QPoint(0, 0)), interrupteur->size());
+        EXPECT_TRUE(ligne->rect().contains(dansLigne)) << rang;
+        QWidget *vueListe = ligne->parentWidget()->parentWidget();
+        const QRect dansListe(interrupteur->mapTo(vueListe, QPoint(0, 0)), interrupteur->size());
+        EXPECT_LE(dansListe.right(), vueListe->rect().right()) << rang;
+    }
+}
+
 TEST_F(ListeTextes, EnLectureSeuleLesInterrupteursSontInactifsMaisLesLignesSeChoisissent)
 {
     const TexteRapide seul = BancListe::texte(u"/vieux"_s, u"Texte"_s);
