@@ -96,13 +96,12 @@ void PasFiche::montrer(const QString &libelle, qint64 valeur)
 
 VueEditeurRegle::VueEditeurRegle(EditeurRegle editeur, Proposer proposer,
                                  std::function<void(const RegleGrille &)> enregistrer, QWidget *parent)
-    : QDialog(parent, Qt::Sheet)
+    : Feuille(parent)
     , editeur_(std::move(editeur))
     , proposer_(std::move(proposer))
     , rendre_(std::move(enregistrer))
     , focus_(new FocusPage(this))
 {
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(editeur_.regle.nom);
     setFixedWidth(largeur);
     setMaximumHeight(hauteurMax);
@@ -146,7 +145,7 @@ VueEditeurRegle::~VueEditeurRegle() = default;
 
 void VueEditeurRegle::showEvent(QShowEvent *evenement)
 {
-    QDialog::showEvent(evenement);
+    Feuille::showEvent(evenement);
     // À sa hauteur naturelle quand elle tient, les textes disposés sur la largeur de la fiche.
     const int hauteurChamps = champs_->layout()->totalHeightForWidth(largeur - 44);
     resize(largeur, std::min(hauteurMax, std::max(hauteurChamps, champs_->sizeHint().height()) + 44 + 14 +
