@@ -4,6 +4,8 @@
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
+#include "CorvaneCore/Fondations/Langues.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +208,26 @@ protected:
     {
         const auto issue = serveur().executer(u"xdotool"_s, arguments);
         EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
+    }
+
+    // Le titre que le gestionnaire de fenêtres et la barre des tâches montrent (_NET_WM_NAME).
+    QString nomDeFenetre(const QString &id) const
+    {
+        const auto lu = serveur().executer(u"xprop"_s, {u"-id"_s, id, u"-notype"_s, u"_NET_WM_NAME"_s});
+        const QString sortie = QString::fromUtf8(lu.sortie).trimmed();
+        const qsizetype debut = sortie.indexOf(u'"');
+        return debut < 0 ? QString() : sortie.mid(debut + 1, sortie.lastIndexOf(u'"') - debut - 1);
+    }
+
+    // Arrête le programme et attend sa fin : le suivant prend sa place d'instance unique.
+    void arreterPimlet()
+    {
+        if (!pimlet_ || pimlet_->state() == QProcess::NotRunning)
+            return;
+        pimlet_->terminate();
+        EXPECT_TRUE(borne::attendreFin(*pimlet_)) << journal().toStdString();
+        journal();
+        pimlet_.reset();
     }
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
@@ -527,3 +549,35 @@ TEST_F(PimletX11, LesReglagesDuMenuSOuvrentAuMilieuEtRouvrentOuOnLesALaisses)
         << (reglages ? reglages->second.x() : -1) << "," << (reglages ? reglages->second.y() : -1);
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
+
+// Chaque fenêtre porte son titre seul, dans chaque langue : sans le nom du programme ajouté derrière (« Pimlet
+// Settings — Pimlet »), ni dans le titre que lit la barre des tâches (_NET_WM_NAME) ni dans l'autre.
+TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
+{
+    for (const corvane::LangueInterface langue : corvane::toutesLesLangues) {
+        SCOPED_TRACE(corvane::code(langue).toStdString());
+        const corvane::RemplacementLocalisation ici(langue);
+        const QString accueil = corvane::Localisation::texte(u"Bienvenue");
+        const QString reglages = corvane::Localisation::texte(u"Réglages de Pimlet");
+        ASSERT_TRUE(reglages.contains(u"Pimlet"_s));
+        lancerPimletAvec({}, QJsonObject{{u"langue"_s, corvane::code(langue)}});
+        std::optional<std::pair<QString, QRect>> fenetre;
+        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(accueil)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        EXPECT_EQ(nomDeFenetre(fenetre->first), accueil);
+
+        // Lancé une seconde fois, il ouvre ses réglages.
+        QProcess second;
+        second.setProcessEnvironment(environnementPimlet());
+        second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+        ASSERT_TRUE(borne::attendreFin(second));
+        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(reglages)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        EXPECT_EQ(nomDeFenetre(fenetre->first), reglages);
+        if (langue == corvane::LangueInterface::en) {
+            EXPECT_EQ(reglages, u"Pimlet Settings"_s);
+        }
+        arreterPimlet();
+    }
+}
+
