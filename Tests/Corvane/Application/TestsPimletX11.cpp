@@ -581,3 +581,57 @@ TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
     }
 }
 
+// La barre ouverte devant une autre fenêtre du programme, l'accueil (à chaque premier démarrage) puis les réglages,
+// reste ouverte jusqu'à Entrée : vingt tours devant chacune, la touche d'ouverture, un nom, Entrée, et chaque tour
+// lance l'application nommée.
+TEST_F(PimletX11, LaBarreDevantLAccueilOuLesReglagesResteOuverteJusquAEntree)
+{
+    const QString applications = maison_.filePath(u".local/share/applications"_s);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const QString trace = maison_.filePath(u"lancee"_s);
+    QFile entree(applications + u"/zorglub.desktop"_s);
+    ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
+    entree.write(u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8());
+    entree.close();
+
+    // L'accueil n'a pas été vu : il s'ouvre au démarrage.
+    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString();
+
+    const auto tours = [&](const char *devant) {
+        for (int tour = 1; tour <= 20; ++tour) {
+            SCOPED_TRACE(std::string(devant) + ", tour " + std::to_string(tour));
+            QFile::remove(trace);
+            const qsizetype ouvertures = journal().count(u"barre au clavier"_s);
+            const qsizetype fermetures = journal().count(u"barre fermée"_s);
+            xdotool({u"key"_s, u"ctrl+alt+k"_s});
+            ASSERT_TRUE(attendreQue([&] { return journal().count(u"barre au clavier"_s) > ouvertures; }))
+                << journal().toStdString();
+            xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
+
+            ASSERT_EQ(journal().count(u"barre fermée"_s), fermetures) << "la barre s'est fermée avant Entrée\n"
+                                                                      << journal().toStdString();
+            xdotool({u"key"_s, u"Return"_s});
+            ASSERT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+        }
+    };
+    tours("devant l'accueil");
+    if (HasFatalFailure())
+        return;
+
+    // L'accueil fermé comme le ferait l'utilisateur, le programme relancé ouvre ses réglages.
+    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+    xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
+    ASSERT_TRUE(attendreQue([&] { return !fenetreVisible(u"Bienvenue"_s); })) << arbre().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+    ASSERT_TRUE(borne::attendreFin(second));
+    ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
+        << arbre().toStdString();
+    tours("devant les réglages");
+}

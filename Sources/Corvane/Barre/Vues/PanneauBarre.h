@@ -3,6 +3,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 namespace corvane {
 
 // La fenêtre de la barre : une fenêtre d'outil sans cadre, au-dessus des autres, translucide, 680 de large.
@@ -21,12 +24,16 @@ public:
     static constexpr int hauteurFenetre = 500;
 
     PanneauBarre();
+    ~PanneauBarre() override;
 
     // La hauteur montrée, du haut de la fenêtre ; le contenu l'occupe. Au plus `hauteurFenetre`.
     void definirHauteurVisible(int hauteur);
     int hauteurVisible() const { return hauteurVisible_; }
     // Ce que l'utilisateur voit de la barre, en coordonnées de l'écran.
     QRect cadreVisible() const;
+
+    // Le serveur X a-t-il donné le clavier à la fenêtre ? Rien hors de X11, où seul Qt le dit.
+    std::optional<bool> clavierSelonLeServeur() const;
 
     // Le contenu occupe tout le panneau ; le panneau en prend possession.
     void definirContenu(QWidget *contenu);
@@ -48,6 +55,8 @@ protected:
     void hideEvent(QHideEvent *evenement) override;
 
 private:
+    class FiltreFinDeSaisie;
+
     // Une exposition (`derniere` : la fin de sa série) de ce qu'un agrandissement a découvert : déjà peinte,
     // Qt n'a pas à la recopier.
     bool dejaPeinte(const QRect &zone, bool derniere);
@@ -61,6 +70,8 @@ private:
     QRegion decouvert_;
     // Une série d'expositions dont une part est passée à Qt : sa fin doit lui parvenir.
     bool serieTransmise_ = false;
+    // Posé tant que la fenêtre est montrée.
+    std::unique_ptr<FiltreFinDeSaisie> filtreFinDeSaisie_;
 };
 
 } // namespace corvane
