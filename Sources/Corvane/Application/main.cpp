@@ -157,7 +157,8 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(version::nom));
+    // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
+    // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
     // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur. Ses dix
     // tailles coûtent à chaque fenêtre créée, celle de l'icône de notification comprise : le délégué la pose

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -63,6 +65,39 @@ void FenetreSimple::changeEvent(QEvent *evenement)
     QWidget::changeEvent(evenement);
     if (evenement->type() == QEvent::ActivationChange && !isActiveWindow())
         Q_EMIT clavierPerdu();
+}
+
+void FenetreSimple::keyPressEvent(QKeyEvent *evenement)
+{
+    // Ne viennent ici que les touches qu'aucun contrôle n'a prises pour lui : une feuille ouverte, un champ qui
+    // enregistre une touche gardent les leurs.
+    const Qt::KeyboardModifiers modificateurs = evenement->modifiers() & ~Qt::KeypadModifier;
+    if ((evenement->key() == Qt::Key_Escape && modificateurs == Qt::NoModifier) ||
+        evenement->matches(QKeySequence::Close)) {
+        close();
+        return;
+    }
+    if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) && modificateurs == Qt::NoModifier &&
+        !evenement->isAutoRepeat()) {
+        if (QPushButton *bouton = boutonDEntree()) {
+            bouton->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(evenement);
+}
+
+QPushButton *FenetreSimple::boutonDEntree() const
+{
+    const auto pressable = [](const QPushButton *bouton) { return bouton->isVisible() && bouton->isEnabled(); };
+    if (auto *focus = qobject_cast<QPushButton *>(focusWidget()); focus && pressable(focus))
+        return focus;
+    const QList<QPushButton *> boutons = findChildren<QPushButton *>();
+    for (QPushButton *bouton : boutons) {
+        if (bouton->isDefault() && pressable(bouton))
+            return bouton;
+    }
+    return nullptr;
 }
 
 void FenetreSimple::closeEvent(QCloseEvent *evenement)

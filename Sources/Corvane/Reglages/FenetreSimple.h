@@ -6,11 +6,14 @@
 
 #include <optional>
 
+class QPushButton;
+
 namespace corvane {
 
 // Une fenêtre ordinaire du programme (réglages, accueil) : titrée, fermable, ni réduite ni redimensionnée,
-// cachée plutôt que détruite à la fermeture. Elle dit quand elle perd le clavier et quand elle se ferme. Fil
-// principal.
+// cachée plutôt que détruite à la fermeture. Elle dit quand elle perd le clavier et quand elle se ferme. Au
+// clavier, comme un dialogue : Échap et Ctrl+W la ferment, Entrée presse le bouton qui a le clavier, sinon le
+// bouton par défaut du contenu. Fil principal.
 class FenetreSimple : public QWidget
 {
     Q_OBJECT
@@ -39,8 +42,12 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
+    // Le bouton qu'Entrée presse : celui qui a le clavier, sinon le bouton par défaut du contenu ; rien sans eux.
+    QPushButton *boutonDEntree() const;
+
     QWidget *contenu_;
     // Le cadre laissé à la dernière fermeture, et la surface de son écran.
     std::optional<QRect> cadreLaisse_;

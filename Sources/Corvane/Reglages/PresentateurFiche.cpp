@@ -1,5 +1,7 @@
 #include "Corvane/Reglages/PresentateurFiche.h"
 
+#include "Corvane/Socle/Feuille.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -23,9 +25,8 @@ HoteFenetre::~HoteFenetre()
 
 HoteFeuilles::Jeton HoteFenetre::commencer(QWidget *contenu, std::function<void(Jeton)> finie)
 {
-    auto *feuille = new QDialog(fenetre_, Qt::Sheet);
+    auto *feuille = new Feuille(fenetre_);
     feuille->setAttribute(Qt::WA_DeleteOnClose);
-    feuille->setWindowModality(Qt::WindowModal);
     feuille->setWindowTitle(fenetre_ ? fenetre_->windowTitle() : QString());
     auto *disposition = new QVBoxLayout(feuille);
     disposition->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/AlerteMarque.h"
 
+#include "Corvane/Socle/Feuille.h"
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -514,9 +515,8 @@ void FeuilleAlerte::montrer()
 {
     fermerFeuille();
     montree_ = Contenu{QUuid::createUuid(), titre, message, action};
-    auto *feuille = new QDialog(page_->window(), Qt::Sheet);
+    auto *feuille = new Feuille(page_->window());
     feuille->setAttribute(Qt::WA_DeleteOnClose);
-    feuille->setWindowModality(Qt::WindowModal);
     auto *disposition = new QVBoxLayout(feuille);
     disposition->setContentsMargins(0, 0, 0, 0);
     // La carte garde les valeurs prises à la demande, pas celles que la page aura changées depuis.

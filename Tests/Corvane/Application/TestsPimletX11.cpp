@@ -4,6 +4,8 @@
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
+#include "CorvaneCore/Fondations/Langues.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,26 @@ protected:
     {
         const auto issue = serveur().executer(u"xdotool"_s, arguments);
         EXPECT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
+    }
+
+    // Le titre que le gestionnaire de fenêtres et la barre des tâches montrent (_NET_WM_NAME).
+    QString nomDeFenetre(const QString &id) const
+    {
+        const auto lu = serveur().executer(u"xprop"_s, {u"-id"_s, id, u"-notype"_s, u"_NET_WM_NAME"_s});
+        const QString sortie = QString::fromUtf8(lu.sortie).trimmed();
+        const qsizetype debut = sortie.indexOf(u'"');
+        return debut < 0 ? QString() : sortie.mid(debut + 1, sortie.lastIndexOf(u'"') - debut - 1);
+    }
+
+    // Arrête le programme et attend sa fin : le suivant prend sa place d'instance unique.
+    void arreterPimlet()
+    {
+        if (!pimlet_ || pimlet_->state() == QProcess::NotRunning)
+            return;
+        pimlet_->terminate();
+        EXPECT_TRUE(borne::attendreFin(*pimlet_)) << journal().toStdString();
+        journal();
+        pimlet_.reset();
     }
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
@@ -598,4 +620,90 @@ TEST_F(PimletX11, LesReglagesDuMenuSOuvrentAuMilieuEtRouvrentOuOnLesALaisses)
         << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en "
         << (reglages ? reglages->second.x() : -1) << "," << (reglages ? reglages->second.y() : -1);
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
+// Chaque fenêtre porte son titre seul, dans chaque langue : sans le nom du programme ajouté derrière (« Pimlet
+// Settings — Pimlet »), ni dans le titre que lit la barre des tâches (_NET_WM_NAME) ni dans l'autre.
+TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
+{
+    for (const corvane::LangueInterface langue : corvane::toutesLesLangues) {
+        SCOPED_TRACE(corvane::code(langue).toStdString());
+        const corvane::RemplacementLocalisation ici(langue);
+        const QString accueil = corvane::Localisation::texte(u"Bienvenue");
+        const QString reglages = corvane::Localisation::texte(u"Réglages de Pimlet");
+        ASSERT_TRUE(reglages.contains(u"Pimlet"_s));
+        lancerPimletAvec({}, QJsonObject{{u"langue"_s, corvane::code(langue)}});
+        std::optional<std::pair<QString, QRect>> fenetre;
+        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(accueil)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        EXPECT_EQ(nomDeFenetre(fenetre->first), accueil);
+
+        // Lancé une seconde fois, il ouvre ses réglages.
+        QProcess second;
+        second.setProcessEnvironment(environnementPimlet());
+        second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+        ASSERT_TRUE(borne::attendreFin(second));
+        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(reglages)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        EXPECT_EQ(nomDeFenetre(fenetre->first), reglages);
+        if (langue == corvane::LangueInterface::en) {
+            EXPECT_EQ(reglages, u"Pimlet Settings"_s);
+        }
+        arreterPimlet();
+    }
+}
+
+// La barre ouverte devant une autre fenêtre du programme, l'accueil (à chaque premier démarrage) puis les réglages,
+// reste ouverte jusqu'à Entrée : vingt tours devant chacune, la touche d'ouverture, un nom, Entrée, et chaque tour
+// lance l'application nommée.
+TEST_F(PimletX11, LaBarreDevantLAccueilOuLesReglagesResteOuverteJusquAEntree)
+{
+    const QString applications = maison_.filePath(u".local/share/applications"_s);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const QString trace = maison_.filePath(u"lancee"_s);
+    QFile entree(applications + u"/zorglub.desktop"_s);
+    ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
+    entree.write(u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8());
+    entree.close();
+
+    // L'accueil n'a pas été vu : il s'ouvre au démarrage.
+    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString();
+
+    const auto tours = [&](const char *devant) {
+        for (int tour = 1; tour <= 20; ++tour) {
+            SCOPED_TRACE(std::string(devant) + ", tour " + std::to_string(tour));
+            QFile::remove(trace);
+            const qsizetype ouvertures = journal().count(u"barre au clavier"_s);
+            const qsizetype fermetures = journal().count(u"barre fermée"_s);
+            xdotool({u"key"_s, u"ctrl+alt+k"_s});
+            ASSERT_TRUE(attendreQue([&] { return journal().count(u"barre au clavier"_s) > ouvertures; }))
+                << journal().toStdString();
+            xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
+
+            ASSERT_EQ(journal().count(u"barre fermée"_s), fermetures) << "la barre s'est fermée avant Entrée\n"
+                                                                      << journal().toStdString();
+            xdotool({u"key"_s, u"Return"_s});
+            ASSERT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+        }
+    };
+    tours("devant l'accueil");
+    if (HasFatalFailure())
+        return;
+
+    // L'accueil fermé comme le ferait l'utilisateur, le programme relancé ouvre ses réglages.
+    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+    xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
+    ASSERT_TRUE(attendreQue([&] { return !fenetreVisible(u"Bienvenue"_s); })) << arbre().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+    ASSERT_TRUE(borne::attendreFin(second));
+    ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
+        << arbre().toStdString();
+    tours("devant les réglages");
 }

@@ -1,5 +1,6 @@
 // La vraie fenêtre des réglages sur un bureau X avec un gestionnaire de fenêtres : chaque onglet se choisit
-// d'un clic dans la barre latérale, puis au clavier ; fermée puis rouverte, elle reste où on l'a mise.
+// d'un clic dans la barre latérale, puis au clavier ; fermée puis rouverte, elle reste où on l'a mise ; ses
+// feuilles restent hors de la barre des tâches ; Échap et Ctrl+W la ferment.
 
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
@@ -7,11 +8,14 @@
 #include "Corvane/Reglages/BancReglages.h"
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/PresentateurFiche.h"
 #include "Corvane/Reglages/VueReglages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -53,6 +57,13 @@ protected:
         };
         return {nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s), nombre(u"Width"_s),
                 nombre(u"Height"_s)};
+    }
+
+    // Une propriété X de cette fenêtre, telle que xprop l'écrit.
+    QString propriete(quint64 id, const QString &nom) const
+    {
+        const ServeurX::Issue issue = serveur().executer(u"xprop"_s, {u"-id"_s, QString::number(id), nom});
+        return QString::fromUtf8(issue.sortie);
     }
 
     essais::BancReglages banc;
@@ -120,4 +131,36 @@ TEST_F(ReglagesSurX, FermeePuisRouverteElleResteOuOnLAMise)
     fenetre->montrer(true);
     ServeurX::rattraper();
     EXPECT_EQ(cadreSelonLeServeur(), laissee);
+}
+
+// Une feuille (celle d'un raccourci, d'un texte rapide…) est transitoire pour la fenêtre des réglages et ne fait
+// pas de second bouton dans la barre des tâches. Échap ferme la feuille d'abord, puis la fenêtre ; Ctrl+W aussi.
+TEST_F(ReglagesSurX, LesFeuillesRestentHorsDeLaBarreDesTachesEtEchapFermeDAbordLaFeuille)
+{
+    HoteFenetre hote(fenetre.get());
+    auto *champ = new QLineEdit;
+    int finies = 0;
+    const HoteFeuilles::Jeton jeton = hote.commencer(champ, [&finies](HoteFeuilles::Jeton) { ++finies; });
+    QDialog *feuille = hote.feuille(jeton);
+    ASSERT_NE(feuille, nullptr);
+    ASSERT_TRUE(attendreQue([&] { return feuille->isActiveWindow() && champ->hasFocus(); }));
+    const quint64 id = feuille->winId();
+    const QString transitoire = propriete(id, u"WM_TRANSIENT_FOR"_s);
+    EXPECT_TRUE(transitoire.contains(u"window id # 0x"_s + QString::number(fenetre->winId(), 16)))
+        << transitoire.toStdString() << " ; fenêtre 0x" << QString::number(fenetre->winId(), 16).toStdString();
+    const QString etats = propriete(id, u"_NET_WM_STATE"_s);
+    EXPECT_TRUE(etats.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s)) << etats.toStdString();
+
+    // Échap dans un champ de la feuille : la feuille se ferme, la fenêtre reste.
+    xdotool({u"key"_s, u"Escape"_s});
+    ASSERT_TRUE(attendreQue([&] { return finies == 1; })) << "Échap n'a pas fermé la feuille";
+    ASSERT_TRUE(attendreQue([&] { return fenetre->isActiveWindow(); }));
+    EXPECT_TRUE(fenetre->isVisible());
+    xdotool({u"key"_s, u"Escape"_s});
+    EXPECT_TRUE(attendreQue([&] { return !fenetre->isVisible(); })) << "Échap n'a pas fermé la fenêtre";
+
+    fenetre->montrer(true);
+    ASSERT_TRUE(attendreQue([&] { return fenetre->isActiveWindow(); }));
+    xdotool({u"key"_s, u"ctrl+w"_s});
+    EXPECT_TRUE(attendreQue([&] { return !fenetre->isVisible(); })) << "Ctrl+W n'a pas fermé la fenêtre";
 }

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -195,6 +196,37 @@ TEST_F(VueReglagesTest, UneAutreLangueRefaitToutLeContenu)
     EXPECT_EQ(fenetre->size(), QSize(900, 700));
 }
 
+namespace {
+
+// Une touche pressée dans ce contrôle, qu'il laisse remonter à sa fenêtre s'il ne la prend pas.
+void presserDansLaFenetre(QWidget *controle, int touche, Qt::KeyboardModifiers modificateurs = Qt::NoModifier)
+{
+    QKeyEvent pression(QEvent::KeyPress, touche, modificateurs);
+    QCoreApplication::sendEvent(controle, &pression);
+    QKeyEvent relache(QEvent::KeyRelease, touche, modificateurs);
+    QCoreApplication::sendEvent(controle, &relache);
+}
+
+} // namespace
+
+TEST_F(VueReglagesTest, EchapOuCtrlWFermentLaFenetre)
+{
+    for (const auto &[touche, modificateurs] :
+         {std::pair{int(Qt::Key_Escape), Qt::KeyboardModifiers()},
+          std::pair{int(Qt::Key_W), Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        SCOPED_TRACE(touche);
+        auto *contenu = vue().release();
+        FenetreSimple fenetre(u"Réglages de Pimlet"_s, contenu);
+        int fermetures = 0;
+        QObject::connect(&fenetre, &FenetreSimple::fermee, [&fermetures] { ++fermetures; });
+        fenetre.montrer(true);
+        ASSERT_TRUE(fenetre.isVisible());
+        presserDansLaFenetre(contenu->barreLaterale()->bouton(OngletReglages::textes), touche, modificateurs);
+        EXPECT_FALSE(fenetre.isVisible());
+        EXPECT_EQ(fermetures, 1);
+    }
+}
+
 TEST_F(VueReglagesTest, SansDefilementLaHauteurSuitLaPage)
 {
     const auto fenetre = vue(true);
@@ -348,6 +380,51 @@ TEST_F(VueAccueilTest, LAccueilEtLesReglagesSontDansLaCharte)
         const QColor fond = CharteReglages::fenetre.pour(apparence);
         EXPECT_EQ(image.pixelColor(2, 2).rgb(), fond.rgb()) << int(apparence);
         EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3).rgb(), fond.rgb()) << int(apparence);
+    }
+}
+
+// Au clavier, l'accueil se conduit comme un dialogue : Entrée, celle du pavé comprise, presse « Commencer »,
+// son bouton par défaut, ou le bouton qui a le clavier ; Échap la ferme comme sa case de fermeture.
+TEST_F(VueAccueilTest, EntreePresseCommencerEtEchapFermeLaFenetre)
+{
+    struct Cas
+    {
+        const char *nom;
+        int touche;
+        Qt::KeyboardModifiers modificateurs;
+        bool surOuvrir;
+        int commences;
+        int ouvertures;
+        bool fermee;
+    };
+    for (const Cas &cas : {
+             Cas{"Entrée", Qt::Key_Return, {}, false, 1, 0, false},
+             Cas{"Entrée du pavé", Qt::Key_Enter, Qt::KeypadModifier, false, 1, 0, false},
+             Cas{"Entrée sur « Ouvrir les Réglages »", Qt::Key_Return, {}, true, 0, 1, false},
+             Cas{"Échap", Qt::Key_Escape, {}, false, 0, 0, true},
+             Cas{"Échap sur « Ouvrir les Réglages »", Qt::Key_Escape, {}, true, 0, 0, true},
+         }) {
+        SCOPED_TRACE(cas.nom);
+        commences = 0;
+        ouverturesDisque = 0;
+        creerEtat();
+        etat->essaiAutorisations(false, false, false);
+        auto *vue = accueil().release();
+        FenetreSimple fenetre(u"Bienvenue"_s, vue);
+        int fermetures = 0;
+        QObject::connect(&fenetre, &FenetreSimple::fermee, [&fermetures] { ++fermetures; });
+        fenetre.montrer(true);
+        QWidget *focus = cas.surOuvrir ? static_cast<QWidget *>(vue->ligneAccesComplet()->boutonOuvrir())
+                                       : static_cast<QWidget *>(vue->interrupteur());
+        focus->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(fenetre.focusWidget(), focus);
+        presserDansLaFenetre(focus, cas.touche, cas.modificateurs);
+        EXPECT_EQ(commences, cas.commences);
+        EXPECT_EQ(ouverturesDisque, cas.ouvertures);
+        EXPECT_EQ(fermetures, cas.fermee ? 1 : 0);
+        EXPECT_EQ(fenetre.isVisible(), !cas.fermee);
+        // L'interrupteur n'a pas changé : Entrée n'est pas Espace.
+        EXPECT_TRUE(vue->interrupteur()->isChecked());
     }
 }
 

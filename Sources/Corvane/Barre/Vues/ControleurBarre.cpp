@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <algorithm>
@@ -128,25 +129,44 @@ ControleurBarre::ControleurBarre(ModeleBarre &modele, std::function<void(std::op
     // La vue ne redimensionne jamais le panneau : seuls `placer` et `ajusterHauteur` posent son cadre.
     panneau_->definirContenu(fond(vue_));
     connect(panneau_.get(), &PanneauBarre::clavierPris, this, [this] {
-        clavierRecu_ = true;
+        // Sous X11, Qt tient la barre pour active dès sa propre demande d'activation, avant que le gestionnaire
+        // de fenêtres ne lui ait donné le clavier : seul le serveur dit quand elle l'a. Ailleurs, Qt fait foi.
+        if (!panneau_->clavierSelonLeServeur().has_value())
+            clavierRecu_ = true;
         qCInfo(Journal::barre, "barre au clavier");
     });
+    // Retenu dans l'ordre des événements du serveur.
+    connect(panneau_.get(), &PanneauBarre::clavierDonneParLeServeur, this, [this] { clavierRecu_ = true; });
     connect(
         panneau_.get(), &PanneauBarre::clavierDonneParLeServeur, this,
         [this] {
-            clavierRecu_ = true;
             // Qt, qui croyait encore la fenêtre au clavier quand elle s'est rouverte, ne la redit pas active.
             if (estAffichee() && !panneau_->isActiveWindow())
                 QApplication::setActiveWindow(panneau_.get());
         },
         Qt::QueuedConnection);
     connect(panneau_.get(), &PanneauBarre::clavierPerdu, this, [this] {
-        if (!estAffichee())
+        if (!estAffichee() || fermeture_)
             return;
+        // Qt a pu croire le clavier ailleurs sans clic : le relâcher de la touche d'ouverture, saisie sur la
+        // racine, le « rend » (FocusIn, mode NotifyUngrab) à la fenêtre qui l'a encore, l'accueil ou les
+        // réglages quand ils sont ouverts, et Qt l'active ; ou bien la fermeture d'avant arrive après la
+        // réouverture (machine chargée). Ce n'est pas un clic ailleurs tant que le serveur donne le clavier à la
+        // barre, ou ne le lui a pas encore donné : elle reste ouverte et le reprend.
+        if (panneau_->clavierSelonLeServeur().value_or(false)) {
+            qCInfo(Journal::barre, "barre : perte du clavier que le serveur dément, ignorée");
+            // Au tour suivant : Qt est encore en train d'annoncer l'autre fenêtre active.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (estAffichee() && !panneau_->isActiveWindow())
+                        QApplication::setActiveWindow(panneau_.get());
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (!clavierRecu_) {
-            // La perte vient de la fermeture d'avant, arrivée après la réouverture (machine chargée) : la barre
-            // reste ouverte et redemande le clavier.
-            qCInfo(Journal::barre, "barre : perte du clavier d'avant l'ouverture, ignorée");
+            qCInfo(Journal::barre, "barre : perte du clavier avant de l'avoir reçu du serveur, ignorée");
             panneau_->activateWindow();
             return;
         }
@@ -208,7 +228,11 @@ void ControleurBarre::masquer()
     // Le clavier ne revient à la fenêtre d'avant que si la barre l'a encore : après un clic ailleurs, il est
     // déjà où l'utilisateur l'a mis.
     const bool rendre = panneau_->isVisible() && panneau_->isActiveWindow() && precedente_;
-    panneau_->hide();
+    {
+        // Cacher la fenêtre la fait perdre le clavier : ce n'est pas une perte à traiter.
+        const QScopedValueRollback<bool> enFermeture(fermeture_, true);
+        panneau_->hide();
+    }
     if (rendre)
         activation_.activer(*precedente_);
     precedente_.reset();

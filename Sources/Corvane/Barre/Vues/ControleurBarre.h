@@ -69,9 +69,11 @@ private:
     bool moniteur_ = false;
     // La fenêtre qui avait le clavier avant l'ouverture, à qui le rendre.
     std::optional<quint64> precedente_;
-    // Le panneau a eu le clavier depuis son ouverture : avant, une perte annoncée est celle de la fermeture
-    // d'avant, que le gestionnaire de fenêtres ou Qt rapporte en retard.
+    // Le serveur a donné le clavier au panneau depuis son ouverture : avant, une perte que Qt annonce n'est pas
+    // un clic ailleurs (fin de la saisie de la touche d'ouverture, fermeture d'avant rapportée en retard).
     bool clavierRecu_ = false;
+    // Le panneau se cache : la perte du clavier qui suit est la sienne.
+    bool fermeture_ = false;
     int redimensionnements_ = 0;
 };
 

@@ -3,18 +3,48 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 
 namespace corvane {
 
 static_assert(PanneauBarre::hauteurFenetre == int(Mesures::hauteurMax));
+
+// La touche d'ouverture est saisie sur la racine : la relâcher fait dire au serveur que le clavier « revient »
+// (FocusIn, mode NotifyUngrab) à la fenêtre qui l'a, sans que rien n'ait changé. Quand le gestionnaire n'a pas
+// encore donné le clavier à la barre, cette fenêtre est encore l'accueil ou les réglages : Qt l'activerait et
+// lui enverrait les touches tapées dans la barre. Tant que la barre est montrée, ce faux retour vers une autre de
+// nos fenêtres est tu ; le vrai passage du clavier, à la barre ou à la fenêtre qu'on clique, suit en mode normal.
+class PanneauBarre::FiltreFinDeSaisie : public QAbstractNativeEventFilter
+{
+public:
+    explicit FiltreFinDeSaisie(quint32 barre)
+        : barre_(barre)
+    {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
+        if ((evenement->response_type & 0x7f) != XCB_FOCUS_IN)
+            return false;
+        const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+        return focus->mode == XCB_NOTIFY_MODE_UNGRAB && focus->event != barre_;
+    }
+
+private:
+    quint32 barre_;
+};
 
 PanneauBarre::PanneauBarre()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -25,6 +55,8 @@ PanneauBarre::PanneauBarre()
     resize(largeur, hauteurFenetre);
     appliquerForme();
 }
+
+PanneauBarre::~PanneauBarre() = default;
 
 void PanneauBarre::definirHauteurVisible(int hauteur)
 {
@@ -54,6 +86,21 @@ void PanneauBarre::appliquerForme()
 QRect PanneauBarre::cadreVisible() const
 {
     return {frameGeometry().topLeft(), QSize(width(), hauteurVisible_)};
+}
+
+std::optional<bool> PanneauBarre::clavierSelonLeServeur() const
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    if (!connexion || !testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    xcb_get_input_focus_reply_t *reponse =
+        xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr);
+    if (!reponse)
+        return std::nullopt;
+    const bool nous = reponse->focus == xcb_window_t(winId());
+    std::free(reponse);
+    return nous;
 }
 
 void PanneauBarre::definirContenu(QWidget *contenu)
@@ -100,11 +147,16 @@ void PanneauBarre::showEvent(QShowEvent *evenement)
         coinsDecoupes_ = decouper;
         appliquerForme();
     }
+    if (!filtreFinDeSaisie_) {
+        filtreFinDeSaisie_ = std::make_unique<FiltreFinDeSaisie>(quint32(winId()));
+        QCoreApplication::instance()->installNativeEventFilter(filtreFinDeSaisie_.get());
+    }
     QWidget::showEvent(evenement);
 }
 
 void PanneauBarre::hideEvent(QHideEvent *evenement)
 {
+    filtreFinDeSaisie_.reset();
     decouvert_ = QRegion();
     serieTransmise_ = false;
     QWidget::hideEvent(evenement);

@@ -3,6 +3,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 namespace corvane {
 
 // La fenêtre de la barre : une fenêtre d'outil sans cadre, au-dessus des autres, translucide, 680 de large.
@@ -24,12 +27,16 @@ public:
     static constexpr int rayon = 16;
 
     PanneauBarre();
+    ~PanneauBarre() override;
 
     // La hauteur montrée, du haut de la fenêtre ; le contenu l'occupe. Au plus `hauteurFenetre`.
     void definirHauteurVisible(int hauteur);
     int hauteurVisible() const { return hauteurVisible_; }
     // Ce que l'utilisateur voit de la barre, en coordonnées de l'écran.
     QRect cadreVisible() const;
+
+    // Le serveur X a-t-il donné le clavier à la fenêtre ? Rien hors de X11, où seul Qt le dit.
+    std::optional<bool> clavierSelonLeServeur() const;
 
     // Le contenu occupe tout le panneau ; le panneau en prend possession.
     void definirContenu(QWidget *contenu);
@@ -51,6 +58,8 @@ protected:
     void hideEvent(QHideEvent *evenement) override;
 
 private:
+    class FiltreFinDeSaisie;
+
     // La forme de la part montrée, aux coins découpés sans composition.
     void appliquerForme();
     // Une exposition (`derniere` : la fin de sa série) de ce qu'un agrandissement a découvert : déjà peinte,
@@ -67,6 +76,8 @@ private:
     QRegion decouvert_;
     // Une série d'expositions dont une part est passée à Qt : sa fin doit lui parvenir.
     bool serieTransmise_ = false;
+    // Posé tant que la fenêtre est montrée.
+    std::unique_ptr<FiltreFinDeSaisie> filtreFinDeSaisie_;
 };
 
 } // namespace corvane

@@ -184,13 +184,12 @@ void PasFiche::montrer(const QString &libelle, qint64 valeur)
 
 VueEditeurRegle::VueEditeurRegle(EditeurRegle editeur, Proposer proposer,
                                  std::function<void(const RegleGrille &)> enregistrer, QWidget *parent)
-    : QDialog(parent, Qt::Sheet)
+    : Feuille(parent)
     , editeur_(std::move(editeur))
     , proposer_(std::move(proposer))
     , rendre_(std::move(enregistrer))
     , focus_(new FocusPage(this))
 {
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(editeur_.regle.nom);
     setFixedWidth(largeur);
     setMaximumHeight(hauteurMax);
@@ -237,7 +236,7 @@ VueEditeurRegle::~VueEditeurRegle() = default;
 
 void VueEditeurRegle::showEvent(QShowEvent *evenement)
 {
-    QDialog::showEvent(evenement);
+    Feuille::showEvent(evenement);
     // À sa hauteur naturelle quand elle tient, les textes disposés sur la largeur de la fiche ; jamais plus haute
     // que l'écran.
     // Mesurée aussi à la largeur que laisse la barre de défilement : tant qu'elle paraît, les textes s'y

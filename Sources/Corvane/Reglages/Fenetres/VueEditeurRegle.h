@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Corvane/Reglages/Fenetres/ModeleFenetres.h"
+#include "Corvane/Socle/Feuille.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPointer>
 
@@ -56,7 +56,7 @@ private:
 // La fiche d'une règle de grille, modale sur la fenêtre des réglages : le nom et l'écran, la grille, la fenêtre
 // au-dessus de laquelle elle s'arrête, les cases. Elle travaille sur sa propre copie et ne rend la règle qu'à
 // « Enregistrer » ; toute autre fermeture l'oublie.
-class VueEditeurRegle : public QDialog
+class VueEditeurRegle : public Feuille
 {
     Q_OBJECT
 
