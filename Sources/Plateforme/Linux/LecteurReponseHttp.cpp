@@ -145,6 +145,7 @@ qsizetype LecteurReponseHttp::prendreLigne(QByteArrayView octets, bool &complete
 bool LecteurReponseHttp::lireLigneStatut(QByteArrayView ligne)
 {
     // « HTTP/1.1 200 OK » : la version, trois chiffres, puis une raison facultative.
+    pasHttp_ = !ligne.startsWith("HTTP/");
     if (ligne.size() < 12 || !ligne.startsWith("HTTP/1.") || (ligne[7] != '0' && ligne[7] != '1') || ligne[8] != ' ' ||
         !std::all_of(ligne.begin() + 9, ligne.begin() + 12, estChiffre) || (ligne.size() > 12 && ligne[12] != ' '))
         return false;

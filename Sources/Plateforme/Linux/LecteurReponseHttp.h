@@ -40,6 +40,8 @@ public:
     Etat fermer();
 
     Etat etat() const { return etat_; }
+    // Vrai quand la première ligne ne se donne même pas pour du HTTP (un autre service répond).
+    bool pasHttp() const { return pasHttp_; }
     bool teteLue() const { return teteLue_; }
     int statut() const { return statut_; }
     const EntetesHttp &entetes() const { return entetes_; }
@@ -74,6 +76,7 @@ private:
     QByteArray ligne_;
     qsizetype tailleTete_ = 0;
     bool teteLue_ = false;
+    bool pasHttp_ = false;
     int statut_ = 0;
     EntetesHttp entetes_;
     std::optional<qint64> longueur_;

@@ -178,8 +178,11 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
                 if (progression)
                     progression(recus, annonces);
             }
+            // Un autre service au bout de la connexion est un échec du réseau, qui passera ; du HTTP mal formé
+            // est une réponse illisible.
             if (etat == LecteurReponseHttp::Etat::invalide)
-                return terminer(ErreurHttp::Code::reponseInvalide);
+                return terminer(lecteur.pasHttp() ? ErreurHttp::Code::connexionPerdue
+                                                  : ErreurHttp::Code::reponseInvalide);
             if (etat == LecteurReponseHttp::Etat::finie)
                 return terminer(std::nullopt);
         }

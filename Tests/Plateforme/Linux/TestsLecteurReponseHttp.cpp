@@ -99,6 +99,15 @@ TEST(LecteurReponseHttp, entetesEtLongueurAnnoncee)
     EXPECT_EQ(lecteur.entetes(), attendus);
     EXPECT_EQ(lecteur.lire("nonEN TROP", corps), EtatLecture::finie);
     EXPECT_EQ(corps, "non");
+    EXPECT_FALSE(lecteur.pasHttp());
+
+    // Un autre service au bout de la connexion ne se confond pas avec du HTTP mal formé.
+    for (const auto &[premiereLigne, pasHttp] :
+         {std::pair<QByteArray, bool>{"SSH-2.0-OpenSSH\r\n", true}, {"HTTP/1.1 999 Inconnu\r\n", false}}) {
+        LecteurReponseHttp autre;
+        EXPECT_EQ(autre.lire(premiereLigne, corps), EtatLecture::invalide) << premiereLigne.constData();
+        EXPECT_EQ(autre.pasHttp(), pasHttp) << premiereLigne.constData();
+    }
 }
 
 // Une tête sans fin ne remplit pas la mémoire : la ligne, puis la tête entière, sont bornées.
