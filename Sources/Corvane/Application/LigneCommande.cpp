@@ -218,10 +218,11 @@ std::optional<QString> refus(const QStringList &arguments)
 
 std::optional<QString> lisezMoi(const QString &programme)
 {
-    const QFileInfo installe(QFileInfo(programme).dir().filePath(QString::fromUtf8(version::lisezMoiInstalle)));
-    if (!installe.isFile())
+    const QString chemin =
+        QDir::cleanPath(QFileInfo(programme).dir().filePath(QString::fromUtf8(version::lisezMoiInstalle)));
+    if (!QFileInfo(chemin).isFile())
         return std::nullopt;
-    return QDir::cleanPath(installe.absoluteFilePath());
+    return chemin;
 }
 
 QStringList liensInvalides(const QStringList &arguments)

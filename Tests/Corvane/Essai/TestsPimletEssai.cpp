@@ -278,6 +278,7 @@ TEST_F(PimletEssai, VerificationDesTextesRapides)
         QString ligne;
         // Chaque ligne attendue, comme motif.
         QStringList motifs;
+        int code = 0;
     } cas[] = {
         {u"--essai-textes clavier"_s,
          {QRegularExpression::escape(
@@ -290,11 +291,12 @@ TEST_F(PimletEssai, VerificationDesTextesRapides)
          {u"fiche « ab » : masquages « abc » par « ab »"_s, vue,
           u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s}},
         {u"--essai-textes fiche xyz"_s, {u"fiche « xyz » : masquages aucun"_s, vue}},
-        {u"--essai-textes inconnu"_s, {u"scénario inconnu : inconnu"_s}},
+        // Un nom mal tapé : sa ligne, et 2.
+        {u"--essai-textes inconnu"_s, {u"scénario inconnu : inconnu"_s}, 2},
     };
     for (const auto &c : cas) {
         const SortiePimlet issue = lancer(c.ligne + u" --raccourcis "_s + carnets);
-        EXPECT_EQ(issue.code, 0) << c.ligne.toStdString() << issue.erreurs.toStdString();
+        EXPECT_EQ(issue.code, c.code) << c.ligne.toStdString() << issue.erreurs.toStdString();
         const QStringList lignes = issue.sortie.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lignes.size(), c.motifs.size()) << issue.sortie.toStdString();
         for (qsizetype i = 0; i < lignes.size(); ++i)
