@@ -20,7 +20,11 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using namespace corvane;
+// Pas tout l'espace corvane : son espace Fichiers rendrait ambigu le nom de l'installation des essais pour clang.
+using corvane::ErreurEncodage;
+using corvane::ErreurFichier;
+using corvane::JSONEncoder;
+namespace LecteurFichiers = corvane::LecteurFichiers;
 
 namespace {
 
