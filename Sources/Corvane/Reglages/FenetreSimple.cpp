@@ -79,7 +79,7 @@ void FenetreSimple::keyPressEvent(QKeyEvent *evenement)
     }
     if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) && modificateurs == Qt::NoModifier &&
         !evenement->isAutoRepeat()) {
-        if (QPushButton *bouton = boutonDEntree()) {
+        if (QAbstractButton *bouton = boutonDEntree()) {
             bouton->click();
             return;
         }
@@ -87,14 +87,19 @@ void FenetreSimple::keyPressEvent(QKeyEvent *evenement)
     QWidget::keyPressEvent(evenement);
 }
 
-QPushButton *FenetreSimple::boutonDEntree() const
+QAbstractButton *FenetreSimple::boutonDEntree() const
 {
-    const auto pressable = [](const QPushButton *bouton) { return bouton->isVisible() && bouton->isEnabled(); };
-    if (auto *focus = qobject_cast<QPushButton *>(focusWidget()); focus && pressable(focus))
+    // Un bouton à presser, pas un interrupteur : Entrée ne coche rien.
+    const auto pressable = [](const QAbstractButton *bouton) {
+        return !bouton->isCheckable() && bouton->isVisible() && bouton->isEnabled();
+    };
+    if (auto *focus = qobject_cast<QAbstractButton *>(focusWidget()); focus && pressable(focus))
         return focus;
-    const QList<QPushButton *> boutons = findChildren<QPushButton *>();
-    for (QPushButton *bouton : boutons) {
-        if (bouton->isDefault() && pressable(bouton))
+    const QList<QAbstractButton *> boutons = findChildren<QAbstractButton *>();
+    for (QAbstractButton *bouton : boutons) {
+        const auto *classique = qobject_cast<QPushButton *>(bouton);
+        const bool parDefaut = (classique && classique->isDefault()) || bouton->property(proprieteParDefaut).toBool();
+        if (parDefaut && pressable(bouton))
             return bouton;
     }
     return nullptr;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace corvane {
 
@@ -39,6 +39,9 @@ Q_SIGNALS:
     void clavierPerdu();
     void fermee();
 
+    // La propriété qui fait d'un bouton du kit le bouton par défaut de sa fenêtre, comme `QPushButton::isDefault`.
+    static constexpr char proprieteParDefaut[] = "boutonParDefaut";
+
 protected:
     void changeEvent(QEvent *evenement) override;
     void closeEvent(QCloseEvent *evenement) override;
@@ -46,7 +49,7 @@ protected:
 
 private:
     // Le bouton qu'Entrée presse : celui qui a le clavier, sinon le bouton par défaut du contenu ; rien sans eux.
-    QPushButton *boutonDEntree() const;
+    QAbstractButton *boutonDEntree() const;
 
     QWidget *contenu_;
     // Le cadre laissé à la dernière fermeture, et la surface de son écran.

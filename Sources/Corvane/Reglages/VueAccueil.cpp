@@ -3,6 +3,7 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Reglages/EtatReglages.h"
+#include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
@@ -289,6 +290,8 @@ void VueAccueil::construire()
         bas->addLayout(gauche, 1);
         commencer_ = new BoutonReglages(Localisation::texte(u"Commencer"), BoutonReglages::Genre::bleu, corps);
         connect(commencer_, &QAbstractButton::clicked, this, &VueAccueil::commencer);
+        // Entrée le presse, comme le bouton par défaut d'une fenêtre.
+        commencer_->setProperty(FenetreSimple::proprieteParDefaut, true);
         bas->addWidget(commencer_, 0, Qt::AlignTop);
         pile->addLayout(bas);
     }
