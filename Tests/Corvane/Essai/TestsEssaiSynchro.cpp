@@ -518,8 +518,9 @@ TEST_F(PimletSynchro, UnEtatQuiNeSEcritPasSeDitDansLeReleve)
     environnement.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
     const QString heure = u"\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d"_s;
     ajouter(u"adresse lea@exemple.fr"_s);
-    ajouter(u"code 123456"_s);
     lancerSynchro();
+    ASSERT_TRUE(attendreEtat(u"compte code envoyé ; .*"_s));
+    ajouter(u"code 123456"_s);
     ASSERT_TRUE(attendreEtat(u"compte connecté ; .* ; dernière synchro "_s + heure + u" \\(0 reçu\\(s\\), .*"_s));
     const QString etat = dossierRaccourcis + u"/synchro.json"_s;
     ASSERT_TRUE(QFile::remove(etat));

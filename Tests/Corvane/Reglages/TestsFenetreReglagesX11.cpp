@@ -105,12 +105,11 @@ TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
         EXPECT_TRUE(attendreQue([&] { return banc.etat->onglet() == ongletsReglages[i]; }))
             << brut(ongletsReglages[i]).toStdString();
     }
-    // Après le dernier bouton, le clavier entre dans la page.
+    // Après le dernier bouton, le clavier quitte la barre : la page du compte, sans compte ici, n'a rien à
+    // prendre (son défilement n'est pas un arrêt), et il revient à Général.
     xdotool({u"key"_s, u"Tab"_s});
-    EXPECT_TRUE(attendreQue([&] {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && vue->page() && (focus == vue->defilement() || vue->defilement()->isAncestorOf(focus));
-    }));
+    EXPECT_TRUE(attendreQue([&] { return vue->barreLaterale()->bouton(OngletReglages::general)->hasFocus(); }));
+    EXPECT_FALSE(vue->defilement()->hasFocus());
 }
 
 TEST_F(ReglagesSurX, FermeePuisRouverteElleResteOuOnLAMise)
