@@ -511,12 +511,16 @@ TEST_F(VuesDeLaListe, LeNomDuPiedEntierOuAbsent)
     for (const QString &saisie : {u"notes"_s, u"zqxw"_s, u"2+2"_s, u"tiroir"_s}) {
         barre.effacerTout();
         barre.taper(saisie);
-        actions.insert(pied.indications().constFirst().titre);
-        for (const int largeur : {560, 600, 640, 680, 720}) {
-            pied.resize(largeur, pied.height());
-            const int montre = pied.cadreTexte().width();
-            EXPECT_TRUE(montre == 0 || montre == entier)
-                << saisie.toStdString() << " à " << largeur << " : " << montre << " sur " << entier;
+        // Chaque ligne choisie à son tour, jusqu'à la dernière.
+        for (qsizetype rang = 0; rang < barre.modele.resultats().size(); ++rang) {
+            actions.insert(pied.indications().constFirst().titre);
+            for (const int largeur : {560, 600, 640, 680, 720}) {
+                pied.resize(largeur, pied.height());
+                const int montre = pied.cadreTexte().width();
+                EXPECT_TRUE(montre == 0 || montre == entier)
+                    << saisie.toStdString() << " à " << largeur << " : " << montre << " sur " << entier;
+            }
+            barre.touche(ToucheSpeciale::bas);
         }
     }
     // Parmi elles, la recherche sur le web, dont le titre long laissait « Pi… ».
