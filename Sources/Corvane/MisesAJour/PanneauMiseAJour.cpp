@@ -92,8 +92,7 @@ std::optional<QRectF> PanneauMiseAJour::cadrePour(const std::optional<QRectF> &v
 {
     if (!visible)
         return std::nullopt;
-    return QRectF(visible->right() - taille.width() - marge, visible->bottom() - taille.height() - marge,
-                  taille.width(), taille.height());
+    return QRectF(visible->right() - taille.width() - marge, visible->top() + marge, taille.width(), taille.height());
 }
 
 std::optional<QRectF> PanneauMiseAJour::cadrePrevu() const
@@ -146,10 +145,9 @@ void PanneauMiseAJour::ajusterTaille()
     const QSize taille = mesurer();
     if (taille.width() <= 0 || taille.height() <= 0 || taille == size())
         return;
-    // Le coin bas droit reste où il est : le panneau grandit vers la gauche et vers le haut.
+    // Le coin haut droit reste où il est : le panneau grandit vers la gauche et vers le bas.
     const QRect avant = geometry();
-    setGeometry(avant.x() + avant.width() - taille.width(), avant.y() + avant.height() - taille.height(),
-                taille.width(), taille.height());
+    setGeometry(avant.x() + avant.width() - taille.width(), avant.y(), taille.width(), taille.height());
     ++redimensionnements_;
 }
 

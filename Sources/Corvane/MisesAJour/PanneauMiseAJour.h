@@ -15,8 +15,8 @@
 namespace corvane {
 
 // Le panneau flottant où se montre tout ce que disent les mises à jour : sans cadre, au-dessus des fenêtres, en
-// bas à droite du premier écran, sans prendre le clavier à l'application. Il prend la taille idéale de son
-// contenu et la suit quand l'état du contenu l'annonce ou que la langue change, en gardant son coin bas droit
+// haut à droite du premier écran, sans prendre le clavier à l'application. Il prend la taille idéale de son
+// contenu et la suit quand l'état du contenu l'annonce ou que la langue change, en gardant son coin haut droit
 // en place. Un panneau fermé ne se remontre pas : son propriétaire en crée un autre. Fil principal.
 class PanneauMiseAJour : public QWidget
 {
@@ -41,11 +41,9 @@ public:
         std::function<void()> apres = [] {});
     // Le cadre que prend le panneau montré sans `dans` ; rien sans écran.
     std::optional<QRectF> cadrePrevu() const;
-    // La règle seule : 12 points au-dessus du bas et à gauche du bord droit de la partie visible de l'écran. En
-    // haut, il couvrirait la barre de titre d'une fenêtre agrandie ; la partie visible laisse de côté les barres
-    // du bureau et leur zone de notification.
+    // La règle seule : 12 points sous le haut et à gauche du bord droit de la partie visible de l'écran.
     static std::optional<QRectF> cadrePour(const std::optional<QRectF> &visible, QSizeF taille);
-    // Remesure le contenu et change de taille, coin bas droit fixe.
+    // Remesure le contenu et change de taille, coin haut droit fixe.
     void ajusterTaille();
     // La taille idéale du contenu, mesurée maintenant.
     QSize mesurer() const { return mesurer(*contenu_); }
