@@ -234,6 +234,8 @@ TEST_F(RangementSurX, LanceUneEntreeDeBureauAvecSesArgumentsSansShell)
 // Un rangement entier par le rangeur : une règle d'une case range la fenêtre d'essai en une tentative.
 TEST_F(RangementSurX, UneRegleRangeLaFenetreDansSaCaseEnUneTentative)
 {
+    // Le rapport se lit en français, quelle que soit la langue de la machine.
+    const corvane::RemplacementLocalisation francais(corvane::LangueInterface::fr);
     const auto appli = lancer();
     const QList<corvane::EcranDecrit> ecrans = corvane::Ecrans(serveurFenetres).decrire();
     ASSERT_FALSE(ecrans.isEmpty());
