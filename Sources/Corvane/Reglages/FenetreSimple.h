@@ -35,12 +35,12 @@ public:
     static QRect placeAuRetour(QSize taille, const QRect &ecranSouris, const std::optional<QRect> &precedente,
                                const std::optional<QRect> &ecranPrecedent);
 
+    // La propriété qui fait d'un bouton du kit le bouton par défaut de sa fenêtre, comme `QPushButton::isDefault`.
+    static constexpr char proprieteParDefaut[] = "boutonParDefaut";
+
 Q_SIGNALS:
     void clavierPerdu();
     void fermee();
-
-    // La propriété qui fait d'un bouton du kit le bouton par défaut de sa fenêtre, comme `QPushButton::isDefault`.
-    static constexpr char proprieteParDefaut[] = "boutonParDefaut";
 
 protected:
     void changeEvent(QEvent *evenement) override;
