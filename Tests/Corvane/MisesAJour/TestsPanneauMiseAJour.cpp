@@ -68,14 +68,14 @@ protected:
         return un;
     }
 
-    // Montré à sa place : le coin bas droit à 12 points du bord droit et du bas de la partie visible, loin des
-    // barres de titre, à la taille de son contenu, rendu sans texte coupé.
+    // Montré à sa place : le coin haut droit à 12 points du bord droit et du haut de la partie visible, à la taille
+    // de son contenu, rendu sans texte coupé.
     void verifierPlace(PanneauMiseAJour &un, const char *nom)
     {
         const QRect visible = ecranVisible();
         EXPECT_TRUE(un.isVisible()) << nom;
         EXPECT_EQ(un.geometry().right() + 1, visible.right() + 1 - 12) << nom;
-        EXPECT_EQ(un.geometry().bottom() + 1, visible.bottom() + 1 - 12) << nom;
+        EXPECT_EQ(un.geometry().top(), visible.top() + 12) << nom;
         EXPECT_EQ(un.size(), un.mesurer()) << nom;
         EXPECT_GT(un.height(), 0) << nom;
         EXPECT_FALSE(un.grab().isNull()) << nom;
@@ -86,7 +86,7 @@ protected:
     plateforme::TempsVirtuel temps;
 };
 
-TEST_F(PanneauMontre, ChaqueCarteEnBasADroiteDuPremierEcran)
+TEST_F(PanneauMontre, ChaqueCarteEnHautADroiteDuPremierEcran)
 {
     EtatPilote etat;
     etat.definirVersion(u"2.1"_s);
@@ -281,7 +281,7 @@ TEST_F(PanneauMontre, UneCarteSansBoutonNAPasDeRangee)
     EXPECT_GE(avecUn.sizeHint().height() - sans.sizeHint().height(), avecUn.boutonPrincipal()->sizeHint().height() + 4);
 }
 
-TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeHautCoinBasDroitFixe)
+TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeBasCoinHautDroitFixe)
 {
     EtatVersionPrete etat(std::nullopt, ChoixMiseAJour::demander);
     auto un = panneau(new VueVersionPrete(
@@ -293,7 +293,7 @@ TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeHautCoinBasDroitFixe)
     attendreLeTourSuivant();
     const QRect apres = un->geometry();
     EXPECT_GT(apres.height(), avant.height());
-    EXPECT_EQ(apres.bottomRight(), avant.bottomRight());
+    EXPECT_EQ(apres.topRight(), avant.topRight());
     EXPECT_EQ(un->redimensionnements(), 1);
     verifierTextesEntiers(*un, "attente ajoutée");
 
@@ -305,7 +305,7 @@ TEST_F(PanneauMontre, IlGranditVersLaGaucheEtLeHautCoinBasDroitFixe)
     // Même taille : rien ne bouge.
     etat.definirChoix(ChoixMiseAJour::automatique);
     attendreLeTourSuivant();
-    EXPECT_EQ(un->geometry().bottomRight(), avant.bottomRight());
+    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
     EXPECT_EQ(un->redimensionnements(), 2);
 }
 
@@ -319,7 +319,7 @@ TEST_F(PanneauMontre, UneAutreLangueLeRemesureMemeSansSignal)
     EXPECT_EQ(vue->carte().modele().titre, u"Suche läuft…"_s);
     EXPECT_EQ(un->size(), un->mesurer());
     EXPECT_NE(un->width(), avant.width());
-    EXPECT_EQ(un->geometry().bottomRight(), avant.bottomRight());
+    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
 }
 
 TEST_F(PanneauMontre, UnPanneauCliquableOuNon)
@@ -410,6 +410,6 @@ TEST_F(PanneauMontre, UneAutreLangueRefaitLaGrandeCarteEtSesBoutonsAttendentDeNo
     temps.avancer(1s);
     QTest::mouseClick(vue->carte().boutonPrincipal(), Qt::LeftButton);
     EXPECT_EQ(reponses, 1);
-    EXPECT_EQ(un->geometry().bottomRight(), avant.bottomRight());
+    EXPECT_EQ(un->geometry().topRight(), avant.topRight());
     EXPECT_EQ(un->size(), un->mesurer());
 }
