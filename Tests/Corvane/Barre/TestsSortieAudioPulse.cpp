@@ -69,6 +69,9 @@ protected:
         QProcess client;
         auto environnement = QProcessEnvironment::systemEnvironment();
         environnement.insert(u"HOME"_s, dossier.path());
+        // Ses réponses se lisent en anglais (« Mute: yes »), quelle que soit la langue demandée aux essais.
+        environnement.remove(u"LANGUAGE"_s);
+        environnement.insert(u"LC_ALL"_s, u"C"_s);
         client.setProcessEnvironment(environnement);
         client.start(u"pactl"_s, QStringList{u"-s"_s, u"unix:"_s + prise} + arguments);
         if (!client.waitForFinished(borne::patienceMs) || client.exitStatus() != QProcess::NormalExit ||
