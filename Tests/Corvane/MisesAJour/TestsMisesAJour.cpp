@@ -790,9 +790,9 @@ TEST(MisesAJourGestion, QuestionPoseeApresLAccueilQuandPersonneNeTravaille)
     banc.avancer(5s);
     EXPECT_EQ(banc.lignes(u"question des mises à jour reportée : appli de devant en plein écran"), 1);
     banc.pleinEcran = false;
-    // Le coin bas droit du premier écran, là où elle viendrait.
+    // Le coin haut droit du premier écran, là où elle viendrait.
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-    banc.souris = QPointF(ecran.right() - 20, ecran.bottom() - 20);
+    banc.souris = QPointF(ecran.right() - 20, ecran.top() + 20);
     banc.avancer(5s);
     EXPECT_EQ(banc.lignes(u"question des mises à jour reportée : pointeur là où elle s'afficherait"), 1);
     banc.souris = QPointF(-5000, -5000);
