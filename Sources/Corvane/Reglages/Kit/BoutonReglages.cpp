@@ -105,18 +105,13 @@ QRectF BoutonReglages::forme() const
     return QRectF(m, m, width() - 2 * m, hauteur);
 }
 
-void BoutonReglages::paintEvent(QPaintEvent *)
+QColor BoutonReglages::dessinerSurface(QPainter &peintre, const Aspect &a, const QRectF &cadre, bool focus,
+                                       double delta)
 {
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setOpacity(OutilsControles::opacite(*this));
-    const Aspect a = aspect(genre_);
-    const double delta = isDown() ? assombrissement : 0;
     const auto teinte = [delta](const CouleurCharte &couleur) {
         return OutilsControles::assombrir(couleur.couleur(), delta);
     };
-    const QRectF cadre = forme();
-    if (hasFocus())
+    if (focus)
         OutilsControles::dessinerAnneauFocus(peintre, cadre, rayon);
 
     peintre.setPen(Qt::NoPen);
@@ -143,8 +138,17 @@ void BoutonReglages::paintEvent(QPaintEvent *)
         peintre.setPen(QPen(teinte(*a.bord), 1));
         peintre.drawRoundedRect(cadre.adjusted(0.5, 0.5, -0.5, -0.5), rayon - 0.5, rayon - 0.5);
     }
+    return teinte(a.texte);
+}
 
-    const QColor couleurTexte = teinte(a.texte);
+void BoutonReglages::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setOpacity(OutilsControles::opacite(*this));
+    const Aspect a = aspect(genre_);
+    const QRectF cadre = forme();
+    const QColor couleurTexte = dessinerSurface(peintre, a, cadre, hasFocus(), isDown() ? assombrissement : 0);
     const QFont f = police();
     const QFontMetricsF mesure(f);
     double x = cadre.center().x() - largeurContenu() / 2;

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace corvane {
 
 // Le libellé des boutons d'ajout : un « + » (que l'accessibilité ne lit pas) puis le titre.
@@ -47,6 +49,10 @@ public:
         QFont::Weight poids = QFont::Medium;
     };
     static Aspect aspect(Genre genre);
+    // La surface d'une allure dans `cadre` : l'anneau du focus, l'ombre, le fond et le bord, assombris de
+    // `delta`. Rend la couleur du texte. Le menu des réglages se peint de même.
+    static QColor dessinerSurface(QPainter &peintre, const Aspect &aspect, const QRectF &cadre, bool focus,
+                                  double delta = 0);
 
     static constexpr double hauteur = 26;
     static constexpr double rayon = 6;

@@ -85,29 +85,9 @@ void MenuReglages::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
     peintre.setOpacity(OutilsControles::opacite(*this));
-    const BoutonReglages::Aspect a = BoutonReglages::aspect(BoutonReglages::Genre::simple);
     const QRectF cadre = forme();
-    const double rayon = BoutonReglages::rayon;
-    if (hasFocus())
-        OutilsControles::dessinerAnneauFocus(peintre, cadre, rayon);
-
-    peintre.setPen(Qt::NoPen);
-    if (a.ombre) {
-        peintre.setBrush(a.ombre->couleur());
-        const double e = a.flouOmbre / 2;
-        peintre.drawRoundedRect(cadre.translated(0, 1).adjusted(-e, -e, e, e), rayon, rayon);
-    }
-    if (a.fond) {
-        peintre.setBrush(a.fond->couleur());
-        peintre.drawRoundedRect(cadre, rayon, rayon);
-    }
-    if (a.bord) {
-        peintre.setBrush(Qt::NoBrush);
-        peintre.setPen(QPen(a.bord->couleur(), 1));
-        peintre.drawRoundedRect(cadre.adjusted(0.5, 0.5, -0.5, -0.5), rayon - 0.5, rayon - 0.5);
-    }
-
-    const QColor couleurTexte = a.texte.couleur();
+    const QColor couleurTexte = BoutonReglages::dessinerSurface(
+        peintre, BoutonReglages::aspect(BoutonReglages::Genre::simple), cadre, hasFocus());
     peintre.setFont(policeMenu());
     peintre.setPen(couleurTexte);
     peintre.drawText(QRectF(cadre.left() + marge, cadre.top(), largeurTexte(), cadre.height()),
