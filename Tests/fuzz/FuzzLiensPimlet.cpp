@@ -1,6 +1,6 @@
 // La ligne de commande d'un lancement (arguments séparés par un NUL, le premier est le programme) : ses liens
-// « pimlet: » retenus, bornés, passent par la prise de l'instance unique et y sont tous acceptés tels quels ;
-// le jeton d'un lien de connexion a toujours sa forme.
+// « pimlet: » retenus (un lien illisible réduit au schéma), bornés, passent par la prise de l'instance unique et y
+// sont tous acceptés tels quels ; le jeton d'un lien de connexion a toujours sa forme.
 #include "Verifier.h"
 
 #include "Corvane/Compte/ClientCompte.h"
@@ -24,11 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 
     const QStringList liens = InstanceUnique::liensDesArguments(arguments);
     verifier(liens.size() <= InstanceUnique::liensMax);
-    // Dans l'ordre de la ligne, le programme jamais compris.
+    // Un par argument « pimlet: » de la ligne, dans son ordre, le programme jamais compris : tel que tapé, ou réduit
+    // au schéma quand il ne se lit pas.
     qsizetype suivant = 1;
     for (const QString &lien : liens) {
-        suivant = arguments.indexOf(lien, suivant);
-        verifier(suivant >= 1);
+        while (suivant < arguments.size() && !arguments.at(suivant).startsWith(u"pimlet:"_s, Qt::CaseInsensitive))
+            ++suivant;
+        verifier(suivant < arguments.size());
+        const QString &tape = arguments.at(suivant);
+        verifier(lien == tape || (lien == u"pimlet:"_s && !QUrl(tape, QUrl::StrictMode).isValid()));
         ++suivant;
     }
 
