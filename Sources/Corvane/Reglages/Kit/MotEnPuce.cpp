@@ -38,17 +38,20 @@ MotEnPuce::MotEnPuce(const QString &mot, QWidget *parent)
     StyleKit::declarerAccessible(this, QAccessible::StaticText);
 }
 
-QSize MotEnPuce::sizeHint() const
+QSize MotEnPuce::taille()
 {
     return QSize(int(largeur), int(std::ceil(QFontMetricsF(policeMot()).height() + 2 * margeVerticale)));
 }
 
-void MotEnPuce::paintEvent(QPaintEvent *)
+QSize MotEnPuce::sizeHint() const
 {
-    QPainter peintre(this);
+    return taille();
+}
+
+void MotEnPuce::dessiner(QPainter &peintre, const QRectF &forme, const QString &mot)
+{
+    peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setOpacity(OutilsControles::opacite(*this));
-    const QRectF forme(0, 0, largeur, height());
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(CharteReglages::motFond.couleur());
     peintre.drawRoundedRect(forme, rayonPuce, rayonPuce);
@@ -58,7 +61,15 @@ void MotEnPuce::paintEvent(QPaintEvent *)
     peintre.setFont(policeMot());
     peintre.setPen(CharteReglages::motTexte.couleur());
     peintre.drawText(forme.adjusted(margeHorizontale, margeVerticale, -margeHorizontale, -margeVerticale),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texteAffiche(mot_));
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texteAffiche(mot));
+    peintre.restore();
+}
+
+void MotEnPuce::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setOpacity(OutilsControles::opacite(*this));
+    dessiner(peintre, QRectF(0, 0, largeur, height()), mot_);
 }
 
 } // namespace corvane

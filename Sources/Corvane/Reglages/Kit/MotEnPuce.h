@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace corvane {
 
 // Le mot-clé d'un texte rapide en puce : toutes les puces ont 76 de large, le mot trop long coupé au milieu.
@@ -17,6 +19,9 @@ public:
 
     // Le mot tel qu'il tient dans les 62 points de texte de la puce.
     static QString texteAffiche(const QString &mot);
+    static QSize taille();
+    // La puce dans `forme` (sa place, de la taille de la puce), à l'opacité du peintre.
+    static void dessiner(QPainter &peintre, const QRectF &forme, const QString &mot);
 
     explicit MotEnPuce(const QString &mot, QWidget *parent = nullptr);
 
