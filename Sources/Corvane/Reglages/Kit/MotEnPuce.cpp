@@ -2,14 +2,13 @@
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
-#include "Corvane/Reglages/Kit/StyleKit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
-namespace corvane {
+namespace corvane::MotEnPuce {
 
 namespace {
 
@@ -22,33 +21,17 @@ constexpr double rayonPuce = 5;
 
 } // namespace
 
-QString MotEnPuce::texteAffiche(const QString &mot)
+QString texteAffiche(const QString &mot)
 {
     return QFontMetricsF(policeMot()).elidedText(mot, Qt::ElideMiddle, largeur - 2 * margeHorizontale);
 }
 
-MotEnPuce::MotEnPuce(const QString &mot, QWidget *parent)
-    : QWidget(parent)
-    , mot_(mot)
-{
-    setAccessibleName(mot);
-    setToolTip(mot);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    CharteReglages::repeindre(this);
-    StyleKit::declarerAccessible(this, QAccessible::StaticText);
-}
-
-QSize MotEnPuce::taille()
+QSize taille()
 {
     return QSize(int(largeur), int(std::ceil(QFontMetricsF(policeMot()).height() + 2 * margeVerticale)));
 }
 
-QSize MotEnPuce::sizeHint() const
-{
-    return taille();
-}
-
-void MotEnPuce::dessiner(QPainter &peintre, const QRectF &forme, const QString &mot)
+void dessiner(QPainter &peintre, const QRectF &forme, const QString &mot)
 {
     peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
@@ -65,11 +48,4 @@ void MotEnPuce::dessiner(QPainter &peintre, const QRectF &forme, const QString &
     peintre.restore();
 }
 
-void MotEnPuce::paintEvent(QPaintEvent *)
-{
-    QPainter peintre(this);
-    peintre.setOpacity(OutilsControles::opacite(*this));
-    dessiner(peintre, QRectF(0, 0, largeur, height()), mot_);
-}
-
-} // namespace corvane
+} // namespace corvane::MotEnPuce
