@@ -60,6 +60,8 @@ public:
     {}
 
     QModelIndex index() const { return vue_ ? vue_->model()->index(rang_, 0) : QModelIndex(); }
+    const VueListeReglages *vue() const { return vue_; }
+    int rang() const { return rang_; }
 
     bool isValid() const override { return vue_ && vue_->model() && rang_ < vue_->model()->rowCount(); }
     QObject *object() const override { return nullptr; }
@@ -182,11 +184,8 @@ public:
 
     int indexOfChild(const QAccessibleInterface *enfant) const override
     {
-        for (int rang = 0; rang < childCount(); ++rang) {
-            if (vue()->interfaceLigne(rang) == enfant)
-                return rang;
-        }
-        return -1;
+        const auto *ligne = dynamic_cast<const InterfaceLigne *>(enfant);
+        return ligne && ligne->vue() == vue() && ligne->isValid() ? ligne->rang() : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -373,6 +372,16 @@ std::optional<int> DelegueLigneReglages::piece(const PiecesLigne &pieces, const 
     return std::nullopt;
 }
 
+void DelegueLigneReglages::relacher()
+{
+    if (!appui_.isValid() && !pieceAppui_)
+        return;
+    if (auto *vue = qobject_cast<VueListeReglages *>(parent()); vue && appui_.isValid())
+        vue->viewport()->update(vue->visualRect(appui_));
+    appui_ = QPersistentModelIndex();
+    pieceAppui_.reset();
+}
+
 bool DelegueLigneReglages::editorEvent(QEvent *evenement, QAbstractItemModel *, const QStyleOptionViewItem &option,
                                        const QModelIndex &index)
 {
@@ -388,10 +397,7 @@ bool DelegueLigneReglages::editorEvent(QEvent *evenement, QAbstractItemModel *, 
     if (genre == QEvent::MouseButtonRelease) {
         const bool clic = appui_ == index && pieceAppui_ && pieceAppui_ == touchee;
         const std::optional<int> pressee = pieceAppui_;
-        appui_ = QPersistentModelIndex();
-        pieceAppui_.reset();
-        if (vue)
-            vue->viewport()->update(option.rect);
+        relacher();
         if (!clic || !pressee)
             return false;
         if (*pressee < 0) {
@@ -443,7 +449,6 @@ VueListeReglages::VueListeReglages(QAbstractItemModel *modele, DelegueLigneRegla
     if (defilement_ == Defilement::page) {
         // Toutes les lignes tiennent dans la vue : c'est le défilement de la page qui la déplace.
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setAutoScroll(false);
     } else {
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
@@ -553,10 +558,17 @@ void VueListeReglages::keyPressEvent(QKeyEvent *evenement)
     QListView::keyPressEvent(evenement);
 }
 
+void VueListeReglages::mouseReleaseEvent(QMouseEvent *evenement)
+{
+    QListView::mouseReleaseEvent(evenement);
+    // Relâché ailleurs que sur la commande enfoncée : elle se relève sans agir.
+    delegue_->relacher();
+}
+
 void VueListeReglages::focusInEvent(QFocusEvent *evenement)
 {
-    // Le clavier arrive sur la première ligne tant qu'aucune n'est courante.
-    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+    // Le clavier arrive sur la première ligne tant qu'aucune n'est courante ; un clic choisit la sienne.
+    if (evenement->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && model() && model()->rowCount() > 0)
         selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
     QListView::focusInEvent(evenement);
 }

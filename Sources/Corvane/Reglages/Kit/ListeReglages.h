@@ -102,6 +102,8 @@ public:
     PiecesLigne pieces(const QRect &cadre) const;
     // L'opacité des textes (gabarit `textes`) ou du contenu (`contenu`) : 1, ou 0,45 pour un objet coupé.
     static double opaciteVoile(const QModelIndex &index);
+    // La commande enfoncée se relève sans agir.
+    void relacher();
 
     void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -167,6 +169,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *evenement) override;
+    void mouseReleaseEvent(QMouseEvent *evenement) override;
     void focusInEvent(QFocusEvent *evenement) override;
     void currentChanged(const QModelIndex &courant, const QModelIndex &precedent) override;
     void dataChanged(const QModelIndex &haut, const QModelIndex &bas, const QList<int> &roles) override;

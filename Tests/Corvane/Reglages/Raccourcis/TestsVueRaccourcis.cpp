@@ -418,6 +418,49 @@ TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
     EXPECT_EQ(liste->vue()->visualRect(liste->lignes()->index(derniere)).y(), derniere * ListeRaccourcis::pas);
 }
 
+TEST_F(PageRaccourcis, DansLeDefilementUnClicNeFaitPasSauterLaPageEtLeClavierMontreSaLigne)
+{
+    Raccourcis &m = creer();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(m.enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))), std::nullopt);
+    tournerVue();
+    QScrollArea defilement;
+    defilement.setWidgetResizable(true);
+    auto *vue = new VueReglagesRaccourcis(m, nullptr, banc.temps, banc.maison.path());
+    defilement.setWidget(vue);
+    defilement.resize(640, 700);
+    defilement.show();
+    QApplication::setActiveWindow(&defilement);
+    tournerVue();
+    VueListeReglages &lignes = *vue->liste()->vue();
+    QScrollBar *barre = defilement.verticalScrollBar();
+    const auto enVue = [&](int rang) {
+        const QRect place = lignes.visualRect(lignes.model()->index(rang, 0));
+        const QRect dansLaPage(lignes.viewport()->mapTo(defilement.viewport(), place.topLeft()), place.size());
+        return defilement.viewport()->rect().contains(dansLaPage);
+    };
+
+    // Un clic sur une ligne du milieu la rend courante ; la page reste où elle est.
+    barre->setValue(barre->maximum() / 2);
+    tournerVue();
+    const int valeur = barre->value();
+    const QPoint centre = defilement.viewport()->rect().center();
+    const int milieu = lignes.indexAt(lignes.viewport()->mapFrom(defilement.viewport(), centre)).row();
+    ASSERT_GT(milieu, 0);
+    essais::cliquerDans(lignes, milieu);
+    EXPECT_EQ(lignes.currentIndex().row(), milieu);
+    EXPECT_EQ(barre->value(), valeur);
+
+    // Au clavier, Fin puis Début : la page montre chaque fois la ligne courante.
+    const int derniere = lignes.model()->rowCount() - 1;
+    QTest::keyClick(&lignes, Qt::Key_End);
+    EXPECT_EQ(lignes.currentIndex().row(), derniere);
+    EXPECT_TRUE(enVue(derniere));
+    QTest::keyClick(&lignes, Qt::Key_Home);
+    EXPECT_EQ(lignes.currentIndex().row(), 0);
+    EXPECT_TRUE(enVue(0));
+}
+
 // Un raccourci web sans icône du bureau montre, à la place de l'icône, le globe bleu des lignes web de la barre ;
 // un raccourci vers une application sans icône garde sa place vide.
 TEST_F(PageRaccourcis, SansIconeLeWebPrendLeGlobeDeLaBarre)
