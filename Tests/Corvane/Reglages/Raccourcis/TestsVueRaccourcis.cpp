@@ -71,6 +71,23 @@ protected:
         return *magasin;
     }
 
+    // La page dans un défilement de 640 × 700, sur un carnet de trois cents raccourcis de plus.
+    VueReglagesRaccourcis *pageDefilee(QScrollArea &defilement)
+    {
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(magasin->enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))),
+                      std::nullopt);
+        tournerVue();
+        defilement.setWidgetResizable(true);
+        auto *vue = new VueReglagesRaccourcis(*magasin, nullptr, banc.temps, banc.maison.path());
+        defilement.setWidget(vue);
+        defilement.resize(640, 700);
+        defilement.show();
+        QApplication::setActiveWindow(&defilement);
+        tournerVue();
+        return vue;
+    }
+
     std::unique_ptr<VueReglagesRaccourcis> page()
     {
         auto vue = std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.maison.path());
@@ -379,16 +396,8 @@ TEST_F(PageRaccourcis, EnLectureSeuleLaListeEtLeBoutonDAjoutSontInactifs)
 TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
 {
     Raccourcis &m = creer();
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(m.enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))), std::nullopt);
-    tournerVue();
     QScrollArea defilement;
-    defilement.setWidgetResizable(true);
-    auto *vue = new VueReglagesRaccourcis(m, nullptr, banc.temps, banc.maison.path());
-    defilement.setWidget(vue);
-    defilement.resize(640, 700);
-    defilement.show();
-    tournerVue();
+    VueReglagesRaccourcis *vue = pageDefilee(defilement);
     ListeRaccourcis *liste = vue->liste();
     ASSERT_EQ(liste->nombreLignes(), m.carnet().raccourcis.size());
     essais::DelegueCompteur *compteur = essais::compterLesLignesPeintes(*liste->vue());
@@ -420,18 +429,9 @@ TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
 
 TEST_F(PageRaccourcis, DansLeDefilementUnClicNeFaitPasSauterLaPageEtLeClavierMontreSaLigne)
 {
-    Raccourcis &m = creer();
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(m.enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))), std::nullopt);
-    tournerVue();
+    creer();
     QScrollArea defilement;
-    defilement.setWidgetResizable(true);
-    auto *vue = new VueReglagesRaccourcis(m, nullptr, banc.temps, banc.maison.path());
-    defilement.setWidget(vue);
-    defilement.resize(640, 700);
-    defilement.show();
-    QApplication::setActiveWindow(&defilement);
-    tournerVue();
+    VueReglagesRaccourcis *vue = pageDefilee(defilement);
     VueListeReglages &lignes = *vue->liste()->vue();
     QScrollBar *barre = defilement.verticalScrollBar();
     const auto enVue = [&](int rang) {
