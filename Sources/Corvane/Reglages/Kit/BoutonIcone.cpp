@@ -22,38 +22,59 @@ BoutonIcone::BoutonIcone(const QString &symbole, const QString &nom, QWidget *pa
     CharteReglages::repeindre(this);
 }
 
-QSize BoutonIcone::sizeHint() const
+namespace {
+
+QRectF carre(const QPointF &origine)
+{
+    const double m = OutilsControles::margeFocus;
+    return QRectF(origine.x() + m, origine.y() + m, BoutonIcone::cote, BoutonIcone::cote);
+}
+
+} // namespace
+
+QSize BoutonIcone::encombrement()
 {
     const int c = int(cote) + 2 * OutilsControles::margeFocus;
     return QSize(c, c);
 }
 
-QRectF BoutonIcone::carre() const
+QSize BoutonIcone::sizeHint() const
 {
-    const double m = OutilsControles::margeFocus;
-    return QRectF(m, m, cote, cote);
+    return encombrement();
+}
+
+bool BoutonIcone::touche(const QPointF &position)
+{
+    return carre(QPointF()).contains(position);
+}
+
+void BoutonIcone::dessiner(QPainter &peintre, const QPointF &origine, const QString &symbole, bool enfonce, bool focus)
+{
+    peintre.save();
+    peintre.setRenderHint(QPainter::Antialiasing);
+    const QRectF cadre = carre(origine);
+    if (focus)
+        OutilsControles::dessinerAnneauFocus(peintre, cadre, 6);
+    const QColor couleur = (enfonce ? CharteReglages::texte1 : CharteReglages::texte2).couleur();
+    // Le symbole à la taille d'un texte de 13 : environ 12 points de côté.
+    const QRectF place(cadre.center().x() - 6, cadre.center().y() - 6, 12, 12);
+    if (!OutilsControles::dessinerSymbole(peintre, place, symbole, couleur, 1.5)) {
+        if (SymbolesReglages::connu(symbole)) {
+            SymbolesReglages::dessiner(peintre, cadre, symbole, couleur, 13);
+        } else {
+            peintre.setFont(OutilsControles::police(13, QFont::Medium));
+            peintre.setPen(couleur);
+            peintre.drawText(cadre, Qt::AlignCenter | Qt::TextSingleLine, symbole);
+        }
+    }
+    peintre.restore();
 }
 
 void BoutonIcone::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
     peintre.setOpacity(OutilsControles::opacite(*this));
-    const QRectF cadre = carre();
-    if (hasFocus())
-        OutilsControles::dessinerAnneauFocus(peintre, cadre, 6);
-    const QColor couleur = (isDown() ? CharteReglages::texte1 : CharteReglages::texte2).couleur();
-    // Le symbole à la taille d'un texte de 13 : environ 12 points de côté.
-    const QRectF symbole(cadre.center().x() - 6, cadre.center().y() - 6, 12, 12);
-    if (OutilsControles::dessinerSymbole(peintre, symbole, symbole_, couleur, 1.5))
-        return;
-    if (SymbolesReglages::connu(symbole_)) {
-        SymbolesReglages::dessiner(peintre, cadre, symbole_, couleur, 13);
-        return;
-    }
-    peintre.setFont(OutilsControles::police(13, QFont::Medium));
-    peintre.setPen(couleur);
-    peintre.drawText(cadre, Qt::AlignCenter | Qt::TextSingleLine, symbole_);
+    dessiner(peintre, QPointF(), symbole_, isDown(), hasFocus());
 }
 
 void BoutonIcone::keyPressEvent(QKeyEvent *evenement)
@@ -64,7 +85,7 @@ void BoutonIcone::keyPressEvent(QKeyEvent *evenement)
 
 bool BoutonIcone::hitButton(const QPoint &position) const
 {
-    return carre().contains(QPointF(position));
+    return touche(QPointF(position));
 }
 
 } // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace corvane {
 
 // Le bouton nu d'un symbole (corbeille, crayon…), 26 × 26, sans fond ni bord : le symbole en `texte2`, en
@@ -13,6 +15,13 @@ class BoutonIcone : public QAbstractButton
 
 public:
     static constexpr double cote = 26;
+
+    // La place du bouton, anneau du focus compris.
+    static QSize encombrement();
+    // Le bouton dessiné sans widget, sa place commençant à `origine`, à l'opacité du peintre.
+    static void dessiner(QPainter &peintre, const QPointF &origine, const QString &symbole, bool enfonce, bool focus);
+    // Le point, pris dans sa place, touche-t-il le bouton ?
+    static bool touche(const QPointF &position);
 
     BoutonIcone(const QString &symbole, const QString &nom, QWidget *parent = nullptr);
 
@@ -26,8 +35,6 @@ protected:
     bool hitButton(const QPoint &position) const override;
 
 private:
-    QRectF carre() const;
-
     QString symbole_;
 };
 

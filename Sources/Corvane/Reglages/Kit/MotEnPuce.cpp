@@ -2,14 +2,13 @@
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
-#include "Corvane/Reglages/Kit/StyleKit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
-namespace corvane {
+namespace corvane::MotEnPuce {
 
 namespace {
 
@@ -22,33 +21,20 @@ constexpr double rayonPuce = 5;
 
 } // namespace
 
-QString MotEnPuce::texteAffiche(const QString &mot)
+QString texteAffiche(const QString &mot)
 {
     return QFontMetricsF(policeMot()).elidedText(mot, Qt::ElideMiddle, largeur - 2 * margeHorizontale);
 }
 
-MotEnPuce::MotEnPuce(const QString &mot, QWidget *parent)
-    : QWidget(parent)
-    , mot_(mot)
-{
-    setAccessibleName(mot);
-    setToolTip(mot);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    CharteReglages::repeindre(this);
-    StyleKit::declarerAccessible(this, QAccessible::StaticText);
-}
-
-QSize MotEnPuce::sizeHint() const
+QSize taille()
 {
     return QSize(int(largeur), int(std::ceil(QFontMetricsF(policeMot()).height() + 2 * margeVerticale)));
 }
 
-void MotEnPuce::paintEvent(QPaintEvent *)
+void dessiner(QPainter &peintre, const QRectF &forme, const QString &mot)
 {
-    QPainter peintre(this);
+    peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setOpacity(OutilsControles::opacite(*this));
-    const QRectF forme(0, 0, largeur, height());
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(CharteReglages::motFond.couleur());
     peintre.drawRoundedRect(forme, rayonPuce, rayonPuce);
@@ -58,7 +44,8 @@ void MotEnPuce::paintEvent(QPaintEvent *)
     peintre.setFont(policeMot());
     peintre.setPen(CharteReglages::motTexte.couleur());
     peintre.drawText(forme.adjusted(margeHorizontale, margeVerticale, -margeHorizontale, -margeVerticale),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texteAffiche(mot_));
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texteAffiche(mot));
+    peintre.restore();
 }
 
-} // namespace corvane
+} // namespace corvane::MotEnPuce

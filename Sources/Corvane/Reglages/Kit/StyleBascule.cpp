@@ -74,6 +74,14 @@ void installerAccessibilite()
     Q_UNUSED(installee);
 }
 
+// La piste d'une place commençant à `origine` : l'anneau du focus l'entoure.
+QRectF piste(const QPointF &origine, StyleBascule::Taille taille)
+{
+    const StyleBascule::Mesures m = StyleBascule::mesures(taille);
+    return QRectF(origine.x() + OutilsControles::margeFocus, origine.y() + OutilsControles::margeFocus, m.largeur,
+                  m.hauteur);
+}
+
 QColor melange(const QColor &de, const QColor &vers, double t)
 {
     const auto m = [t](float a, float b) { return float(a + (b - a) * t); };
@@ -137,12 +145,6 @@ QSize StyleBascule::sizeHint() const
     return encombrement(taille_);
 }
 
-QRectF StyleBascule::piste() const
-{
-    const Mesures m = mesures(taille_);
-    return QRectF(OutilsControles::margeFocus, OutilsControles::margeFocus, m.largeur, m.hauteur);
-}
-
 void StyleBascule::suivreValeur(bool allume)
 {
     const double cible = allume ? 1 : 0;
@@ -158,21 +160,20 @@ void StyleBascule::suivreValeur(bool allume)
     glissement_.start();
 }
 
-void StyleBascule::paintEvent(QPaintEvent *)
+void StyleBascule::dessiner(QPainter &peintre, const QPointF &origine, Taille taille, double avancee, bool focus)
 {
-    QPainter peintre(this);
+    peintre.save();
     peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setOpacity(OutilsControles::opacite(*this));
-    const Mesures m = mesures(taille_);
-    const QRectF cadre = piste();
-    if (hasFocus())
+    const Mesures m = mesures(taille);
+    const QRectF cadre = piste(origine, taille);
+    if (focus)
         OutilsControles::dessinerAnneauFocus(peintre, cadre, m.hauteur / 2);
 
     peintre.setPen(Qt::NoPen);
-    peintre.setBrush(melange(CharteReglages::basculeEteinte.couleur(), CharteReglages::bascule.couleur(), avancee_));
+    peintre.setBrush(melange(CharteReglages::basculeEteinte.couleur(), CharteReglages::bascule.couleur(), avancee));
     peintre.drawRoundedRect(cadre, m.hauteur / 2, m.hauteur / 2);
 
-    const QRectF bouton(cadre.left() + Interrupteur::gaucheBouton(taille_, avancee_), cadre.top() + retraitBouton,
+    const QRectF bouton(cadre.left() + Interrupteur::gaucheBouton(taille, avancee), cadre.top() + retraitBouton,
                         m.bouton, m.bouton);
     // L'ombre du bouton : 1 point plus bas, un flou de 1,5 rendu par deux anneaux qui s'estompent.
     QColor ombre = CharteReglages::ombreBoutonBascule.couleur();
@@ -185,6 +186,22 @@ void StyleBascule::paintEvent(QPaintEvent *)
     }
     peintre.setBrush(Qt::white);
     peintre.drawEllipse(bouton);
+    peintre.restore();
+}
+
+bool StyleBascule::touche(Taille taille, const QPointF &position)
+{
+    const double rayon = mesures(taille).hauteur / 2;
+    QPainterPath capsule;
+    capsule.addRoundedRect(piste(QPointF(), taille), rayon, rayon);
+    return capsule.contains(position);
+}
+
+void StyleBascule::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setOpacity(OutilsControles::opacite(*this));
+    dessiner(peintre, QPointF(), taille_, avancee_, hasFocus());
 }
 
 void StyleBascule::keyPressEvent(QKeyEvent *evenement)
@@ -218,10 +235,7 @@ void StyleBascule::keyReleaseEvent(QKeyEvent *evenement)
 
 bool StyleBascule::hitButton(const QPoint &position) const
 {
-    const double rayon = mesures(taille_).hauteur / 2;
-    QPainterPath capsule;
-    capsule.addRoundedRect(piste(), rayon, rayon);
-    return capsule.contains(QPointF(position));
+    return touche(taille_, QPointF(position));
 }
 
 } // namespace corvane

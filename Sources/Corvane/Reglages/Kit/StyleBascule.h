@@ -4,6 +4,8 @@
 #include <QEasingCurve>
 #include <QVariantAnimation>
 
+class QPainter;
+
 namespace corvane {
 
 // L'interrupteur des réglages : une piste en capsule et un bouton blanc qui glisse. Sa valeur est l'état
@@ -44,6 +46,12 @@ public:
         static double gaucheBouton(Taille taille, double avancee);
     };
 
+    // L'interrupteur dessiné sans widget, sa place commençant à `origine`, le bouton à `avancee` sur sa course,
+    // à l'opacité du peintre.
+    static void dessiner(QPainter &peintre, const QPointF &origine, Taille taille, double avancee, bool focus);
+    // Le point, pris dans sa place, touche-t-il la piste ?
+    static bool touche(Taille taille, const QPointF &position);
+
     // Le glissement : sortie adoucie, 0,15 s.
     static constexpr int dureeAnimation = 150;
     static QEasingCurve animation() { return QEasingCurve(QEasingCurve::OutQuad); }
@@ -61,7 +69,6 @@ protected:
     bool hitButton(const QPoint &position) const override;
 
 private:
-    QRectF piste() const;
     void suivreValeur(bool allume);
 
     Taille taille_;

@@ -1,32 +1,24 @@
 #include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 
 #include "Corvane/Barre/Vues/StyleBarre.h"
-#include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
-#include "Corvane/Reglages/Kit/BoutonIcone.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
-#include "Corvane/Reglages/Kit/MotEnPuce.h"
-#include "Corvane/Reglages/Kit/StyleBascule.h"
+#include "Corvane/Reglages/Kit/ListeReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Reglages/Raccourcis/LignesRaccourcis.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QDragEnterEvent>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,15 +26,35 @@ namespace corvane {
 
 namespace {
 
-QFont policeTitre()
-{
-    return StyleKit::police(13.5, QFont::Medium);
-}
-
 QFont policeDetail()
 {
     return StyleKit::police(12);
 }
+
+// La ligne d'un raccourci : sans icône du bureau, un raccourci web prend le symbole des lignes web de la barre,
+// à l'échelle de la place.
+class DelegueRaccourci : public DelegueLigneReglages
+{
+public:
+    DelegueRaccourci(GabaritLigne gabarit, const LignesRaccourcis &lignes)
+        : DelegueLigneReglages(std::move(gabarit))
+        , lignes_(lignes)
+    {}
+
+protected:
+    void dessinerIcone(QPainter &peintre, const QRect &place, const QModelIndex &index) const override
+    {
+        const QIcon icone = index.data(roleIcone).value<QIcon>();
+        if (!icone.isNull())
+            icone.paint(&peintre, place);
+        else if (lignes_.raccourci(index.row()).genre == RaccourciPerso::Genre::adresse)
+            vues::StyleBarre::dessinerTuile(peintre, place, vues::StyleBarre::bleu, u"globe"_s,
+                                            15.0 * place.width() / 28);
+    }
+
+private:
+    const LignesRaccourcis &lignes_;
+};
 
 // Le cadre du survol d'un dépôt, par-dessus la liste : un trait de 2 à l'intérieur d'un rectangle arrondi.
 class CadreDepot : public QWidget
@@ -82,108 +94,6 @@ BoutonNouveauRaccourci::BoutonNouveauRaccourci(Raccourcis &raccourcis, QWidget *
         if (magasin)
             magasin->nouveauPour(std::nullopt);
     });
-}
-
-// --- LigneRaccourci
-
-LigneRaccourci::LigneRaccourci(const RaccourciPerso &raccourci, QIcon icone, QWidget *parent)
-    : QWidget(parent)
-{
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(16, 0, 10, 0);
-    rangee->setSpacing(10);
-    // L'icône se dessine dans cette place.
-    rangee->addSpacing(20);
-    puce_ = new MotEnPuce(raccourci.mot, this);
-    rangee->addWidget(puce_, 0, Qt::AlignVCenter);
-    rangee->addStretch(1);
-    interrupteur_ = new StyleBascule(Localisation::texte(u"Actif"), StyleBascule::Taille::petite, this);
-    interrupteur_->setChecked(raccourci.actif);
-    rangee->addWidget(interrupteur_, 0, Qt::AlignVCenter);
-    crayon_ = new BoutonIcone(u"pencil"_s, Localisation::texte(u"Modifier"), this);
-    rangee->addWidget(crayon_, 0, Qt::AlignVCenter);
-    corbeille_ = new BoutonIcone(u"trash"_s, Localisation::texte(u"Supprimer"), this);
-    rangee->addWidget(corbeille_, 0, Qt::AlignVCenter);
-    setFixedHeight(hauteurLigne);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(interrupteur_, &QAbstractButton::toggled, this, &LigneRaccourci::basculee);
-    connect(crayon_, &QAbstractButton::clicked, this, &LigneRaccourci::aModifier);
-    connect(corbeille_, &QAbstractButton::clicked, this, &LigneRaccourci::aSupprimer);
-    changer(raccourci, std::move(icone));
-}
-
-void LigneRaccourci::changer(const RaccourciPerso &raccourci, QIcon icone)
-{
-    const bool memeMot = puce_->mot() == raccourci.mot;
-    raccourci_ = raccourci;
-    icone_ = std::move(icone);
-    titre_ = raccourci.titreAffiche(u"");
-    detail_ = ModeleRaccourcis::detail(raccourci);
-    if (!memeMot) {
-        auto *puce = new MotEnPuce(raccourci.mot, this);
-        if (QLayoutItem *ancien = layout()->replaceWidget(puce_, puce))
-            delete ancien;
-        puce_->deleteLater();
-        puce_ = puce;
-    }
-    {
-        const QSignalBlocker silence(interrupteur_);
-        interrupteur_->setChecked(raccourci.actif);
-    }
-    setAccessibleName(raccourci.mot + u", "_s + titre_ + u", "_s + detail_);
-    update();
-}
-
-double LigneRaccourci::opaciteTextes() const
-{
-    return raccourci_.actif ? 1.0 : StyleKit::opaciteInactive;
-}
-
-QSize LigneRaccourci::sizeHint() const
-{
-    return {560, hauteurLigne};
-}
-
-void LigneRaccourci::paintEvent(QPaintEvent *)
-{
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double opaciteLigne = isEnabled() ? 1.0 : StyleKit::opaciteInactive;
-    peintre.setOpacity(opaciteLigne);
-    const QRect place(16, (height() - 20) / 2, 20, 20);
-    if (!icone_.isNull())
-        icone_.paint(&peintre, place);
-    else if (raccourci_.genre == RaccourciPerso::Genre::adresse)
-        // Sans icône du bureau, le symbole des lignes web de la barre, à l'échelle de la place.
-        vues::StyleBarre::dessinerTuile(peintre, place, vues::StyleBarre::bleu, u"globe"_s, 15.0 * place.width() / 28);
-
-    // Les textes occupent ce que laissent la puce et les commandes.
-    const int gauche = puce_->geometry().right() + 1 + 10;
-    const int droite = interrupteur_->geometry().left() - 10;
-    if (droite <= gauche)
-        return;
-    const QFont titre = policeTitre();
-    const QFont detail = policeDetail();
-    const QFontMetrics mesureTitre(titre);
-    const QFontMetrics mesureDetail(detail);
-    const int hauteurTextes = mesureTitre.height() + 1 + mesureDetail.height();
-    const int haut = (height() - hauteurTextes) / 2;
-    const int largeur = droite - gauche;
-    peintre.setOpacity(opaciteLigne * opaciteTextes());
-    peintre.setFont(titre);
-    peintre.setPen(CharteReglages::texte1.couleur());
-    peintre.drawText(QRect(gauche, haut, largeur, mesureTitre.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     mesureTitre.elidedText(titre_, Qt::ElideRight, largeur));
-    peintre.setFont(detail);
-    peintre.setPen(CharteReglages::texte2.couleur());
-    peintre.drawText(QRect(gauche, haut + mesureTitre.height() + 1, largeur, mesureDetail.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, mesureDetail.elidedText(detail_, Qt::ElideMiddle, largeur));
-}
-
-void LigneRaccourci::mouseDoubleClickEvent(QMouseEvent *evenement)
-{
-    evenement->accept();
-    Q_EMIT aModifier();
 }
 
 // --- PiedListeRaccourcis
@@ -259,28 +169,53 @@ ListeRaccourcis::ListeRaccourcis(ModeleRaccourcis &modele, Icones *icones, plate
                                  QWidget *parent)
     : QWidget(parent)
     , modele_(modele)
-    , icones_(icones)
     , planificateur_(planificateur)
+    , lignes_(new LignesRaccourcis(modele.raccourcis(), icones, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    GabaritLigne gabarit;
+    gabarit.hauteur = hauteurLigne;
+    gabarit.filet = true;
+    gabarit.marges = QMargins(16, 0, 10, 0);
+    gabarit.placeIcone = 20;
+    gabarit.nomOuvrir = Localisation::texte(u"Modifier");
+    gabarit.boutons = {{u"pencil"_s, Localisation::texte(u"Modifier")},
+                       {u"trash"_s, Localisation::texte(u"Supprimer")}};
+    gabarit.boutonSupprimer = corbeille;
+    vue_ = new VueListeReglages(lignes_, new DelegueRaccourci(gabarit, *lignes_), VueListeReglages::Defilement::page,
+                                this);
+    vue_->setAccessibleName(Localisation::texte(u"Vos raccourcis"));
     pied_ = new PiedListeRaccourcis(this);
     cadreDepot_ = new CadreDepot(this);
     cadreDepot_->hide();
-    setAccessibleName(Localisation::texte(u"Vos raccourcis"));
-    StyleKit::declarerAccessible(this, QAccessible::List);
     StyleKit::suivreCharte(this);
     Raccourcis &magasin = modele_.raccourcis();
-    // Au tour suivant : un interrupteur ou un bouton d'une ligne peut être encore dans son signal.
-    connect(&magasin, &Raccourcis::carnetChange, this, &ListeRaccourcis::relire, Qt::QueuedConnection);
+    connect(vue_, &VueListeReglages::basculee, this, [this](const QModelIndex &index, bool actif) {
+        modele_.raccourcis().activer(lignes_->raccourci(index.row()).id, actif);
+    });
+    connect(vue_, &VueListeReglages::ouverte, this, [this](const QModelIndex &index) {
+        if (isEnabled())
+            modele_.modifier(lignes_->raccourci(index.row()));
+    });
+    connect(vue_, &VueListeReglages::boutonPresse, this, [this](const QModelIndex &index, int bouton) {
+        if (bouton == crayon && isEnabled())
+            modele_.modifier(lignes_->raccourci(index.row()));
+        else if (bouton == corbeille)
+            demanderSuppression(lignes_->raccourci(index.row()).id);
+    });
+    // La hauteur suit le nombre de lignes ; le compte du pied, les interrupteurs.
+    connect(lignes_, &QAbstractItemModel::modelReset, this, &ListeRaccourcis::relire);
+    connect(lignes_, &QAbstractItemModel::dataChanged, this,
+            [this] { pied_->changerCompte(ModeleRaccourcis::compte(modele_.raccourcis().carnet())); });
     connect(&magasin, &Raccourcis::lectureSeuleChangee, this,
             [this] { setEnabled(!modele_.raccourcis().lectureSeule()); });
     setEnabled(!magasin.lectureSeule());
     relire();
 }
 
-QIcon ListeRaccourcis::icone(const RaccourciPerso &raccourci) const
+qsizetype ListeRaccourcis::nombreLignes() const
 {
-    return icones_ ? iconeBarre(raccourci, *icones_) : QIcon();
+    return lignes_->rowCount();
 }
 
 QSize ListeRaccourcis::sizeHint() const
@@ -295,146 +230,28 @@ QSize ListeRaccourcis::minimumSizeHint() const
 
 int ListeRaccourcis::heightForWidth(int largeur) const
 {
-    return int(lignes_.size()) * pas + pied_->heightForWidth(largeur);
-}
-
-LigneRaccourci *ListeRaccourcis::ligne(qsizetype rang)
-{
-    if (rang < 0 || rang >= lignes_.size())
-        return nullptr;
-    if (lignes_[rang])
-        return lignes_[rang];
-    const RaccourciPerso &raccourci = modele_.raccourcis().carnet().raccourcis.at(rang);
-    auto *ligne = new LigneRaccourci(raccourci, icone(raccourci), this);
-    connect(ligne, &LigneRaccourci::basculee, this,
-            [this, ligne](bool actif) { modele_.raccourcis().activer(ligne->raccourci().id, actif); });
-    connect(ligne, &LigneRaccourci::aModifier, this, [this, ligne] {
-        if (isEnabled())
-            modele_.modifier(ligne->raccourci());
-    });
-    connect(ligne, &LigneRaccourci::aSupprimer, this, [this, ligne] { demanderSuppression(ligne->raccourci().id); });
-    ligne->setGeometry(0, int(rang) * pas, width(), LigneRaccourci::hauteurLigne);
-    ligne->show();
-    cadreDepot_->raise();
-    lignes_[rang] = ligne;
-    return ligne;
+    return vue_->hauteurLignes() + pied_->heightForWidth(largeur);
 }
 
 void ListeRaccourcis::relire()
 {
-    const QList<RaccourciPerso> &raccourcis = modele_.raccourcis().carnet().raccourcis;
     pied_->changerCompte(ModeleRaccourcis::compte(modele_.raccourcis().carnet()));
-    const bool memesLignes = raccourcis.size() == lignes_.size() &&
-                             std::equal(raccourcis.cbegin(), raccourcis.cend(), lignes_.cbegin(),
-                                        [](const RaccourciPerso &raccourci, const LigneRaccourci *ligne) {
-                                            return !ligne || raccourci.id == ligne->raccourci().id;
-                                        });
-    if (memesLignes) {
-        for (qsizetype rang = 0; rang < raccourcis.size(); ++rang) {
-            if (lignes_[rang] && !(lignes_[rang]->raccourci() == raccourcis[rang]))
-                lignes_[rang]->changer(raccourcis[rang], icone(raccourcis[rang]));
-        }
-        return;
-    }
-    for (LigneRaccourci *ancienne : std::as_const(lignes_)) {
-        if (!ancienne)
-            continue;
-        ancienne->hide();
-        ancienne->deleteLater();
-    }
-    lignes_ = QList<LigneRaccourci *>(raccourcis.size(), nullptr);
     updateGeometry();
     placer();
-    batirVisibles();
-    update();
 }
 
 void ListeRaccourcis::placer()
 {
-    pied_->setGeometry(0, int(lignes_.size()) * pas, width(), pied_->heightForWidth(width()));
-    for (qsizetype rang = 0; rang < lignes_.size(); ++rang) {
-        if (lignes_[rang])
-            lignes_[rang]->setGeometry(0, int(rang) * pas, width(), LigneRaccourci::hauteurLigne);
-    }
+    vue_->setGeometry(0, 0, width(), vue_->hauteurLignes());
+    pied_->setGeometry(0, vue_->hauteurLignes(), width(), pied_->heightForWidth(width()));
     cadreDepot_->setGeometry(rect());
-}
-
-void ListeRaccourcis::suivreDefilement()
-{
-    // Le défilement le plus proche qui porte la liste : ses mouvements et sa taille disent ce qui paraît.
-    QWidget *vue = nullptr;
-    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
-        if (auto *defilement = qobject_cast<QAbstractScrollArea *>(parent)) {
-            vue = defilement->viewport();
-            if (vueDefilement_ != vue) {
-                connect(defilement->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { batirVisibles(); });
-                vue->installEventFilter(this);
-            }
-            break;
-        }
-    }
-    vueDefilement_ = vue;
-}
-
-void ListeRaccourcis::batirVisibles(bool posee)
-{
-    // Pas encore posée dans sa page : rien ne paraît encore.
-    if (lignes_.isEmpty() || !parentWidget())
-        return;
-    suivreDefilement();
-    int haut = 0;
-    int bas = height();
-    if (!vueDefilement_ && (posee || isVisible())) {
-        // Sans défilement, toute la liste paraît.
-        bas = int(lignes_.size()) * pas;
-    } else if (!isVisible()) {
-        // Pas encore montrée (une image hors écran) : le premier écran.
-        bas = 1000;
-    } else {
-        const QRect vue(mapFrom(vueDefilement_, QPoint(0, 0)), vueDefilement_->size());
-        haut = vue.top();
-        bas = vue.bottom();
-    }
-    // Une page de plus de chaque côté : le défilement suivant trouve ses lignes prêtes.
-    const int marge = std::max(0, bas - haut);
-    const qsizetype premier = std::max<qsizetype>(0, (haut - marge) / pas);
-    const qsizetype dernier = std::min<qsizetype>(lignes_.size() - 1, std::max(0, bas + marge) / pas);
-    for (qsizetype rang = premier; rang <= dernier; ++rang)
-        ligne(rang);
+    cadreDepot_->raise();
 }
 
 void ListeRaccourcis::resizeEvent(QResizeEvent *evenement)
 {
     QWidget::resizeEvent(evenement);
-    suivreDefilement();
     placer();
-    batirVisibles(true);
-}
-
-void ListeRaccourcis::showEvent(QShowEvent *evenement)
-{
-    QWidget::showEvent(evenement);
-    suivreDefilement();
-    batirVisibles();
-}
-
-bool ListeRaccourcis::eventFilter(QObject *objet, QEvent *evenement)
-{
-    if (objet == vueDefilement_ && evenement->type() == QEvent::Resize)
-        batirVisibles();
-    return QWidget::eventFilter(objet, evenement);
-}
-
-void ListeRaccourcis::paintEvent(QPaintEvent *evenement)
-{
-    // Le filet sous chaque ligne, sur toute la largeur.
-    QPainter peintre(this);
-    const QColor trait = CharteReglages::trait.couleur();
-    const QRect zone = evenement->rect();
-    const qsizetype premier = std::max<qsizetype>(0, zone.top() / pas);
-    const qsizetype dernier = std::min<qsizetype>(lignes_.size() - 1, zone.bottom() / pas);
-    for (qsizetype rang = premier; rang <= dernier; ++rang)
-        peintre.fillRect(QRect(0, int(rang) * pas + LigneRaccourci::hauteurLigne, width(), 1), trait);
 }
 
 void ListeRaccourcis::changerSurvolDepot(bool survol)

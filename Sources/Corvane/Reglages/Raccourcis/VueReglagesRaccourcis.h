@@ -3,11 +3,8 @@
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Raccourcis/ModeleRaccourcis.h"
 #include "Corvane/Socle/AlerteMarque.h"
-#include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 #include "Plateforme/Planificateur.h"
 
-#include <QHash>
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,13 +14,12 @@ class QVBoxLayout;
 
 namespace corvane {
 
-class BoutonIcone;
 class DetailLigne;
 class FeuilleAlerte;
 class Icones;
-class MotEnPuce;
+class LignesRaccourcis;
 class Raccourcis;
-class StyleBascule;
+class VueListeReglages;
 
 // Le bouton d'en-tête de l'onglet : ajoute un raccourci (la fiche s'ouvre sur un brouillon vide). Inactif tant
 // que le carnet est en lecture seule.
@@ -33,51 +29,6 @@ class BoutonNouveauRaccourci : public BoutonReglages
 
 public:
     explicit BoutonNouveauRaccourci(Raccourcis &raccourcis, QWidget *parent = nullptr);
-};
-
-// Une ligne de la liste : l'icône, le mot en puce, le titre et la description (voilés quand le raccourci est
-// coupé), l'interrupteur, le crayon et la corbeille. Un double clic ouvre la fiche comme le crayon. Les textes
-// se dessinent ici : une liste de milliers de lignes reste légère.
-class LigneRaccourci : public QWidget
-{
-    Q_OBJECT
-
-public:
-    static constexpr int hauteurLigne = 52;
-
-    LigneRaccourci(const RaccourciPerso &raccourci, QIcon icone, QWidget *parent = nullptr);
-
-    const RaccourciPerso &raccourci() const { return raccourci_; }
-    // La version du carnet : les textes, l'icône et l'interrupteur la suivent.
-    void changer(const RaccourciPerso &raccourci, QIcon icone);
-    const QString &titre() const { return titre_; }
-    const QString &detail() const { return detail_; }
-    StyleBascule *interrupteur() const { return interrupteur_; }
-    BoutonIcone *crayon() const { return crayon_; }
-    BoutonIcone *corbeille() const { return corbeille_; }
-    // L'opacité du titre et de la description : 1, ou 0,45 pour un raccourci coupé.
-    double opaciteTextes() const;
-
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void basculee(bool actif);
-    void aModifier();
-    void aSupprimer();
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-    void mouseDoubleClickEvent(QMouseEvent *evenement) override;
-
-private:
-    RaccourciPerso raccourci_;
-    QIcon icone_;
-    QString titre_;
-    QString detail_;
-    MotEnPuce *puce_ = nullptr;
-    StyleBascule *interrupteur_ = nullptr;
-    BoutonIcone *crayon_ = nullptr;
-    BoutonIcone *corbeille_ = nullptr;
 };
 
 // Le pied de la liste : le compte à gauche et l'astuce à droite quand les deux tiennent sur une ligne, l'un
@@ -106,28 +57,35 @@ private:
     std::optional<QString> compte_;
 };
 
-// La liste des raccourcis : une ligne par raccourci du carnet, dans son ordre, chacune suivie d'un filet, puis
-// le pied. Refaite quand le carnet change ; inactive en lecture seule. Une application ou un fichier glissé
-// dessus ouvre la fiche d'un nouveau raccourci. Les lignes se bâtissent quand elles paraissent dans le
-// défilement qui porte la liste : une liste de milliers de raccourcis s'ouvre aussi vite qu'une courte.
+// La liste des raccourcis : la vue du kit, une ligne par raccourci du carnet dans son ordre (l'icône, le mot en
+// puce, le titre et la description voilés quand le raccourci est coupé, l'interrupteur, le crayon et la
+// corbeille), chacune suivie d'un filet, puis le pied. Les lignes se peignent quand elles paraissent dans le
+// défilement qui porte la liste : une liste de milliers de raccourcis s'ouvre aussi vite qu'une courte. Un double
+// clic ou Entrée ouvrent la fiche comme le crayon, Espace bascule, Suppr passe par la corbeille. Inactive en
+// lecture seule. Une application ou un fichier glissé dessus ouvre la fiche d'un nouveau raccourci.
 class ListeRaccourcis : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int hauteurLigne = 52;
     // Une ligne et son filet.
-    static constexpr int pas = LigneRaccourci::hauteurLigne + 1;
+    static constexpr int pas = hauteurLigne + 1;
+    // Les boutons de chaque ligne, dans l'ordre.
+    enum Bouton : int
+    {
+        crayon,
+        corbeille
+    };
 
     // Le magasin, le modèle et le planificateur doivent survivre à la liste ; `icones` peut manquer (pas
     // d'icône alors).
     ListeRaccourcis(ModeleRaccourcis &modele, Icones *icones, plateforme::Planificateur &planificateur,
                     QWidget *parent = nullptr);
 
-    // Les lignes bâties, dans l'ordre du carnet ; nulles pour celles qui n'ont pas encore paru.
-    QList<LigneRaccourci *> lignes() const { return lignes_; }
-    // La ligne de ce rang, bâtie au besoin.
-    LigneRaccourci *ligne(qsizetype rang);
-    qsizetype nombreLignes() const { return lignes_.size(); }
+    LignesRaccourcis *lignes() const { return lignes_; }
+    VueListeReglages *vue() const { return vue_; }
+    qsizetype nombreLignes() const;
     PiedListeRaccourcis *pied() const { return pied_; }
     bool survolDepot() const { return survolDepot_; }
     void changerSurvolDepot(bool survol);
@@ -141,28 +99,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
-    void paintEvent(QPaintEvent *evenement) override;
-    void showEvent(QShowEvent *evenement) override;
-    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     void relire();
     void placer();
-    // Bâtit les lignes que montre le défilement (toutes sans défilement, une fois la liste posée à sa place).
-    void batirVisibles(bool posee = false);
-    void suivreDefilement();
     void demanderSuppression(const QUuid &id);
-    QIcon icone(const RaccourciPerso &raccourci) const;
 
     ModeleRaccourcis &modele_;
-    Icones *icones_;
     plateforme::Planificateur &planificateur_;
-    QList<LigneRaccourci *> lignes_;
+    LignesRaccourcis *lignes_ = nullptr;
+    VueListeReglages *vue_ = nullptr;
     PiedListeRaccourcis *pied_ = nullptr;
     QWidget *cadreDepot_ = nullptr;
     bool survolDepot_ = false;
     QPointer<FeuilleAlerte> confirmation_;
-    QPointer<QWidget> vueDefilement_;
 };
 
 // La page de l'onglet des raccourcis : le groupe « Vos raccourcis » avec sa liste, le message du magasin, puis

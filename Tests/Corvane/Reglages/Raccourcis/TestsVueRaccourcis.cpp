@@ -4,12 +4,12 @@
 
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/BancReglages.h"
-#include "Corvane/Reglages/Kit/BoutonIcone.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
-#include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/PiloteListeReglages.h"
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
+#include "Corvane/Reglages/Raccourcis/LignesRaccourcis.h"
 #include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 #include "Corvane/Socle/AlerteMarque.h"
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -69,6 +71,23 @@ protected:
         return *magasin;
     }
 
+    // La page dans un défilement de 640 × 700, sur un carnet de trois cents raccourcis de plus.
+    VueReglagesRaccourcis *pageDefilee(QScrollArea &defilement)
+    {
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(magasin->enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))),
+                      std::nullopt);
+        tournerVue();
+        defilement.setWidgetResizable(true);
+        auto *vue = new VueReglagesRaccourcis(*magasin, nullptr, banc.temps, banc.maison.path());
+        defilement.setWidget(vue);
+        defilement.resize(640, 700);
+        defilement.show();
+        QApplication::setActiveWindow(&defilement);
+        tournerVue();
+        return vue;
+    }
+
     std::unique_ptr<VueReglagesRaccourcis> page()
     {
         auto vue = std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.maison.path());
@@ -87,32 +106,64 @@ TEST_F(PageRaccourcis, LesLignesSuiventLeCarnetEtLeCompteAussi)
     auto vue = page();
     const qsizetype prets = m.carnet().raccourcis.size();
     ASSERT_GT(prets, 0);
-    EXPECT_EQ(vue->liste()->lignes().size(), prets);
-    EXPECT_EQ(vue->liste()->lignes().first()->raccourci().id, m.carnet().raccourcis.first().id);
+    EXPECT_EQ(vue->liste()->nombreLignes(), prets);
+    EXPECT_EQ(vue->liste()->lignes()->raccourci(0).id, m.carnet().raccourcis.first().id);
 
     const RaccourciPerso neuf = raccourciVue(u"neuf"_s, u"https://neuf.exemple"_s);
     ASSERT_EQ(m.enregistrer(neuf), std::nullopt);
     tournerVue();
-    ASSERT_EQ(vue->liste()->lignes().size(), prets + 1);
+    ASSERT_EQ(vue->liste()->nombreLignes(), prets + 1);
     EXPECT_EQ(vue->liste()->pied()->compte(), ModeleRaccourcis::compte(m.carnet()));
 
     // L'interrupteur coupe le raccourci dans le carnet ; titre et description se voilent, pas la ligne.
-    LigneRaccourci *ligne = vue->liste()->lignes().last();
-    ligne->interrupteur()->click();
+    VueListeReglages &liste = *vue->liste()->vue();
+    const int derniere = int(prets);
+    essais::cliquerDans(liste, derniere, essais::interrupteur);
     tournerVue();
     EXPECT_FALSE(m.carnet().parId(neuf.id)->actif);
-    ligne = vue->liste()->lignes().last();
-    EXPECT_FALSE(ligne->interrupteur()->isChecked());
-    EXPECT_DOUBLE_EQ(ligne->opaciteTextes(), 0.45);
+    const QModelIndex ligne = liste.model()->index(derniere, 0);
+    EXPECT_FALSE(ligne.data(roleActif).toBool());
+    EXPECT_EQ(liste.delegue()->gabarit().voile, GabaritLigne::Voile::textes);
+    EXPECT_DOUBLE_EQ(DelegueLigneReglages::opaciteVoile(ligne), 0.45);
+    // Le pied compte les actifs.
+    EXPECT_EQ(vue->liste()->pied()->compte(), ModeleRaccourcis::compte(m.carnet()));
 
-    // Le crayon et le double clic ouvrent la même fiche.
-    ligne->crayon()->click();
+    // Le crayon, Entrée et le double clic ouvrent la même fiche.
+    essais::cliquerDans(liste, derniere, ListeRaccourcis::crayon);
     ASSERT_TRUE(m.fiche().has_value());
     EXPECT_EQ(m.fiche()->id, neuf.id);
     m.definirFiche(std::nullopt);
-    QTest::mouseDClick(ligne, Qt::LeftButton, {}, QPoint(200, ligne->height() / 2));
+    liste.setCurrentIndex(ligne);
+    QTest::keyClick(&liste, Qt::Key_Return);
+    ASSERT_TRUE(m.fiche().has_value());
+    EXPECT_EQ(m.fiche()->id, neuf.id);
+    m.definirFiche(std::nullopt);
+    const QRect place = essais::placeDans(liste, derniere);
+    QTest::mouseDClick(liste.viewport(), Qt::LeftButton, {}, QPoint(200, place.center().y()));
     ASSERT_TRUE(m.fiche().has_value());
     EXPECT_EQ(*m.fiche(), *m.carnet().parId(neuf.id));
+}
+
+// Un raccourci coupé hors de la liste (la synchronisation, l'import) : son interrupteur se peint éteint, comme
+// celui d'un raccourci coupé dès le départ.
+TEST_F(PageRaccourcis, UnRaccourciCoupeAilleursPeintSonInterrupteurEteint)
+{
+    Raccourcis &m = creer();
+    RaccourciPerso coupe = raccourciVue(u"coupe"_s, u"https://coupe.exemple"_s);
+    coupe.actif = false;
+    ASSERT_EQ(m.enregistrer(coupe), std::nullopt);
+    tournerVue();
+    auto vue = page();
+    VueListeReglages &liste = *vue->liste()->vue();
+    const int rangCoupe = liste.model()->rowCount() - 1;
+    ASSERT_EQ(liste.model()->index(rangCoupe, 0).data(roleMot).toString(), u"coupe"_s);
+    const auto interrupteur = [&](int rang) {
+        return liste.viewport()->grab(essais::placeDans(liste, rang, essais::interrupteur)).toImage();
+    };
+    EXPECT_NE(interrupteur(0), interrupteur(rangCoupe));
+    m.activer(m.carnet().raccourcis.first().id, false);
+    tournerVue();
+    EXPECT_EQ(interrupteur(0), interrupteur(rangCoupe));
 }
 
 TEST_F(PageRaccourcis, LaCorbeilleDemandeConfirmationAvantDeSupprimer)
@@ -120,7 +171,7 @@ TEST_F(PageRaccourcis, LaCorbeilleDemandeConfirmationAvantDeSupprimer)
     Raccourcis &m = creer();
     auto vue = page();
     const RaccourciPerso premier = m.carnet().raccourcis.first();
-    vue->liste()->lignes().first()->corbeille()->click();
+    essais::cliquerDans(*vue->liste()->vue(), 0, ListeRaccourcis::corbeille);
     FeuilleAlerte *confirmation = vue->liste()->confirmation();
     ASSERT_NE(confirmation, nullptr);
     ASSERT_TRUE(confirmation->presentee());
@@ -139,7 +190,59 @@ TEST_F(PageRaccourcis, LaCorbeilleDemandeConfirmationAvantDeSupprimer)
     EXPECT_EQ(ecrit.parId(premier.id), nullptr);
     EXPECT_TRUE(std::any_of(ecrit.supprimes.cbegin(), ecrit.supprimes.cend(),
                             [&](const MarqueSuppression &marque) { return marque.id == premier.id; }));
-    EXPECT_EQ(vue->liste()->lignes().size(), m.carnet().raccourcis.size());
+    EXPECT_EQ(vue->liste()->nombreLignes(), m.carnet().raccourcis.size());
+}
+
+TEST_F(PageRaccourcis, AuClavierEspaceBasculeEtSupprPasseParLaCorbeille)
+{
+    Raccourcis &m = creer();
+    auto vue = page();
+    VueListeReglages &liste = *vue->liste()->vue();
+    const RaccourciPerso premier = m.carnet().raccourcis.first();
+    ASSERT_TRUE(premier.actif);
+    liste.setFocus();
+    EXPECT_EQ(liste.currentIndex().row(), 0);
+    QTest::keyClick(&liste, Qt::Key_Space);
+    tournerVue();
+    EXPECT_FALSE(m.carnet().parId(premier.id)->actif);
+    // Bas passe à la ligne suivante ; Suppr demande la suppression de celle-là, pas de la première.
+    QTest::keyClick(&liste, Qt::Key_Down);
+    ASSERT_EQ(liste.currentIndex().row(), 1);
+    QTest::keyClick(&liste, Qt::Key_Delete);
+    FeuilleAlerte *confirmation = vue->liste()->confirmation();
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(confirmation->montree().has_value());
+    EXPECT_EQ(confirmation->montree()->message, ModeleRaccourcis::messageSuppression(m.carnet().raccourcis.at(1)));
+}
+
+TEST_F(PageRaccourcis, LAccessibiliteLitChaqueLigneEtSesActions)
+{
+    Raccourcis &m = creer();
+    auto vue = page();
+    VueListeReglages &liste = *vue->liste()->vue();
+    QAccessibleInterface *interfaceListe = QAccessible::queryAccessibleInterface(&liste);
+    ASSERT_NE(interfaceListe, nullptr);
+    EXPECT_EQ(interfaceListe->role(), QAccessible::List);
+    EXPECT_EQ(interfaceListe->text(QAccessible::Name), u"Vos raccourcis"_s);
+    ASSERT_EQ(interfaceListe->childCount(), m.carnet().raccourcis.size());
+    const RaccourciPerso second = m.carnet().raccourcis.at(1);
+    QAccessibleInterface *ligne = interfaceListe->child(1);
+    ASSERT_NE(ligne, nullptr);
+    EXPECT_EQ(interfaceListe->indexOfChild(ligne), 1);
+    EXPECT_EQ(ligne->text(QAccessible::Name),
+              second.mot + u", "_s + second.titreAffiche(u"") + u", "_s + ModeleRaccourcis::detail(second));
+    EXPECT_TRUE(ligne->state().checked);
+    ASSERT_NE(ligne->actionInterface(), nullptr);
+    EXPECT_EQ(ligne->actionInterface()->actionNames(),
+              (QStringList{u"Modifier"_s, QAccessibleActionInterface::toggleAction(), u"Supprimer"_s}));
+    ligne->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    tournerVue();
+    EXPECT_FALSE(m.carnet().parId(second.id)->actif);
+    EXPECT_FALSE(interfaceListe->child(1)->state().checked);
+    ligne = interfaceListe->child(1);
+    ligne->actionInterface()->doAction(u"Supprimer"_s);
+    ASSERT_NE(vue->liste()->confirmation(), nullptr);
+    EXPECT_TRUE(vue->liste()->confirmation()->presentee());
 }
 
 TEST_F(PageRaccourcis, UnFichierDeposeSurLaPageOuvreLaFiche)
@@ -293,60 +396,99 @@ TEST_F(PageRaccourcis, EnLectureSeuleLaListeEtLeBoutonDAjoutSontInactifs)
 TEST_F(PageRaccourcis, DansLeDefilementSeulesLesLignesQuiParaissentSeBatissent)
 {
     Raccourcis &m = creer();
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(m.enregistrer(raccourciVue(u"mot%1"_s.arg(i), u"https://site%1.exemple"_s.arg(i))), std::nullopt);
-    tournerVue();
     QScrollArea defilement;
-    defilement.setWidgetResizable(true);
-    auto *vue = new VueReglagesRaccourcis(m, nullptr, banc.temps, banc.maison.path());
-    defilement.setWidget(vue);
-    defilement.resize(640, 700);
-    defilement.show();
-    tournerVue();
+    VueReglagesRaccourcis *vue = pageDefilee(defilement);
     ListeRaccourcis *liste = vue->liste();
     ASSERT_EQ(liste->nombreLignes(), m.carnet().raccourcis.size());
-    const auto baties = [liste] {
-        return std::count_if(liste->lignes().cbegin(), liste->lignes().cend(),
-                             [](const LigneRaccourci *ligne) { return ligne != nullptr; });
+    essais::DelegueCompteur *compteur = essais::compterLesLignesPeintes(*liste->vue());
+    const auto baties = [&] {
+        defilement.grab();
+        return compteur->peintes.size();
     };
-    // Le premier écran et une page d'avance, pas les trois cents.
+    // Le premier écran, pas les trois cents.
     EXPECT_GT(baties(), 5);
     EXPECT_LT(baties(), 60);
     EXPECT_EQ(liste->height(), int(liste->nombreLignes()) * ListeRaccourcis::pas + liste->pied()->height());
 
+    // La molette sur la liste passe à la page qui la porte : la liste ne la prend pas.
+    const QPoint dansLaListe = liste->vue()->viewport()->rect().center();
+    QWheelEvent molette(dansLaListe, liste->vue()->viewport()->mapToGlobal(dansLaListe), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(liste->vue()->viewport(), &molette);
+    EXPECT_FALSE(molette.isAccepted());
+
     // Au bout du défilement, les dernières lignes sont là, à leur place, sur le carnet.
     defilement.verticalScrollBar()->setValue(defilement.verticalScrollBar()->maximum());
     tournerVue();
-    const qsizetype derniere = liste->nombreLignes() - 1;
-    ASSERT_NE(liste->lignes().at(derniere), nullptr);
-    EXPECT_EQ(liste->lignes().at(derniere)->raccourci().id, m.carnet().raccourcis.last().id);
-    EXPECT_EQ(liste->lignes().at(derniere)->y(), int(derniere) * ListeRaccourcis::pas);
+    const int derniere = int(liste->nombreLignes()) - 1;
     EXPECT_LT(baties(), 150);
+    EXPECT_TRUE(compteur->peintes.contains(derniere));
+    EXPECT_EQ(liste->lignes()->raccourci(derniere).id, m.carnet().raccourcis.last().id);
+    EXPECT_EQ(liste->vue()->visualRect(liste->lignes()->index(derniere)).y(), derniere * ListeRaccourcis::pas);
+}
+
+TEST_F(PageRaccourcis, DansLeDefilementUnClicNeFaitPasSauterLaPageEtLeClavierMontreSaLigne)
+{
+    creer();
+    QScrollArea defilement;
+    VueReglagesRaccourcis *vue = pageDefilee(defilement);
+    VueListeReglages &lignes = *vue->liste()->vue();
+    QScrollBar *barre = defilement.verticalScrollBar();
+    const auto enVue = [&](int rang) {
+        const QRect place = lignes.visualRect(lignes.model()->index(rang, 0));
+        const QRect dansLaPage(lignes.viewport()->mapTo(defilement.viewport(), place.topLeft()), place.size());
+        return defilement.viewport()->rect().contains(dansLaPage);
+    };
+
+    // Un clic sur une ligne du milieu la rend courante ; la page reste où elle est.
+    barre->setValue(barre->maximum() / 2);
+    tournerVue();
+    const int valeur = barre->value();
+    const QPoint centre = defilement.viewport()->rect().center();
+    const int milieu = lignes.indexAt(lignes.viewport()->mapFrom(defilement.viewport(), centre)).row();
+    ASSERT_GT(milieu, 0);
+    essais::cliquerDans(lignes, milieu);
+    EXPECT_EQ(lignes.currentIndex().row(), milieu);
+    EXPECT_EQ(barre->value(), valeur);
+
+    // Au clavier, Fin puis Début : la page montre chaque fois la ligne courante.
+    const int derniere = lignes.model()->rowCount() - 1;
+    QTest::keyClick(&lignes, Qt::Key_End);
+    EXPECT_EQ(lignes.currentIndex().row(), derniere);
+    EXPECT_TRUE(enVue(derniere));
+    QTest::keyClick(&lignes, Qt::Key_Home);
+    EXPECT_EQ(lignes.currentIndex().row(), 0);
+    EXPECT_TRUE(enVue(0));
 }
 
 // Un raccourci web sans icône du bureau montre, à la place de l'icône, le globe bleu des lignes web de la barre ;
 // un raccourci vers une application sans icône garde sa place vide.
-TEST(LigneRaccourciSansIcone, LeWebPrendLeGlobeDeLaBarre)
+TEST_F(PageRaccourcis, SansIconeLeWebPrendLeGlobeDeLaBarre)
 {
+    Raccourcis &m = creer();
     RaccourciPerso appli = raccourciVue(u"ed"_s, u"/usr/share/applications/ed.desktop"_s);
     appli.genre = RaccourciPerso::Genre::appli;
-    const auto bleuAuCentre = [](const RaccourciPerso &raccourci) {
-        LigneRaccourci ligne(raccourci, QIcon());
-        ligne.resize(560, LigneRaccourci::hauteurLigne);
-        QImage image(ligne.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        ligne.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    ASSERT_EQ(m.enregistrer(raccourciVue(u"encyclo"_s, u"https://fr.wikipedia.org"_s)), std::nullopt);
+    ASSERT_EQ(m.enregistrer(appli), std::nullopt);
+    tournerVue();
+    auto vue = page();
+    VueListeReglages &liste = *vue->liste()->vue();
+    const int rangAppli = int(liste.model()->rowCount()) - 1;
+    const QImage image = liste.viewport()->grab().toImage();
+    const auto bleuAuCentre = [&](int rang) {
         // La place de l'icône : 16 du bord, 20 de côté, au milieu de la hauteur ; on en compte les points bleus.
-        const QRect place(16, (LigneRaccourci::hauteurLigne - 20) / 2, 20, 20);
+        const QRect place = liste.delegue()->pieces(liste.visualRect(liste.model()->index(rang, 0))).icone;
+        EXPECT_EQ(place.size(), QSize(20, 20));
+        EXPECT_EQ(place.left(), 16);
         int bleus = 0;
         for (int y = place.top(); y <= place.bottom(); ++y) {
             for (int x = place.left(); x <= place.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
+                const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
                 bleus += c.blue() > 200 && c.red() < 60;
             }
         }
         return bleus;
     };
-    EXPECT_GT(bleuAuCentre(raccourciVue(u"wiki"_s, u"https://fr.wikipedia.org"_s)), 100);
-    EXPECT_EQ(bleuAuCentre(appli), 0);
+    EXPECT_GT(bleuAuCentre(rangAppli - 1), 100);
+    EXPECT_EQ(bleuAuCentre(rangAppli), 0);
 }

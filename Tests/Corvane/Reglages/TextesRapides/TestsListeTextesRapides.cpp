@@ -3,6 +3,7 @@
 
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/PiloteListeReglages.h"
 #include "Corvane/Reglages/TextesRapides/BancPageTextesRapides.h"
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
 #include "Corvane/Reglages/TextesRapides/ModeleListeTextesRapides.h"
@@ -107,28 +108,30 @@ TEST_F(ListeTextes, UnClicEspaceOuModifierMontrentLeTexteEtLaLigneChoisieSuitLEd
 {
     TextesRapides &magasin = banc.creerTextes(carnetRecherche);
     auto vue = liste(magasin);
-    ASSERT_EQ(vue->lignes().size(), 4);
-    LigneTexteRapide *premiere = vue->ligne(0);
-    LigneTexteRapide *derniere = vue->ligne(3);
-    ASSERT_TRUE(premiere && derniere);
-    EXPECT_EQ(derniere->apercu()->texte(), u"12 rue de Paris"_s);
+    VueListeReglages &lignes = *vue->vue();
+    ASSERT_EQ(vue->lignes()->rowCount(), 4);
+    const QModelIndex premiere = vue->lignes()->index(0);
+    const QModelIndex derniere = vue->lignes()->index(3);
+    EXPECT_EQ(derniere.data(roleDetail).toString(), u"12 rue de Paris"_s);
 
-    QTest::mouseClick(derniere, Qt::LeftButton, {}, QPoint(derniere->width() / 2, derniere->height() / 2));
+    essais::cliquerDans(lignes, 3);
     ASSERT_TRUE(magasin.fiche());
     EXPECT_EQ(magasin.fiche()->id, carnetRecherche.at(3).id);
-    EXPECT_TRUE(derniere->choisie());
-    EXPECT_FALSE(premiere->choisie());
+    EXPECT_TRUE(derniere.data(roleChoisie).toBool());
+    EXPECT_FALSE(premiere.data(roleChoisie).toBool());
 
-    premiere->setFocus();
-    QTest::keyClick(premiere, Qt::Key_Space);
+    lignes.setFocus();
+    lignes.setCurrentIndex(premiere);
+    QTest::keyClick(&lignes, Qt::Key_Space);
     EXPECT_EQ(magasin.fiche()->id, carnetRecherche.at(0).id);
-    EXPECT_TRUE(premiere->choisie());
-    EXPECT_FALSE(derniere->choisie());
+    EXPECT_TRUE(premiere.data(roleChoisie).toBool());
+    EXPECT_FALSE(derniere.data(roleChoisie).toBool());
 
     // L'action d'accessibilité « Modifier ».
-    LigneTexteRapide *deuxieme = vue->ligne(1);
-    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(deuxieme);
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(&lignes)->child(1);
     ASSERT_NE(interface, nullptr);
+    EXPECT_EQ(interface->role(), QAccessible::ListItem);
+    EXPECT_EQ(interface->text(QAccessible::Name), u"/sig, "_s + carnetRecherche.at(1).apercu());
     ASSERT_NE(interface->actionInterface(), nullptr);
     EXPECT_TRUE(interface->actionInterface()->actionNames().contains(u"Modifier"_s));
     interface->actionInterface()->doAction(u"Modifier"_s);
@@ -140,30 +143,30 @@ TEST_F(ListeTextes, UnEditeurModifieGardeLaLigneChoisieTantQueLaQuestionAttend)
 {
     TextesRapides &magasin = banc.creerTextes(carnetRecherche);
     auto vue = liste(magasin);
-    vue->ligne(0)->modifier();
+    essais::cliquerDans(*vue->vue(), 0);
     TexteRapide change = *magasin.fiche();
     change.texte = u"Autre chose"_s;
     magasin.definirFiche(change);
-    vue->ligne(2)->modifier();
+    essais::cliquerDans(*vue->vue(), 2);
     ASSERT_TRUE(magasin.ficheEnAttente());
     EXPECT_EQ(magasin.ficheEnAttente()->id, carnetRecherche.at(2).id);
-    EXPECT_TRUE(vue->ligne(0)->choisie());
-    EXPECT_FALSE(vue->ligne(2)->choisie());
+    EXPECT_TRUE(vue->lignes()->index(0).data(roleChoisie).toBool());
+    EXPECT_FALSE(vue->lignes()->index(2).data(roleChoisie).toBool());
 }
 
 TEST_F(ListeTextes, LInterrupteurCoupeLeTexteEtVoileSaLigne)
 {
     TextesRapides &magasin = banc.creerTextes(carnetRecherche);
     auto vue = liste(magasin);
-    LigneTexteRapide *ligne = vue->ligne(0);
-    EXPECT_DOUBLE_EQ(ligne->opaciteContenu(), 1.0);
-    EXPECT_DOUBLE_EQ(vue->ligne(1)->opaciteContenu(), 0.45);
-    ligne->interrupteur()->click();
+    EXPECT_EQ(vue->vue()->delegue()->gabarit().voile, GabaritLigne::Voile::contenu);
+    EXPECT_DOUBLE_EQ(DelegueLigneReglages::opaciteVoile(vue->lignes()->index(0)), 1.0);
+    EXPECT_DOUBLE_EQ(DelegueLigneReglages::opaciteVoile(vue->lignes()->index(1)), 0.45);
+    essais::cliquerDans(*vue->vue(), 0, essais::interrupteur);
     BancListe::tourner();
     EXPECT_FALSE(magasin.carnet().textes.at(0).actif);
-    ligne = vue->ligne(0);
-    EXPECT_FALSE(ligne->interrupteur()->isChecked());
-    EXPECT_DOUBLE_EQ(ligne->opaciteContenu(), 0.45);
+    const QModelIndex ligne = vue->lignes()->index(0);
+    EXPECT_FALSE(ligne.data(roleActif).toBool());
+    EXPECT_DOUBLE_EQ(DelegueLigneReglages::opaciteVoile(ligne), 0.45);
     // Le pied suit.
     EXPECT_EQ(vue->compte()->texte(), u"4 textes rapides, 2 actifs"_s);
     // Un interrupteur ne choisit pas la ligne.
@@ -174,17 +177,15 @@ TEST_F(ListeTextes, ChaqueInterrupteurTientEntierDansSaLigne)
 {
     TextesRapides &magasin = banc.creerTextes(carnetRecherche);
     auto vue = liste(magasin);
-    ASSERT_EQ(vue->lignes().size(), carnetRecherche.size());
-    for (qsizetype rang = 0; rang < vue->lignes().size(); ++rang) {
-        LigneTexteRapide *ligne = vue->ligne(rang);
-        StyleBascule *interrupteur = ligne->interrupteur();
+    VueListeReglages &lignes = *vue->vue();
+    ASSERT_EQ(lignes.model()->rowCount(), carnetRecherche.size());
+    for (int rang = 0; rang < lignes.model()->rowCount(); ++rang) {
+        const QRect ligne = essais::placeDans(lignes, rang);
+        const QRect interrupteur = essais::placeDans(lignes, rang, essais::interrupteur);
         // Sa place entière, piste et anneau du focus, sans rien de rogné par la ligne ni par la liste.
-        EXPECT_EQ(interrupteur->size(), interrupteur->sizeHint()) << rang;
-        const QRect dansLigne(interrupteur->mapTo(ligne, QPoint(0, 0)), interrupteur->size());
-        EXPECT_TRUE(ligne->rect().contains(dansLigne)) << rang;
-        QWidget *vueListe = ligne->parentWidget()->parentWidget();
-        const QRect dansListe(interrupteur->mapTo(vueListe, QPoint(0, 0)), interrupteur->size());
-        EXPECT_LE(dansListe.right(), vueListe->rect().right()) << rang;
+        EXPECT_EQ(interrupteur.size(), StyleBascule::encombrement(StyleBascule::Taille::petite)) << rang;
+        EXPECT_TRUE(ligne.contains(interrupteur)) << rang;
+        EXPECT_LE(interrupteur.right(), lignes.viewport()->rect().right()) << rang;
     }
 }
 
@@ -194,10 +195,13 @@ TEST_F(ListeTextes, EnLectureSeuleLesInterrupteursSontInactifsMaisLesLignesSeCho
     TextesRapides &magasin = banc.creerTextesEnLectureSeule(seul);
     ASSERT_TRUE(magasin.lectureSeule());
     auto vue = liste(magasin);
-    LigneTexteRapide *ligne = vue->ligne(0);
-    ASSERT_NE(ligne, nullptr);
-    EXPECT_FALSE(ligne->interrupteur()->isEnabled());
-    QTest::mouseClick(ligne, Qt::LeftButton, {}, QPoint(20, ligne->height() / 2));
+    ASSERT_EQ(vue->lignes()->rowCount(), 1);
+    EXPECT_FALSE(vue->lignes()->index(0).data(roleBasculable).toBool());
+    essais::cliquerDans(*vue->vue(), 0, essais::interrupteur);
+    BancListe::tourner();
+    EXPECT_TRUE(magasin.carnet().textes.at(0).actif);
+    const QRect ligne = essais::placeDans(*vue->vue(), 0);
+    QTest::mouseClick(vue->vue()->viewport(), Qt::LeftButton, {}, QPoint(ligne.left() + 20, ligne.center().y()));
     ASSERT_TRUE(magasin.fiche());
     EXPECT_EQ(magasin.fiche()->id, seul.id);
 }
@@ -209,45 +213,51 @@ TEST_F(ListeTextes, UneRechercheSansResultatLeDitEtLePiedCompteToutLeCarnet)
     EXPECT_FALSE(vue->aucun()->isVisible());
     QTest::keyClicks(vue->champ()->ligne(), u"zz"_s);
     EXPECT_EQ(vue->recherche(), u"zz"_s);
-    EXPECT_TRUE(vue->lignes().isEmpty());
+    EXPECT_EQ(vue->lignes()->rowCount(), 0);
     EXPECT_TRUE(vue->aucun()->isVisible());
     EXPECT_EQ(vue->aucun()->texte(), u"Aucun texte rapide trouvé."_s);
     EXPECT_TRUE(vue->pied()->isVisible());
     EXPECT_EQ(vue->compte()->texte(), u"4 textes rapides, 3 actifs"_s);
 
     vue->chercher(u"paris"_s);
-    ASSERT_EQ(vue->lignes().size(), 1);
-    EXPECT_EQ(vue->ligne(0)->texteRapide().id, carnetRecherche.at(3).id);
+    ASSERT_EQ(vue->lignes()->rowCount(), 1);
+    EXPECT_EQ(vue->lignes()->texte(0).id, carnetRecherche.at(3).id);
     EXPECT_FALSE(vue->aucun()->isVisible());
 
     // Un texte ajouté qui répond à la recherche paraît.
     ASSERT_EQ(magasin.enregistrer(BancListe::texte(u"/par"_s, u"Paris, le {date}"_s)), std::nullopt);
     BancListe::tourner();
-    EXPECT_EQ(vue->lignes().size(), 2);
+    EXPECT_EQ(vue->lignes()->rowCount(), 2);
 }
 
 TEST_F(ListeTextes, UnCarnetVideNAniLignesNiMessageNiPied)
 {
     TextesRapides &magasin = banc.creerTextes();
     auto vue = liste(magasin);
-    EXPECT_TRUE(vue->lignes().isEmpty());
+    EXPECT_EQ(vue->lignes()->rowCount(), 0);
     EXPECT_FALSE(vue->aucun()->isVisible());
     EXPECT_FALSE(vue->pied()->isVisible());
     vue->chercher(u"rien"_s);
     EXPECT_FALSE(vue->aucun()->isVisible());
 }
 
-TEST_F(ListeTextes, UnLongCarnetNeBatitQueLesLignesQuiParaissent)
+TEST_F(ListeTextes, UnLongCarnetNePeintQueLesLignesQuiParaissent)
 {
     QList<TexteRapide> carnet;
     for (int i = 0; i < 2000; ++i)
         carnet.append(BancListe::texte(u"/t"_s + QString::number(i), u"Texte "_s + QString::number(i)));
     TextesRapides &magasin = banc.creerTextes(carnet);
     auto vue = liste(magasin);
-    ASSERT_EQ(vue->lignes().size(), 2000);
-    const auto baties = std::count_if(vue->lignes().cbegin(), vue->lignes().cend(), [](auto *l) { return l; });
-    EXPECT_GT(baties, 0);
-    EXPECT_LT(baties, 100);
-    EXPECT_EQ(vue->lignes().last(), nullptr);
-    EXPECT_EQ(vue->ligne(1999)->texteRapide().mot, u"/t1999"_s);
+    ASSERT_EQ(vue->lignes()->rowCount(), 2000);
+    essais::DelegueCompteur *compteur = essais::compterLesLignesPeintes(*vue->vue());
+    vue->grab();
+    EXPECT_GT(compteur->peintes.size(), 0);
+    EXPECT_LT(compteur->peintes.size(), 100);
+    EXPECT_FALSE(compteur->peintes.contains(1999));
+    // La dernière paraît au bout du défilement, sur le carnet.
+    vue->vue()->scrollToBottom();
+    vue->grab();
+    EXPECT_TRUE(compteur->peintes.contains(1999));
+    EXPECT_LT(compteur->peintes.size(), 200);
+    EXPECT_EQ(vue->lignes()->texte(1999).mot, u"/t1999"_s);
 }

@@ -126,7 +126,7 @@ TEST_F(PageTextesSurX, UnTexteFaitDansLaPageSeDeveloppeDansUneAutreApplication)
     EXPECT_EQ(magasin->carnet().textes.first().texte, u"Cordialement, {curseur}Élise"_s);
     ASSERT_TRUE(magasin->ecoute());
     // La liste le montre, choisi.
-    ASSERT_TRUE(attendreQue([&] { return page->listeEtFiche()->liste()->lignes().size() == 1; }));
+    ASSERT_TRUE(attendreQue([&] { return page->listeEtFiche()->liste()->lignes()->rowCount() == 1; }));
 
     // L'autre application prend le clavier.
     autre = std::make_unique<QProcess>();

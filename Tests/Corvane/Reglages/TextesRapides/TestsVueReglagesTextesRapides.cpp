@@ -9,6 +9,7 @@
 #include "Corvane/Reglages/Kit/Pastille.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/PiloteListeReglages.h"
 #include "Corvane/Reglages/TextesRapides/BancPageTextesRapides.h"
 #include "Corvane/Reglages/TextesRapides/CarteDansLaBarre.h"
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
@@ -155,7 +156,7 @@ TEST_F(PageTextes, AfficherMetLePremierTexteDansUnEditeurVideSansChasserCeluiQui
     BancPage::tourner();
     EXPECT_EQ(vue->listeEtFiche()->idFiche(), carnet.first().id);
     EXPECT_EQ(vue->listeEtFiche()->ficheVide(), nullptr);
-    EXPECT_TRUE(vue->listeEtFiche()->liste()->ligne(0)->choisie());
+    EXPECT_TRUE(vue->listeEtFiche()->liste()->lignes()->index(0).data(roleChoisie).toBool());
 
     // L'éditeur vidé pendant que la page était cachée : le premier texte revient quand elle reparaît.
     vue->hide();
@@ -204,12 +205,12 @@ TEST_F(PageTextes, EnLectureSeuleLeBoutonEstInactifEtLAvisSeMontreEnErreur)
     EXPECT_TRUE(vue->message()->isVisible());
     EXPECT_EQ(vue->message()->ton(), DetailLigne::Ton::erreur);
     EXPECT_EQ(vue->message()->texte(), *magasin.message());
-    LigneTexteRapide *ligne = vue->listeEtFiche()->liste()->ligne(0);
-    ASSERT_NE(ligne, nullptr);
-    EXPECT_FALSE(ligne->interrupteur()->isEnabled());
+    ListeTextesRapides *liste = vue->listeEtFiche()->liste();
+    ASSERT_EQ(liste->lignes()->rowCount(), 1);
+    EXPECT_FALSE(liste->lignes()->index(0).data(roleBasculable).toBool());
     // La ligne se choisit encore.
     magasin.definirFiche(std::nullopt);
-    ligne->modifier();
+    essais::cliquerDans(*liste->vue(), 0);
     ASSERT_TRUE(magasin.fiche());
     EXPECT_EQ(magasin.fiche()->id, vieux.id);
 }
