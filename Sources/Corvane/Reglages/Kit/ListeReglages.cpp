@@ -221,8 +221,7 @@ PiecesLigne DelegueLigneReglages::pieces(const QRect &cadre) const
     int gauche = interieur.left();
     if (gabarit_.placeIcone > 0) {
         pieces.icone = centree(pieces.ligne, gauche, QSize(gabarit_.placeIcone, gabarit_.placeIcone));
-        // La place de l'icône n'est qu'un blanc : la puce la suit sans espacement.
-        gauche += gabarit_.placeIcone;
+        gauche += gabarit_.placeIcone + espacement;
     }
     pieces.puce = centree(interieur, gauche, MotEnPuce::taille());
     int droite = interieur.right() + 1;
