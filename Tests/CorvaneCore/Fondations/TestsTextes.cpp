@@ -374,6 +374,17 @@ QList<TexteMontre> textesMontres(LangueInterface langue, const QStringList &text
     return montres;
 }
 
+// Les textes que cette langue montre et où le motif se trouve, chacun dit « français » montre « traduit ».
+QStringList montrantLeMotif(LangueInterface langue, const QStringList &textes, const QRegularExpression &motif)
+{
+    QStringList fautes;
+    for (const TexteMontre &texte : textesMontres(langue, textes)) {
+        if (motif.match(texte.montre).hasMatch())
+            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
+    }
+    return fautes;
+}
+
 // Le programme tourne ici sur un autre système que celui que ses textes français nommaient parfois : aucun texte
 // montré ne nomme une de ses parties (ses réglages, ses panneaux, ses applications, ses unités).
 struct CasAutreSysteme
@@ -402,10 +413,7 @@ TEST_P(AutreSysteme, AucunTexteMontreNeLeNomme)
     const QRegularExpression noms(uR"(\b(%1|%2)\b|⌘|⌥)"_s.arg(communs, cas.noms),
                                   QRegularExpression::UseUnicodePropertiesOption);
     ASSERT_TRUE(noms.isValid());
-    for (const TexteMontre &texte : textesMontres(cas.langue, textes)) {
-        if (noms.match(texte.montre).hasMatch())
-            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
-    }
+    fautes += montrantLeMotif(cas.langue, textes, noms);
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
@@ -445,10 +453,8 @@ TEST(GardeTextes, SeulLeFrancaisEspaceSaPonctuation)
     for (const LangueInterface langue : toutesLesLangues) {
         if (langue == langueReference)
             continue;
-        for (const TexteMontre &texte : textesMontres(langue, textes)) {
-            if (espaceFrancaise().match(texte.montre).hasMatch())
-                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(code(langue), texte.francais, texte.montre));
-        }
+        for (const QString &faute : montrantLeMotif(langue, textes, espaceFrancaise()))
+            fautes.append(code(langue) + u" : "_s + faute);
     }
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
@@ -477,10 +483,7 @@ TEST_P(RegistreDesLangues, ParleAlUtilisateurDUneSeuleFacon)
     ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
     const QRegularExpression autre(cas.autreRegistre, QRegularExpression::UseUnicodePropertiesOption);
     ASSERT_TRUE(autre.isValid());
-    for (const TexteMontre &texte : textesMontres(cas.langue, textes)) {
-        if (autre.match(texte.montre).hasMatch())
-            fautes.append(u"« %1 » montre « %2 »"_s.arg(texte.francais, texte.montre));
-    }
+    fautes += montrantLeMotif(cas.langue, textes, autre);
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
