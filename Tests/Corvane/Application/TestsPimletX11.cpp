@@ -238,6 +238,20 @@ protected:
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
 
+    // Une application du bureau, « Zorglub », dans le dossier personnel : elle laisse un fichier quand elle démarre.
+    // Rend le chemin de ce fichier, vide quand l'entrée ne s'écrit pas.
+    QString installerZorglub() const
+    {
+        const QString applications = maison_.filePath(u".local/share/applications"_s);
+        const QString trace = maison_.filePath(u"lancee"_s);
+        QFile entree(applications + u"/zorglub.desktop"_s);
+        if (!QDir().mkpath(applications) || !entree.open(QIODevice::WriteOnly))
+            return {};
+        const QByteArray texte =
+            u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8();
+        return entree.write(texte) == texte.size() ? trace : QString();
+    }
+
     // Ouvre le menu de l'icône d'un clic, comme une main : l'icône peut être plantée avant que le programme
     // n'écoute ses clics, on reclique jusqu'au menu. Faux sans menu.
     bool ouvrirLeMenu()
@@ -474,14 +488,8 @@ TEST_F(PimletX11, LaToucheDOuvertureOuvreLaBarreQuiCalcule)
 
 TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
 {
-    // Une application du bureau, dans le dossier personnel : elle laisse un fichier quand elle démarre.
-    const QString applications = maison_.filePath(u".local/share/applications"_s);
-    ASSERT_TRUE(QDir().mkpath(applications));
-    const QString trace = maison_.filePath(u"lancee"_s);
-    QFile entree(applications + u"/zorglub.desktop"_s);
-    ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
-    entree.write(u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8());
-    entree.close();
+    const QString trace = installerZorglub();
+    ASSERT_FALSE(trace.isEmpty());
 
     lancerPimletAvec({}, avecControleOptionK());
     // Le catalogue des applications se lit en fond au démarrage.
@@ -658,13 +666,8 @@ TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
 // lance l'application nommée.
 TEST_F(PimletX11, LaBarreDevantLAccueilOuLesReglagesResteOuverteJusquAEntree)
 {
-    const QString applications = maison_.filePath(u".local/share/applications"_s);
-    ASSERT_TRUE(QDir().mkpath(applications));
-    const QString trace = maison_.filePath(u"lancee"_s);
-    QFile entree(applications + u"/zorglub.desktop"_s);
-    ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
-    entree.write(u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8());
-    entree.close();
+    const QString trace = installerZorglub();
+    ASSERT_FALSE(trace.isEmpty());
 
     // L'accueil n'a pas été vu : il s'ouvre au démarrage.
     lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
