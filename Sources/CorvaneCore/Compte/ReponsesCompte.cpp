@@ -61,6 +61,18 @@ qint64 repere(const QJsonValue &valeur)
     return static_cast<qint64>(std::trunc(nombre));
 }
 
+// Les mots et les titres des raccourcis d'un autre ordinateur se montrent dans la barre et dans les
+// réglages : nettoyés ici, où ils entrent. Un texte déjà propre reste le même, octet pour octet.
+CarnetPartage nettoye(CarnetPartage carnet)
+{
+    carnet.nomMac = Texte::nettoyer(carnet.nomMac);
+    for (RaccourciPerso &raccourci : carnet.raccourcis) {
+        raccourci.mot = Texte::nettoyer(raccourci.mot);
+        raccourci.titre = Texte::nettoyer(raccourci.titre);
+    }
+    return carnet;
+}
+
 std::optional<CarnetRecu> carnetRecu(const QJsonObject &entree)
 {
     const QJsonValue appareil = entree.value(u"appareil");
@@ -69,7 +81,7 @@ std::optional<CarnetRecu> carnetRecu(const QJsonObject &entree)
         return std::nullopt;
     try {
         CarnetRecu recu{appareil.toString(), Texte::nettoyer(entree.value(u"nom").toString()),
-                        CarnetPartage::lire(QJsonDocument(carnet.toObject()).toJson(QJsonDocument::Compact))};
+                        nettoye(CarnetPartage::lire(QJsonDocument(carnet.toObject()).toJson(QJsonDocument::Compact)))};
         return recu;
     } catch (const ErreurDecodage &) {
     } catch (const CarnetPartage::Erreur &) {

@@ -66,8 +66,13 @@ std::vector<qsizetype> debutsCaracteres(QStringView texte)
         return debuts;
     }
     QTextBoundaryFinder frontieres(QTextBoundaryFinder::Grapheme, texte.data(), texte.size());
-    for (qsizetype p = 0; p >= 0 && p < texte.size(); p = frontieres.toNextBoundary())
+    for (qsizetype p = 0; p >= 0 && p < texte.size(); p = frontieres.toNextBoundary()) {
+        // Qt place parfois une frontière au milieu d'un couple de substituts (après une lettre birmane,
+        // par exemple) : un point de code n'est jamais coupé.
+        if (p > 0 && texte[p].isLowSurrogate() && texte[p - 1].isHighSurrogate())
+            continue;
         debuts.push_back(p);
+    }
     return debuts;
 }
 
@@ -297,7 +302,8 @@ QString texteServeur(QStringView texte, qsizetype longueurMax)
     const qsizetype assez = longueurMax * 32 + 64;
     const qsizetype n = nettoye.size();
     qsizetype i = 0;
-    for (; i < n && propre.size() < assez; ++i) {
+    // Un couple de substituts entamé est fini avant l'arrêt.
+    for (; i < n && (propre.size() < assez || nettoye[i].isLowSurrogate()); ++i) {
         const QChar u = nettoye[i];
         if (estBlanc(u.unicode())) {
             blancEnAttente = true;

@@ -103,7 +103,8 @@ std::optional<RaccourciPerso> raccourci(plist_t site)
     const std::optional<QString> motLu = ListesProprietes::texte(site, "keyword");
     if (!motLu)
         return std::nullopt;
-    QString mot = Correspondance::resserrer(*motLu);
+    // Le mot et le titre viennent d'un autre programme et se montrent : nettoyés ici, où ils entrent.
+    QString mot = Correspondance::resserrer(Texte::nettoyer(*motLu));
     if (mot.isEmpty())
         return std::nullopt;
     const std::optional<QString> adresse = ListesProprietes::texte(site, "url");
@@ -114,7 +115,7 @@ std::optional<RaccourciPerso> raccourci(plist_t site)
         return std::nullopt;
     QString titre;
     if (const std::optional<QString> titreLu = ListesProprietes::texte(site, "text"))
-        titre = Texte::rogner(*titreLu);
+        titre = Texte::rogner(Texte::nettoyer(*titreLu));
     if (titre.isEmpty())
         titre = mot;
     bool actif = true;

@@ -325,6 +325,28 @@ TEST(ClientCompteHttp, EntreesIllisiblesLaisseesDeCote)
     EXPECT_EQ(issue.valeur->carnets[1].nom, QString());
 }
 
+// Les raccourcis d'un autre ordinateur se montrent : leurs mots et leurs titres arrivent nettoyés, le reste intact.
+TEST(ClientCompteHttp, LesRaccourcisRecusArriventNettoyes)
+{
+    BancCompteHttp banc;
+    CarnetPartage sale = carnetDe(u"Mac\u202E"_s, 2);
+    sale.raccourcis[0].mot = u"\u202Eevil\x07"_s;
+    sale.raccourcis[0].titre = u"LIVE\x1b[31m rouge\x1b[0m\u2066"_s;
+    const QJsonArray carnets{QJsonObject{{u"appareil"_s, u"a"_s}, {u"carnet"_s, sale.versJSON()}}};
+    banc.compte.incident = [&](const Recue &) {
+        return std::optional(
+            reponseJson(200, QJsonDocument(QJsonObject{{u"repere"_s, 5}, {u"carnets"_s, carnets}}).toJson()));
+    };
+    const auto issue = terminer(banc.client.recevoir(u"j"_s, 0));
+    ASSERT_TRUE(issue.valeur);
+    ASSERT_EQ(issue.valeur->carnets.size(), 1);
+    CarnetPartage attendu = sale;
+    attendu.nomMac = u"Mac"_s;
+    attendu.raccourcis[0].mot = u"evil"_s;
+    attendu.raccourcis[0].titre = u"LIVE rouge"_s;
+    EXPECT_EQ(issue.valeur->carnets[0].carnet, attendu);
+}
+
 // Les noms des ordinateurs viennent du serveur : ni échappement, ni contrôle, ni retournement n'en sort.
 TEST(ClientCompteHttp, LesNomsDesOrdinateursArriventNettoyes)
 {

@@ -44,6 +44,16 @@ TEST(Texte, PrefixeEtDebutsSuiventLesCaracteresPercus)
     EXPECT_EQ(Texte::debutsCaracteres(texte), (std::vector<qsizetype>{0, 4, 6}));
 }
 
+TEST(Texte, UnCoupleDeSubstitutsNEstJamaisCoupe)
+{
+    // Le découpeur de Qt coupe ce couple après une lettre birmane.
+    const QString birman = u"\u1021\U000E6FDA"_s;
+    EXPECT_EQ(Texte::debutsCaracteres(birman), (std::vector<qsizetype>{0, 1}));
+    EXPECT_EQ(Texte::longueur(birman), 2);
+    EXPECT_EQ(Texte::prefixe(birman, 1), u"\u1021"_s);
+    EXPECT_EQ(Texte::texteServeur(u"x"_s.repeated(298) + birman + u"y"_s), u"x"_s.repeated(298) + u"\u1021…"_s);
+}
+
 struct CasBlanc
 {
     char32_t c;
@@ -200,4 +210,7 @@ TEST(Texte, UnTexteDeServeurPerdSesControlesEtSaLongueur)
     const QString coupe = Texte::texteServeur(zalgo, 5);
     EXPECT_LE(coupe.size(), 5 * 32 + 64 + 1);
     EXPECT_TRUE(coupe.endsWith(u'…'));
+    // Arrêté au milieu d'un émoji, le texte gardé le finit.
+    const QString longAccent = u'a' + QString(3 * 32 + 64 - 2, QChar(0x0301));
+    EXPECT_EQ(Texte::texteServeur(longAccent + u"😀😀"_s, 3), longAccent + u"😀…"_s);
 }

@@ -326,6 +326,22 @@ TEST_F(ImportAlfredTest, LesRecherchesSeLisentEnXmlCommeEnBinaire)
     }
 }
 
+TEST_F(ImportAlfredTest, LesMotsEtLesTitresArriventNettoyes)
+{
+    const QList<Site> sites{
+        {"\u202E"
+         "evil\a",
+         "https://e.fr/{query}", "LIVE\x1b[31m rouge\x1b[0m\u2066"},
+        {"\x1b]0;titre\a", "https://rien.fr/"},
+        {"propre", "https://p.fr/", "Déjà « propre »"},
+    };
+    const QList<Attendu> attendus{
+        {u"evil"_s, u"LIVE rouge"_s, u"https://e.fr/{query}"_s, true},
+        {u"propre"_s, u"Déjà « propre »"_s, u"https://p.fr/"_s, true},
+    };
+    EXPECT_EQ(resume(lireListe(serialiser(listeRecherches(sites), Format::binaire))), attendus);
+}
+
 TEST_F(ImportAlfredTest, LesMotsSortentDansLOrdreDuFinder)
 {
     // La langue d'un utilisateur : celle « C » des essais ne range pas les nombres par valeur.
