@@ -84,7 +84,8 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , agent_(Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant)))
     , applis_(std::make_unique<SourceApplis>(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue)))
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
-                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs)))
+                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                                                 systeme.navigateurs.get()))
     , misesAJour_(remplacements.misesAJour ? std::move(remplacements.misesAJour)
                                            : std::make_unique<MisesAJour>(systeme, preferences))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))

@@ -199,7 +199,8 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     // Les réglages des fenêtres de l'utilisateur, lus seulement ; les pages des vrais navigateurs.
     const std::unique_ptr<RangeurFenetres> rangeur =
         rangeurEssai(systeme, fichierFenetres.value_or(ModeEssai::fichierFenetresUtilisateur()), QString());
-    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                            systeme.navigateurs.get());
     pagesWeb.rafraichirSiBesoin();
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
@@ -228,7 +229,8 @@ QCoro::Task<> ModeEssai::pagesReglages(ProgrammeEssai &programme) const
     etat->setOnglet(OngletReglages::pages);
     // Les pages des vrais navigateurs, relues tout de suite ; au bout de 10 s, l'onglet montre où en est la lecture.
     Preferences preferences(*systeme.defauts);
-    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                            systeme.navigateurs.get());
     pagesWeb.rafraichirSiBesoin(true);
     const plateforme::Duree demande = systeme.horloge->depuisDemarrage();
     while (!pagesWeb.estPrete() && systeme.horloge->depuisDemarrage() - demande < borneLecturePages)

@@ -7,18 +7,22 @@
 
 namespace plateforme {
 
-// Les dossiers que l'essai a donnés ; aucun au départ, si bien que rien n'est lu du disque. Sûr entre
-// les fils, car les pages se lisent en arrière-plan.
+// Les dossiers que l'essai a donnés, et les noms de leurs navigateurs ; aucun au départ, si bien que rien n'est lu
+// du disque. Les deux navigateurs y existent. Sûr entre les fils, car les pages se lisent en arrière-plan.
 class DossiersNavigateursSimules final : public DossiersNavigateurs
 {
 public:
-    void definir(corvane::Navigateur navigateur, QString dossier);
+    // `nom` vide : le nom de toujours.
+    void definir(corvane::Navigateur navigateur, QString dossier, QString nom = {});
 
     QString dossier(corvane::Navigateur navigateur) const override;
+    QString nom(corvane::Navigateur navigateur) const override;
+    bool surCeSysteme(corvane::Navigateur navigateur) const override;
 
 private:
     mutable std::mutex verrou_;
     std::map<corvane::Navigateur, QString> dossiers_;
+    std::map<corvane::Navigateur, QString> noms_;
 };
 
 } // namespace plateforme
