@@ -347,6 +347,10 @@ void Delegue::creerBarre()
         if (delegue)
             delegue->direOuvertureImpossible(titre);
     };
+    modele_->lancementImpossible = [delegue](const QString &titre) {
+        if (delegue)
+            delegue->direOuvertureImpossible(titre, true);
+    };
     // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
@@ -360,15 +364,19 @@ void Delegue::creerBarre()
     }
 }
 
-void Delegue::direOuvertureImpossible(const QString &titre)
+void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
 {
     qCInfo(Journal::general, "avis : ouverture impossible");
     fermerAvisOuverture();
     QPointer<Delegue> delegue(this);
     CarteAlerte *carte = FenetreAlerte::avis(
         Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(titre),
-        Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers s'ouvrent avec "
-                            u"xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
+        appli
+            ? Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
+                                  u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "
+                                  u"a aucun, installez-en un, xterm par exemple.")
+            : Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers "
+                                  u"s'ouvrent avec xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
         [delegue] {
             if (delegue)
                 delegue->fermerAvisOuverture();
