@@ -2,11 +2,10 @@
 
 namespace plateforme {
 
-void DossiersNavigateursSimules::definir(corvane::Navigateur navigateur, QString dossier, QString nom)
+void DossiersNavigateursSimules::definir(corvane::Navigateur navigateur, QString dossier)
 {
     const std::lock_guard garde(verrou_);
     dossiers_[navigateur] = std::move(dossier);
-    noms_[navigateur] = std::move(nom);
 }
 
 QString DossiersNavigateursSimules::dossier(corvane::Navigateur navigateur) const
@@ -18,9 +17,7 @@ QString DossiersNavigateursSimules::dossier(corvane::Navigateur navigateur) cons
 
 QString DossiersNavigateursSimules::nom(corvane::Navigateur navigateur) const
 {
-    const std::lock_guard garde(verrou_);
-    const auto trouve = noms_.find(navigateur);
-    return trouve == noms_.end() || trouve->second.isEmpty() ? corvane::Navigateurs::nom(navigateur) : trouve->second;
+    return corvane::Navigateurs::nom(navigateur);
 }
 
 bool DossiersNavigateursSimules::surCeSysteme(corvane::Navigateur) const

@@ -7,13 +7,12 @@
 
 namespace plateforme {
 
-// Les dossiers que l'essai a donnés, et les noms de leurs navigateurs ; aucun au départ, si bien que rien n'est lu
-// du disque. Les deux navigateurs y existent. Sûr entre les fils, car les pages se lisent en arrière-plan.
+// Les dossiers que l'essai a donnés ; aucun au départ, si bien que rien n'est lu du disque. Les deux navigateurs y
+// existent, sous leurs noms de toujours. Sûr entre les fils, car les pages se lisent en arrière-plan.
 class DossiersNavigateursSimules final : public DossiersNavigateurs
 {
 public:
-    // `nom` vide : le nom de toujours.
-    void definir(corvane::Navigateur navigateur, QString dossier, QString nom = {});
+    void definir(corvane::Navigateur navigateur, QString dossier);
 
     QString dossier(corvane::Navigateur navigateur) const override;
     QString nom(corvane::Navigateur navigateur) const override;
@@ -22,7 +21,6 @@ public:
 private:
     mutable std::mutex verrou_;
     std::map<corvane::Navigateur, QString> dossiers_;
-    std::map<corvane::Navigateur, QString> noms_;
 };
 
 } // namespace plateforme
