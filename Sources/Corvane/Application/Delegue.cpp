@@ -84,7 +84,8 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , agent_(Agent::talvir().nomme(systeme.defauts->texte(Preferences::Cles::nomAssistant)))
     , applis_(std::make_unique<SourceApplis>(*systeme.horloge, SourceApplis::lectureDuSysteme(*systeme.catalogue)))
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
-                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs)))
+                                                 SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                                                 systeme.navigateurs.get()))
     , misesAJour_(remplacements.misesAJour ? std::move(remplacements.misesAJour)
                                            : std::make_unique<MisesAJour>(systeme, preferences))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
@@ -346,6 +347,10 @@ void Delegue::creerBarre()
         if (delegue)
             delegue->direOuvertureImpossible(titre);
     };
+    modele_->lancementImpossible = [delegue](const QString &titre) {
+        if (delegue)
+            delegue->direOuvertureImpossible(titre, true);
+    };
     // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
@@ -359,15 +364,19 @@ void Delegue::creerBarre()
     }
 }
 
-void Delegue::direOuvertureImpossible(const QString &titre)
+void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
 {
     qCInfo(Journal::general, "avis : ouverture impossible");
     fermerAvisOuverture();
     QPointer<Delegue> delegue(this);
     CarteAlerte *carte = FenetreAlerte::avis(
         Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(titre),
-        Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers s'ouvrent avec "
-                            u"xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
+        appli
+            ? Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
+                                  u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "
+                                  u"a aucun, installez-en un, xterm par exemple.")
+            : Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers "
+                                  u"s'ouvrent avec xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
         [delegue] {
             if (delegue)
                 delegue->fermerAvisOuverture();

@@ -195,7 +195,8 @@ private:
     // La fenêtre de la barre et son contrôleur, une fois l'icône posée et la touche enregistrée.
     void creerBarre();
     void abonner();
-    void direOuvertureImpossible(const QString &titre);
+    // `appli` : une application que le bureau n'a pas lancée, plutôt qu'une adresse ou un fichier.
+    void direOuvertureImpossible(const QString &titre, bool appli = false);
     void fermerAvisOuverture();
 
     // La touche d'ouverture (ToucheOuverture.cpp).

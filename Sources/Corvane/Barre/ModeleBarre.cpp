@@ -341,11 +341,15 @@ void ModeleBarre::executer(const Resultat &resultat)
     } else if (const auto *cas = resultat.si<Resultat::CasAppli>()) {
         const ElementAppli appli = cas->appli;
         fermer();
-        services_.espace.lancerAppli(appli.url, [titre = appli.titre](const std::optional<QString> &erreur) {
-            if (erreur)
-                qCCritical(Journal::barre, "ouverture de l'appli refusée : %s", qUtf8Printable(*erreur));
-            else
+        QPointer<ModeleBarre> moi(this);
+        services_.espace.lancerAppli(appli.url, [moi, titre = appli.titre](const std::optional<QString> &erreur) {
+            if (!erreur) {
                 qCInfo(Journal::barre, "appli ouverte : %s", qUtf8Printable(titre));
+                return;
+            }
+            qCCritical(Journal::barre, "ouverture de l'appli refusée : %s", qUtf8Printable(*erreur));
+            if (moi)
+                moi->lancementImpossible(titre);
         });
     } else if (const auto *cas = resultat.si<Resultat::CasFichier>()) {
         const bool ouvert = services_.espace.ouvrir(cas->fichier.url, siRefus(resultat));

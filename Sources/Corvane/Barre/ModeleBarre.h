@@ -137,6 +137,9 @@ public:
     // Le bureau n'a pas ouvert l'adresse ou le fichier d'une ligne : son titre, à dire à l'utilisateur. La barre
     // est fermée quand un refus tardif arrive.
     std::function<void(const QString &titre)> ouvertureImpossible = [](const QString &) {};
+    // Le bureau n'a pas lancé l'application d'une ligne (aucun terminal pour une application de terminal, une
+    // entrée invalide…) : son titre, à dire à l'utilisateur ; la raison va au journal.
+    std::function<void(const QString &titre)> lancementImpossible = [](const QString &) {};
 
     const Agent &agent() const { return agent_; }
     const QString &saisie() const { return saisie_; }

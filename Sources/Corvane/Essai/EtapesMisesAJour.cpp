@@ -138,7 +138,8 @@ QCoro::Task<> dessinerPageGenerale(const ModeEssai &mode, plateforme::Systeme &s
     std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);
     etat->setOnglet(OngletReglages::general);
     auto pagesWeb = std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
-                                                     SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+                                                     SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                                                     systeme.navigateurs.get());
     VueReglages::Magasins magasins{*etat};
     magasins.pagesWeb = pagesWeb.get();
     magasins.misesAJour = misesAJour.get();

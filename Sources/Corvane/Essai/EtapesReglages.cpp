@@ -28,6 +28,7 @@
 #include "CorvaneCore/Pages/LecteurNavigateurs.h"
 #include "Plateforme/Systeme.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <limits>
@@ -42,6 +43,28 @@ namespace {
 constexpr std::chrono::milliseconds attenteCaptureReglages = 800ms;
 constexpr std::chrono::milliseconds pasLecturePages = 100ms;
 constexpr std::chrono::seconds borneLecturePages = 10s;
+
+// Les navigateurs de l'image : le Chromium de Debian dans le dossier de la maison, Safari là où ce système en a un.
+class NavigateursEchantillon final : public plateforme::DossiersNavigateurs
+{
+public:
+    explicit NavigateursEchantillon(const plateforme::DossiersNavigateurs &systeme)
+        : systeme_(systeme)
+    {}
+
+    QString dossier(Navigateur navigateur) const override
+    {
+        return navigateur == Navigateur::chrome ? QDir::homePath() + u"/.config/chromium"_s : QString();
+    }
+    QString nom(Navigateur navigateur) const override
+    {
+        return navigateur == Navigateur::chrome ? u"Chromium"_s : Navigateurs::nom(navigateur);
+    }
+    bool surCeSysteme(Navigateur navigateur) const override { return systeme_.surCeSysteme(navigateur); }
+
+private:
+    const plateforme::DossiersNavigateurs &systeme_;
+};
 
 Compte::Services servicesCompte(plateforme::Systeme &systeme)
 {
@@ -139,9 +162,11 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
         co_return;
     }
 
-    // Des pages figées : Chrome lu, Safari refusé, quoi que tiennent les navigateurs de la machine.
-    SourcePagesWeb pagesWeb(preferences, *systeme.horloge,
-                            [](const QSet<SourcePages> &, const QDateTime &) { return LecturePages{}; });
+    // Des pages figées : Chromium lu, Safari refusé, quoi que tiennent les navigateurs de la machine.
+    const NavigateursEchantillon navigateurs(*systeme.navigateurs);
+    SourcePagesWeb pagesWeb(
+        preferences, *systeme.horloge, [](const QSet<SourcePages> &, const QDateTime &) { return LecturePages{}; },
+        &navigateurs);
     pagesWeb.figer({{Navigateur::chrome, EtatNavigateur::lu(4210, 2)},
                     {Navigateur::safari, EtatNavigateur::de(EtatNavigateur::Cas::accesRefuse)}});
     DossierEssai dossierTextes(DossierEssai::prefixeTextes);
@@ -199,7 +224,8 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     // Les réglages des fenêtres de l'utilisateur, lus seulement ; les pages des vrais navigateurs.
     const std::unique_ptr<RangeurFenetres> rangeur =
         rangeurEssai(systeme, fichierFenetres.value_or(ModeEssai::fichierFenetresUtilisateur()), QString());
-    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                            systeme.navigateurs.get());
     pagesWeb.rafraichirSiBesoin();
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
@@ -228,7 +254,8 @@ QCoro::Task<> ModeEssai::pagesReglages(ProgrammeEssai &programme) const
     etat->setOnglet(OngletReglages::pages);
     // Les pages des vrais navigateurs, relues tout de suite ; au bout de 10 s, l'onglet montre où en est la lecture.
     Preferences preferences(*systeme.defauts);
-    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs));
+    SourcePagesWeb pagesWeb(preferences, *systeme.horloge, SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
+                            systeme.navigateurs.get());
     pagesWeb.rafraichirSiBesoin(true);
     const plateforme::Duree demande = systeme.horloge->depuisDemarrage();
     while (!pagesWeb.estPrete() && systeme.horloge->depuisDemarrage() - demande < borneLecturePages)

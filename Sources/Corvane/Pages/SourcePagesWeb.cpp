@@ -30,12 +30,33 @@ LecturePages illisibles(const QSet<SourcePages> &sources)
 } // namespace
 
 SourcePagesWeb::SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge, Lecture lecture,
-                               QObject *parent)
+                               const plateforme::DossiersNavigateurs *dossiers, QObject *parent)
     : QObject(parent)
     , preferences_(preferences)
     , horloge_(horloge)
     , lecture_(std::move(lecture))
+    , dossiers_(dossiers)
 {}
+
+QList<Navigateur> SourcePagesWeb::navigateurs() const
+{
+    QList<Navigateur> presents;
+    for (const Navigateur navigateur : Navigateurs::tous) {
+        if (!dossiers_ || dossiers_->surCeSysteme(navigateur))
+            presents.append(navigateur);
+    }
+    return presents;
+}
+
+QString SourcePagesWeb::nom(Navigateur navigateur) const
+{
+    return dossiers_ ? dossiers_->nom(navigateur) : Navigateurs::nom(navigateur);
+}
+
+QString SourcePagesWeb::dossier(Navigateur navigateur) const
+{
+    return dossiers_ ? dossiers_->dossier(navigateur) : QString();
+}
 
 SourcePagesWeb::Lecture SourcePagesWeb::lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers)
 {

@@ -34,8 +34,11 @@ public:
 
     static constexpr std::chrono::seconds fraicheur{300};
 
+    // `dossiers` : les navigateurs de ce système, leurs noms et leurs dossiers, que la page des réglages montre ;
+    // sans eux, les deux navigateurs sous leurs noms de toujours et sans dossier. Ils doivent vivre plus longtemps
+    // que la source.
     SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge, Lecture lecture,
-                   QObject *parent = nullptr);
+                   const plateforme::DossiersNavigateurs *dossiers = nullptr, QObject *parent = nullptr);
 
     // Les navigateurs dans les dossiers que le système leur donne. Les dossiers doivent vivre aussi
     // longtemps que le programme.
@@ -48,6 +51,11 @@ public:
     // tombe sur le fil principal.
     std::shared_ptr<const Classement::PagesPreparees> pagesPreparees() const { return preparees_; }
     const std::map<Navigateur, EtatNavigateur> &etats() const { return etats_; }
+    // Les navigateurs que ce système peut avoir, dans l'ordre de toujours.
+    QList<Navigateur> navigateurs() const;
+    // Le navigateur lu sous ce nom de famille : son nom (« Chromium » à la place de Chrome), son dossier.
+    QString nom(Navigateur navigateur) const;
+    QString dossier(Navigateur navigateur) const;
     std::optional<QDateTime> derniereLecture() const { return derniereLecture_; }
     std::optional<QSet<SourcePages>> sourcesLues() const { return sourcesLues_; }
     bool lectureEnCours() const { return lectureEnCours_; }
@@ -80,6 +88,7 @@ private:
     const Preferences &preferences_;
     const plateforme::Horloge &horloge_;
     Lecture lecture_;
+    const plateforme::DossiersNavigateurs *dossiers_;
     std::shared_ptr<const Classement::PagesPreparees> preparees_ = std::make_shared<Classement::PagesPreparees>();
     std::map<Navigateur, EtatNavigateur> etats_;
     std::optional<QDateTime> derniereLecture_;

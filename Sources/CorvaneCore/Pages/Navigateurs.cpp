@@ -28,6 +28,11 @@ std::optional<Navigateur> depuisBrut(QStringView texte)
     return std::nullopt;
 }
 
+QString nom(Navigateur navigateur)
+{
+    return navigateur == Navigateur::chrome ? u"Google Chrome"_s : u"Safari"_s;
+}
+
 QString identifiant(Navigateur navigateur)
 {
     switch (navigateur) {

@@ -28,6 +28,8 @@ inline constexpr std::array<Navigateur, 2> tous{Navigateur::chrome, Navigateur::
 // « chrome », « safari ».
 QString brut(Navigateur navigateur);
 std::optional<Navigateur> depuisBrut(QStringView brut);
+// Son nom pour l'utilisateur, qui ne se traduit pas (« Google Chrome », « Safari »).
+QString nom(Navigateur navigateur);
 // L'identifiant d'application du navigateur (« com.google.Chrome », « com.apple.Safari »).
 QString identifiant(Navigateur navigateur);
 // Le navigateur que lit une source de pages.

@@ -1,14 +1,16 @@
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace plateforme {
 
-DossiersNavigateursLinux::DossiersNavigateursLinux(QString chrome, QString safari)
+DossiersNavigateursLinux::DossiersNavigateursLinux(QString chrome, QString chromium, QString safari)
     : chrome_(std::move(chrome))
+    , chromium_(std::move(chromium))
     , safari_(std::move(safari))
 {}
 
@@ -17,20 +19,47 @@ QString DossiersNavigateursLinux::chromeParDefaut()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/google-chrome"_s;
 }
 
+QString DossiersNavigateursLinux::chromiumParDefaut()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/chromium"_s;
+}
+
 QString DossiersNavigateursLinux::safariParDefaut()
 {
     return QDir::homePath() + u"/Library/Safari"_s;
+}
+
+bool DossiersNavigateursLinux::chromium() const
+{
+    // Revu à chaque lecture : un navigateur installé en cours de route est lu à la suivante.
+    return !QFileInfo(chrome_).isDir() && QFileInfo(chromium_).isDir();
 }
 
 QString DossiersNavigateursLinux::dossier(corvane::Navigateur navigateur) const
 {
     switch (navigateur) {
     case corvane::Navigateur::chrome:
-        return chrome_;
+        return chromium() ? chromium_ : chrome_;
     case corvane::Navigateur::safari:
         return safari_;
     }
     return QString();
+}
+
+QString DossiersNavigateursLinux::nom(corvane::Navigateur navigateur) const
+{
+    switch (navigateur) {
+    case corvane::Navigateur::chrome:
+        return chromium() ? u"Chromium"_s : u"Google Chrome"_s;
+    case corvane::Navigateur::safari:
+        return u"Safari"_s;
+    }
+    return QString();
+}
+
+bool DossiersNavigateursLinux::surCeSysteme(corvane::Navigateur navigateur) const
+{
+    return navigateur != corvane::Navigateur::safari;
 }
 
 } // namespace plateforme

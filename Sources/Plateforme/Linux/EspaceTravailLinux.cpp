@@ -148,12 +148,53 @@ std::variant<QStringList, QString> developper(const QStringList &mots, const Cha
     return arguments;
 }
 
+// Un terminal et l'option après laquelle tout le reste est la commande et ses arguments, un par mot : aucun
+// d'eux ne la relit comme une ligne de shell. Sans option, la commande suit directement.
+struct Terminal
+{
+    QStringView programme;
+    QStringView option;
+    // Le bureau (XDG_CURRENT_DESKTOP) dont c'est le terminal ; vide pour aucun.
+    QStringView bureau;
+};
+
+constexpr Terminal terminaux[] = {
+    {u"x-terminal-emulator", u"-e", {}},
+    {u"xdg-terminal-exec", {}, {}},
+    {u"gnome-terminal", u"--", u"GNOME"},
+    {u"konsole", u"-e", u"KDE"},
+    {u"xfce4-terminal", u"-x", u"XFCE"},
+    {u"mate-terminal", u"-x", u"MATE"},
+    {u"xterm", u"-e", {}},
+};
+
+// Les terminaux dans l'ordre où on les essaie : les deux choix du système, ceux des bureaux de la session, puis
+// les autres.
+QList<const Terminal *> ordreTerminaux(QStringView bureaux)
+{
+    QList<const Terminal *> ordre{&terminaux[0], &terminaux[1]};
+    for (const QStringView bureau : bureaux.split(u':', Qt::SkipEmptyParts)) {
+        for (const Terminal &terminal : terminaux) {
+            if (!terminal.bureau.isEmpty() && bureau.compare(terminal.bureau, Qt::CaseInsensitive) == 0 &&
+                !ordre.contains(&terminal))
+                ordre.append(&terminal);
+        }
+    }
+    for (const Terminal &terminal : terminaux) {
+        if (!ordre.contains(&terminal))
+            ordre.append(&terminal);
+    }
+    return ordre;
+}
+
 std::optional<QString> demarrer(const EspaceTravailLinux::Lancement &lancement)
 {
     QProcess processus;
     processus.setProgram(lancement.programme);
     processus.setArguments(lancement.arguments);
     processus.setWorkingDirectory(lancement.dossier);
+    // Pas le terminal d'où Pimlet a pu partir : une application n'en a que si on lui en ouvre un.
+    processus.setStandardInputFile(QProcess::nullDevice());
     if (processus.startDetached())
         return std::nullopt;
     return u"impossible de lancer « "_s + lancement.programme + u" » : "_s + processus.errorString();
@@ -202,7 +243,11 @@ void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLan
     if (!emplacement.estFichier()) {
         erreur = emplacement.texte() + u" n'est pas un emplacement de fichier"_s;
     } else {
-        const Preparation preparation = preparer(emplacement.cheminFichier());
+        Preparation preparation = preparer(emplacement.cheminFichier());
+        if (auto *lancement = std::get_if<Lancement>(&preparation))
+            preparation = dansUnTerminal(
+                std::move(*lancement), [](const QString &nom) { return QStandardPaths::findExecutable(nom); },
+                QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")));
         if (const auto *lancement = std::get_if<Lancement>(&preparation))
             erreur = demarrer(*lancement);
         else
@@ -252,7 +297,28 @@ EspaceTravailLinux::Preparation EspaceTravailLinux::preparerEntree(const QHash<Q
     lancement.programme = liste.takeFirst();
     lancement.arguments = std::move(liste);
     lancement.dossier = cles.value(u"Path"_s);
+    lancement.terminal = cles.value(u"Terminal"_s).trimmed() == u"true"_s;
     return lancement;
+}
+
+EspaceTravailLinux::Preparation EspaceTravailLinux::dansUnTerminal(Lancement lancement, const Chercheur &chercher,
+                                                                   QStringView bureaux)
+{
+    if (!lancement.terminal)
+        return lancement;
+    for (const Terminal *terminal : ordreTerminaux(bureaux)) {
+        const QString chemin = chercher(terminal->programme.toString());
+        if (chemin.isEmpty())
+            continue;
+        QStringList arguments;
+        if (!terminal->option.isEmpty())
+            arguments.append(terminal->option.toString());
+        arguments.append(lancement.programme);
+        arguments.append(lancement.arguments);
+        return Lancement{chemin, arguments, lancement.dossier, false};
+    }
+    return u"aucun terminal pour lancer « "_s + lancement.programme +
+           u" » : installez-en un (x-terminal-emulator, xterm…)"_s;
 }
 
 } // namespace plateforme

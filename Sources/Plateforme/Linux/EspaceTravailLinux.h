@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QStringView>
 
+#include <functional>
 #include <variant>
 
 namespace plateforme {
@@ -12,7 +14,8 @@ namespace plateforme {
 // Les adresses et les fichiers passent par l'ouvreur du bureau (xdg-open), dont l'issue dit s'il a trouvé de quoi
 // les ouvrir ; sans lui, Qt essaie les navigateurs qu'il connaît. Une application est une entrée de bureau XDG,
 // lancée d'après sa ligne Exec, ou un programme lancé tel quel. Jamais de shell : le programme reçoit ses
-// arguments un à un.
+// arguments un à un. Une application de terminal (« Terminal=true ») part dans le terminal du bureau ; les autres
+// démarrent sans terminal, l'entrée sur /dev/null.
 class EspaceTravailLinux final : public EspaceTravail
 {
 public:
@@ -22,6 +25,8 @@ public:
         QString programme;
         QStringList arguments;
         QString dossier;
+        // « Terminal=true » : le programme veut un terminal autour de lui.
+        bool terminal = false;
 
         bool operator==(const Lancement &) const = default;
     };
@@ -39,6 +44,14 @@ public:
     // « Path » pour dossier. Une entrée qui n'est pas une application, sans Exec ou dont l'Exec enfreint les
     // règles est refusée.
     static Preparation preparerEntree(const QHash<QString, QString> &cles, const QString &chemin);
+
+    // Le chemin d'un programme du chemin de recherche, vide quand il n'y est pas.
+    using Chercheur = std::function<QString(const QString &nom)>;
+    // Un lancement qui veut un terminal, confié au premier terminal trouvé : x-terminal-emulator (le choix de
+    // Debian), xdg-terminal-exec, celui des bureaux de `bureaux` (XDG_CURRENT_DESKTOP), puis gnome-terminal,
+    // konsole, xfce4-terminal, mate-terminal et xterm. La commande lui passe mot à mot, après l'option qui la
+    // lui donne sans la relire ; sans terminal, la raison. Un lancement sans terminal revient tel quel.
+    static Preparation dansUnTerminal(Lancement lancement, const Chercheur &chercher, QStringView bureaux);
 };
 
 } // namespace plateforme

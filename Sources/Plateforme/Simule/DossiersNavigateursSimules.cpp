@@ -15,4 +15,14 @@ QString DossiersNavigateursSimules::dossier(corvane::Navigateur navigateur) cons
     return trouve == dossiers_.end() ? QString() : trouve->second;
 }
 
+QString DossiersNavigateursSimules::nom(corvane::Navigateur navigateur) const
+{
+    return corvane::Navigateurs::nom(navigateur);
+}
+
+bool DossiersNavigateursSimules::surCeSysteme(corvane::Navigateur) const
+{
+    return true;
+}
+
 } // namespace plateforme

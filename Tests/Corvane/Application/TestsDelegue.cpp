@@ -31,6 +31,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ApplisOuvertesSimulees.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
+#include "Plateforme/Simule/CatalogueApplicationsSimule.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
@@ -52,6 +53,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -1236,6 +1238,38 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     EXPECT_EQ(carte->boutons().constFirst()->text(), u"OK"_s);
     EXPECT_EQ(carte->boutonAgir(), nullptr);
     // Entrée ferme l'avis sans attendre que le bouton s'active.
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(carte, &entree);
+    EXPECT_EQ(d.avisOuverture(), nullptr);
+    tourner();
+}
+
+// Une application que le bureau ne lance pas (une application de terminal sans terminal) : l'avis le dit et dit
+// où elle se serait ouverte.
+TEST(Delegue, UneApplicationQueLeBureauNeLancePasSeDitDansUnAvis)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    static_cast<plateforme::CatalogueApplicationsSimule &>(*banc.systeme.catalogue)
+        .definir({{u"/usr/share/applications/vim.desktop"_s, u"vim"_s, u"Vim"_s, {}}});
+    static_cast<plateforme::EspaceTravailSimule &>(*banc.systeme.espaceTravail)
+        .lancementsRefuses.insert(u"/usr/share/applications/vim.desktop"_s, u"aucun terminal pour lancer « vim »"_s);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_TRUE(essais::attendre([&] { return !d.applis().lectureEnCours(); }));
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"vim"_s);
+    ASSERT_TRUE(d.modele().resultatSelectionne().has_value());
+    ASSERT_EQ(d.modele().resultatSelectionne()->genre(), Resultat::Genre::appli);
+    d.modele().valider(false);
+    EXPECT_FALSE(d.controleur().estAffichee());
+    ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
+    CarteAlerte *carte = d.avisOuverture()->carte();
+    EXPECT_EQ(carte->titre(), u"Impossible d'ouvrir « Vim »"_s);
+    QStringList textes;
+    for (const QLabel *etiquette : carte->findChildren<QLabel *>())
+        textes.append(etiquette->text());
+    EXPECT_TRUE(textes.join(u'\n').contains(u"x-terminal-emulator"_s)) << textes.join(u'\n').toStdString();
     QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(carte, &entree);
     EXPECT_EQ(d.avisOuverture(), nullptr);

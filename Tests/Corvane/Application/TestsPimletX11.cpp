@@ -6,6 +6,7 @@
 
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Pages/NavigateursEssai.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 
 #include <gtest/gtest.h>
@@ -520,6 +521,19 @@ TEST_F(PimletX11, LesFavorisDUnProfilChromeSontLusAuDemarrage)
 
     lancerPimletAvec({}, dejaCommence());
     EXPECT_TRUE(attendreAuJournal(u"pages web : 1 en mémoire"_s)) << journal().toStdString();
+}
+
+TEST_F(PimletX11, SansChromeLHistoriqueEtLesFavorisDeChromiumSontLus)
+{
+    // Le profil du Chromium de Debian, seul : son historique et ses favoris arrivent dans la barre.
+    const QString chromium = maison_.filePath(u".config/chromium/Default"_s);
+    essais::historiqueChrome(chromium + u"/History"_s, {{u"https://historique.example/"_s, u"Déjà vu"_s, 4, 1,
+                                                         essais::tempsChrome(QDateTime::currentDateTimeUtc())}});
+    essais::ecrire(chromium + u"/Bookmarks"_s,
+                   essais::favorisChrome({essais::favori(u"https://favori.example/"_s, u"Favori"_s)}));
+
+    lancerPimletAvec({}, dejaCommence());
+    EXPECT_TRUE(attendreAuJournal(u"pages web : 2 en mémoire"_s)) << journal().toStdString();
 }
 
 TEST_F(PimletX11, RouverteAussitotFermeeLaBarreGardeLeClavier)

@@ -142,6 +142,7 @@ public:
     int ouverturesDites = 0;
     // Les titres des lignes que le bureau n'a pas ouvertes, dans l'ordre des avis.
     QStringList ouverturesImpossibles;
+    QStringList lancementsImpossibles;
 
     PiloteBarre()
     {
@@ -174,6 +175,7 @@ public:
         modele.collerTexteRapide = [this](const corvane::TexteRapide &t) { colles.append(t); };
         modele.quandOuverte = [this] { ++ouverturesDites; };
         modele.ouvertureImpossible = [this](const QString &titre) { ouverturesImpossibles.append(titre); };
+        modele.lancementImpossible = [this](const QString &titre) { lancementsImpossibles.append(titre); };
     }
 
     // Les lectures de fond lisent les listes du pilote : elles finissent avant qu'il ne disparaisse.

@@ -228,6 +228,19 @@ TEST_F(ModeleDeLaBarre, ChaqueSorteSeLanceEtSApprendSelonSaRegle)
     EXPECT_EQ(barre.retenus.last().second, u"appli:"_s + appli(u"Nautilus"_s).url.cheminFichier());
     EXPECT_EQ(barre.espace.lancements, QList<Adresse>{appli(u"Nautilus"_s).url});
     EXPECT_FALSE(barre.affichee);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(barre.lancementsImpossibles.isEmpty());
+
+    // Le bureau ne la lance pas (aucun terminal, par exemple) : la barre, fermée, le fait dire à l'utilisateur.
+    barre.espace.lancementsRefuses.insert(appli(u"Nautilus"_s).url.cheminFichier(), u"aucun terminal"_s);
+    barre.ouvrir();
+    barre.effacerTout();
+    barre.taper(u"naut"_s);
+    barre.touche(ToucheSpeciale::retour);
+    EXPECT_TRUE(barre.lancementsImpossibles.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(barre.lancementsImpossibles, QStringList{u"Nautilus"_s});
+    EXPECT_TRUE(barre.ouverturesImpossibles.isEmpty());
 }
 
 TEST_F(ModeleDeLaBarre, UnTexteRapideSeCollerApresLaFermetureSansSApprendre)

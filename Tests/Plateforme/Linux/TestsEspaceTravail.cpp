@@ -17,7 +17,7 @@ namespace plateforme {
 void PrintTo(const EspaceTravailLinux::Lancement &lancement, std::ostream *flux)
 {
     *flux << lancement.programme.toStdString() << " [" << lancement.arguments.join(u"|"_s).toStdString() << "] @"
-          << lancement.dossier.toStdString();
+          << lancement.dossier.toStdString() << (lancement.terminal ? " (terminal)" : "");
 }
 } // namespace plateforme
 
@@ -94,6 +94,11 @@ Exec=app "a\"b" "c\\$d" "e\$f" "g\\\\h" "i\`j")",
                   "Type=Application\nPath=/srv/travail\nExec=app\t--a\n",
                   Lancement{u"app"_s, {u"--a"_s}, u"/srv/travail"_s},
                   {}},
+        CasEntree{"dansUnTerminal",
+                  "Type=Application\nTerminal=true\nExec=htop -d 5",
+                  Lancement{u"htop"_s, {u"-d"_s, u"5"_s}, {}, true},
+                  {}},
+        CasEntree{"terminalFaux", "Type=Application\nTerminal=false\nExec=app", Lancement{u"app"_s, {}, {}}, {}},
         CasEntree{"pasUneApplication", "Type=Link\nURL=https://exemple.fr\nExec=app", std::nullopt,
                   u"ne décrit pas une application"_s},
         CasEntree{"sansType", "Exec=app", std::nullopt, u"ne décrit pas une application"_s},
@@ -109,6 +114,54 @@ Exec=app "a\"b" "c\\$d" "e\$f" "g\\\\h" "i\`j")",
         CasEntree{"codeInconnu", "Type=Application\nExec=app %z", std::nullopt, u"code de champ inconnu « %z »"_s},
         CasEntree{"pourcentFinal", "Type=Application\nExec=app 50%", std::nullopt, u"« % » seul"_s},
         CasEntree{"sansProgramme", "Type=Application\nExec=%U", std::nullopt, u"sans programme"_s}));
+
+// Les terminaux que le chemin de recherche donne, par leur nom.
+EspaceTravailLinux::Chercheur seulement(QStringList noms)
+{
+    return
+        [noms = std::move(noms)](const QString &nom) { return noms.contains(nom) ? u"/usr/bin/"_s + nom : QString(); };
+}
+
+TEST(TerminalDuBureau, LePremierTerminalTrouveRecoitLaCommandeMotAMot)
+{
+    const Lancement vim{u"vim"_s, {u"notes du jour.txt"_s, u"$HOME"_s}, u"/srv/travail"_s, true};
+    const QStringList commande{u"vim"_s, u"notes du jour.txt"_s, u"$HOME"_s};
+    const QStringList tous{u"xterm"_s,          u"mate-terminal"_s,     u"xfce4-terminal"_s,     u"konsole"_s,
+                           u"gnome-terminal"_s, u"xdg-terminal-exec"_s, u"x-terminal-emulator"_s};
+    const struct
+    {
+        QStringList presents;
+        QString bureaux;
+        QString programme;
+        QStringList avant;
+    } cas[] = {
+        {tous, u"KDE"_s, u"/usr/bin/x-terminal-emulator"_s, {u"-e"_s}},
+        {tous.mid(0, 6), u"KDE"_s, u"/usr/bin/xdg-terminal-exec"_s, {}},
+        {tous.mid(0, 5), u"KDE"_s, u"/usr/bin/konsole"_s, {u"-e"_s}},
+        // Le premier bureau de la liste qui a un terminal ici l'emporte.
+        {tous.mid(0, 5), u"ubuntu:GNOME:KDE"_s, u"/usr/bin/gnome-terminal"_s, {u"--"_s}},
+        {tous.mid(0, 5), u"X-Cinnamon"_s, u"/usr/bin/gnome-terminal"_s, {u"--"_s}},
+        {tous.mid(0, 5), u"xfce"_s, u"/usr/bin/xfce4-terminal"_s, {u"-x"_s}},
+        {tous.mid(0, 2), u"MATE"_s, u"/usr/bin/mate-terminal"_s, {u"-x"_s}},
+        {tous.mid(0, 1), u"GNOME"_s, u"/usr/bin/xterm"_s, {u"-e"_s}},
+    };
+    for (const auto &c : cas) {
+        const auto preparation = EspaceTravailLinux::dansUnTerminal(vim, seulement(c.presents), c.bureaux);
+        ASSERT_TRUE(std::holds_alternative<Lancement>(preparation)) << c.bureaux.toStdString();
+        EXPECT_EQ(std::get<Lancement>(preparation), (Lancement{c.programme, c.avant + commande, u"/srv/travail"_s}))
+            << c.presents.join(u' ').toStdString() << " / " << c.bureaux.toStdString();
+    }
+
+    // Aucun terminal : la raison le dit ; un lancement sans terminal n'en cherche pas.
+    const auto sans = EspaceTravailLinux::dansUnTerminal(vim, seulement({}), u"GNOME");
+    ASSERT_TRUE(std::holds_alternative<QString>(sans));
+    EXPECT_TRUE(std::get<QString>(sans).contains(u"aucun terminal pour lancer « vim »"_s))
+        << std::get<QString>(sans).toStdString();
+    Lancement direct = vim;
+    direct.terminal = false;
+    EXPECT_EQ(EspaceTravailLinux::dansUnTerminal(direct, seulement({}), u"GNOME"),
+              EspaceTravailLinux::Preparation(direct));
+}
 
 class LancementLinux : public testing::Test
 {

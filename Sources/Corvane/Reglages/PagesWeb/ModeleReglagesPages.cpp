@@ -5,6 +5,8 @@
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -21,6 +23,19 @@ SourcePages favorisDe(Navigateur navigateur)
 SourcePages historiqueDe(Navigateur navigateur)
 {
     return navigateur == Navigateur::chrome ? SourcePages::historiqueChrome : SourcePages::historiqueSafari;
+}
+
+// Le dossier comme l'utilisateur l'écrit : la maison en « ~ ».
+QString dossierMontre(const QString &dossier)
+{
+    const QString maison = QDir::homePath();
+    if (dossier.isEmpty() || maison == u"/"_s)
+        return dossier;
+    if (dossier == maison)
+        return u"~"_s;
+    if (dossier.startsWith(maison + u'/'))
+        return u'~' + dossier.mid(maison.size());
+    return dossier;
 }
 
 } // namespace
@@ -77,12 +92,6 @@ QString ModeleReglagesPages::titreAdresseTapee()
     return Localisation::texte(u"Adresse tapée : « ") + u"github.com"_s + Localisation::texte(u" » ouvre le site");
 }
 
-QString ModeleReglagesPages::nom(Navigateur navigateur)
-{
-    // Les noms des navigateurs ne se traduisent pas.
-    return navigateur == Navigateur::chrome ? u"Google Chrome"_s : u"Safari"_s;
-}
-
 QString ModeleReglagesPages::decompte(qint64 pages, std::optional<qint64> profils)
 {
     const QString texte = pages == 1
@@ -96,10 +105,11 @@ QString ModeleReglagesPages::decompte(qint64 pages, std::optional<qint64> profil
 QList<ModeleReglagesPages::LigneNavigateur> ModeleReglagesPages::lignes() const
 {
     QList<LigneNavigateur> lignes;
-    for (const Navigateur navigateur : Navigateurs::tous) {
+    for (const Navigateur navigateur : pagesWeb_.navigateurs()) {
         LigneNavigateur ligne;
         ligne.navigateur = navigateur;
-        ligne.nom = nom(navigateur);
+        ligne.nom = pagesWeb_.nom(navigateur);
+        ligne.dossier = dossierMontre(pagesWeb_.dossier(navigateur));
         ligne.favoris = source(favorisDe(navigateur));
         ligne.historique = source(historiqueDe(navigateur));
         const auto trouve = pagesWeb_.etats().find(navigateur);

@@ -25,12 +25,14 @@ class ModeleReglagesPages : public QObject
     Q_OBJECT
 
 public:
-    // La ligne d'un navigateur : son nom, la description de sa lecture, et le bouton vers les réglages qui
-    // donnent l'accès à ses fichiers quand le système l'a refusé.
+    // La ligne d'un navigateur : le nom de celui qui est lu et son dossier, la description de sa lecture, et le
+    // bouton vers les réglages qui donnent l'accès à ses fichiers quand le système l'a refusé.
     struct LigneNavigateur
     {
         Navigateur navigateur = Navigateur::chrome;
         QString nom;
+        // « ~/.config/chromium » ; vide quand le système n'en donne pas.
+        QString dossier;
         QString description;
         // Le ton ambre et le bouton « Ouvrir les Réglages ».
         bool accesRefuse = false;
@@ -54,11 +56,11 @@ public:
 
     // Le titre de la ligne de l'adresse tapée.
     static QString titreAdresseTapee();
+    // Une ligne par navigateur que ce système peut avoir : ses réglages restent gardés pour les autres.
     QList<LigneNavigateur> lignes() const;
     // « 1 page », « 1 234 pages », « 87 pages, 3 profils » : le nombre dans la langue de l'interface, les
     // profils à partir de deux.
     static QString decompte(qint64 pages, std::optional<qint64> profils);
-    static QString nom(Navigateur navigateur);
 
     // La page paraît : relecture si besoin, forcée quand un navigateur a été refusé.
     void apparaitre();

@@ -19,10 +19,12 @@ namespace corvane {
 
 // --- VueLigneNavigateur
 
-VueLigneNavigateur::VueLigneNavigateur(ModeleReglagesPages &modele, Navigateur navigateur, QWidget *parent)
+VueLigneNavigateur::VueLigneNavigateur(ModeleReglagesPages &modele, const ModeleReglagesPages::LigneNavigateur &debut,
+                                       QWidget *parent)
     : QWidget(parent)
     , modele_(modele)
 {
+    const Navigateur navigateur = debut.navigateur;
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
 
@@ -52,10 +54,12 @@ VueLigneNavigateur::VueLigneNavigateur(ModeleReglagesPages &modele, Navigateur n
         });
     }
 
-    ligne_ = new LigneReglage(ModeleReglagesPages::nom(navigateur), std::nullopt, detail, {favoris, historique}, this);
+    // Le dossier lu sous le nom du navigateur, quand le système en donne un.
+    ligne_ = new LigneReglage(debut.nom, debut.dossier.isEmpty() ? std::nullopt : std::optional(debut.dossier), detail,
+                              {favoris, historique}, this);
     disposition->addWidget(ligne_);
     // Un seul élément pour l'accessibilité, au nom du navigateur.
-    setAccessibleName(ModeleReglagesPages::nom(navigateur));
+    setAccessibleName(debut.nom);
     voilerLibelles();
 }
 
@@ -79,6 +83,11 @@ QWidget *VueLigneNavigateur::interrupteur(const QString &libelle, StyleBascule *
 
 void VueLigneNavigateur::afficher(const ModeleReglagesPages::LigneNavigateur &ligne)
 {
+    // Chromium peut prendre la place de Chrome d'une lecture à l'autre.
+    ligne_->titre()->changerTexte(ligne.nom);
+    if (ligne_->explication())
+        ligne_->explication()->changerTexte(ligne.dossier);
+    setAccessibleName(ligne.nom);
     detail_->changerTexte(ligne.description);
     detail_->changerTon(ligne.accesRefuse ? DetailLigne::Ton::ambre : DetailLigne::Ton::neutre);
     reglages_->setVisible(ligne.accesRefuse);
@@ -135,11 +144,11 @@ VueReglagesPages::VueReglagesPages(SourcePagesWeb &pagesWeb, EtatReglages &etat,
     pile->addWidget(new CarteReglages({ligneActives, new FiletCarte, ligneAdresses_}, this));
 
     QList<QWidget *> contenu;
-    for (const Navigateur navigateur : Navigateurs::tous) {
+    for (const ModeleReglagesPages::LigneNavigateur &debut : modele_.lignes()) {
         if (!contenu.isEmpty())
             contenu.append(new FiletCarte);
-        auto *ligne = new VueLigneNavigateur(modele_, navigateur);
-        lignes_[std::size_t(navigateur)] = ligne;
+        auto *ligne = new VueLigneNavigateur(modele_, debut);
+        lignes_[std::size_t(debut.navigateur)] = ligne;
         contenu.append(ligne);
     }
     sources_ = new GroupeReglages(Localisation::texte(u"Sources"), std::nullopt, contenu, this);

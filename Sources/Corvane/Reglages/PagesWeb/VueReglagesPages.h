@@ -24,7 +24,9 @@ class VueLigneNavigateur : public QWidget
     Q_OBJECT
 
 public:
-    VueLigneNavigateur(ModeleReglagesPages &modele, Navigateur navigateur, QWidget *parent = nullptr);
+    // `debut` : la ligne que le modèle donne à la construction.
+    VueLigneNavigateur(ModeleReglagesPages &modele, const ModeleReglagesPages::LigneNavigateur &debut,
+                       QWidget *parent = nullptr);
 
     void afficher(const ModeleReglagesPages::LigneNavigateur &ligne);
 
@@ -67,6 +69,7 @@ public:
     StyleBascule *basculeAdresses() const { return adresses_; }
     LigneReglage *ligneAdresses() const { return ligneAdresses_; }
     QWidget *groupeSources() const { return sources_; }
+    // Nulle pour un navigateur que ce système n'a pas.
     VueLigneNavigateur *ligne(Navigateur navigateur) const { return lignes_[std::size_t(navigateur)]; }
 
 protected:

@@ -4,6 +4,8 @@
 #include "Corvane/Reglages/BancReglages.h"
 #include "Corvane/Reglages/PagesWeb/ModeleReglagesPages.h"
 #include "Corvane/Retenue.h"
+#include "CorvaneCore/Pages/NavigateursEssai.h"
+#include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 
 #include <gtest/gtest.h>
@@ -261,4 +263,64 @@ TEST_F(PageDesPagesWeb, LAccesAccordePendantQueLaPageEstLaRelitSansClic)
     attendreLecture(avant);
     EXPECT_EQ(descriptions()[0], u"42 pages"_s);
     EXPECT_FALSE(page.lignes()[0].accesRefuse);
+}
+
+// Les vrais dossiers d'une maison Linux : Chromium seul, puis Chrome à côté de lui. Safari n'existe pas ici, mais
+// ses choix gardés restent tels quels.
+TEST_F(PageDesPagesWeb, SousLinuxLaPageNommeLeNavigateurLuEtSonDossier)
+{
+    using namespace essais;
+    const auto lues = [this] {
+        QStringList textes = adresses(source->pages());
+        textes.sort();
+        return textes;
+    };
+    QTemporaryDir maison;
+    // La maison de l'essai, rendue à la fin quoi qu'il arrive.
+    const struct Maison
+    {
+        QByteArray avant = qgetenv("HOME");
+        ~Maison() { qputenv("HOME", avant); }
+    } garde;
+    qputenv("HOME", QFile::encodeName(maison.path()));
+    const QString chrome = maison.filePath(u".config/google-chrome"_s);
+    const QString chromium = maison.filePath(u".config/chromium"_s);
+    const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium, maison.filePath(u"Library/Safari"_s));
+    const auto profil = [](const QString &dossier, const QString &adresseHistorique, const QString &adresseFavori) {
+        historiqueChrome(dossier + u"/Default/History"_s,
+                         {{adresseHistorique, u"Numéro · Ελληνικά"_s, 4, 1, tempsChrome(maintenant)}});
+        ecrire(dossier + u"/Default/Bookmarks"_s, favorisChrome({favori(adresseFavori, u"Favori"_s)}));
+    };
+    profil(chromium, u"https://historique.chromium.example/"_s, u"https://favori.chromium.example/"_s);
+    preferences.definirSourcesPages(
+        {SourcePages::favorisChrome, SourcePages::historiqueChrome, SourcePages::historiqueSafari});
+    source = std::make_unique<SourcePagesWeb>(preferences, banc.temps, SourcePagesWeb::lectureDesNavigateurs(dossiers),
+                                              &dossiers);
+    QObject::connect(source.get(), &SourcePagesWeb::lectureRangee, [this] { ++rangees; });
+    ModeleReglagesPages &page = creerModele();
+    lire(true);
+
+    // L'historique et les favoris de Chromium sont les pages de la barre ; la ligne dit qui et où.
+    EXPECT_EQ(lues(), (QStringList{u"https://favori.chromium.example/"_s, u"https://historique.chromium.example/"_s}));
+    ASSERT_EQ(page.lignes().size(), 1);
+    EXPECT_EQ(page.lignes()[0].navigateur, Navigateur::chrome);
+    EXPECT_EQ(page.lignes()[0].nom, u"Chromium"_s);
+    EXPECT_EQ(page.lignes()[0].dossier, u"~/.config/chromium"_s);
+    EXPECT_EQ(page.lignes()[0].description, u"2 pages"_s);
+
+    // Chrome installé à son tour : c'est lui qu'on lit, comme toujours.
+    profil(chrome, u"https://historique.chrome.example/"_s, u"https://favori.chrome.example/"_s);
+    lire(true);
+    EXPECT_EQ(lues(), (QStringList{u"https://favori.chrome.example/"_s, u"https://historique.chrome.example/"_s}));
+    EXPECT_EQ(page.lignes()[0].nom, u"Google Chrome"_s);
+    EXPECT_EQ(page.lignes()[0].dossier, u"~/.config/google-chrome"_s);
+
+    // Les choix de Safari, que la page ne montre plus, sont gardés tels quels.
+    page.definirSource(SourcePages::favorisChrome, false);
+    EXPECT_EQ(preferences.sourcesPages(),
+              (QSet<SourcePages>{SourcePages::historiqueChrome, SourcePages::historiqueSafari}));
+    // La relecture que ce choix lance finit avant que les dossiers ne partent.
+    ASSERT_TRUE(essais::attendre([&] { return !source->lectureEnCours(); }));
+    modele.reset();
+    source.reset();
 }

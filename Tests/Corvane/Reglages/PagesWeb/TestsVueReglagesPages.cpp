@@ -7,9 +7,13 @@
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
+#include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -65,4 +69,42 @@ TEST(VueReglagesPages, CouperLesPagesVoileLAdresseTapeeEtLesSources)
     EXPECT_EQ(defauts.textes(Preferences::Cles::sourcesPagesCoupees), QStringList{u"historiqueChrome"_s});
     EXPECT_FALSE(page.modele().source(SourcePages::historiqueChrome));
     EXPECT_FALSE(chrome->historique()->isChecked());
+}
+
+// Sous Linux : une seule ligne, au nom du navigateur lu et avec son dossier, qui suit quand Chrome arrive.
+TEST(VueReglagesPages, SousLinuxLaLigneNommeLeNavigateurLuSansSafari)
+{
+    essais::BancReglages banc;
+    banc.creerEtat();
+    plateforme::DefautsMemoire defauts;
+    Preferences preferences(defauts);
+    QTemporaryDir maison;
+    const QString chrome = maison.filePath(u"google-chrome"_s);
+    const QString chromium = maison.filePath(u"chromium"_s);
+    ASSERT_TRUE(QDir().mkpath(chromium));
+    const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium, maison.filePath(u"Library/Safari"_s));
+    SourcePagesWeb source(
+        preferences, banc.temps, [](const QSet<SourcePages> &, const QDateTime &) { return LecturePages(); },
+        &dossiers);
+    source.figer({{Navigateur::chrome, EtatNavigateur::lu(3, 1)}});
+    VueReglagesPages page(source, *banc.etat, {});
+    page.show();
+
+    EXPECT_EQ(page.ligne(Navigateur::safari), nullptr);
+    VueLigneNavigateur *ligne = page.ligne(Navigateur::chrome);
+    ASSERT_NE(ligne, nullptr);
+    const auto *reglage = ligne->findChild<LigneReglage *>();
+    ASSERT_NE(reglage, nullptr);
+    EXPECT_EQ(reglage->titre()->texte(), u"Chromium"_s);
+    ASSERT_NE(reglage->explication(), nullptr);
+    EXPECT_EQ(reglage->explication()->texte(), chromium);
+    EXPECT_EQ(ligne->accessibleName(), u"Chromium"_s);
+    EXPECT_EQ(ligne->detail()->texte(), u"3 pages"_s);
+
+    // Chrome installé : la lecture suivante nomme Chrome et son dossier.
+    ASSERT_TRUE(QDir().mkpath(chrome));
+    source.figer({{Navigateur::chrome, EtatNavigateur::lu(5, 1)}});
+    EXPECT_EQ(reglage->titre()->texte(), u"Google Chrome"_s);
+    EXPECT_EQ(reglage->explication()->texte(), chrome);
+    EXPECT_EQ(ligne->detail()->texte(), u"5 pages"_s);
 }
