@@ -7,15 +7,9 @@
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QStandardPaths>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
-#include <QWidget>
-#include <QWindow>
+#include <QUuid>
 
 #include <functional>
 
@@ -25,9 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Une vraie petite fenêtre avec un champ de texte, sur un vrai serveur X ; xdotool tape comme une
-// personne. Les pressions sont datées par l'horloge du système, les délais du magasin passent en
-// temps virtuel.
+// Sur un vrai serveur X avec openbox : une autre application (un vrai client, avec son champ de texte) a le
+// clavier et xdotool tape comme une personne. Elle dit son texte, son curseur et son choix à chaque changement.
+// Les pressions sont datées par l'horloge du système, les délais du magasin passent en temps virtuel.
 class TextesRapidesSurX : public SurServeurXEtXdotool
 {
 protected:
@@ -41,14 +35,19 @@ protected:
     std::unique_ptr<plateforme::PressePapiersX11> presse;
     std::shared_ptr<ColleurTexte> colleur;
     std::unique_ptr<TextesRapides> magasin;
-    std::unique_ptr<QWidget> fenetre;
-    QLineEdit *champ = nullptr;
+    QProcess autre;
+    QString fenetreAutre;
+    QString texteAutre;
+    int curseurAutre = -1;
+    QString choixAutre;
+    bool autreActif = false;
 
     void SetUp() override
     {
         SurServeurXEtXdotool::SetUp();
         if (IsSkipped())
             return;
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
         CarnetTextesRapides({rdv, sig}).ecrire(dossier.filePath(u"textes-rapides.json"_s));
         clavier = std::make_unique<plateforme::ClavierX11>(horloge);
         ASSERT_TRUE(clavier->estDeConfiance());
@@ -57,45 +56,67 @@ protected:
         magasin = std::make_unique<TextesRapides>(dossier.path(), true, *clavier, colleur, temps, horloge);
         ASSERT_TRUE(magasin->ecoute());
 
-        fenetre = std::make_unique<QWidget>();
-        champ = new QLineEdit(fenetre.get());
-        auto *disposition = new QVBoxLayout(fenetre.get());
-        disposition->addWidget(champ);
-        fenetre->resize(400, 80);
-        fenetre->show();
-        ASSERT_TRUE(attendre([this] { return fenetre->windowHandle() && fenetre->windowHandle()->isExposed(); }));
-        fenetre->activateWindow();
-        champ->setFocus();
-        ASSERT_TRUE(attendre([this] { return QGuiApplication::focusWindow() == fenetre->windowHandle(); }));
+        autre.start(QStringLiteral(PIMLET_CHAMP_X11), {});
+        ASSERT_TRUE(autre.waitForStarted(borne::patienceMs));
+        fenetreAutre = QString::fromUtf8(xdotool({u"search"_s, u"--sync"_s, u"--name"_s, u"Champ d'essai"_s}))
+                           .split(u'\n', Qt::SkipEmptyParts)
+                           .value(0);
+        ASSERT_FALSE(fenetreAutre.isEmpty());
+        // Son champ a le clavier une fois sa fenêtre active.
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetreAutre});
+        ASSERT_TRUE(attendreAutre([&] { return autreActif; })) << "l'autre application n'a pas le clavier";
     }
 
     void TearDown() override
     {
+        autre.kill();
+        autre.waitForFinished();
         magasin.reset();
-        fenetre.reset();
         ServeurX::rattraper();
     }
 
-    // Sert la boucle jusqu'à ce que la condition tienne ; faux au bout d'une minute.
-    static bool attendre(const std::function<bool()> &condition)
+    // Les lignes que l'autre application a écrites depuis la dernière lecture.
+    void lireAutre()
     {
-        const QDeadlineTimer limite(borne::patience);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (autre.canReadLine()) {
+            const QString ligne = QString::fromUtf8(autre.readLine()).chopped(1);
+            if (ligne == u"actif"_s) {
+                autreActif = true;
+            } else if (ligne.startsWith(u"champ "_s)) {
+                const qsizetype espace = ligne.indexOf(u' ', 6);
+                curseurAutre = ligne.mid(6, espace - 6).toInt();
+                texteAutre = ligne.mid(espace + 1);
+            } else if (ligne.startsWith(u"selection "_s)) {
+                choixAutre = ligne.mid(10);
+            }
         }
-        return true;
     }
 
-    // xdotool tape, le champ reçoit tout, puis le clavier a vu chaque pression brute.
+    bool attendreAutre(const std::function<bool()> &condition)
+    {
+        return attendreQue([&] {
+            lireAutre();
+            return condition();
+        });
+    }
+
+    // xdotool tape, l'autre champ reçoit tout, puis le clavier a vu chaque pression brute.
     void taper(const QString &texte)
     {
-        const QString avant = champ->text();
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"15"_s, texte});
-        ASSERT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
-        ASSERT_TRUE(attendre([&] { return champ->text() == avant + texte; })) << champ->text().toStdString();
+        lireAutre();
+        const QString avant = texteAutre;
+        xdotool({u"type"_s, u"--delay"_s, u"15"_s, texte});
+        ASSERT_TRUE(attendreAutre([&] { return texteAutre == avant + texte; })) << texteAutre.toStdString();
         clavier->synchroniser();
+    }
+
+    // Un « # » tapé au bout de l'autre champ, où aucun texte rapide n'en met : ce qui l'a précédé, un collage
+    // compris, y est passé.
+    void marquerLaFin()
+    {
+        xdotool({u"key"_s, u"End"_s});
+        xdotool({u"type"_s, u"#"_s});
+        ASSERT_TRUE(attendreAutre([&] { return texteAutre.contains(u'#'); })) << texteAutre.toStdString();
     }
 };
 
@@ -110,10 +131,11 @@ TEST_F(TextesRapidesSurX, LeMotTapeDevientLeTexteEtLePressePapiersRevient)
     // Le tour suivant de la boucle : le déclencheur colle.
     temps.avancer(0ms);
     const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendre([&] { return champ->text() == attendu; })) << champ->text().toStdString();
-    ASSERT_TRUE(attendre([&] { return champ->cursorPosition() == u"Bonjour Rendez-vous le "_s.size(); }))
-        << champ->cursorPosition();
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }))
+        << curseurAutre;
     // Nos propres touches ne sont pas reprises pour l'utilisateur.
+    clavier->synchroniser();
     EXPECT_TRUE(magasin->surveillance().detecteur().tampon().isEmpty());
 
     // Lu par le champ : un quart de seconde plus tard, le presse-papiers de l'utilisateur revient.
@@ -127,8 +149,8 @@ TEST_F(TextesRapidesSurX, LaMarqueDuPressePapiersPrendLaCopieDeLUtilisateur)
     ServeurX::rattraper();
     taper(u";sig"_s);
     temps.avancer(0ms);
-    ASSERT_TRUE(attendre([&] { return champ->text() == u"Merci pour « l'invitation »."_s; }))
-        << champ->text().toStdString();
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Merci pour « l'invitation »."_s; }))
+        << texteAutre.toStdString();
     temps.avancer(250ms);
     EXPECT_EQ(serveur().lirePressePapiers(), u"l'invitation"_s.toUtf8());
 }
@@ -137,37 +159,34 @@ TEST_F(TextesRapidesSurX, UnMotDansUnAutreOrdreResteTel)
 {
     taper(u"Bonjour /rvd"_s);
     temps.avancer(1s);
-    ServeurX::rattraper();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(champ->text(), u"Bonjour /rvd"_s);
+    marquerLaFin();
+    EXPECT_EQ(texteAutre, u"Bonjour /rvd#"_s);
 }
 
 TEST_F(TextesRapidesSurX, UnClicApresLeMotLeLaisseTel)
 {
     taper(u"Bonjour /rdv"_s);
-    // Le clic arrive avant le tour de boucle du collage.
-    const ServeurX::Issue clic = serveur().executer(u"xdotool"_s, {u"click"_s, u"1"_s});
-    ASSERT_TRUE(clic.fini && clic.code == 0) << clic.erreurs.toStdString();
+    // Le clic, dans le champ, arrive avant le tour de boucle du collage.
+    xdotool({u"mousemove"_s, u"--sync"_s, u"--window"_s, fenetreAutre, u"300"_s, u"40"_s, u"click"_s, u"1"_s});
     clavier->synchroniser();
     temps.avancer(0ms);
     temps.avancer(2s);
-    ServeurX::rattraper();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(champ->text(), u"Bonjour /rdv"_s);
+    marquerLaFin();
+    EXPECT_EQ(texteAutre, u"Bonjour /rdv#"_s);
 }
 
 TEST_F(TextesRapidesSurX, UneMajusculeEncoreTenueNeSelectionneRien)
 {
     taper(u"Bonjour /RD"_s);
     // La dernière lettre tapée Maj tenue : la touche l'est encore quand le texte se colle.
-    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"keydown"_s, u"shift"_s}).code, 0);
-    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"key"_s, u"v"_s}).code, 0);
-    ASSERT_TRUE(attendre([&] { return champ->text() == u"Bonjour /RDV"_s; })) << champ->text().toStdString();
+    xdotool({u"keydown"_s, u"shift"_s});
+    xdotool({u"key"_s, u"v"_s});
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Bonjour /RDV"_s; })) << texteAutre.toStdString();
     clavier->synchroniser();
     temps.avancer(0ms);
     const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendre([&] { return champ->text() == attendu; })) << champ->text().toStdString();
-    ASSERT_TRUE(attendre([&] { return champ->cursorPosition() == u"Bonjour Rendez-vous le "_s.size(); }));
-    EXPECT_TRUE(champ->selectedText().isEmpty()) << champ->selectedText().toStdString();
-    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"keyup"_s, u"shift"_s}).code, 0);
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }));
+    EXPECT_TRUE(choixAutre.isEmpty()) << choixAutre.toStdString();
+    xdotool({u"keyup"_s, u"shift"_s});
 }
