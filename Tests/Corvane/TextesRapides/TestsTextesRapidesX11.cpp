@@ -1,15 +1,28 @@
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
+#include "Corvane/Barre/PiloteBarre.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/ChampReglages.h"
+#include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
+#include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
+#include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QWindow>
 
 #include <functional>
 
@@ -98,6 +111,16 @@ protected:
             lireAutre();
             return condition();
         });
+    }
+
+    // Le clavier va à l'autre application selon le serveur : ce qui se tape maintenant y arrive.
+    bool autreAuClavier() const { return QString::fromUtf8(xdotool({u"getwindowfocus"_s})) == fenetreAutre; }
+
+    // L'autre application reprend le clavier, comme sous un clic de l'utilisateur.
+    void activerAutre()
+    {
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetreAutre});
+        ASSERT_TRUE(attendreQue([&] { return autreAuClavier(); })) << "l'autre application n'a pas le clavier";
     }
 
     // xdotool tape, l'autre champ reçoit tout, puis le clavier a vu chaque pression brute.
@@ -189,4 +212,115 @@ TEST_F(TextesRapidesSurX, UneMajusculeEncoreTenueNeSelectionneRien)
     ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }));
     EXPECT_TRUE(choixAutre.isEmpty()) << choixAutre.toStdString();
     xdotool({u"keyup"_s, u"shift"_s});
+}
+
+// Les touches tapées dans nos fenêtres ne sont pas pour la surveillance : le mot y reste tel, le presse-papiers de
+// l'utilisateur n'y bouge pas, et rien de ce qui y est tapé ne compte quand le clavier revient à l'autre
+// application, où le mot se développe encore.
+TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePas)
+{
+    RemplacementLocalisation enFrancais{LangueInterface::fr};
+    const auto copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
+    ServeurX::rattraper();
+    const quint32 proprietaire = serveur().proprietairePressePapiers();
+    ASSERT_NE(proprietaire, 0u);
+    // Un début de mot dans l'autre application, avant de passer à nos fenêtres.
+    taper(u"Bonjour /rd"_s);
+
+    essais::PiloteBarre pilote;
+    plateforme::ActivationX11 activation;
+    ControleurBarre barre(
+        pilote.modele, [](std::optional<OngletReglages>) {}, activation);
+    auto *page = new VueReglagesTextesRapides(*magasin, temps, {});
+    FenetreSimple reglages(u"Réglages de Pimlet"_s, page);
+    // Montrés, puis un clic dans le champ, comme la main de l'utilisateur : le gestionnaire leur donne le clavier.
+    const auto dansLesReglages = [&](const std::function<QLineEdit *()> &champ) -> QLineEdit * {
+        reglages.montrer(true);
+        EXPECT_TRUE(attendreQue([&] { return reglages.windowHandle() && reglages.windowHandle()->isExposed(); }));
+        QLineEdit *ligne = champ();
+        if (!ligne)
+            return nullptr;
+        const QPoint centre = ligne->mapToGlobal(ligne->rect().center());
+        xdotool({u"mousemove"_s, u"--sync"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s,
+                 u"1"_s});
+        EXPECT_TRUE(attendreQue([&] { return reglages.isActiveWindow() && ligne->hasFocus(); }))
+            << "les réglages n'ont pas le clavier";
+        return ligne;
+    };
+    // Qt voit le clavier partir un moment après le serveur : rouverte avant, la fenêtre ne se croirait pas active.
+    const auto fermerReglages = [&] {
+        reglages.hide();
+        activerAutre();
+        EXPECT_TRUE(attendreQue([] { return QGuiApplication::focusWindow() == nullptr; }));
+    };
+    struct Cas
+    {
+        const char *nom;
+        std::function<QLineEdit *()> ouvrir;
+        std::function<void()> fermer;
+    };
+    const QList<Cas> cas{
+        {"le champ de la barre",
+         [&]() -> QLineEdit * {
+             barre.afficher();
+             EXPECT_TRUE(attendreQue([&] { return barre.panneau().isActiveWindow(); }))
+                 << "la barre n'a pas le clavier";
+             return &barre.vue().saisie().champ();
+         },
+         [&] {
+             xdotool({u"key"_s, u"Escape"_s});
+             EXPECT_TRUE(attendreQue([&] { return !barre.estAffichee(); }));
+             EXPECT_TRUE(attendreQue([&] { return autreAuClavier(); })) << "la barre n'a pas rendu le clavier";
+         }},
+        {"la recherche des textes rapides des réglages",
+         [&] { return dansLesReglages([&] { return page->listeEtFiche()->liste()->champ()->ligne(); }); },
+         fermerReglages},
+        {"le mot de l'éditeur des réglages",
+         [&] {
+             magasin->montrer(TexteRapide{QUuid::createUuid(), {}, {}, true});
+             return dansLesReglages([&]() -> QLineEdit * {
+                 auto *fiche = qobject_cast<FicheTexteRapide *>(page->listeEtFiche()->colonneFiche());
+                 return fiche ? fiche->champMot()->ligne() : nullptr;
+             });
+         },
+         fermerReglages},
+    };
+    for (const Cas &un : cas) {
+        SCOPED_TRACE(un.nom);
+        QLineEdit *champ = un.ouvrir();
+        ASSERT_NE(champ, nullptr);
+        champ->setFocus();
+        ASSERT_TRUE(attendreQue([&] { return champ->hasFocus(); }));
+        xdotool({u"type"_s, u"--delay"_s, u"15"_s, u"/rdv"_s});
+        ASSERT_TRUE(attendreQue([&] { return champ->text() == u"/rdv"_s; })) << champ->text().toStdString();
+        clavier->synchroniser();
+        // Le tour de boucle d'un déclenchement ; un collage parti serait vu par le serveur puis par le champ.
+        temps.avancer(0ms);
+        clavier->synchroniser();
+        ServeurX::rattraper();
+        temps.avancer(2s);
+        ServeurX::rattraper();
+        EXPECT_EQ(champ->text(), u"/rdv"_s);
+        EXPECT_TRUE(magasin->surveillance().detecteur().tampon().isEmpty())
+            << magasin->surveillance().detecteur().tampon().join(u'|').toStdString();
+        EXPECT_EQ(serveur().proprietairePressePapiers(), proprietaire);
+        EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+        un.fermer();
+        if (HasFatalFailure())
+            return;
+    }
+
+    // Revenue à l'autre application, la surveillance repart de zéro : le début de mot d'avant ne finit rien.
+    taper(u"v"_s);
+    temps.avancer(0ms);
+    marquerLaFin();
+    EXPECT_EQ(texteAutre, u"Bonjour /rdv#"_s);
+
+    // Le mot entier s'y développe, et le presse-papiers de l'utilisateur revient.
+    taper(u" /rdv"_s);
+    temps.avancer(0ms);
+    const QString attendu = u"Bonjour /rdv# Rendez-vous le  à 10 h"_s;
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    temps.avancer(250ms);
+    EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
 }
