@@ -79,8 +79,8 @@ public:
 
     virtual ~Clavier() = default;
 
-    // Installe une surveillance de chaque touche enfoncée et de chaque clic ; rien quand le système la
-    // refuse.
+    // Installe une surveillance de chaque touche enfoncée dans les autres applications et de chaque clic ;
+    // rien quand le système la refuse. Les touches tapées dans les fenêtres du programme n'y passent pas.
     virtual std::optional<Jeton> surveiller(std::function<void(const EvenementEntree &)> recevoir) = 0;
     virtual void retirerSurveillance(Jeton jeton) = 0;
     virtual Jeton observer(AvisSysteme avis, std::function<void()> action) = 0;

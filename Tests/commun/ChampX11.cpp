@@ -1,6 +1,6 @@
 // Une autre application avec un vrai champ de texte : elle écrit « actif » quand sa fenêtre a le clavier, puis
-// « champ <position du curseur> <texte> » à chaque changement du texte ou du curseur, et se termine quand on la
-// ferme.
+// « champ <position du curseur> <texte> » à chaque changement du texte ou du curseur, « selection <texte
+// choisi> » à chaque changement du choix, et se termine quand on la ferme.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,6 +35,8 @@ int main(int argc, char **argv)
     };
     QObject::connect(champ, &QLineEdit::textChanged, signaler);
     QObject::connect(champ, &QLineEdit::cursorPositionChanged, signaler);
+    QObject::connect(champ, &QLineEdit::selectionChanged,
+                     [champ] { ecrire(QStringLiteral("selection %1").arg(champ->selectedText())); });
     QObject::connect(&application, &QGuiApplication::focusWindowChanged, [&fenetre, champ](QWindow *active) {
         if (active && active == fenetre.windowHandle() && champ->hasFocus())
             ecrire(QStringLiteral("actif"));

@@ -3,6 +3,7 @@
 #include "Plateforme/Linux/AvisLogind.h"
 #include "Plateforme/Linux/SelectionX11.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -93,6 +94,18 @@ std::optional<char16_t> caracterePrive(xkb_keysym_t symbole)
     }
 }
 
+// Les fenêtres du programme sont celles que Qt crée : leur identifiant est pris dans la plage que le serveur a
+// donnée à sa connexion.
+bool fenetreDeQt(xcb_window_t fenetre)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    if (!connexion)
+        return false;
+    const xcb_setup_t *installation = xcb_get_setup(connexion);
+    return (fenetre & ~installation->resource_id_mask) == installation->resource_id_base;
+}
+
 // Ce qu'XKB envoie : le sous-type suit le type de réponse.
 struct EvenementXkb
 {
@@ -111,6 +124,8 @@ ClavierX11::ClavierX11(const Horloge &horloge, const QByteArray &affichage, QObj
         return;
     notificateur_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connexion_), QSocketNotifier::Read);
     connect(notificateur_.get(), &QSocketNotifier::activated, this, &ClavierX11::traiter);
+    // La lecture du focus a pu lire des événements sans que la boucle le sache.
+    QMetaObject::invokeMethod(this, &ClavierX11::traiter, Qt::QueuedConnection);
     const QString session = qEnvironmentVariable("XDG_SESSION_ID");
     logind_ = std::make_unique<AvisLogind>(QDBusConnection::systemBus(),
                                            session.isEmpty() ? std::nullopt : std::optional<QString>(session),
@@ -191,10 +206,45 @@ bool ClavierX11::ouvrir(const QByteArray &affichage)
                               parties, &details);
 
     atomeFenetreActive_ = SelectionX11::atome(connexion_, "_NET_ACTIVE_WINDOW");
-    const uint32_t proprietes = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connexion_, racine_, XCB_CW_EVENT_MASK, &proprietes);
-    xcb_flush(connexion_);
+    // Le focus de la racine dit quand il quitte None, PointerRoot ou la racine elle-même.
+    const uint32_t racine = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(connexion_, racine_, XCB_CW_EVENT_MASK, &racine);
+    serveurDeQt_ = nom == qgetenv("DISPLAY");
+    suivreFocus();
     return true;
+}
+
+void ClavierX11::suivreFocus()
+{
+    const auto lire = [this] {
+        auto *reponse = xcb_get_input_focus_reply(connexion_, xcb_get_input_focus(connexion_), nullptr);
+        const xcb_window_t focus = reponse ? reponse->focus : XCB_NONE;
+        std::free(reponse);
+        return focus;
+    };
+    const auto fenetre = [this](xcb_window_t focus) {
+        return focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != racine_;
+    };
+    // Le focus peut partir entre la lecture et l'abonnement : relu après lui, il tient ou on le suit encore.
+    xcb_window_t focus = lire();
+    for (int tour = 0; focus != focusSuivi_ && tour < 8; ++tour) {
+        if (fenetre(focusSuivi_)) {
+            const uint32_t aucun = 0;
+            xcb_change_window_attributes(connexion_, focusSuivi_, XCB_CW_EVENT_MASK, &aucun);
+        }
+        if (fenetre(focus)) {
+            const uint32_t focusChange = XCB_EVENT_MASK_FOCUS_CHANGE;
+            xcb_change_window_attributes(connexion_, focus, XCB_CW_EVENT_MASK, &focusChange);
+        }
+        focusSuivi_ = focus;
+        focus = lire();
+    }
+    const bool chezNous = serveurDeQt_ && fenetre(focusSuivi_) && fenetreDeQt(focusSuivi_);
+    if (chezNous == focusChezNous_)
+        return;
+    focusChezNous_ = chezNous;
+    // Ce qui a été tapé avant le passage ne compte plus, comme à l'activation d'une autre application.
+    abonnes_.annoncer(AvisSysteme::applicationActivee);
 }
 
 bool ClavierX11::relireDisposition()
@@ -446,6 +496,9 @@ void ClavierX11::traiter()
                 relireDisposition();
                 abonnes_.annoncer(AvisSysteme::sourceDeSaisieChangee);
             }
+        } else if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+            // Avant les touches qui suivent dans le flot : elles vont déjà où le focus est allé.
+            suivreFocus();
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto *propriete = reinterpret_cast<const xcb_property_notify_event_t *>(evenement);
             if (propriete->window == racine_ && propriete->atom == atomeFenetreActive_)
@@ -486,7 +539,8 @@ void ClavierX11::surEvenementBrut(quint16 type, quint32 detail)
     }
     if (entree.marque == 0)
         derniers_[entree.genre] = entree.horodatage;
-    if (abonnes_.surveillances() == 0)
+    // Tapée dans une de nos fenêtres : l'utilisateur est là, mais la touche n'est pas pour la surveillance.
+    if (abonnes_.surveillances() == 0 || (focusChezNous_ && entree.genre == EvenementEntree::Genre::toucheEnfoncee))
         return;
 
     if (entree.genre == EvenementEntree::Genre::toucheEnfoncee) {

@@ -26,14 +26,16 @@ namespace plateforme {
 // Le clavier d'un bureau X11, sur une connexion xcb à lui : les pressions brutes de touches et de
 // boutons de tous les clients (XInput2, fenêtre racine), leurs caractères selon la disposition et les
 // modificateurs du moment (libxkbcommon), l'envoi de touches (XTest), et les avis : fenêtre active
-// changée, groupe ou disposition changés. Les pressions sont datées à leur arrivée. Nos propres touches
-// sont reconnues à ce que nous avons envoyé et pas encore vu revenir : elles portent alors la marque
-// envoyée avec elles et ne comptent pas comme pressions de l'utilisateur. Les codes du clavier de
+// changée, groupe ou disposition changés. Les pressions sont datées à leur arrivée. Comme une surveillance
+// globale, il ne rend pas les touches tapées dans les fenêtres du programme : il suit la fenêtre qui a le
+// focus selon le serveur (une question à chaque changement de focus, aucune par touche) et annonce comme
+// une activation le passage du clavier de nos fenêtres à une autre application, ou l'inverse. Nos propres
+// touches sont reconnues à ce que nous avons envoyé et pas encore vu revenir : elles portent alors la
+// marque envoyée avec elles et ne comptent pas comme pressions de l'utilisateur. Les codes du clavier de
 // référence correspondent aux touches à la même place ; Commande devient Contrôle ; les modificateurs
 // que l'utilisateur tient encore sont relâchés le temps de l'envoi, pour que nos touches partent sans
-// eux comme sur le clavier de référence. Aucun caractère
-// tapé n'est gardé au-delà de son événement. Sans X11, ou sans XInput2 ou XTest, il n'est pas de
-// confiance et ne fait rien.
+// eux comme sur le clavier de référence. Aucun caractère tapé n'est gardé au-delà de son événement. Sans
+// X11, ou sans XInput2 ou XTest, il n'est pas de confiance et ne fait rien.
 class ClavierX11 final : public QObject, public Clavier
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ private:
     // Les touches de modificateurs que le serveur tient enfoncées.
     QList<quint8> modificateursTenus() const;
     bool relireDisposition();
+    // Relit la fenêtre qui a le focus et s'abonne à ses changements de focus : la perte du focus s'y verra.
+    void suivreFocus();
     void surEvenementBrut(quint16 type, quint32 detail);
 
     const Horloge &horloge_;
@@ -84,6 +88,11 @@ private:
     quint8 premierEvenementXkb_ = 0;
     qint32 clavierXkb_ = -1;
     quint32 atomeFenetreActive_ = 0;
+    // Le serveur est celui de Qt : les fenêtres de sa connexion sont les nôtres.
+    bool serveurDeQt_ = false;
+    // La fenêtre qui avait le focus à la dernière lecture (ou None, PointerRoot), et si elle est à nous.
+    quint32 focusSuivi_ = 0;
+    bool focusChezNous_ = false;
     bool pret_ = false;
     xkb_context *contexte_ = nullptr;
     xkb_keymap *carte_ = nullptr;

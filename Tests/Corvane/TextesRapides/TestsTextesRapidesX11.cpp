@@ -1,20 +1,27 @@
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
+#include "Corvane/Barre/PiloteBarre.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Reglages/FenetreSimple.h"
+#include "Corvane/Reglages/Kit/ChampReglages.h"
+#include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
+#include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
+#include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QStandardPaths>
+#include <QList>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QUuid>
 #include <QWindow>
 
 #include <functional>
@@ -25,9 +32,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Une vraie petite fenêtre avec un champ de texte, sur un vrai serveur X ; xdotool tape comme une
-// personne. Les pressions sont datées par l'horloge du système, les délais du magasin passent en
-// temps virtuel.
+// Sur un vrai serveur X avec openbox : une autre application (un vrai client, avec son champ de texte) a le
+// clavier et xdotool tape comme une personne. Elle dit son texte, son curseur et son choix à chaque changement.
+// Les pressions sont datées par l'horloge du système, les délais du magasin passent en temps virtuel.
 class TextesRapidesSurX : public SurServeurXEtXdotool
 {
 protected:
@@ -41,14 +48,19 @@ protected:
     std::unique_ptr<plateforme::PressePapiersX11> presse;
     std::shared_ptr<ColleurTexte> colleur;
     std::unique_ptr<TextesRapides> magasin;
-    std::unique_ptr<QWidget> fenetre;
-    QLineEdit *champ = nullptr;
+    QProcess autre;
+    QString fenetreAutre;
+    QString texteAutre;
+    int curseurAutre = -1;
+    QString choixAutre;
+    bool autreActif = false;
 
     void SetUp() override
     {
         SurServeurXEtXdotool::SetUp();
         if (IsSkipped())
             return;
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
         CarnetTextesRapides({rdv, sig}).ecrire(dossier.filePath(u"textes-rapides.json"_s));
         clavier = std::make_unique<plateforme::ClavierX11>(horloge);
         ASSERT_TRUE(clavier->estDeConfiance());
@@ -57,45 +69,77 @@ protected:
         magasin = std::make_unique<TextesRapides>(dossier.path(), true, *clavier, colleur, temps, horloge);
         ASSERT_TRUE(magasin->ecoute());
 
-        fenetre = std::make_unique<QWidget>();
-        champ = new QLineEdit(fenetre.get());
-        auto *disposition = new QVBoxLayout(fenetre.get());
-        disposition->addWidget(champ);
-        fenetre->resize(400, 80);
-        fenetre->show();
-        ASSERT_TRUE(attendre([this] { return fenetre->windowHandle() && fenetre->windowHandle()->isExposed(); }));
-        fenetre->activateWindow();
-        champ->setFocus();
-        ASSERT_TRUE(attendre([this] { return QGuiApplication::focusWindow() == fenetre->windowHandle(); }));
+        autre.start(QStringLiteral(PIMLET_CHAMP_X11), {});
+        ASSERT_TRUE(autre.waitForStarted(borne::patienceMs));
+        fenetreAutre = QString::fromUtf8(xdotool({u"search"_s, u"--sync"_s, u"--name"_s, u"Champ d'essai"_s}))
+                           .split(u'\n', Qt::SkipEmptyParts)
+                           .value(0);
+        ASSERT_FALSE(fenetreAutre.isEmpty());
+        // Son champ a le clavier une fois sa fenêtre active.
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetreAutre});
+        ASSERT_TRUE(attendreAutre([&] { return autreActif; })) << "l'autre application n'a pas le clavier";
     }
 
     void TearDown() override
     {
+        autre.kill();
+        autre.waitForFinished();
         magasin.reset();
-        fenetre.reset();
         ServeurX::rattraper();
     }
 
-    // Sert la boucle jusqu'à ce que la condition tienne ; faux au bout d'une minute.
-    static bool attendre(const std::function<bool()> &condition)
+    // Les lignes que l'autre application a écrites depuis la dernière lecture.
+    void lireAutre()
     {
-        const QDeadlineTimer limite(borne::patience);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (autre.canReadLine()) {
+            const QString ligne = QString::fromUtf8(autre.readLine()).chopped(1);
+            if (ligne == u"actif"_s) {
+                autreActif = true;
+            } else if (ligne.startsWith(u"champ "_s)) {
+                const qsizetype espace = ligne.indexOf(u' ', 6);
+                curseurAutre = ligne.mid(6, espace - 6).toInt();
+                texteAutre = ligne.mid(espace + 1);
+            } else if (ligne.startsWith(u"selection "_s)) {
+                choixAutre = ligne.mid(10);
+            }
         }
-        return true;
     }
 
-    // xdotool tape, le champ reçoit tout, puis le clavier a vu chaque pression brute.
+    bool attendreAutre(const std::function<bool()> &condition)
+    {
+        return attendreQue([&] {
+            lireAutre();
+            return condition();
+        });
+    }
+
+    // Le clavier va à l'autre application selon le serveur : ce qui se tape maintenant y arrive.
+    bool autreAuClavier() const { return QString::fromUtf8(xdotool({u"getwindowfocus"_s})) == fenetreAutre; }
+
+    // L'autre application reprend le clavier, comme sous un clic de l'utilisateur.
+    void activerAutre()
+    {
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetreAutre});
+        ASSERT_TRUE(attendreQue([&] { return autreAuClavier(); })) << "l'autre application n'a pas le clavier";
+    }
+
+    // xdotool tape, l'autre champ reçoit tout, puis le clavier a vu chaque pression brute.
     void taper(const QString &texte)
     {
-        const QString avant = champ->text();
-        const ServeurX::Issue issue = serveur().executer(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"15"_s, texte});
-        ASSERT_TRUE(issue.fini && issue.code == 0) << issue.erreurs.toStdString();
-        ASSERT_TRUE(attendre([&] { return champ->text() == avant + texte; })) << champ->text().toStdString();
+        lireAutre();
+        const QString avant = texteAutre;
+        xdotool({u"type"_s, u"--delay"_s, u"15"_s, texte});
+        ASSERT_TRUE(attendreAutre([&] { return texteAutre == avant + texte; })) << texteAutre.toStdString();
         clavier->synchroniser();
+    }
+
+    // Un « # » tapé au bout de l'autre champ, où aucun texte rapide n'en met : ce qui l'a précédé, un collage
+    // compris, y est passé.
+    void marquerLaFin()
+    {
+        xdotool({u"key"_s, u"End"_s});
+        xdotool({u"type"_s, u"#"_s});
+        ASSERT_TRUE(attendreAutre([&] { return texteAutre.contains(u'#'); })) << texteAutre.toStdString();
     }
 };
 
@@ -110,10 +154,11 @@ TEST_F(TextesRapidesSurX, LeMotTapeDevientLeTexteEtLePressePapiersRevient)
     // Le tour suivant de la boucle : le déclencheur colle.
     temps.avancer(0ms);
     const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendre([&] { return champ->text() == attendu; })) << champ->text().toStdString();
-    ASSERT_TRUE(attendre([&] { return champ->cursorPosition() == u"Bonjour Rendez-vous le "_s.size(); }))
-        << champ->cursorPosition();
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }))
+        << curseurAutre;
     // Nos propres touches ne sont pas reprises pour l'utilisateur.
+    clavier->synchroniser();
     EXPECT_TRUE(magasin->surveillance().detecteur().tampon().isEmpty());
 
     // Lu par le champ : un quart de seconde plus tard, le presse-papiers de l'utilisateur revient.
@@ -127,8 +172,8 @@ TEST_F(TextesRapidesSurX, LaMarqueDuPressePapiersPrendLaCopieDeLUtilisateur)
     ServeurX::rattraper();
     taper(u";sig"_s);
     temps.avancer(0ms);
-    ASSERT_TRUE(attendre([&] { return champ->text() == u"Merci pour « l'invitation »."_s; }))
-        << champ->text().toStdString();
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Merci pour « l'invitation »."_s; }))
+        << texteAutre.toStdString();
     temps.avancer(250ms);
     EXPECT_EQ(serveur().lirePressePapiers(), u"l'invitation"_s.toUtf8());
 }
@@ -137,37 +182,145 @@ TEST_F(TextesRapidesSurX, UnMotDansUnAutreOrdreResteTel)
 {
     taper(u"Bonjour /rvd"_s);
     temps.avancer(1s);
-    ServeurX::rattraper();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(champ->text(), u"Bonjour /rvd"_s);
+    marquerLaFin();
+    EXPECT_EQ(texteAutre, u"Bonjour /rvd#"_s);
 }
 
 TEST_F(TextesRapidesSurX, UnClicApresLeMotLeLaisseTel)
 {
     taper(u"Bonjour /rdv"_s);
-    // Le clic arrive avant le tour de boucle du collage.
-    const ServeurX::Issue clic = serveur().executer(u"xdotool"_s, {u"click"_s, u"1"_s});
-    ASSERT_TRUE(clic.fini && clic.code == 0) << clic.erreurs.toStdString();
+    // Le clic, dans le champ, arrive avant le tour de boucle du collage.
+    xdotool({u"mousemove"_s, u"--sync"_s, u"--window"_s, fenetreAutre, u"300"_s, u"40"_s, u"click"_s, u"1"_s});
     clavier->synchroniser();
     temps.avancer(0ms);
     temps.avancer(2s);
-    ServeurX::rattraper();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(champ->text(), u"Bonjour /rdv"_s);
+    marquerLaFin();
+    EXPECT_EQ(texteAutre, u"Bonjour /rdv#"_s);
 }
 
 TEST_F(TextesRapidesSurX, UneMajusculeEncoreTenueNeSelectionneRien)
 {
     taper(u"Bonjour /RD"_s);
     // La dernière lettre tapée Maj tenue : la touche l'est encore quand le texte se colle.
-    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"keydown"_s, u"shift"_s}).code, 0);
-    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"key"_s, u"v"_s}).code, 0);
-    ASSERT_TRUE(attendre([&] { return champ->text() == u"Bonjour /RDV"_s; })) << champ->text().toStdString();
+    xdotool({u"keydown"_s, u"shift"_s});
+    xdotool({u"key"_s, u"v"_s});
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Bonjour /RDV"_s; })) << texteAutre.toStdString();
     clavier->synchroniser();
     temps.avancer(0ms);
     const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendre([&] { return champ->text() == attendu; })) << champ->text().toStdString();
-    ASSERT_TRUE(attendre([&] { return champ->cursorPosition() == u"Bonjour Rendez-vous le "_s.size(); }));
-    EXPECT_TRUE(champ->selectedText().isEmpty()) << champ->selectedText().toStdString();
-    ASSERT_EQ(serveur().executer(u"xdotool"_s, {u"keyup"_s, u"shift"_s}).code, 0);
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }));
+    EXPECT_TRUE(choixAutre.isEmpty()) << choixAutre.toStdString();
+    xdotool({u"keyup"_s, u"shift"_s});
+}
+
+// Les touches tapées dans nos fenêtres ne sont pas pour la surveillance : le mot y reste tel, le presse-papiers de
+// l'utilisateur n'y bouge pas, et rien de ce qui y est tapé ne compte quand le clavier revient à l'autre
+// application, où le mot se développe encore.
+TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePas)
+{
+    RemplacementLocalisation enFrancais{LangueInterface::fr};
+    const auto copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
+    ServeurX::rattraper();
+    const quint32 proprietaire = serveur().proprietairePressePapiers();
+    ASSERT_NE(proprietaire, 0u);
+    // Un début de mot dans l'autre application, avant de passer à nos fenêtres.
+    taper(u"Bonjour /rd"_s);
+
+    essais::PiloteBarre pilote;
+    plateforme::ActivationX11 activation;
+    ControleurBarre barre(
+        pilote.modele, [](std::optional<OngletReglages>) {}, activation);
+    auto *page = new VueReglagesTextesRapides(*magasin, temps, {});
+    FenetreSimple reglages(u"Réglages de Pimlet"_s, page);
+    // Montrés, puis un clic dans le champ, comme la main de l'utilisateur : le gestionnaire leur donne le clavier.
+    const auto dansLesReglages = [&](const std::function<QLineEdit *()> &champ) -> QLineEdit * {
+        reglages.montrer(true);
+        EXPECT_TRUE(attendreQue([&] { return reglages.windowHandle() && reglages.windowHandle()->isExposed(); }));
+        QLineEdit *ligne = champ();
+        if (!ligne)
+            return nullptr;
+        const QPoint centre = ligne->mapToGlobal(ligne->rect().center());
+        xdotool({u"mousemove"_s, u"--sync"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s,
+                 u"1"_s});
+        EXPECT_TRUE(attendreQue([&] { return reglages.isActiveWindow() && ligne->hasFocus(); }))
+            << "les réglages n'ont pas le clavier";
+        return ligne;
+    };
+    // Qt voit le clavier partir un moment après le serveur : rouverte avant, la fenêtre ne se croirait pas active.
+    const auto fermerReglages = [&] {
+        reglages.hide();
+        activerAutre();
+        EXPECT_TRUE(attendreQue([] { return QGuiApplication::focusWindow() == nullptr; }));
+    };
+    struct Cas
+    {
+        const char *nom;
+        std::function<QLineEdit *()> ouvrir;
+        std::function<void()> fermer;
+    };
+    const QList<Cas> cas{
+        {"le champ de la barre",
+         [&]() -> QLineEdit * {
+             barre.afficher();
+             EXPECT_TRUE(attendreQue([&] { return barre.panneau().isActiveWindow(); }))
+                 << "la barre n'a pas le clavier";
+             return &barre.vue().saisie().champ();
+         },
+         [&] {
+             xdotool({u"key"_s, u"Escape"_s});
+             EXPECT_TRUE(attendreQue([&] { return !barre.estAffichee(); }));
+             EXPECT_TRUE(attendreQue([&] { return autreAuClavier(); })) << "la barre n'a pas rendu le clavier";
+         }},
+        {"la recherche des textes rapides des réglages",
+         [&] { return dansLesReglages([&] { return page->listeEtFiche()->liste()->champ()->ligne(); }); },
+         fermerReglages},
+        {"le mot de l'éditeur des réglages",
+         [&] {
+             magasin->montrer(TexteRapide{QUuid::createUuid(), {}, {}, true});
+             return dansLesReglages([&]() -> QLineEdit * {
+                 auto *fiche = qobject_cast<FicheTexteRapide *>(page->listeEtFiche()->colonneFiche());
+                 return fiche ? fiche->champMot()->ligne() : nullptr;
+             });
+         },
+         fermerReglages},
+    };
+    for (const Cas &un : cas) {
+        SCOPED_TRACE(un.nom);
+        QLineEdit *champ = un.ouvrir();
+        ASSERT_NE(champ, nullptr);
+        champ->setFocus();
+        ASSERT_TRUE(attendreQue([&] { return champ->hasFocus(); }));
+        xdotool({u"type"_s, u"--delay"_s, u"15"_s, u"/rdv"_s});
+        ASSERT_TRUE(attendreQue([&] { return champ->text() == u"/rdv"_s; })) << champ->text().toStdString();
+        clavier->synchroniser();
+        // Le tour de boucle d'un déclenchement ; un collage parti serait vu par le serveur puis par le champ.
+        temps.avancer(0ms);
+        clavier->synchroniser();
+        ServeurX::rattraper();
+        temps.avancer(2s);
+        ServeurX::rattraper();
+        EXPECT_EQ(champ->text(), u"/rdv"_s);
+        EXPECT_TRUE(magasin->surveillance().detecteur().tampon().isEmpty())
+            << magasin->surveillance().detecteur().tampon().join(u'|').toStdString();
+        EXPECT_EQ(serveur().proprietairePressePapiers(), proprietaire);
+        EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+        un.fermer();
+        if (HasFatalFailure())
+            return;
+    }
+
+    // Revenue à l'autre application, la surveillance repart de zéro : le début de mot d'avant ne finit rien.
+    taper(u"v"_s);
+    temps.avancer(0ms);
+    marquerLaFin();
+    EXPECT_EQ(texteAutre, u"Bonjour /rdv#"_s);
+
+    // Le mot entier s'y développe, et le presse-papiers de l'utilisateur revient.
+    taper(u" /rdv"_s);
+    temps.avancer(0ms);
+    const QString attendu = u"Bonjour /rdv# Rendez-vous le  à 10 h"_s;
+    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    temps.avancer(250ms);
+    EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
 }
