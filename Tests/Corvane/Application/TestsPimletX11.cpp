@@ -20,15 +20,24 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -405,6 +414,109 @@ TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
     EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
+// Un flot de connexions muettes, bien au-delà de la limite de fichiers ouverts que l'essai donne au programme :
+// le programme relève sa limite douce à la dure, garde sa prise, et un lancement suivant lui passe son lien.
+TEST_F(PimletX11, UnFlotDeConnexionsNeFermePasLaPriseDuProgramme)
+{
+    constexpr rlim_t douce = 64;
+    constexpr rlim_t dure = 256;
+    constexpr int flot = 1049;
+    rlimit essai{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &essai), 0);
+    if (essai.rlim_max < rlim_t(flot) + 64)
+        GTEST_SKIP() << "la limite dure de l'essai ne permet pas le flot";
+    pimlet_ = std::make_unique<QProcess>();
+    pimlet_->setProcessEnvironment(environnementPimlet());
+    // Dans l'enfant, avant son programme : seulement un appel système.
+    pimlet_->setChildProcessModifier([] {
+        const rlimit basse{douce, dure};
+        ::setrlimit(RLIMIT_NOFILE, &basse);
+    });
+    pimlet_->start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+    ASSERT_TRUE(pimlet_->waitForStarted(borne::patienceMs));
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    QFile limites(u"/proc/%1/limits"_s.arg(pimlet_->processId()));
+    ASSERT_TRUE(limites.open(QIODevice::ReadOnly));
+    const QString ligneLimite =
+        QString::fromLatin1(limites.readAll()).split(u'\n').filter(u"Max open files"_s).value(0);
+    EXPECT_EQ(ligneLimite.simplified(), u"Max open files 256 256 files"_s);
+
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(QDir(execution_.path()).filePath(u"pimlet.prise"_s));
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+    int pret[2] = {-1, -1};
+    int fin[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pret, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
+    // Le flot vient d'un processus à lui, qui tient ses connexions muettes jusqu'à la fin de l'essai. L'enfant ne
+    // fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        ::close(pret[0]);
+        ::close(fin[1]);
+        rlimit pleine = essai;
+        pleine.rlim_cur = pleine.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &pleine) != 0)
+            ::_exit(2);
+        for (int i = 0; i < flot; ++i) {
+            const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+                ::_exit(3);
+        }
+        char octet = 1;
+        if (::write(pret[1], &octet, 1) != 1)
+            ::_exit(4);
+        while (::read(fin[0], &octet, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(pret[1]);
+    ::close(fin[0]);
+    const auto finirLeFlot = qScopeGuard([&] {
+        ::close(fin[1]);
+        ::close(pret[0]);
+        int statut = -1;
+        ::waitpid(enfant, &statut, 0);
+    });
+    pollfd attente{pret[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&attente, 1, borne::patienceMs), 1) << "le flot ne passe pas";
+
+    // Le flot tenu, un lancement suivant arrive derrière lui et passe son lien au programme qui tourne.
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'f')});
+    ASSERT_TRUE(borne::attendreFin(second)) << journal().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(chemin)));
+}
+
+// La prise du programme qui tourne effacée (un nettoyage du dossier d'exécution) : un second lancement ne démarre
+// pas un autre programme sur les mêmes données, il le dit et s'arrête, sans prendre la place de la prise.
+TEST_F(PimletX11, UnSecondProgrammeEstRefuseTantQueLePremierTientLesDonnees)
+{
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    const QString prise = QDir(execution_.path()).filePath(u"pimlet.prise"_s);
+    ASSERT_TRUE(QFile::remove(prise));
+
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'g')});
+    ASSERT_TRUE(borne::attendreFin(second)) << "un second programme tourne";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString erreurs = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(erreurs.contains(u"le programme déjà lancé ne répond pas"_s)) << erreurs.toStdString();
+    EXPECT_FALSE(QFile::exists(prise));
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+    EXPECT_FALSE(journal().contains(u"lien de connexion reçu"_s)) << journal().toStdString();
 }
 
 // Un second lancement à la ligne fausse échoue sans déranger le premier ; un lien mal formé passe au premier, qui
