@@ -114,6 +114,8 @@ void releverLimiteFichiers()
 
 int main(int argc, char **argv)
 {
+    // Le jeton d'un lien de connexion ne reste pas lisible par les autres utilisateurs dans la ligne de commande.
+    LigneCommande::masquerLiens(argc, argv);
     releverLimiteFichiers();
 
     // Le dossier des données et des préférences porte l'identifiant de l'application ; la langue choisie s'y lit

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -247,6 +249,13 @@ protected:
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
 
+    // La ligne de commande d'un processus telle que tout utilisateur la lit.
+    static QByteArray ligneDeCommande(qint64 pid)
+    {
+        QFile fichier(u"/proc/%1/cmdline"_s.arg(pid));
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+
     // Une application du bureau, « Zorglub », dans le dossier personnel : elle laisse un fichier quand elle démarre.
     // Rend le chemin de ce fichier, vide quand l'entrée ne s'écrit pas.
     QString installerZorglub() const
@@ -393,10 +402,47 @@ TEST_F(PimletX11, LesDossiersDuProgrammeLaissesOuvertsRedeviennentPrivesAuDemarr
 
 TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
 {
-    lancerPimlet({u"pimlet://connexion?t=pml_"_s + QString(43, u'a')});
+    const QByteArray jeton = "pml_" + QByteArray(43, 'a');
+    lancerPimlet({u"pimlet://connexion?t="_s + QString::fromLatin1(jeton)});
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u"lien de connexion reçu"_s); }))
         << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    // Le lien a servi, mais sa ligne de commande, que tout utilisateur lit, ne porte plus le jeton.
+    const QByteArray ligne = ligneDeCommande(pimlet_->processId());
+    EXPECT_TRUE(ligne.startsWith(QFile::encodeName(QStringLiteral(PIMLET_EXECUTABLE)))) << ligne.toStdString();
+    EXPECT_FALSE(ligne.contains(jeton)) << ligne.toStdString();
+    EXPECT_FALSE(ligne.contains("pimlet:")) << ligne.toStdString();
+}
+
+// Le lancement qui passe son lien l'a déjà ôté de sa ligne de commande quand il le passe : l'essai tient la place
+// du programme qui tourne et lit cette ligne avant de répondre.
+TEST_F(PimletX11, UnSecondLancementNeMontrePasLeJetonQuIlPasse)
+{
+    const QByteArray jeton = "pml_" + QByteArray(43, 'c');
+    QLocalServer premier;
+    ASSERT_TRUE(premier.listen(QDir(execution_.path()).filePath(u"pimlet.prise"_s)));
+    QProcess second;
+    QByteArray recu;
+    QByteArray ligne;
+    QObject::connect(&premier, &QLocalServer::newConnection, [&] {
+        QLocalSocket *prise = premier.nextPendingConnection();
+        QObject::connect(prise, &QLocalSocket::readyRead, prise, [&, prise] {
+            recu += prise->readAll();
+            if (!recu.contains(jeton) || !ligne.isEmpty())
+                return;
+            ligne = ligneDeCommande(second.processId());
+            prise->write("\x01");
+            prise->flush();
+        });
+    });
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t="_s + QString::fromLatin1(jeton)});
+    // La prise de l'essai ne répond que si sa boucle tourne.
+    ASSERT_TRUE(borne::attendreQue([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(recu.contains(jeton)) << recu.toStdString();
+    EXPECT_TRUE(ligne.startsWith(QFile::encodeName(QStringLiteral(PIMLET_EXECUTABLE)))) << ligne.toStdString();
+    EXPECT_FALSE(ligne.contains(jeton)) << ligne.toStdString();
 }
 
 TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
