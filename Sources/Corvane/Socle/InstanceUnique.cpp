@@ -267,9 +267,16 @@ bool InstanceUnique::ecouter()
         return false;
     }
     std::memcpy(adresse.sun_path, chemin.constData(), static_cast<std::size_t>(chemin.size()));
-    ecoute_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (ecoute_ < 0 || ::bind(ecoute_, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse) != 0 ||
-        ::chmod(chemin.constData(), 0600) != 0 || ::listen(ecoute_, SOMAXCONN) != 0) {
+    const int prise = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (prise < 0 || ::bind(prise, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse) != 0) {
+        // Le chemin n'est pas à nous : rien à retirer.
+        qCWarning(Journal::general(), "prise locale non ouverte : %s", std::strerror(errno));
+        if (prise >= 0)
+            ::close(prise);
+        return false;
+    }
+    ecoute_ = prise;
+    if (::chmod(chemin.constData(), 0600) != 0 || ::listen(ecoute_, SOMAXCONN) != 0) {
         qCWarning(Journal::general(), "prise locale non ouverte : %s", std::strerror(errno));
         fermerEcoute();
         return false;
