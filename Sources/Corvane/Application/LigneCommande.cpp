@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -233,6 +237,24 @@ QStringList liensInvalides(const QStringList &arguments)
             invalides.append(argument);
     }
     return invalides;
+}
+
+void masquerLiens(int argc, char **argv)
+{
+    // Les copies vivent autant que le programme : Qt et `main` les lisent par `argv`.
+    static std::vector<std::unique_ptr<char[]>> copies;
+    for (int i = 1; i < argc; ++i) {
+        char *argument = argv[i];
+        if (argument == nullptr || ::strncasecmp(argument, "pimlet:", 7) != 0)
+            continue;
+        const std::size_t taille = std::strlen(argument);
+        auto copie = std::make_unique<char[]>(taille + 1);
+        std::memcpy(copie.get(), argument, taille + 1);
+        argv[i] = copie.get();
+        copies.push_back(std::move(copie));
+        // Le système montre la mémoire d'origine des arguments, pas les pointeurs : c'est elle qu'on efface.
+        ::explicit_bzero(argument, taille);
+    }
 }
 
 } // namespace corvane::LigneCommande

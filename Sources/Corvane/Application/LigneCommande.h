@@ -21,6 +21,12 @@ std::optional<QString> refus(const QStringList &arguments);
 // construction.
 std::optional<QString> lisezMoi(const QString &programme);
 
+// Ôte les liens « pimlet: » (un lien de connexion porte son jeton) de la ligne de commande que tout utilisateur
+// de la machine lit (/proc/<pid>/cmdline) : chaque argument qui en est un est recopié ailleurs, `argv` pointe
+// sur la copie, et l'original est effacé. Le programme lit donc ses liens comme avant. À appeler avant tout le
+// reste, par le premier programme comme par un lancement qui passe ses liens.
+void masquerLiens(int argc, char **argv);
+
 // Les arguments « pimlet: » qui ne sont pas des liens de connexion bien formés : un lien inconnu, un jeton
 // d'une autre forme, un lien illisible.
 QStringList liensInvalides(const QStringList &arguments);

@@ -27,9 +27,12 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <variant>
+
+#include <sys/resource.h>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -95,10 +98,26 @@ std::optional<QString> brancherServeursEssai(plateforme::Systeme &systeme, Prefe
     return std::nullopt;
 }
 
+// La limite douce des fichiers ouverts (souvent 1 024) monte à la limite dure, comme le font les programmes de
+// bureau qui vivent longtemps : un flot de connexions, des dossiers suivis, des bases copiées n'en manquent pas.
+void releverLimiteFichiers()
+{
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0 || limite.rlim_cur >= limite.rlim_max)
+        return;
+    limite.rlim_cur = limite.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &limite) != 0)
+        qCWarning(Journal::general, "limite des fichiers ouverts laissée telle quelle : %s", std::strerror(errno));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Le jeton d'un lien de connexion ne reste pas lisible par les autres utilisateurs dans la ligne de commande.
+    LigneCommande::masquerLiens(argc, argv);
+    releverLimiteFichiers();
+
     // Le dossier des données et des préférences porte l'identifiant de l'application ; la langue choisie s'y lit
     // dès avant l'affichage, pour que l'aide et l'absence d'affichage se disent dans la langue de l'interface.
     QCoreApplication::setApplicationName(QString::fromLatin1(version::identifiant));
@@ -171,11 +190,12 @@ int main(int argc, char **argv)
     arguments = QCoreApplication::arguments();
 
     // Un seul programme par utilisateur : un second lancement passe ses liens à celui qui tourne et s'arrête,
-    // avant de lire quoi que ce soit d'autre. Une vérification se joue à part et quitte seule.
+    // avant de lire quoi que ce soit d'autre ; le programme qui tourne garde ses données verrouillées. Une
+    // vérification se joue à part, sur ses propres dossiers, et quitte seule.
     plateforme::PlanificateurQt planificateurInstance;
     InstanceUnique instance(InstanceUnique::dossierParDefaut(), planificateurInstance);
     if (!essai) {
-        switch (instance.demarrer(arguments)) {
+        switch (instance.demarrer(arguments, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))) {
         case InstanceUnique::Issue::transmise:
             return liensInvalides.isEmpty() ? 0 : 1;
         case InstanceUnique::Issue::injoignable:

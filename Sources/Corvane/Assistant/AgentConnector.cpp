@@ -1,12 +1,37 @@
 #include "Corvane/Assistant/AgentConnector.h"
 
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <typeinfo>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace corvane {
+
+namespace {
+
+// Deux échecs de même sorte : même type, même description (le cas et son code, jamais un secret).
+bool memeSorte(const std::exception_ptr &a, const std::exception_ptr &b)
+{
+    const auto sorte = [](const std::exception_ptr &erreur) -> std::pair<const std::type_info *, const char *> {
+        try {
+            std::rethrow_exception(erreur);
+        } catch (const std::exception &e) {
+            return {&typeid(e), e.what()};
+        } catch (...) {
+            return {nullptr, ""};
+        }
+    };
+    if (!a || !b)
+        return false;
+    const auto [typeA, texteA] = sorte(a);
+    const auto [typeB, texteB] = sorte(b);
+    return typeA && typeB && *typeA == *typeB && std::strcmp(texteA, texteB) == 0;
+}
+
+} // namespace
 
 QString EtatDemande::nom() const
 {
@@ -52,6 +77,7 @@ QCoro::AsyncGenerator<EtatDemande> AgentConnector::suivre(DemandeID demande, Ryt
     const plateforme::Duree depart = horloge.depuisDemarrageAvecVeille();
     std::optional<EtatDemande> dernierRendu;
     std::exception_ptr erreurPassagere;
+    int echecsDeSuite = 0;
     for (;;) {
         if (annulation.estAnnulee())
             throw plateforme::TacheAnnulee();
@@ -61,10 +87,17 @@ QCoro::AsyncGenerator<EtatDemande> AgentConnector::suivre(DemandeID demande, Ryt
         } catch (const ErreurPassagere &erreur) {
             if (!erreur.estPassagere())
                 throw;
-            erreurPassagere = std::current_exception();
+            const std::exception_ptr courante = std::current_exception();
+            echecsDeSuite = memeSorte(courante, erreurPassagere) ? echecsDeSuite + 1 : 1;
+            erreurPassagere = courante;
+            // Un relais qui échoue toujours de la même façon (une réponse coupée à chaque lecture) ne se
+            // remettra pas : la conversation échoue avec sa cause plutôt que d'attendre la fin du temps.
+            if (echecsDeSuite >= echecsPassagersMax)
+                std::rethrow_exception(courante);
         }
         if (lu) {
             erreurPassagere = nullptr;
+            echecsDeSuite = 0;
             const bool nouveau = !dernierRendu || *lu != *dernierRendu;
             dernierRendu = *lu;
             if (nouveau)

@@ -121,10 +121,14 @@ public:
     virtual QCoro::Task<DemandeID> envoyer(QString texte, plateforme::Annulation annulation) = 0;
     virtual QCoro::Task<EtatDemande> etat(DemandeID demande, plateforme::Annulation annulation) = 0;
 
+    // Autant d'échecs passagers de même sorte à la suite clôt le suivi sur le dernier.
+    static constexpr int echecsPassagersMax = 5;
+
     // Les états successifs d'une demande, chacun une fois : la première lecture tout de suite, puis une
     // après chaque pause, jusqu'à un état final (rendu, puis le flux se clôt), la fin du temps accordé
     // (ErreurSuivi::delaiDepasse, ou la dernière erreur passagère quand la dernière lecture a échoué), une
-    // erreur durable (levée telle quelle) ou l'annulation (TacheAnnulee). Les erreurs passagères sont
+    // erreur durable (levée telle quelle), `echecsPassagersMax` échecs passagers de même sorte à la suite
+    // (le dernier, levé tel quel) ou l'annulation (TacheAnnulee). Les autres erreurs passagères sont
     // retentées. Le temps se lit sur l'horloge, veille comprise, les pauses se prennent au planificateur.
     // Une lecture n'est faite que quand le consommateur demande l'état suivant ; abandonner le flux arrête
     // le suivi. Le connecteur, l'horloge et le planificateur doivent survivre au flux.

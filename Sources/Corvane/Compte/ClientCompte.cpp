@@ -71,7 +71,8 @@ ClientCompte::ClientCompte(Adresse adresse, plateforme::TransportHttp &transport
 {}
 
 RequeteHttp ClientCompte::preparer(const QByteArray &methode, QStringView chemin, const ElementsRequete &requete,
-                                   const std::optional<QByteArray> &donnees, const std::optional<QString> &jeton) const
+                                   const std::optional<QByteArray> &donnees, const std::optional<QString> &jeton,
+                                   qint64 tailleMax) const
 {
     // Le chemin s'ajoute en composantes à celui de l'adresse de base, qui reste devant.
     Adresse::Parties parties = adresse_.parties();
@@ -96,7 +97,7 @@ RequeteHttp ClientCompte::preparer(const QByteArray &methode, QStringView chemin
     // Le délai borne aussi tout l'appel : un serveur qui répond par bribes ne le prolonge pas.
     prete.delai = delai;
     prete.delaiTotal = delai;
-    prete.tailleMax = tailleMaxReponse;
+    prete.tailleMax = tailleMax;
     prete.entetes = {{"Accept", "application/json"}, {"X-Pimlet", "1"}};
     if (donnees) {
         prete.corps = *donnees;
@@ -108,9 +109,10 @@ RequeteHttp ClientCompte::preparer(const QByteArray &methode, QStringView chemin
 }
 
 QCoro::Task<QByteArray> ClientCompte::appeler(QByteArray methode, QString chemin, ElementsRequete requete,
-                                              std::optional<QByteArray> donnees, std::optional<QString> jeton) const
+                                              std::optional<QByteArray> donnees, std::optional<QString> jeton,
+                                              qint64 tailleMax) const
 {
-    RequeteHttp prete = preparer(methode, chemin, requete, donnees, jeton);
+    RequeteHttp prete = preparer(methode, chemin, requete, donnees, jeton, tailleMax);
     // Seul https part ; le clair n'est admis que vers la boucle locale, celle des serveurs d'essai.
     if (const auto refus = plateforme::TransportHttp::refus(prete))
         throw ErreurHttp(*refus);
@@ -182,8 +184,8 @@ QCoro::Task<PageCarnets> ClientCompte::recevoirPage(const QString &jeton, qint64
 {
     ElementsRequete requete;
     requete.append(qMakePair(u"depuis"_s, QString::number(depuis)));
-    co_return ReponsesCompte::page(
-        co_await appeler(QByteArray("GET"), u"api/v1/carnets"_s, std::move(requete), std::nullopt, jeton));
+    co_return ReponsesCompte::page(co_await appeler(QByteArray("GET"), u"api/v1/carnets"_s, std::move(requete),
+                                                    std::nullopt, jeton, tailleMaxPage));
 }
 
 QCoro::Task<Reception> ClientCompte::recevoir(QString jeton, qint64 depuis) const

@@ -28,8 +28,10 @@ class ClientCompte final : public ServeurSynchro
 public:
     // Ce qu'une requête attend au plus, en tout comme sans nouvelle du serveur.
     static constexpr plateforme::Duree delai = std::chrono::seconds(20);
-    // Au-delà, la réponse n'est pas lue : elle n'est pas de ce serveur.
-    static constexpr qint64 tailleMaxReponse = 32 * 1024 * 1024;
+    // Au-delà, la réponse n'est pas lue : elle n'est pas de ce serveur. Ses réponses sont petites (une session,
+    // la liste des ordinateurs) ; seule une page de carnets, ceux de quelques ordinateurs, pèse davantage.
+    static constexpr qint64 tailleMaxReponse = 64 * 1024;
+    static constexpr qint64 tailleMaxPage = 4 * 1024 * 1024;
     // Les pages d'un téléchargement, au plus.
     static constexpr int pagesMax = 50;
 
@@ -67,15 +69,16 @@ public:
     using ElementsRequete = QList<QPair<QString, QString>>;
 
     // La requête telle qu'elle part : chemin ajouté en composantes à l'adresse de base, requête encodée,
-    // en-têtes fixes, corps JSON et jeton quand il y en a.
+    // en-têtes fixes, corps JSON et jeton quand il y en a, réponse bornée à `tailleMax` octets.
     plateforme::RequeteHttp preparer(const QByteArray &methode, QStringView chemin, const ElementsRequete &requete,
-                                     const std::optional<QByteArray> &donnees,
-                                     const std::optional<QString> &jeton) const;
+                                     const std::optional<QByteArray> &donnees, const std::optional<QString> &jeton,
+                                     qint64 tailleMax = tailleMaxReponse) const;
 
 private:
     // Le corps d'une réponse 2xx (vide compris), ou l'échec qui lui correspond.
     QCoro::Task<QByteArray> appeler(QByteArray methode, QString chemin, ElementsRequete requete,
-                                    std::optional<QByteArray> donnees, std::optional<QString> jeton) const;
+                                    std::optional<QByteArray> donnees, std::optional<QString> jeton,
+                                    qint64 tailleMax = tailleMaxReponse) const;
     QCoro::Task<PageCarnets> recevoirPage(const QString &jeton, qint64 depuis) const;
 
     Adresse adresse_;

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/InstanceUnique.h"
 
+#include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/Journal.h"
 
 #include <QDir>
@@ -8,14 +9,20 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QSharedPointer>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -58,11 +65,22 @@ InstanceUnique::InstanceUnique(QString dossier, plateforme::Planificateur &plani
     , dossier_(std::move(dossier))
     , chemin_(dossier_ + u"/pimlet.prise"_s)
     , planificateur_(planificateur)
+{}
+
+InstanceUnique::~InstanceUnique()
 {
-    connect(&serveur_, &QLocalServer::newConnection, this, &InstanceUnique::accueillir);
+    planificateur_.annuler(pause_);
+    const QList<QLocalSocket *> prises = std::exchange(connexions_, {});
+    qDeleteAll(prises);
+    fermerEcoute();
+    if (verrou_ >= 0)
+        ::close(verrou_);
 }
 
-InstanceUnique::~InstanceUnique() = default;
+QString InstanceUnique::cheminVerrou(const QString &dossierDonnees)
+{
+    return dossierDonnees + u"/pimlet.instance"_s;
+}
 
 bool InstanceUnique::dossierPrive(const QString &chemin, bool creer)
 {
@@ -154,12 +172,12 @@ InstanceUnique::LectureMessage InstanceUnique::lireMessage(QByteArrayView recu)
     return {Etat::complet, nullptr, std::move(*liens)};
 }
 
-InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments)
+InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments, const QString &dossierDonnees)
 {
     if (!dossierPrive(dossier_, true)) {
         qCWarning(Journal::general(), "dossier de la prise peu sûr, pas d'instance unique : %s",
                   qUtf8Printable(dossier_));
-        return Issue::seule;
+        return verrouillerDonnees(dossierDonnees) ? Issue::seule : Issue::injoignable;
     }
     // Deux lancements simultanés ne prennent pas la prise chacun de leur côté.
     QLockFile verrou(dossier_ + u"/pimlet.verrou"_s);
@@ -174,7 +192,43 @@ InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments)
     case Envoi::personne:
         break;
     }
+    // Personne à la prise, mais un programme qui tourne encore sur les données : on ne la lui prend pas.
+    if (!verrouillerDonnees(dossierDonnees))
+        return Issue::injoignable;
     return ecouter() ? Issue::principale : Issue::seule;
+}
+
+bool InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
+{
+    if (dossierDonnees.isEmpty() || verrou_ >= 0)
+        return true;
+    // Un dossier ou un verrou qu'on ne peut pas créer ne retient pas le démarrage : seul un verrou tenu par un
+    // autre programme le fait.
+    try {
+        Fichiers::creerDossiers(dossierDonnees);
+    } catch (const ErreurFichier &erreur) {
+        qCWarning(Journal::general(), "dossier des données non créé, pas de verrou : %s", erreur.what());
+        return true;
+    }
+    const QByteArray chemin = QFile::encodeName(cheminVerrou(dossierDonnees));
+    const int fichier = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fichier < 0) {
+        qCWarning(Journal::general(), "verrou des données non ouvert : %s", std::strerror(errno));
+        return true;
+    }
+    // Le noyau le rend à la mort du programme, quelle qu'elle soit.
+    if (::flock(fichier, LOCK_EX | LOCK_NB) != 0) {
+        const int erreur = errno;
+        ::close(fichier);
+        if (erreur == EWOULDBLOCK) {
+            qCWarning(Journal::general(), "les données sont tenues par un autre programme qui ne répond pas");
+            return false;
+        }
+        qCWarning(Journal::general(), "verrou des données non pris : %s", std::strerror(erreur));
+        return true;
+    }
+    verrou_ = fichier;
+    return true;
 }
 
 InstanceUnique::Envoi InstanceUnique::transmettre(const QStringList &liens) const
@@ -204,59 +258,141 @@ InstanceUnique::Envoi InstanceUnique::transmettre(const QStringList &liens) cons
 bool InstanceUnique::ecouter()
 {
     // La prise d'un programme mort : personne n'y répond, on la remplace.
-    QLocalServer::removeServer(chemin_);
-    serveur_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!serveur_.listen(chemin_)) {
-        qCWarning(Journal::general(), "prise locale non ouverte : %s", qUtf8Printable(serveur_.errorString()));
+    const QByteArray chemin = QFile::encodeName(chemin_);
+    ::unlink(chemin.constData());
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(chemin.size()) >= sizeof adresse.sun_path) {
+        qCWarning(Journal::general(), "prise locale non ouverte : chemin trop long");
         return false;
     }
-    QFile::setPermissions(chemin_, QFile::ReadOwner | QFile::WriteOwner);
+    std::memcpy(adresse.sun_path, chemin.constData(), static_cast<std::size_t>(chemin.size()));
+    const int prise = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (prise < 0 || ::bind(prise, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse) != 0) {
+        // Le chemin n'est pas à nous : rien à retirer.
+        qCWarning(Journal::general(), "prise locale non ouverte : %s", std::strerror(errno));
+        if (prise >= 0)
+            ::close(prise);
+        return false;
+    }
+    ecoute_ = prise;
+    if (::chmod(chemin.constData(), 0600) != 0 || ::listen(ecoute_, SOMAXCONN) != 0) {
+        qCWarning(Journal::general(), "prise locale non ouverte : %s", std::strerror(errno));
+        fermerEcoute();
+        return false;
+    }
+    avis_ = std::make_unique<QSocketNotifier>(ecoute_, QSocketNotifier::Read);
+    connect(avis_.get(), &QSocketNotifier::activated, this, &InstanceUnique::accepter);
     return true;
 }
 
-void InstanceUnique::accueillir()
+void InstanceUnique::fermerEcoute()
 {
-    while (QLocalSocket *entrant = serveur_.nextPendingConnection()) {
-        if (!estDeNous(entrant->socketDescriptor())) {
-            qCWarning(Journal::general(), "connexion d'un autre utilisateur refusée");
-            entrant->abort();
-            entrant->deleteLater();
+    avis_.reset();
+    if (ecoute_ < 0)
+        return;
+    ::close(ecoute_);
+    ecoute_ = -1;
+    ::unlink(QFile::encodeName(chemin_).constData());
+}
+
+// Qt fermerait sa prise d'écoute au premier accueil raté : nous gardons la nôtre, quoi qu'il arrive.
+void InstanceUnique::accepter()
+{
+    for (;;) {
+        const int entrant = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (entrant >= 0) {
+            accueillir(entrant);
             continue;
         }
-        QPointer<QLocalSocket> prise(entrant);
-        auto recu = QSharedPointer<QByteArray>::create();
-        const auto minuterie = planificateur_.apres(delaiLecture, [prise] {
-            if (prise) {
-                prise->abort();
-                prise->deleteLater();
-            }
+        const int erreur = errno;
+        if (erreur == EINTR || erreur == ECONNABORTED)
+            continue;
+        if (erreur == EAGAIN || erreur == EWOULDBLOCK)
+            return;
+        if (!echecSignale_) {
+            echecSignale_ = true;
+            qCWarning(Journal::general(),
+                      "connexion d'un autre lancement non accueillie, la prise écoute toujours : %s",
+                      std::strerror(erreur));
+        }
+        // Plus de descripteur libre : la plus ancienne connexion laisse sa place.
+        if ((erreur == EMFILE || erreur == ENFILE) && !connexions_.isEmpty()) {
+            couper(connexions_.constFirst());
+            continue;
+        }
+        // Rien à couper : l'écoute reprend un peu plus tard, sans tourner à vide sur la connexion en attente.
+        avis_->setEnabled(false);
+        pause_ = planificateur_.apres(pauseEcoute, [this] {
+            pause_ = 0;
+            if (avis_)
+                avis_->setEnabled(true);
         });
-        connect(entrant, &QLocalSocket::disconnected, entrant, &QObject::deleteLater);
-        connect(entrant, &QObject::destroyed, this, [this, minuterie] { planificateur_.annuler(minuterie); });
-        const auto lire = [this, prise, recu] {
-            if (!prise)
-                return;
-            *recu += prise->read(4 + tailleMax + 1 - recu->size());
-            const LectureMessage lu = lireMessage(*recu);
-            if (lu.etat == LectureMessage::Etat::incomplet)
-                return;
-            if (lu.etat == LectureMessage::Etat::refuse) {
-                qCWarning(Journal::general(), "message d'un autre lancement refusé : %s", lu.raison);
-                prise->abort();
-                prise->deleteLater();
-                return;
-            }
-            prise->write(&accuse, 1);
-            prise->flush();
-            prise->disconnectFromServer();
-            qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(lu.liens.size()));
-            relance(lu.liens);
-        };
-        connect(entrant, &QLocalSocket::readyRead, this, lire);
-        // Ce qui est arrivé avant qu'on l'écoute ne s'annoncera plus.
-        if (entrant->bytesAvailable() > 0)
-            lire();
+        return;
     }
+}
+
+void InstanceUnique::couper(QLocalSocket *prise)
+{
+    if (!connexions_.removeOne(prise))
+        return;
+    prise->abort();
+    prise->deleteLater();
+}
+
+void InstanceUnique::accueillir(int descripteur)
+{
+    if (!estDeNous(descripteur)) {
+        qCWarning(Journal::general(), "connexion d'un autre utilisateur refusée");
+        ::close(descripteur);
+        return;
+    }
+    auto *entrant = new QLocalSocket(this);
+    if (!entrant->setSocketDescriptor(descripteur)) {
+        ::close(descripteur);
+        delete entrant;
+        return;
+    }
+    // Un flot de connexions ne garde ouvertes que les plus récentes.
+    if (connexions_.size() >= connexionsMax)
+        couper(connexions_.constFirst());
+    connexions_.append(entrant);
+    QPointer<QLocalSocket> prise(entrant);
+    auto recu = QSharedPointer<QByteArray>::create();
+    const auto minuterie = planificateur_.apres(delaiLecture, [this, prise] {
+        if (prise)
+            couper(prise);
+    });
+    connect(entrant, &QLocalSocket::disconnected, this, [this, prise] {
+        if (prise && connexions_.removeOne(prise.data()))
+            prise->deleteLater();
+    });
+    connect(entrant, &QObject::destroyed, this, [this, entrant, minuterie] {
+        connexions_.removeOne(entrant);
+        planificateur_.annuler(minuterie);
+    });
+    const auto lire = [this, prise, recu] {
+        if (!prise)
+            return;
+        *recu += prise->read(4 + tailleMax + 1 - recu->size());
+        const LectureMessage lu = lireMessage(*recu);
+        if (lu.etat == LectureMessage::Etat::incomplet)
+            return;
+        if (lu.etat == LectureMessage::Etat::refuse) {
+            qCWarning(Journal::general(), "message d'un autre lancement refusé : %s", lu.raison);
+            couper(prise);
+            return;
+        }
+        prise->write(&accuse, 1);
+        prise->flush();
+        prise->disconnectFromServer();
+        qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(lu.liens.size()));
+        relance(lu.liens);
+    };
+    connect(entrant, &QLocalSocket::readyRead, this, lire);
+    // Ce qui est arrivé avant qu'on l'écoute ne s'annoncera plus.
+    if (entrant->bytesAvailable() > 0)
+        lire();
 }
 
 } // namespace corvane

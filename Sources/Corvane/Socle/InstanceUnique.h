@@ -5,13 +5,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvane {
@@ -20,6 +22,9 @@ namespace corvane {
 // lancement suivant lui passe ses liens « pimlet: » (les liens de connexion que le bureau ouvre) puis s'arrête.
 // Sans lien, c'est une réouverture. Seul l'utilisateur lui-même peut parler à la prise : dossier 0700 et
 // prise 0600 qui lui appartiennent, et l'identité de l'autre bout vérifiée des deux côtés (SO_PEERCRED).
+// La prise tient sous un flot de connexions : au plus `connexionsMax` ouvertes, les plus anciennes coupées
+// d'abord, et un échec d'accueil (plus de descripteur libre…) ne la ferme jamais. Quoi qu'il arrive à la prise,
+// le programme qui tourne garde un verrou sur son dossier de données tant qu'il vit : un second n'y démarre pas.
 // Fil principal.
 class InstanceUnique final : public QObject
 {
@@ -32,7 +37,8 @@ public:
         principale,
         // Un programme tournait déjà et a reçu nos liens : ce lancement s'arrête là.
         transmise,
-        // Un programme tient la prise mais n'a pas pris nos liens : ce lancement échoue.
+        // Un programme tient la prise mais n'a pas pris nos liens, ou tient les données sans qu'on le joigne : ce
+        // lancement échoue.
         injoignable,
         // Pas de dossier sûr pour la prise : nous tournons sans elle.
         seule,
@@ -43,6 +49,10 @@ public:
     static constexpr qsizetype liensMax = 16;
     // Au-delà, une connexion qui n'a pas fini d'écrire est coupée.
     static constexpr std::chrono::seconds delaiLecture{5};
+    // Les connexions ouvertes à la fois ; un lancement ne tient la sienne que le temps d'un message.
+    static constexpr qsizetype connexionsMax = 16;
+    // La pause de l'écoute quand une connexion ne peut pas être accueillie et qu'aucune n'est à couper.
+    static constexpr std::chrono::seconds pauseEcoute{1};
 
     // `dossier` : le dossier privé de la prise (créé au besoin). Le planificateur doit survivre à l'objet.
     InstanceUnique(QString dossier, plateforme::Planificateur &planificateur, QObject *parent = nullptr);
@@ -55,10 +65,15 @@ public:
     static bool dossierPrive(const QString &chemin, bool creer);
 
     QString chemin() const { return chemin_; }
+    // Le fichier du verrou dans un dossier de données.
+    static QString cheminVerrou(const QString &dossierDonnees);
 
     // Devient le programme qui écoute, ou passe les liens des arguments à celui qui tourne. Une prise laissée
-    // par un programme mort est remplacée.
-    Issue demarrer(const QStringList &arguments);
+    // par un programme mort est remplacée. Avec `dossierDonnees` (créé au besoin), le programme qui écoute ou
+    // tourne seul le verrouille pour la vie de cet objet ; tenu par un autre, ce lancement est injoignable.
+    Issue demarrer(const QStringList &arguments, const QString &dossierDonnees = {});
+    // Les connexions d'autres lancements ouvertes en ce moment.
+    qsizetype connexionsOuvertes() const { return connexions_.size(); }
 
     // Les liens « pimlet: » des arguments (le premier est le programme), tels que tapés, un lien illisible réduit
     // à « pimlet: » ; les autres arguments sont ignorés.
@@ -94,13 +109,24 @@ private:
         sansReponse,
     };
     Envoi transmettre(const QStringList &liens) const;
+    // Faux quand un autre programme tient les données.
+    bool verrouillerDonnees(const QString &dossierDonnees);
     bool ecouter();
-    void accueillir();
+    void fermerEcoute();
+    void accepter();
+    void accueillir(int descripteur);
+    void couper(QLocalSocket *prise);
 
     QString dossier_;
     QString chemin_;
     plateforme::Planificateur &planificateur_;
-    QLocalServer serveur_;
+    int ecoute_ = -1;
+    std::unique_ptr<QSocketNotifier> avis_;
+    int verrou_ = -1;
+    plateforme::Planificateur::IdMinuterie pause_ = 0;
+    // Dans l'ordre d'arrivée.
+    QList<QLocalSocket *> connexions_;
+    bool echecSignale_ = false;
 };
 
 } // namespace corvane

@@ -25,13 +25,25 @@ qint64 somme(qint64 a, qint64 b)
     return a + b;
 }
 
+// Le titre nettoyé, rogné et coupé à `longueurMax` caractères perçus. Un titre démesuré est d'abord borné en
+// unités UTF-16, bien au-delà de ce qui reste, pour que rien ne parcoure son mégaoctet entier ; jamais entre les
+// deux moitiés d'un caractère.
+QString titreBorne(const QString &titre, qsizetype longueurMax)
+{
+    qsizetype borne = std::min(titre.size(), longueurMax * 16);
+    if (borne < titre.size() && borne > 0 && titre.at(borne - 1).isHighSurrogate())
+        --borne;
+    const QString propre = Texte::rogner(Texte::nettoyer(QStringView(titre).first(borne)));
+    return Texte::rogner(Texte::prefixe(propre, longueurMax));
+}
+
 } // namespace
 
 ElementPage::ElementPage(Adresse url_, const QString &titre_, qint64 visites_, qint64 saisies_,
                          std::optional<QDateTime> derniereVisite_, bool favori_)
     : url(std::move(url_))
-    // Le titre vient du fichier d'un navigateur : nettoyé ici, où il entre.
-    , titre(Texte::rogner(Texte::nettoyer(titre_)))
+    // Le titre vient du fichier d'un navigateur : nettoyé et borné ici, où il entre.
+    , titre(titreBorne(titre_, longueurMaxTitre))
     , visites(std::max<qint64>(visites_, 0))
     , saisies(std::max<qint64>(saisies_, 0))
     , derniereVisite(std::move(derniereVisite_))

@@ -16,11 +16,15 @@ namespace corvane {
 // dizaines de milliers de pages les tiennent bout à bout dans `Classement::PagesPreparees`.
 struct ElementPage
 {
+    // Un titre plus long est coupé là où il entre, à un caractère perçu près : personne n'en lit davantage, et
+    // chaque frappe le compare et le dessine.
+    static constexpr qsizetype longueurMaxTitre = 500;
+
     ElementPage(Adresse url, const QString &titre, qint64 visites, qint64 saisies,
                 std::optional<QDateTime> derniereVisite, bool favori);
 
     Adresse url;
-    // Sans blancs ni sauts de ligne aux bords ; peut être vide.
+    // Sans blancs ni sauts de ligne aux bords, `longueurMaxTitre` caractères perçus au plus ; peut être vide.
     QString titre;
     // Jamais négatifs.
     qint64 visites = 0;

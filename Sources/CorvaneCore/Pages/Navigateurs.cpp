@@ -69,7 +69,7 @@ namespace LecteurNavigateurs {
 
 std::optional<Adresse> adresseOuvrable(const std::optional<QString> &texte)
 {
-    if (!texte)
+    if (!texte || texte->size() > longueurMaxAdresse)
         return std::nullopt;
     std::optional<Adresse> adresse = Adresse::analyser(*texte);
     if (!adresse || !PagesWeb::estOuvrable(*adresse))

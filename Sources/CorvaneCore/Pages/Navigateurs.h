@@ -96,7 +96,10 @@ inline constexpr int profondeurMax = 100;
 // Un fichier de favoris ou de profils plus gros n'est pas lu.
 inline constexpr qint64 tailleMaxFichier = 64 * 1024 * 1024;
 
-// Une adresse qu'on peut proposer : analysable, web, avec un hôte.
+// Une adresse plus longue n'est pas proposée : coupée, elle mènerait à une autre page.
+inline constexpr qsizetype longueurMaxAdresse = 8 * 1024;
+// Une adresse qu'on peut proposer : pas plus longue que `longueurMaxAdresse` unités, analysable, web, avec un
+// hôte.
 std::optional<Adresse> adresseOuvrable(const std::optional<QString> &texte);
 // `nom` dans `dossier`.
 QString joindre(const QString &dossier, QStringView nom);

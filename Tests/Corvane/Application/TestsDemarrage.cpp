@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -280,4 +284,33 @@ TEST(Demarrage, LeModeDEmploiEstCeluiQuiEstInstalle)
     ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
     fichier.close();
     EXPECT_EQ(corvane::LigneCommande::lisezMoi(programme), lisezMoi);
+}
+
+// Les liens « pimlet: » quittent la mémoire d'origine des arguments, que le système montre à tous ; le programme
+// les lit toujours par `argv`, les autres arguments restent où ils étaient.
+TEST(Demarrage, LesLiensQuittentLaMemoireDesArguments)
+{
+    char memoire[] = "pimlet\0--verbeux\0PIMLET://connexion?t=secret\0pimlet:\0fin";
+    std::vector<char *> debuts;
+    for (char *position = memoire; position < memoire + sizeof memoire; position += std::strlen(position) + 1)
+        debuts.push_back(position);
+    ASSERT_EQ(debuts.size(), 5u);
+    std::vector<char *> argv = debuts;
+    argv.push_back(nullptr);
+    const std::string avant(memoire, sizeof memoire);
+    corvane::LigneCommande::masquerLiens(5, argv.data());
+
+    EXPECT_STREQ(argv[2], "PIMLET://connexion?t=secret");
+    EXPECT_STREQ(argv[3], "pimlet:");
+    EXPECT_NE(argv[2], debuts[2]);
+    EXPECT_NE(argv[3], debuts[3]);
+    // Les autres arguments n'ont pas bougé.
+    EXPECT_EQ(argv[0], debuts[0]);
+    EXPECT_EQ(argv[1], debuts[1]);
+    EXPECT_EQ(argv[4], debuts[4]);
+    const std::string apres(memoire, sizeof memoire);
+    EXPECT_EQ(apres.find("secret"), std::string::npos);
+    EXPECT_EQ(apres.find("pimlet:"), std::string::npos);
+    EXPECT_EQ(apres,
+              std::string("pimlet\0--verbeux\0", 17) + std::string(27 + 1 + 7 + 1, '\0') + std::string("fin\0", 4));
 }

@@ -16,20 +16,31 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -239,6 +250,13 @@ protected:
 
     bool fenetreTitree(const QString &titre) const { return arbre().contains(u"\""_s + titre); }
 
+    // La ligne de commande d'un processus telle que tout utilisateur la lit.
+    static QByteArray ligneDeCommande(qint64 pid)
+    {
+        QFile fichier(u"/proc/%1/cmdline"_s.arg(pid));
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+
     // Une application du bureau, « Zorglub », dans le dossier personnel : elle laisse un fichier quand elle démarre.
     // Rend le chemin de ce fichier, vide quand l'entrée ne s'écrit pas.
     QString installerZorglub() const
@@ -385,10 +403,47 @@ TEST_F(PimletX11, LesDossiersDuProgrammeLaissesOuvertsRedeviennentPrivesAuDemarr
 
 TEST_F(PimletX11, UnLienDeConnexionEnArgumentOuvreLeCompte)
 {
-    lancerPimlet({u"pimlet://connexion?t=pml_"_s + QString(43, u'a')});
+    const QByteArray jeton = "pml_" + QByteArray(43, 'a');
+    lancerPimlet({u"pimlet://connexion?t="_s + QString::fromLatin1(jeton)});
     ASSERT_TRUE(attendreQue([this] { return journal().contains(u"lien de connexion reçu"_s); }))
         << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    // Le lien a servi, mais sa ligne de commande, que tout utilisateur lit, ne porte plus le jeton.
+    const QByteArray ligne = ligneDeCommande(pimlet_->processId());
+    EXPECT_TRUE(ligne.startsWith(QFile::encodeName(QStringLiteral(PIMLET_EXECUTABLE)))) << ligne.toStdString();
+    EXPECT_FALSE(ligne.contains(jeton)) << ligne.toStdString();
+    EXPECT_FALSE(ligne.contains("pimlet:")) << ligne.toStdString();
+}
+
+// Le lancement qui passe son lien l'a déjà ôté de sa ligne de commande quand il le passe : l'essai tient la place
+// du programme qui tourne et lit cette ligne avant de répondre.
+TEST_F(PimletX11, UnSecondLancementNeMontrePasLeJetonQuIlPasse)
+{
+    const QByteArray jeton = "pml_" + QByteArray(43, 'c');
+    QLocalServer premier;
+    ASSERT_TRUE(premier.listen(QDir(execution_.path()).filePath(u"pimlet.prise"_s)));
+    QProcess second;
+    QByteArray recu;
+    QByteArray ligne;
+    QObject::connect(&premier, &QLocalServer::newConnection, [&] {
+        QLocalSocket *prise = premier.nextPendingConnection();
+        QObject::connect(prise, &QLocalSocket::readyRead, prise, [&, prise] {
+            recu += prise->readAll();
+            if (!recu.contains(jeton) || !ligne.isEmpty())
+                return;
+            ligne = ligneDeCommande(second.processId());
+            prise->write("\x01");
+            prise->flush();
+        });
+    });
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t="_s + QString::fromLatin1(jeton)});
+    // La prise de l'essai ne répond que si sa boucle tourne.
+    ASSERT_TRUE(borne::attendreQue([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(recu.contains(jeton)) << recu.toStdString();
+    EXPECT_TRUE(ligne.startsWith(QFile::encodeName(QStringLiteral(PIMLET_EXECUTABLE)))) << ligne.toStdString();
+    EXPECT_FALSE(ligne.contains(jeton)) << ligne.toStdString();
 }
 
 TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
@@ -406,6 +461,109 @@ TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
     EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
+// Un flot de connexions muettes, bien au-delà de la limite de fichiers ouverts que l'essai donne au programme :
+// le programme relève sa limite douce à la dure, garde sa prise, et un lancement suivant lui passe son lien.
+TEST_F(PimletX11, UnFlotDeConnexionsNeFermePasLaPriseDuProgramme)
+{
+    constexpr rlim_t douce = 64;
+    constexpr rlim_t dure = 256;
+    constexpr int flot = 1049;
+    rlimit essai{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &essai), 0);
+    if (essai.rlim_max < rlim_t(flot) + 64)
+        GTEST_SKIP() << "la limite dure de l'essai ne permet pas le flot";
+    pimlet_ = std::make_unique<QProcess>();
+    pimlet_->setProcessEnvironment(environnementPimlet());
+    // Dans l'enfant, avant son programme : seulement un appel système.
+    pimlet_->setChildProcessModifier([] {
+        const rlimit basse{douce, dure};
+        ::setrlimit(RLIMIT_NOFILE, &basse);
+    });
+    pimlet_->start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+    ASSERT_TRUE(pimlet_->waitForStarted(borne::patienceMs));
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    QFile limites(u"/proc/%1/limits"_s.arg(pimlet_->processId()));
+    ASSERT_TRUE(limites.open(QIODevice::ReadOnly));
+    const QString ligneLimite =
+        QString::fromLatin1(limites.readAll()).split(u'\n').filter(u"Max open files"_s).value(0);
+    EXPECT_EQ(ligneLimite.simplified(), u"Max open files 256 256 files"_s);
+
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(QDir(execution_.path()).filePath(u"pimlet.prise"_s));
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+    int pret[2] = {-1, -1};
+    int fin[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pret, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
+    // Le flot vient d'un processus à lui, qui tient ses connexions muettes jusqu'à la fin de l'essai. L'enfant ne
+    // fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        ::close(pret[0]);
+        ::close(fin[1]);
+        rlimit pleine = essai;
+        pleine.rlim_cur = pleine.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &pleine) != 0)
+            ::_exit(2);
+        for (int i = 0; i < flot; ++i) {
+            const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+                ::_exit(3);
+        }
+        char octet = 1;
+        if (::write(pret[1], &octet, 1) != 1)
+            ::_exit(4);
+        while (::read(fin[0], &octet, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(pret[1]);
+    ::close(fin[0]);
+    const auto finirLeFlot = qScopeGuard([&] {
+        ::close(fin[1]);
+        ::close(pret[0]);
+        int statut = -1;
+        ::waitpid(enfant, &statut, 0);
+    });
+    pollfd attente{pret[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&attente, 1, borne::patienceMs), 1) << "le flot ne passe pas";
+
+    // Le flot tenu, un lancement suivant arrive derrière lui et passe son lien au programme qui tourne.
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'f')});
+    ASSERT_TRUE(borne::attendreFin(second)) << journal().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(chemin)));
+}
+
+// La prise du programme qui tourne effacée (un nettoyage du dossier d'exécution) : un second lancement ne démarre
+// pas un autre programme sur les mêmes données, il le dit et s'arrête, sans prendre la place de la prise.
+TEST_F(PimletX11, UnSecondProgrammeEstRefuseTantQueLePremierTientLesDonnees)
+{
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    const QString prise = QDir(execution_.path()).filePath(u"pimlet.prise"_s);
+    ASSERT_TRUE(QFile::remove(prise));
+
+    QProcess second;
+    second.setProcessEnvironment(environnementPimlet());
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'g')});
+    ASSERT_TRUE(borne::attendreFin(second)) << "un second programme tourne";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString erreurs = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(erreurs.contains(u"le programme déjà lancé ne répond pas"_s)) << erreurs.toStdString();
+    EXPECT_FALSE(QFile::exists(prise));
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+    EXPECT_FALSE(journal().contains(u"lien de connexion reçu"_s)) << journal().toStdString();
 }
 
 // Un second lancement à la ligne fausse échoue sans déranger le premier ; un lien mal formé passe au premier, qui

@@ -259,6 +259,68 @@ TEST(Suivi, finDuTempsAccorde)
     }
 }
 
+// Un relais dont chaque lecture échoue de la même façon (une réponse coupée à chaque fois) : la conversation
+// échoue avec cette cause après quelques lectures, sans attendre la fin des 180 s.
+TEST(Suivi, desEchecsDeMemeSorteALaSuiteClosentLeSuivi)
+{
+    const ErreurRelais indisponible = ErreurRelais::relaisIndisponible(503);
+    const auto repeter = [](std::initializer_list<std::pair<int, Lecture>> blocs) {
+        std::deque<Lecture> lectures;
+        for (const auto &[nombre, lecture] : blocs)
+            lectures.insert(lectures.end(), static_cast<std::size_t>(nombre), lecture);
+        return lectures;
+    };
+    struct Cas
+    {
+        const char *nom;
+        std::deque<Lecture> lectures;
+        std::vector<Duree> instants;
+        std::size_t lecturesAttendues;
+        // Rien : délai dépassé.
+        std::optional<ErreurRelais> erreur;
+    };
+    const Cas cas[] = {
+        {"toujours coupée", {echec(horsLigne)}, secondes({0, 1.5, 3, 4.5, 6}), 5, horsLigne},
+        {"toujours le même statut", {echec(indisponible)}, secondes({0, 1.5, 3, 4.5, 6}), 5, indisponible},
+        {"une lecture réussie remet le compte à zéro",
+         repeter({{4, echec(horsLigne)}, {1, etat(EtatDemande::enAttente())}, {1, echec(horsLigne)}}),
+         {},
+         10,
+         horsLigne},
+        {"deux sortes qui alternent : retentées jusqu'à la fin du temps",
+         [] {
+             std::deque<Lecture> lectures;
+             for (int i = 0; i < 60; ++i) {
+                 lectures.push_back(echec(horsLigne));
+                 lectures.push_back(echec(ErreurRelais::relaisIndisponible(503)));
+             }
+             lectures.push_back(echec(ErreurRelais::relaisIndisponible(502)));
+             return lectures;
+         }(),
+         {},
+         121,
+         ErreurRelais::relaisIndisponible(502)},
+        {"un autre statut n'est pas la même sorte",
+         repeter(
+             {{4, echec(indisponible)}, {1, echec(ErreurRelais::relaisIndisponible(502))}, {1, echec(indisponible)}}),
+         {},
+         10,
+         indisponible},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Suivi suivi(c.lectures);
+        suivi.temps.avancer(400s);
+        ASSERT_TRUE(suivi.issue.fini);
+        EXPECT_EQ(suivi.connecteur.instants.size(), c.lecturesAttendues);
+        if (!c.instants.empty()) {
+            EXPECT_EQ(suivi.connecteur.instants, c.instants);
+        }
+        EXPECT_EQ(erreurDe<ErreurRelais>(suivi.issue), c.erreur);
+        EXPECT_EQ(suivi.temps.minuteriesEnAttente(), 0u);
+    }
+}
+
 TEST(Suivi, annulerPendantLaPauseArreteLesLectures)
 {
     Suivi suivi({etat(EtatDemande::enAttente())});

@@ -4,13 +4,18 @@
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
+#include "Plateforme/Linux/ServeurBrut.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <ostream>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -288,4 +293,32 @@ TEST(RelaisHttp, unRelaisAuCompteGouttesNeRetientPasLaDemande)
     EXPECT_GE(banc.serveur.gouttes, 10);
     std::cout << "relais au compte-gouttes arrêté après " << ecoule << " ms, " << banc.serveur.gouttes
               << " octets reçus\n";
+}
+
+// Un relais dont chaque lecture d'état est une réponse en morceaux coupée avant sa fin : la conversation échoue
+// avec cette cause après quelques lectures, comme une première requête coupée, sans attendre la fin du temps
+// accordé. Les pauses entre lectures passent en temps virtuel.
+TEST(RelaisHttp, desLecturesToujoursCoupeesClosentLaConversation)
+{
+    ServeurBrut serveur;
+    serveur.reponse = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "20\r\n{\"etat\":\"en_";
+    TransportQt transport;
+    RelaisConnector relais(Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/"_s).toString()),
+                           transport, [] { return std::optional(cle); });
+    plateforme::TempsVirtuel temps;
+    IssueTache<QString> issue;
+    const auto suivre = [&]() -> QCoro::Task<> {
+        co_await attraper(relais.recevoir(DemandeID(u"abc"_s), RythmeSuivi::standard(), temps, temps, {}), issue);
+    };
+    const QCoro::Task<> suivi = suivre();
+    const QDeadlineTimer limite(borne::patience);
+    while (!issue.finie && !limite.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (temps.minuteriesEnAttente() > 0)
+            temps.avancer(RythmeSuivi::standard().intervalle);
+    }
+    ASSERT_TRUE(issue.finie);
+    EXPECT_EQ(issue.erreurDe<ErreurRelais>(), ErreurRelais::reseau(ErreurHttp::Code::connexionPerdue));
+    EXPECT_EQ(temps.depuisDemarrage(), (AgentConnector::echecsPassagersMax - 1) * RythmeSuivi::standard().intervalle);
 }

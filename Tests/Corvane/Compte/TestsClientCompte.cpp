@@ -69,7 +69,7 @@ TEST(ClientCompte, FormeDesRequetes)
     const auto simple = client.preparer("GET", u"api/v1/session", {}, std::nullopt, std::nullopt);
     EXPECT_EQ(simple.adresse, QUrl(u"https://compte.pimlet.fr/base/api/v1/session"_s));
     EXPECT_EQ(simple.delai, 20s);
-    EXPECT_EQ(simple.tailleMax, 32 * 1024 * 1024);
+    EXPECT_EQ(simple.tailleMax, 64 * 1024);
     EXPECT_EQ(simple.entetes, (plateforme::EntetesHttp{{"Accept", "application/json"}, {"X-Pimlet", "1"}}));
     EXPECT_TRUE(simple.corps.isEmpty());
 

@@ -2,6 +2,7 @@
 #include "Corvane/Compte/ClientCompte.h"
 #include "CorvaneCore/Compte/ComptePimlet.h"
 #include "Plateforme/Linux/Attente.h"
+#include "Plateforme/Linux/ServeurBrut.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "ServeurCompte.h"
 
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <iostream>
 #include <ostream>
 
 namespace corvane {
@@ -451,6 +453,48 @@ TEST(ClientCompteHttp, ReponseDemesureeEtServeurAbsent)
     plateforme::TransportQt transport;
     ClientCompte absent(*Adresse::analyser(u"http://127.0.0.1:%1/"_s.arg(port)), transport);
     EXPECT_EQ(echec(terminer(fait(absent.etat(u"j"_s)))), ErreurCompte(Cas::horsLigne));
+}
+
+// Un serveur qui répond à chaque appel par un gigaoctet en morceaux : le client cesse de lire à la borne de la
+// réponse, celle d'une page de carnets comme celle des petites réponses, et n'en garde pas davantage.
+TEST(ClientCompteHttp, UnGigaoctetEnMorceauxEstRefuseASaBorne)
+{
+    constexpr qint64 mo = 1024 * 1024;
+    ServeurBrut serveur;
+    serveur.flot = ServeurBrut::Flot{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                     "Transfer-Encoding: chunked\r\n\r\n",
+                                     1024 * mo, true};
+    plateforme::TransportQt transport;
+    const ClientCompte client(*Adresse::analyser(serveur.adresse().toString()), transport);
+    struct CasBorne
+    {
+        const char *nom;
+        std::function<QCoro::Task<bool>()> appel;
+        qint64 borne;
+    };
+    const CasBorne cas[] = {
+        {"page de carnets",
+         [&]() -> QCoro::Task<bool> {
+             co_await client.recevoir(u"j"_s, 0);
+             co_return true;
+         },
+         ClientCompte::tailleMaxPage},
+        {"ordinateurs",
+         [&]() -> QCoro::Task<bool> {
+             co_await client.appareils(u"j"_s);
+             co_return true;
+         },
+         ClientCompte::tailleMaxReponse},
+    };
+    for (const CasBorne &c : cas) {
+        SCOPED_TRACE(c.nom);
+        serveur.envoyes = 0;
+        EXPECT_EQ(echec(terminer(c.appel(), 1min)), ErreurCompte::reponseInattendue(0));
+        // Le serveur garde un peu d'avance (un mégaoctet) et les prises en tiennent autant : rien de plus.
+        EXPECT_GT(serveur.envoyes, c.borne);
+        EXPECT_LE(serveur.envoyes, c.borne + 4 * mo);
+        std::cout << c.nom << " : refusée après " << serveur.envoyes / 1024 << " Kio débités\n";
+    }
 }
 
 TEST(ClientCompteHttp, AdresseEnClairRefusee)

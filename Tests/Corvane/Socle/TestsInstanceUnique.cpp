@@ -1,4 +1,5 @@
 #include "Corvane/Socle/InstanceUnique.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "commun/Patience.h"
 
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -14,10 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,13 +62,13 @@ protected:
 
     // Un second lancement, comme un autre processus : il attend sa réponse pendant que la première instance
     // sert sa boucle ici.
-    Issue lancer(const QStringList &arguments)
+    Issue lancer(const QStringList &arguments, const QString &donnees = {})
     {
         const QString d = dossier;
-        QFuture<Issue> issue = QtConcurrent::run([d, arguments] {
+        QFuture<Issue> issue = QtConcurrent::run([d, arguments, donnees] {
             plateforme::TempsVirtuel sonTemps;
             InstanceUnique seconde(d, sonTemps);
-            return seconde.demarrer(arguments);
+            return seconde.demarrer(arguments, donnees);
         });
         EXPECT_TRUE(attendre([&issue] { return issue.isFinished(); }));
         return issue.result();
@@ -171,6 +177,171 @@ TEST_F(InstanceUniqueTest, UnMessageTropLongOuIllisibleEstRefuseSansSuite)
     EXPECT_EQ(envoyerBrut(InstanceUnique::message({u"pimlet://connexion?t=ok"_s})), QByteArray("\x01"));
     ASSERT_EQ(relances.size(), 1);
     EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=ok"_s)});
+}
+
+// Le plus grand descripteur ouvert par ce processus.
+int plusGrandDescripteur()
+{
+    int plusGrand = 2;
+    for (const QString &nom : QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        plusGrand = std::max(plusGrand, nom.toInt());
+    return plusGrand;
+}
+
+// Des connexions qui ne disent rien, bien plus que le programme n'a de descripteurs libres : la prise ne se ferme
+// pas, le dit une fois, n'en garde qu'un nombre borné, et un lancement suivant lui passe encore ses liens.
+TEST_F(InstanceUniqueTest, UnFlotDeConnexionsAuDelaDesDescripteursNeFermePasLaPrise)
+{
+    Journal::Capture journal;
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(premiere.chemin());
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
+    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+    int pret[2] = {-1, -1};
+    int fin[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pret, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
+    constexpr int flot = 300;
+
+    // Ce processus-ci n'a plus que six descripteurs libres le temps du flot : la limite juste au-dessus du plus
+    // grand, les trous d'en dessous bouchés. Tout est rendu à la fin de l'essai.
+    rlimit avant{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &avant), 0);
+    std::vector<int> bouchons;
+    const auto rendre = std::shared_ptr<void>(nullptr, [&bouchons, avant](void *) {
+        ::setrlimit(RLIMIT_NOFILE, &avant);
+        for (const int bouchon : bouchons)
+            ::close(bouchon);
+    });
+    rlimit basse = avant;
+    basse.rlim_cur = static_cast<rlim_t>(plusGrandDescripteur() + 1 + 6);
+    ASSERT_LT(basse.rlim_cur, avant.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &basse), 0);
+    for (int bouchon; (bouchon = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        bouchons.push_back(bouchon);
+    ASSERT_GE(bouchons.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        ::close(bouchons.back());
+        bouchons.pop_back();
+    }
+
+    // Le flot vient d'un autre processus, qui reprend sa pleine limite et tient ses connexions jusqu'à la fin.
+    // L'enfant ne fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        ::close(pret[0]);
+        ::close(fin[1]);
+        if (::setrlimit(RLIMIT_NOFILE, &avant) != 0)
+            ::_exit(2);
+        for (int i = 0; i < flot; ++i) {
+            const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+                ::_exit(3);
+        }
+        char octet = 1;
+        if (::write(pret[1], &octet, 1) != 1)
+            ::_exit(4);
+        // Jusqu'à ce que l'essai ferme son bout.
+        while (::read(fin[0], &octet, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(pret[1]);
+    ::close(fin[0]);
+    const auto pretALire = [&] {
+        pollfd attente{pret[0], POLLIN, 0};
+        return ::poll(&attente, 1, 0) == 1;
+    };
+    const auto signale = [&] { return journal.mentionne(u"non accueillie, la prise écoute toujours"); };
+    // La première instance accueille le flot pendant que sa boucle tourne ; sans la prise, rien n'arriverait.
+    EXPECT_TRUE(attendre([&] { return (pretALire() && signale()) || !QFileInfo::exists(premiere.chemin()); }));
+    EXPECT_TRUE(signale());
+    EXPECT_TRUE(QFileInfo::exists(premiere.chemin()));
+    EXPECT_LE(premiere.connexionsOuvertes(), InstanceUnique::connexionsMax);
+
+    // La limite rendue, le lancement suivant arrive derrière le flot et passe ses liens.
+    ::setrlimit(RLIMIT_NOFILE, &avant);
+    EXPECT_EQ(lancer({u"pimlet"_s, u"pimlet://connexion?t=apres"_s}), Issue::transmise);
+    ASSERT_TRUE(attendre([this] { return relances.size() == 1; }));
+    EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=apres"_s)});
+    EXPECT_LE(premiere.connexionsOuvertes(), InstanceUnique::connexionsMax);
+    const QList<Journal::Ligne> lignes = journal.lignes();
+    const auto signalements = std::count_if(lignes.cbegin(), lignes.cend(), [](const Journal::Ligne &ligne) {
+        return ligne.message.contains(u"non accueillie"_s);
+    });
+    EXPECT_EQ(signalements, 1);
+
+    ::close(fin[1]);
+    ::close(pret[0]);
+    int statut = -1;
+    bool fini = false;
+    ASSERT_TRUE(attendre([&] { return fini = fini || ::waitpid(enfant, &statut, WNOHANG) == enfant; }));
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "2 : limite, 3 : connexion, 4 : écriture";
+}
+
+// Des connexions ouvertes qui ne disent rien : au-delà de la borne, les plus anciennes sont coupées d'abord.
+TEST_F(InstanceUniqueTest, LesConnexionsMuettesSontBorneesLesPlusAnciennesCoupees)
+{
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    std::vector<std::unique_ptr<QLocalSocket>> muettes;
+    for (qsizetype i = 0; i < InstanceUnique::connexionsMax + 4; ++i) {
+        muettes.push_back(std::make_unique<QLocalSocket>());
+        muettes.back()->connectToServer(premiere.chemin());
+        ASSERT_TRUE(muettes.back()->waitForConnected(borne::patienceMs));
+        // Chacune accueillie avant la suivante : l'ordre d'arrivée est celui de l'essai.
+        ASSERT_TRUE(
+            attendre([&] { return premiere.connexionsOuvertes() == std::min(i + 1, InstanceUnique::connexionsMax); }));
+    }
+    // Les quatre premières sont coupées ; les autres attendent encore leur message.
+    EXPECT_TRUE(attendre([&] {
+        return std::all_of(muettes.begin(), muettes.begin() + 4,
+                           [](const auto &prise) { return prise->state() == QLocalSocket::UnconnectedState; });
+    }));
+    for (auto it = muettes.begin() + 4; it != muettes.end(); ++it)
+        EXPECT_EQ((*it)->state(), QLocalSocket::ConnectedState);
+    // La dernière parle encore : son message passe.
+    muettes.back()->write(InstanceUnique::message({u"pimlet://connexion?t=derniere"_s}));
+    muettes.back()->flush();
+    ASSERT_TRUE(attendre([this] { return relances.size() == 1; }));
+    EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=derniere"_s)});
+}
+
+// Un programme qui tient les données sans qu'on le joigne (sa prise effacée, ou une autre prise) : aucun second
+// ne démarre sur elles, et le suivant démarre dès qu'il est parti.
+TEST_F(InstanceUniqueTest, UnSecondProgrammeNeDemarrePasSurDesDonneesTenues)
+{
+    const QString donnees = racine.filePath(u"donnees"_s);
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}, donnees), Issue::principale);
+    EXPECT_TRUE(QFileInfo::exists(InstanceUnique::cheminVerrou(donnees)));
+
+    // Sa prise effacée par un nettoyage : le lancement suivant ne la remplace pas.
+    ASSERT_TRUE(QFile::remove(premiere.chemin()));
+    EXPECT_EQ(lancer({u"pimlet"_s, u"pimlet://connexion?t=a"_s}, donnees), Issue::injoignable);
+    EXPECT_FALSE(QFileInfo::exists(premiere.chemin()));
+
+    // Une autre prise, ou pas de prise sûre du tout : les données restent à lui.
+    {
+        InstanceUnique ailleurs(racine.filePath(u"ailleurs"_s), temps);
+        EXPECT_EQ(ailleurs.demarrer({u"pimlet"_s}, donnees), Issue::injoignable);
+        EXPECT_FALSE(QFileInfo::exists(ailleurs.chemin()));
+        const QString ouvert = racine.filePath(u"ouvert"_s);
+        ASSERT_TRUE(QDir().mkpath(ouvert));
+        ASSERT_EQ(::chmod(QFile::encodeName(ouvert).constData(), 0755), 0);
+        InstanceUnique sansPrise(ouvert, temps);
+        EXPECT_EQ(sansPrise.demarrer({u"pimlet"_s}, donnees), Issue::injoignable);
+    }
+    // D'autres données, ou les mêmes une fois leur programme parti, se prennent.
+    const QString autres = racine.filePath(u"autres"_s);
+    auto tenante = std::make_unique<InstanceUnique>(racine.filePath(u"p1"_s), temps);
+    ASSERT_EQ(tenante->demarrer({u"pimlet"_s}, autres), Issue::principale);
+    InstanceUnique refusee(racine.filePath(u"p2"_s), temps);
+    EXPECT_EQ(refusee.demarrer({u"pimlet"_s}, autres), Issue::injoignable);
+    tenante.reset();
+    InstanceUnique suivante(racine.filePath(u"p3"_s), temps);
+    EXPECT_EQ(suivante.demarrer({u"pimlet"_s}, autres), Issue::principale);
 }
 
 TEST_F(InstanceUniqueTest, UnProgrammeQuiRaccrocheSansRepondreFaitEchouerLeLancement)

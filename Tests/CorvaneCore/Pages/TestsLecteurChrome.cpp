@@ -53,6 +53,22 @@ TEST_F(LectureNavigateurs, ChromeLitFavorisEtHistoriqueDeChaqueProfil)
     EXPECT_EQ(lu.etat, EtatNavigateur::lu(7, 2));
 }
 
+// Un historique au titre d'un mégaoctet : le titre est coupé à sa lecture, et une adresse démesurée, qui coupée
+// mènerait ailleurs, n'est pas proposée.
+TEST_F(LectureNavigateurs, UnHistoriqueDemesureEstBorneALaLecture)
+{
+    const QString longue = u"https://long.fr/?q="_s + QString(LecteurNavigateurs::longueurMaxAdresse, u'x');
+    const QString limite = longue.left(LecteurNavigateurs::longueurMaxAdresse);
+    historiqueChrome(dansChrome(u"Default/History"_s), {{u"https://titre.fr/"_s, QString(1024 * 1024, u'T'), 1, 0, 0},
+                                                        {longue, u"Trop longue"_s, 1, 0, 0},
+                                                        {limite, u"À la limite"_s, 1, 0, 0}});
+    const PagesNavigateur lu = LecteurNavigateurs::Chrome::lire(chrome, false, true);
+    EXPECT_THAT(lu.pages,
+                UnorderedElementsAreArray({page(u"https://titre.fr/"_s, QString(ElementPage::longueurMaxTitre, u'T'), 1,
+                                                0, std::nullopt, false),
+                                           page(limite, u"À la limite"_s, 1, 0, std::nullopt, false)}));
+}
+
 TEST_F(LectureNavigateurs, ProfilsDEtatLocalTriesEtExistants)
 {
     ecrire(dansChrome(u"Local State"_s), etatLocal({u"Profile 2"_s, u"Default"_s, u"Profile 9"_s}));

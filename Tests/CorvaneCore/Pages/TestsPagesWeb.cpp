@@ -194,6 +194,37 @@ TEST(ElementPage, ConstruitTitreCompteursEtNoms)
     EXPECT_TRUE(page(u"file:///x"_s, u"\x1b[0m"_s).nomsPrepares().isEmpty());
 }
 
+// Un titre démesuré d'un navigateur est coupé où il entre, sans couper un caractère perçu ; un titre à la borne
+// reste tel quel.
+TEST(ElementPage, UnTitreDemesureEstCoupeALEntree)
+{
+    constexpr qsizetype borne = ElementPage::longueurMaxTitre;
+    const QString pouce = u"\U0001F44D\U0001F3FD"_s;
+    const QString accent = u"e\u0301"_s;
+    struct Cas
+    {
+        const char *nom;
+        QString titre;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"un mégaoctet de lettres", QString(1024 * 1024, u'a'), QString(borne, u'a')},
+        {"à la borne, tel quel", QString(borne, u'b'), QString(borne, u'b')},
+        {"un émoji à deux points de code à la borne", QString(borne - 1, u'c') + pouce + u"ddd"_s,
+         QString(borne - 1, u'c') + pouce},
+        {"une lettre et son accent à la borne", QString(borne - 1, u'c') + accent + accent,
+         QString(borne - 1, u'c') + accent},
+        {"des émojis sur un mégaoctet", pouce.repeated(256 * 1024), pouce.repeated(borne)},
+        {"des blancs laissés en queue par la coupure", QString(borne - 1, u'f') + u"   gg"_s, QString(borne - 1, u'f')},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const ElementPage p = page(u"https://long.fr/"_s, c.titre);
+        EXPECT_EQ(p.titre.size(), c.attendu.size());
+        EXPECT_EQ(p.titre, c.attendu);
+    }
+}
+
 TEST(ElementPage, TitreAffiche)
 {
     EXPECT_EQ(page(u"https://www.velo.fr/a%20b?x=1"_s).titreAffiche(), u"velo.fr/a b"_s);
