@@ -394,14 +394,31 @@ TEST_F(PimletX11, AltEspacePrisParOpenboxLAccueilOffreLeRepliQuiOuvreLaBarre)
     ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
         << arbre().toStdString();
 
-    // Ce qu'on voit : sous l'en-tête, le bouton doré du repli ; on clique en son milieu, comme une main.
-    std::optional<QPoint> bouton;
-    ASSERT_TRUE(attendreQue([&] { return (bouton = boutonDore(accueil->first)).has_value(); }))
-        << journal().toStdString();
-    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
-    const QPoint ecran = accueil->second.topLeft() + *bouton;
-    xdotool({u"mousemove"_s, QString::number(ecran.x()), QString::number(ecran.y()), u"click"_s, u"1"_s});
-    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌥⇧Espace : enregistré"_s)) << journal().toStdString();
+    // Les réglages s'ouvrent aussi, sur Général : l'accueil passe devant eux, comme d'un clic sur sa barre de titre.
+    ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
+        << arbre().toStdString();
+    // Ce qu'on voit : sous l'en-tête, le bouton doré du repli ; on clique en son milieu, comme une main. Le
+    // gestionnaire peut encore ranger les fenêtres qui viennent de s'ouvrir : on recommence jusqu'à la pression.
+    bool presse = false;
+    for (int essai = 0; essai < 5 && !presse; ++essai) {
+        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+        xdotool({u"windowraise"_s, accueil->first});
+        // Le clic tombe sur l'accueil, pas sur le même bouton de la carte des réglages.
+        const auto actif = [&] {
+            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed() ==
+                   accueil->first;
+        };
+        if (!attendreQue(actif, std::chrono::seconds(5)))
+            continue;
+        std::optional<QPoint> bouton;
+        ASSERT_TRUE(attendreQue([&] { return (bouton = boutonDore(accueil->first)).has_value(); }))
+            << journal().toStdString();
+        const QPoint ecran = accueil->second.topLeft() + *bouton;
+        xdotool({u"mousemove"_s, QString::number(ecran.x()), QString::number(ecran.y()), u"click"_s, u"1"_s});
+        presse = attendreQue([&] { return journal().contains(u"raccourci ⌥⇧Espace : enregistré"_s); },
+                             std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(presse) << journal().toStdString();
     EXPECT_TRUE(attendreAuJournal(u"accueil : appuyez sur Alt+Maj+Espace"_s)) << journal().toStdString();
     EXPECT_TRUE(attendreQue([&] { return !boutonDore(accueil->first); })) << journal().toStdString();
 
