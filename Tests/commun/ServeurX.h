@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -80,7 +82,14 @@ public:
     // Un gestionnaire de fenêtres (openbox) sur ce serveur, démarré au premier appel et gardé jusqu'à la fin
     // du serveur : relancé, il laisserait croire à l'ancien qu'il est prêt. Revient quand il a fini de démarrer
     // (sa commande de démarrage a marqué la racine) ; faux s'il ne démarre pas.
+    // Il lit sa configuration d'un fichier à lui, copie de celle que le paquet livre (/etc/xdg/openbox/rc.xml) :
+    // Alt+Espace y est son menu de fenêtre.
     bool demarrerGestionnaire() const;
+    // Remplace sa configuration par ce texte et la lui fait relire (openbox --reconfigure). Le gestionnaire ne dit pas
+    // quand il a relu : revient quand `relue` le constate, faux au bout de la patience.
+    bool configurerGestionnaire(const QByteArray &configuration, const std::function<bool()> &relue) const;
+    // La configuration livrée par le paquet d'openbox.
+    static QByteArray configurationOrigine();
     // Son processus, 0 avant le premier appel : un essai l'arrête un moment pour le mettre en retard.
     qint64 pidGestionnaire() const { return gestionnaire_; }
 
@@ -97,6 +106,7 @@ private:
     xcb_connection_t *connexion_;
     quint32 atomPresse_;
     mutable qint64 gestionnaire_ = 0;
+    mutable QTemporaryDir dossierGestionnaire_;
 };
 
 // Les essais qui ont besoin d'un bureau X : sautés seulement quand Xvfb n'est pas installé.

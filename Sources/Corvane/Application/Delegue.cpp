@@ -218,7 +218,7 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
                 delegue->recevoirAppui();
         });
         const Raccourci touche = parametres.raccourciEssai.value_or(preferences_.raccourci());
-        const Raccourci repli = parametres.repliEssai.value_or(Raccourci::parDefaut());
+        const Raccourci repli = parametres.repliEssai.value_or(Raccourci::repli());
         etatReglages_ = std::make_unique<EtatReglages>(
             touche,
             [delegue](const Raccourci &raccourci) {

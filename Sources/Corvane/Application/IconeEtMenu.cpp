@@ -3,7 +3,9 @@
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Socle/Preferences.h"
+#include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
@@ -16,6 +18,14 @@
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+namespace {
+
+// Les places de « , » et de « Q » sur le clavier de référence.
+constexpr quint16 codeToucheVirgule = 43;
+constexpr quint16 codeToucheQ = 12;
+
+} // namespace
 
 void Delegue::installerElementBarre()
 {
@@ -44,20 +54,11 @@ void Delegue::mettreAJourMenu()
         elementBarre_->setContextMenu(menuEtat_.get());
 }
 
-QKeySequence Delegue::touchesOuvrirBarre(const Raccourci &raccourci)
+QString Delegue::touchesOuvrirBarre() const
 {
-    if (raccourci.codeTouche != quint16(ToucheSpeciale::espace))
+    if (!raccourci_ || !raccourci_->actuel())
         return {};
-    Qt::KeyboardModifiers modificateurs;
-    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::controle))
-        modificateurs |= Qt::ControlModifier;
-    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::option))
-        modificateurs |= Qt::AltModifier;
-    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::majuscule))
-        modificateurs |= Qt::ShiftModifier;
-    if (raccourci.modificateurs.contient(Raccourci::Modificateurs::commande))
-        modificateurs |= Qt::MetaModifier;
-    return QKeySequence(QKeyCombination(modificateurs, Qt::Key_Space));
+    return raccourci_->actuel()->libelleAffiche();
 }
 
 QList<ElementMenu> Delegue::elementsMenu()
@@ -76,7 +77,7 @@ QList<ElementMenu> Delegue::elementsMenu()
 
     ElementMenu ouvrir;
     ouvrir.titre = Localisation::texte(u"Ouvrir la barre");
-    ouvrir.touches = touchesOuvrirBarre(preferences_.raccourci());
+    ouvrir.touches = touchesOuvrirBarre();
     ouvrir.action = action(&Delegue::ouvrirBarre);
     elements.append(ouvrir);
     elements.append(ElementMenu::separateur());
@@ -93,7 +94,8 @@ QList<ElementMenu> Delegue::elementsMenu()
     ElementMenu reglages;
     reglages.titre = Localisation::texte(u"Réglages…");
     // Dans les fenêtres du programme, la touche de commande est Ctrl, comme dans la barre.
-    reglages.touches = QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma));
+    reglages.touches = NomsTouches::libelle({codeToucheVirgule, Raccourci::Modificateurs::commande, u","_s},
+                                            NomsTouches::Contexte::barre);
     reglages.action = action(&Delegue::ouvrirReglages);
     elements.append(reglages);
     elements.append(misesAJour_->elementMenu(action(&Delegue::rechercherMisesAJour)));
@@ -101,7 +103,8 @@ QList<ElementMenu> Delegue::elementsMenu()
 
     ElementMenu quitter;
     quitter.titre = Localisation::texte(u"Quitter Pimlet");
-    quitter.touches = QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
+    quitter.touches =
+        NomsTouches::libelle({codeToucheQ, Raccourci::Modificateurs::commande, u"q"_s}, NomsTouches::Contexte::barre);
     quitter.action = [] { QCoreApplication::quit(); };
     elements.append(quitter);
     return elements;

@@ -116,11 +116,14 @@ ActionsGeneral Delegue::actionsGeneral()
         if (!accessibilite.approuvee())
             ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accessibilite());
     };
-    // Aucun bureau n'a ces panneaux : le refus se dit au journal et l'accueil des réglages est tenté.
-    actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier panneau) {
-        ReglagesSysteme(*systeme->panneaux)
-            .ouvrir(panneau == ModeleGeneral::PanneauClavier::siri ? ReglagesSysteme::siri()
-                                                                   : ReglagesSysteme::clavier());
+    // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de saisie) ;
+    // sans eux, pas de bouton.
+    actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier) {
+        if (!systeme->panneaux->ouvrirReglagesClavier())
+            qCWarning(Journal::general, "réglages du clavier : le bureau n'a pas pu les ouvrir");
+    };
+    actions.panneauDisponible = [systeme](ModeleGeneral::PanneauClavier) {
+        return systeme->panneaux->aReglagesClavier();
     };
     actions.demandeAccessibiliteMontree = [systeme] {
         return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
@@ -153,6 +156,13 @@ void Delegue::afficherAccueil()
         };
         actions.demandeAccessibiliteMontree = [systeme] {
             return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+        };
+        actions.changerRaccourci = [delegue] {
+            if (!delegue)
+                return;
+            delegue->afficherReglages(OngletReglages::general, true);
+            if (delegue->etatReglages_)
+                delegue->etatReglages_->commencerEnregistrement();
         };
         vueAccueil_ = new VueAccueil(*etatReglages_, Localisation::partagee(), agent_, std::move(actions));
         fenetreAccueil_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Bienvenue"), vueAccueil_);

@@ -64,12 +64,11 @@ IssueRaccourci Delegue::appliquerRaccourci(const Raccourci &raccourci)
     const IssueRaccourci issue = raccourci_->enregistrer(raccourci, RaccourciGlobal::Mode::exclusifOuPartage);
     qCInfo(Journal::general, "raccourci %s : %s", qUtf8Printable(raccourci.libelle(u"Espace"_s)),
            qUtf8Printable(issue.description()));
-    if (issue.ouvreLaBarre()) {
-        // Le mode de vérification essaie des touches sans toucher aux préférences.
-        if (!enEssai_)
-            preferences_.definirRaccourci(raccourci);
-        mettreAJourMenu();
-    }
+    // Le mode de vérification essaie des touches sans toucher aux préférences.
+    if (issue.ouvreLaBarre() && !enEssai_)
+        preferences_.definirRaccourci(raccourci);
+    // Le menu ne montre que la touche qui ouvre la barre : un échec l'y efface.
+    mettreAJourMenu();
     return issue;
 }
 

@@ -102,6 +102,14 @@ void EtatReglages::changerRaccourci(const Raccourci &raccourci)
     Q_EMIT raccourciChange();
 }
 
+void EtatReglages::changerActif(std::optional<Raccourci> actif)
+{
+    if (actif == actif_)
+        return;
+    actif_ = std::move(actif);
+    Q_EMIT actifChange();
+}
+
 void EtatReglages::changerEnregistrement(bool enregistrement)
 {
     if (enregistrement == enregistrement_)
@@ -121,7 +129,7 @@ void EtatReglages::changerMessage(std::optional<QString> message)
 IssueRaccourci EtatReglages::reprendre()
 {
     const IssueRaccourci issue = appliquer_(raccourci_);
-    actif_ = issue.ouvreLaBarre() ? std::optional(raccourci_) : std::nullopt;
+    changerActif(issue.ouvreLaBarre() ? std::optional(raccourci_) : std::nullopt);
     reessai_.noter(issue.cas == IssueRaccourci::Cas::dejaPris, horloge());
     signaler(issue, raccourci_);
     programmerReessai();
@@ -133,13 +141,13 @@ void EtatReglages::essayer(const Raccourci &nouveau)
     const IssueRaccourci issue = appliquer_(nouveau);
     if (issue.ouvreLaBarre()) {
         changerRaccourci(nouveau);
-        actif_ = nouveau;
+        changerActif(nouveau);
         reessai_.noter(false, horloge());
         signaler(issue, nouveau);
     } else {
         // La touche en service reste la nôtre : elle est enregistrée de nouveau.
         const IssueRaccourci retour = appliquer_(raccourci_);
-        actif_ = retour.ouvreLaBarre() ? std::optional(raccourci_) : std::nullopt;
+        changerActif(retour.ouvreLaBarre() ? std::optional(raccourci_) : std::nullopt);
         reessai_.noter(retour.cas == IssueRaccourci::Cas::dejaPris, horloge());
         if (retour.ouvreLaBarre() || issue.cas == IssueRaccourci::Cas::refuse)
             signaler(issue, nouveau);
@@ -191,7 +199,7 @@ void EtatReglages::commencerEnregistrement()
         return;
     changerMessage(std::nullopt);
     changerEnregistrement(true);
-    actif_.reset();
+    changerActif(std::nullopt);
     reessai_.arreter();
     programmerReessai();
     suspendre_();

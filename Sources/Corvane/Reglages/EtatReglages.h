@@ -65,6 +65,9 @@ public:
     ~EtatReglages() override;
 
     const Raccourci &raccourci() const { return raccourci_; }
+    // La touche qui ouvre la barre en ce moment ; rien quand aucune ne l'ouvre (prise, refusée, ou le temps d'un
+    // enregistrement).
+    const std::optional<Raccourci> &actif() const { return actif_; }
     bool enregistrement() const { return enregistrement_; }
     const std::optional<QString> &messageRaccourci() const { return messageRaccourci_; }
     const std::optional<AideRaccourciPris> &raccourciPris() const { return raccourciPris_; }
@@ -106,6 +109,7 @@ public:
 
 Q_SIGNALS:
     void raccourciChange();
+    void actifChange();
     void enregistrementChange();
     void messageRaccourciChange();
     void raccourciPrisChange();
@@ -132,6 +136,7 @@ private:
     bool lireAccesComplet() const;
 
     void changerRaccourci(const Raccourci &raccourci);
+    void changerActif(std::optional<Raccourci> actif);
     void changerEnregistrement(bool enregistrement);
     void changerMessage(std::optional<QString> message);
 

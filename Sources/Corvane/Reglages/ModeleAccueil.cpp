@@ -63,6 +63,34 @@ void commencer(EtatReglages &etat, bool ouvrirALaSession, const std::function<vo
         commencer();
 }
 
+LigneTouche ligneTouche(const Raccourci &raccourci, const std::optional<Raccourci> &actif, bool enregistrement,
+                        bool essayee, const std::optional<AideRaccourciPris> &pris)
+{
+    LigneTouche ligne;
+    if (actif || enregistrement || !essayee) {
+        ligne.touche = actif.value_or(raccourci).libelleAffiche();
+        return ligne;
+    }
+    const QString aucune = Localisation::texte(u"Pour l'instant, aucune touche n'ouvre la barre.");
+    const QString changer = Localisation::texte(u"Changer le raccourci");
+    ligne.boutonChanger = changer;
+    if (pris) {
+        ligne.titre = Localisation::texte(u"%1 est déjà utilisé sur ce Mac").arg(pris->pris.libelleAffiche());
+        if (pris->repli) {
+            ligne.explication =
+                aucune + u' ' +
+                Localisation::texte(u"Ouvrez plutôt Pimlet avec %1 : il est libre.").arg(pris->repli->libelleAffiche());
+            ligne.boutonRepli = Localisation::texte(u"Utiliser %1").arg(pris->repli->libelleAffiche());
+            return ligne;
+        }
+    } else {
+        ligne.titre = Localisation::texte(u"macOS a refusé ce raccourci.");
+    }
+    ligne.explication =
+        aucune + u' ' + Localisation::texte(u"Choisissez une autre combinaison avec « Changer le raccourci ».");
+    return ligne;
+}
+
 } // namespace ModeleAccueil
 
 } // namespace corvane

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "CorvaneCore/Clavier/AideRaccourciPris.h"
+#include "CorvaneCore/Clavier/Raccourci.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace corvane {
 
@@ -48,6 +52,25 @@ bool inscrireAvantDeCommencer(bool ouvrirALaSession, bool ouvertureSession, bool
 // Le bouton « Commencer » : l'inscription s'il le faut (un échec laisse seulement son message dans l'état),
 // puis `commencer`.
 void commencer(EtatReglages &etat, bool ouvrirALaSession, const std::function<void()> &commencer);
+
+// La ligne de la touche d'ouverture. Tant qu'une touche ouvre la barre, le temps d'en enregistrer une autre, ou avant
+// tout essai d'enregistrement (`essayee` faux) : « Appuyez sur » cette touche. Sinon, jamais une touche qui n'ouvre
+// rien : ce qui l'en empêche, et d'une pression la sortie, le repli libre quand il y en a un, ou le choix d'une autre
+// touche.
+struct LigneTouche
+{
+    // La touche à montrer dans « Appuyez sur … pour ouvrir la barre. » ; rien quand aucune n'ouvre la barre.
+    std::optional<QString> touche;
+    QString titre;
+    QString explication;
+    // « Utiliser … » avec le repli libre ; rien sans repli.
+    std::optional<QString> boutonRepli;
+    QString boutonChanger;
+
+    friend bool operator==(const LigneTouche &, const LigneTouche &) = default;
+};
+LigneTouche ligneTouche(const Raccourci &raccourci, const std::optional<Raccourci> &actif, bool enregistrement,
+                        bool essayee, const std::optional<AideRaccourciPris> &pris);
 
 } // namespace ModeleAccueil
 

@@ -12,6 +12,7 @@
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>
@@ -169,9 +170,11 @@ VueAccueil::VueAccueil(EtatReglages &etat, Localisation &localisation, const Age
     construire();
     connect(&CharteReglages::avis(), &AvisApparence::changee, this, &VueAccueil::colorer);
     connect(&localisation_, &Localisation::langueChangee, this, &VueAccueil::construire);
-    for (const auto signal : {&EtatReglages::raccourciChange, &EtatReglages::ouvertureSessionChange,
-                              &EtatReglages::ouvertureAApprouverChange, &EtatReglages::messageOuvertureChange,
-                              &EtatReglages::accesCompletChange, &EtatReglages::accessibiliteChange})
+    for (const auto signal :
+         {&EtatReglages::raccourciChange, &EtatReglages::actifChange, &EtatReglages::enregistrementChange,
+          &EtatReglages::raccourciPrisChange, &EtatReglages::ouvertureSessionChange,
+          &EtatReglages::ouvertureAApprouverChange, &EtatReglages::messageOuvertureChange,
+          &EtatReglages::accesCompletChange, &EtatReglages::accessibiliteChange})
         connect(&etat_, signal, this, &VueAccueil::relire);
 }
 
@@ -225,14 +228,12 @@ void VueAccueil::construire()
     {
         auto *pas = new QVBoxLayout;
         pas->setSpacing(10);
-        auto *touche = new QHBoxLayout;
-        touche->setSpacing(8);
-        touche->addWidget(texte(Localisation::texte(u"Appuyez sur"), 13.5, corps, false, false));
-        touche_ = new vues::Touche(etat_.raccourci().libelleAffiche(), corps);
-        touche->addWidget(touche_);
-        touche->addWidget(texte(Localisation::texte(u"pour ouvrir la barre."), 13.5, corps, false, false));
-        touche->addStretch(1);
-        pas->addLayout(touche);
+        zoneTouche_ = new QWidget(corps);
+        auto *zone = new QVBoxLayout(zoneTouche_);
+        zone->setContentsMargins(0, 0, 0, 0);
+        zone->setSpacing(8);
+        ligneTouchePosee_.reset();
+        pas->addWidget(zoneTouche_);
         consigneAgent_ = texte(TextesAssistant::consigneAccueil(agent_), 13.5, corps);
         pas->addWidget(consigneAgent_);
         pile->addLayout(pas);
@@ -310,18 +311,75 @@ void VueAccueil::construire()
     relire();
 }
 
+void VueAccueil::poserTouche()
+{
+    ligneTouche_ = ModeleAccueil::ligneTouche(etat_.raccourci(), etat_.actif(), etat_.enregistrement(),
+                                              etat_.reessai().dernierEssai.has_value(), etat_.raccourciPris());
+    // Refaite seulement quand elle change : les autorisations se relisent toutes les 2 s.
+    if (ligneTouchePosee_ == ligneTouche_)
+        return;
+    ligneTouchePosee_ = ligneTouche_;
+    QLayout *zone = zoneTouche_->layout();
+    while (QLayoutItem *item = zone->takeAt(0)) {
+        if (QWidget *ancien = item->widget()) {
+            ancien->hide();
+            ancien->deleteLater();
+        }
+        delete item->layout();
+        delete item;
+    }
+    repli_ = nullptr;
+    changer_ = nullptr;
+    if (ligneTouche_.touche)
+        qCInfo(Journal::general, "accueil : appuyez sur %s", qUtf8Printable(*ligneTouche_.touche));
+    else
+        qCInfo(Journal::general, "accueil : aucune touche n'ouvre la barre, %s",
+               ligneTouche_.boutonRepli ? qUtf8Printable(*ligneTouche_.boutonRepli) : "pas de repli");
+    auto *ligne = new QWidget(zoneTouche_);
+    if (ligneTouche_.touche) {
+        auto *rangee = new QHBoxLayout(ligne);
+        rangee->setContentsMargins(0, 0, 0, 0);
+        rangee->setSpacing(8);
+        rangee->addWidget(texte(Localisation::texte(u"Appuyez sur"), 13.5, ligne, false, false));
+        rangee->addWidget(new vues::Touche(*ligneTouche_.touche, ligne));
+        rangee->addWidget(texte(Localisation::texte(u"pour ouvrir la barre."), 13.5, ligne, false, false));
+        rangee->addStretch(1);
+        zone->addWidget(ligne);
+        return;
+    }
+    // Aucune touche n'ouvre la barre : ce qui l'empêche, et la sortie d'une pression.
+    auto *pile = new QVBoxLayout(ligne);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(6);
+    auto *titre = texte(ligneTouche_.titre, 13.5, ligne, false, true, QFont::DemiBold);
+    titre->marquerTitre();
+    pile->addWidget(titre);
+    pile->addWidget(texte(ligneTouche_.explication, 13, ligne, true));
+    auto *boutons = new QHBoxLayout;
+    boutons->setContentsMargins(0, 4, 0, 0);
+    boutons->setSpacing(8);
+    if (ligneTouche_.boutonRepli) {
+        repli_ = new BoutonReglages(*ligneTouche_.boutonRepli, BoutonReglages::Genre::or_, ligne);
+        connect(repli_, &QAbstractButton::clicked, this, [this] { etat_.utiliserRepli(); });
+        boutons->addWidget(repli_);
+    }
+    changer_ = new BoutonReglages(ligneTouche_.boutonChanger,
+                                  repli_ ? BoutonReglages::Genre::simple : BoutonReglages::Genre::or_, ligne);
+    connect(changer_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.changerRaccourci)
+            actions_.changerRaccourci();
+    });
+    boutons->addWidget(changer_);
+    boutons->addStretch(1);
+    pile->addLayout(boutons);
+    zone->addWidget(ligne);
+    // La sortie est sous le clavier : Espace la prend, Entrée reste à « Commencer ».
+    (repli_ ? repli_ : changer_)->setFocus(Qt::OtherFocusReason);
+}
+
 void VueAccueil::relire()
 {
-    if (auto *touche = qobject_cast<vues::Touche *>(touche_);
-        touche && touche->symbole() != etat_.raccourci().libelleAffiche()) {
-        auto *nouvelle = new vues::Touche(etat_.raccourci().libelleAffiche(), touche->parentWidget());
-        if (QLayout *rangee = touche->parentWidget()->layout()) {
-            if (auto *item = rangee->replaceWidget(touche, nouvelle))
-                delete item;
-        }
-        delete touche;
-        touche_ = nouvelle;
-    }
+    poserTouche();
     accesComplet_->afficher(ligneAccesComplet(etat_.accesComplet()));
     accessibilite_->afficher(ligneAccessibilite(etat_.accessibilite()));
     const ModeleAccueil::Interrupteur etat = ModeleAccueil::interrupteur(etat_.ouvertureSession(), ouvrirALaSession_);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -64,6 +65,8 @@ public:
         std::function<void()> ouvrirOuvertureSession;
         // La demande d'accessibilité a déjà été montrée une fois.
         std::function<bool()> demandeAccessibiliteMontree;
+        // « Changer le raccourci » quand aucune touche n'ouvre la barre : les réglages, une nouvelle touche.
+        std::function<void()> changerRaccourci;
     };
 
     VueAccueil(EtatReglages &etat, Localisation &localisation, const Agent &agent, Actions actions,
@@ -77,6 +80,10 @@ public:
     StyleBascule *interrupteur() const { return interrupteur_; }
     VueLigneAutorisation *ligneAccesComplet() const { return accesComplet_; }
     VueLigneAutorisation *ligneAccessibilite() const { return accessibilite_; }
+    // Ce que dit la ligne de la touche d'ouverture ; ses deux boutons quand aucune touche n'ouvre la barre.
+    const ModeleAccueil::LigneTouche &ligneTouche() const { return ligneTouche_; }
+    BoutonReglages *boutonRepli() const { return repli_; }
+    BoutonReglages *boutonChanger() const { return changer_; }
     int constructions() const { return constructions_; }
 
 protected:
@@ -85,6 +92,7 @@ protected:
 private:
     void construire();
     void relire();
+    void poserTouche();
     void colorer();
     LigneAutorisation ligneAccesComplet(bool accordee) const;
     LigneAutorisation ligneAccessibilite(bool accordee) const;
@@ -95,7 +103,11 @@ private:
     Actions actions_;
     bool ouvrirALaSession_ = true;
     QWidget *corps_ = nullptr;
-    QWidget *touche_ = nullptr;
+    QWidget *zoneTouche_ = nullptr;
+    std::optional<ModeleAccueil::LigneTouche> ligneTouchePosee_;
+    ModeleAccueil::LigneTouche ligneTouche_;
+    BoutonReglages *repli_ = nullptr;
+    BoutonReglages *changer_ = nullptr;
     TexteReglages *consigneAgent_ = nullptr;
     VueLigneAutorisation *accesComplet_ = nullptr;
     VueLigneAutorisation *accessibilite_ = nullptr;

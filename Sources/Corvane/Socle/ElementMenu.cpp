@@ -60,12 +60,12 @@ void garnir(QMenu &menu, const QList<ElementMenu> &elements)
             garnir(*sousMenu, element.sousMenu);
             continue;
         }
-        QAction *action = menu.addAction(element.titre);
+        // Après une tabulation, le menu montre les touches dans sa colonne de droite, telles quelles : les
+        // touches du menu sont saisies ailleurs (par tout le bureau, ou dans la barre), jamais ici.
+        QAction *action =
+            menu.addAction(element.touches.isEmpty() ? element.titre : element.titre + u'\t' + element.touches);
         montrerSousTitre(menu, *action, element.sousTitre);
         action->setEnabled(element.actif);
-        action->setShortcut(element.touches);
-        // Le raccourci se montre dans le menu ; la touche d'ouverture est saisie par tout le bureau, pas ici.
-        action->setShortcutContext(Qt::WidgetShortcut);
         if (element.coche) {
             action->setCheckable(true);
             action->setChecked(true);

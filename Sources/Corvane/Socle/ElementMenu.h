@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QList>
 #include <QString>
 
@@ -25,7 +24,9 @@ struct ElementMenu
     Sorte sorte = Sorte::action;
     QString titre;
     bool actif = true;
-    QKeySequence touches;
+    // Les touches montrées à droite du titre, nommées comme le programme les nomme dans la langue de l'interface
+    // (Alt+Espace, Ctrl+,) ; vide sans touches. Jamais celles de Qt, en anglais (Space, Meta).
+    QString touches;
     bool coche = false;
     // Nom d'une image de symbole ; vide sans image.
     QString symbole;

@@ -90,6 +90,12 @@ Raccourci Raccourci::parDefaut()
     return {static_cast<quint16>(ToucheSpeciale::espace), Modificateurs::option, std::nullopt};
 }
 
+Raccourci Raccourci::repli()
+{
+    return {static_cast<quint16>(ToucheSpeciale::espace), Modificateurs::option | Modificateurs::majuscule,
+            std::nullopt};
+}
+
 Raccourci Raccourci::commandeEspace()
 {
     return {static_cast<quint16>(ToucheSpeciale::espace), Modificateurs::commande, std::nullopt};

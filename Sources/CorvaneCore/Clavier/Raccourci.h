@@ -133,6 +133,10 @@ struct Raccourci
 
     // Option-Espace : la touche d'ouverture quand aucune n'est enregistrée ou qu'elle n'est pas valable.
     static Raccourci parDefaut();
+    // Option-Majuscule-Espace (Alt+Maj+Espace) : le repli proposé quand la touche est prise ou partagée. Alt+Espace
+    // est le menu de fenêtre d'openbox, IceWM, Xfce et GNOME, et le lanceur de KDE ; aucun de ces bureaux ne tient
+    // celle-ci dans ses réglages d'origine (Ctrl+Alt+Espace est à IceWM, Super+Espace à GNOME).
+    static Raccourci repli();
     // Commande-Espace, le raccourci de recherche du système.
     static Raccourci commandeEspace();
 

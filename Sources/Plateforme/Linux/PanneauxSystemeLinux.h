@@ -2,14 +2,45 @@
 
 #include "Plateforme/PanneauxSysteme.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
 namespace plateforme {
 
-// Les bureaux Linux n'ont pas ces panneaux : toute adresse est refusée, et l'appelant suit son
-// chemin d'échec.
+// Les bureaux Linux n'ont pas les panneaux du système par adresse : toute adresse est refusée, et l'appelant suit
+// son chemin d'échec. Les réglages des raccourcis clavier sont ceux du bureau en service (XDG_CURRENT_DESKTOP) :
+// GNOME, KDE et Xfce en ont chacun un programme ; un autre bureau, ou un programme absent, n'en a pas.
 class PanneauxSystemeLinux final : public PanneauxSysteme
 {
 public:
+    struct Programme
+    {
+        QString executable;
+        QStringList arguments;
+
+        friend bool operator==(const Programme &, const Programme &) = default;
+    };
+
+    // `bureau` : la valeur de XDG_CURRENT_DESKTOP (des noms séparés par « : ») ; `trouver` rend le chemin d'un
+    // exécutable du PATH, vide quand il n'y est pas.
+    explicit PanneauxSystemeLinux(QString bureau = courant(), std::function<QString(const QString &)> trouver = {});
+
     [[nodiscard]] bool ouvrir(const QUrl &) override { return false; }
+    [[nodiscard]] bool aReglagesClavier() const override { return reglagesClavier().has_value(); }
+    [[nodiscard]] bool ouvrirReglagesClavier() override;
+
+    // Le programme des réglages du clavier de ce bureau, chemin complet ; rien sans lui.
+    std::optional<Programme> reglagesClavier() const;
+
+    // XDG_CURRENT_DESKTOP, tel que la session le donne.
+    static QString courant();
+
+private:
+    QString bureau_;
+    std::function<QString(const QString &)> trouver_;
 };
 
 } // namespace plateforme

@@ -14,11 +14,24 @@ public:
     QSet<QUrl> refusees;
     // Toutes les demandes, acceptées ou refusées, dans l'ordre.
     QList<QUrl> demandes;
+    // Le bureau joué a des réglages du clavier ; combien de fois on les a ouverts.
+    bool reglagesClavier = true;
+    int ouverturesClavier = 0;
 
     [[nodiscard]] bool ouvrir(const QUrl &adresse) override
     {
         demandes.append(adresse);
         return !refusees.contains(adresse);
+    }
+
+    [[nodiscard]] bool aReglagesClavier() const override { return reglagesClavier; }
+
+    [[nodiscard]] bool ouvrirReglagesClavier() override
+    {
+        if (!reglagesClavier)
+            return false;
+        ++ouverturesClavier;
+        return true;
     }
 };
 

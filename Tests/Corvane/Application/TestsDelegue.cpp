@@ -860,25 +860,46 @@ TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
     EXPECT_EQ(banc.entree(u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s).symbole,
               u"exclamationmark.triangle"_s);
     // Les touches dans les fenêtres du programme : la commande est Ctrl, jamais la touche Super.
-    EXPECT_EQ(banc.entree(u"Réglages…"_s).touches.toString(QKeySequence::NativeText), u"Ctrl+,"_s);
-    EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches.toString(QKeySequence::NativeText), u"Ctrl+Q"_s);
+    EXPECT_EQ(banc.entree(u"Réglages…"_s).touches, u"Ctrl+,"_s);
+    EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches, u"Ctrl+Q"_s);
 }
 
-TEST(Delegue, OuvrirLaBarreMontreLaTouchePourLaBarreDEspaceSeulement)
+// À côté de « Ouvrir la barre », la touche qui l'ouvre en ce moment, nommée comme le programme la nomme dans la
+// langue de l'interface ; rien quand aucune ne l'ouvre.
+TEST(Delegue, OuvrirLaBarreMontreLaToucheQuiLOuvreSeulement)
 {
-    Banc banc;
-    banc.demarrer();
-    EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches, QKeySequence(Qt::AltModifier | Qt::Key_Space));
-    Raccourci controleOptionK{40, Raccourci::Modificateurs::controle | Raccourci::Modificateurs::option, u"k"_s};
-    banc.preferences.definirRaccourci(controleOptionK);
-    EXPECT_TRUE(banc.entree(u"Ouvrir la barre"_s).touches.isEmpty());
-    Raccourci tous{49,
-                   Raccourci::Modificateurs::controle | Raccourci::Modificateurs::majuscule |
-                       Raccourci::Modificateurs::commande,
-                   std::nullopt};
-    banc.preferences.definirRaccourci(tous);
-    EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches,
-              QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_Space));
+    using Occupation = plateforme::TouchesGlobalesSimulees::Occupation;
+    {
+        Banc banc;
+        banc.demarrer();
+        EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches, u"Alt+Espace"_s);
+    }
+    {
+        Banc banc;
+        banc.occuper(Raccourci::parDefaut(), Occupation::priseSeule);
+        banc.demarrer();
+        ASSERT_FALSE(banc.delegue->etatReglages().actif());
+        EXPECT_TRUE(banc.entree(u"Ouvrir la barre"_s).touches.isEmpty());
+        // Le repli pris d'une pression ouvre la barre : le menu le montre.
+        banc.delegue->etatReglages().utiliserRepli();
+        EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches, u"Alt+Maj+Espace"_s);
+        // Le temps d'enregistrer une autre touche, aucune n'ouvre la barre.
+        banc.delegue->etatReglages().commencerEnregistrement();
+        EXPECT_TRUE(banc.entree(u"Ouvrir la barre"_s).touches.isEmpty());
+        banc.delegue->etatReglages().annulerEnregistrement();
+        EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches, u"Alt+Maj+Espace"_s);
+    }
+    {
+        Banc banc;
+        banc.francais.localisation().appliquer(LangueInterface::de);
+        Raccourci superMajEspace{49, Raccourci::Modificateurs::commande | Raccourci::Modificateurs::majuscule,
+                                 std::nullopt};
+        banc.preferences.definirRaccourci(superMajEspace);
+        banc.demarrer();
+        // Ni « Space » ni « Meta » : les noms du programme, dans la langue de l'interface.
+        EXPECT_EQ(banc.entree(Localisation::texte(u"Ouvrir la barre")).touches, u"Umschalt+Super+Leertaste"_s);
+        EXPECT_EQ(banc.entree(Localisation::texte(u"Quitter Pimlet")).touches, u"Strg+Q"_s);
+    }
 }
 
 TEST(Delegue, LesActionsDuMenu)
@@ -910,12 +931,15 @@ TEST(Delegue, LeMenuSeRefaitAvantDeSOuvrirEtAuxChangements)
     auto textes = [menu] {
         QStringList t;
         for (const QAction *action : menu->actions())
-            t.append(action->isSeparator() ? u"—"_s : action->text());
+            t.append(action->isSeparator() ? u"—"_s : action->text().section(u'\t', 0, 0));
         return t;
     };
     EXPECT_EQ(textes(), banc.titresMenu());
-    EXPECT_EQ(menu->actions().at(3)->text(), u"Ouvrir la barre"_s);
-    EXPECT_EQ(menu->actions().at(3)->shortcut(), QKeySequence(Qt::AltModifier | Qt::Key_Space));
+    // Les touches après une tabulation, que le menu montre à droite telles quelles ; aucun raccourci de Qt, qui
+    // les nommerait en anglais.
+    EXPECT_EQ(menu->actions().at(3)->text(), u"Ouvrir la barre\tAlt+Espace"_s);
+    EXPECT_TRUE(menu->actions().at(3)->shortcut().isEmpty());
+    EXPECT_EQ(menu->actions().last()->text(), u"Quitter Pimlet\tCtrl+Q"_s);
 
     // Un changement sans signal se voit à l'ouverture.
     banc.rangeur->manquante = true;
@@ -1121,6 +1145,31 @@ TEST(Delegue, LaToucheDOuvertureSEnregistreAuDemarrageEtBasculeLaBarre)
     EXPECT_FALSE(d.controleur().estAffichee());
 }
 
+// Alt+Espace pris au démarrage (le menu de fenêtre d'openbox, IceWM, Xfce, GNOME) : le repli offert est Alt+Maj+Espace,
+// qu'aucun de ces bureaux ne tient ; la touche choisie n'est pas remplacée sans une pression.
+TEST(Delegue, UneTouchePriseAuDemarrageOffreAltMajEspace)
+{
+    Banc banc;
+    banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::priseSeule);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    const std::optional<AideRaccourciPris> &aide = d.etatReglages().raccourciPris();
+    ASSERT_TRUE(aide.has_value());
+    EXPECT_EQ(aide->repli, Raccourci::repli());
+    EXPECT_TRUE(aide->enAttente);
+    EXPECT_EQ(d.raccourci().actuel(), std::nullopt);
+    EXPECT_EQ(d.etatReglages().raccourci(), Raccourci::parDefaut());
+    // L'accueil le dit, et son bouton prend le repli.
+    ASSERT_NE(d.vueAccueil(), nullptr);
+    EXPECT_FALSE(d.vueAccueil()->ligneTouche().touche);
+    ASSERT_NE(d.vueAccueil()->boutonRepli(), nullptr);
+    d.vueAccueil()->boutonRepli()->click();
+    EXPECT_EQ(d.raccourci().actuel(), Raccourci::repli());
+    EXPECT_EQ(banc.preferences.raccourci(), Raccourci::repli());
+    EXPECT_EQ(banc.appuyer(Raccourci::repli()), 1);
+    EXPECT_TRUE(d.controleur().estAffichee());
+}
+
 TEST(Delegue, UneToucheRefuseeOuPriseOuvreLesReglagesSurGeneral)
 {
     using Occupation = plateforme::TouchesGlobalesSimulees::Occupation;
@@ -1169,12 +1218,12 @@ TEST(Delegue, AppliquerUneToucheLaRetientEtRefaitLeMenu)
     banc.demarrer();
     EXPECT_EQ(banc.delegue->appliquerRaccourci(controleEspace), IssueRaccourci::enregistre());
     EXPECT_EQ(banc.preferences.raccourci(), controleEspace);
-    QKeySequence touches;
+    QString touches;
     for (const QAction *action : banc.delegue->menuEtat()->actions()) {
-        if (action->text() == u"Ouvrir la barre"_s)
-            touches = action->shortcut();
+        if (action->text().startsWith(u"Ouvrir la barre\t"_s))
+            touches = action->text().section(u'\t', 1);
     }
-    EXPECT_EQ(touches, QKeySequence(Qt::ControlModifier | Qt::Key_Space));
+    EXPECT_EQ(touches, u"Ctrl+Espace"_s);
     // Une touche prise ne touche pas aux préférences.
     const Raccourci prise{40, Raccourci::Modificateurs::commande, u"k"_s};
     banc.occuper(prise, plateforme::TouchesGlobalesSimulees::Occupation::priseSeule);

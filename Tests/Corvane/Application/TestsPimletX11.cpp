@@ -14,16 +14,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPixmap>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -307,6 +311,47 @@ protected:
                                    nombre(u"Width"_s), nombre(u"Height"_s))};
     }
 
+    // L'image de la fenêtre telle que le serveur la montre.
+    static QImage image(const QString &id)
+    {
+        QScreen *ecran = QGuiApplication::primaryScreen();
+        return ecran ? ecran->grabWindow(WId(id.toULongLong())).toImage() : QImage();
+    }
+
+    // Le milieu des pixels que `teinte` reconnaît sous l'en-tête de la fenêtre (ses 180 premiers pixels), dans la
+    // fenêtre ; rien quand il y en a moins qu'un bouton n'en montre.
+    static std::optional<QPoint> zoneDeTeinte(const QString &id, const std::function<bool(const QColor &)> &teinte)
+    {
+        const QImage vue = image(id);
+        QRect zone;
+        int nombre = 0;
+        for (int y = 180; y < vue.height(); ++y) {
+            for (int x = 0; x < vue.width(); ++x) {
+                if (!teinte(vue.pixelColor(x, y)))
+                    continue;
+                zone = zone.united(QRect(x, y, 1, 1));
+                ++nombre;
+            }
+        }
+        if (nombre < 400)
+            return std::nullopt;
+        return zone.center();
+    }
+    // Le bouton doré du kit (un dégradé de laiton), celui du repli.
+    static std::optional<QPoint> boutonDore(const QString &id)
+    {
+        return zoneDeTeinte(id, [](const QColor &c) {
+            return c.red() >= 200 && c.green() >= 140 && c.green() <= 215 && c.blue() <= 140 &&
+                   c.red() - c.blue() >= 100;
+        });
+    }
+    // Le bouton bleu du kit, « Commencer ».
+    static bool boutonBleu(const QString &id)
+    {
+        return zoneDeTeinte(id, [](const QColor &c) { return c.blue() >= 180 && c.red() <= 80 && c.green() <= 100; })
+            .has_value();
+    }
+
     QTemporaryDir maison_;
     QTemporaryDir execution_;
     std::unique_ptr<QProcess> zone_;
@@ -315,7 +360,112 @@ protected:
     QString sortie_;
 };
 
+// Alt+Espace (code 49 et Alt) libre pour un autre client du serveur, à l'instant : un essai de saisie, rendu aussitôt.
+bool altEspaceLibre()
+{
+    plateforme::TouchesGlobalesX11 sonde(ServeurX::courant()->affichage().toLocal8Bit());
+    const plateforme::TouchesGlobales::Essai essai =
+        sonde.enregistrer(49, plateforme::TouchesGlobales::option, 7, true);
+    if (essai.reference)
+        sonde.retirer(*essai.reference);
+    return essai.enregistree();
+}
+
+// La configuration d'origine d'openbox sans son menu de fenêtre sur Alt+Espace.
+QByteArray sansAltEspace(const QByteArray &origine)
+{
+    static const QRegularExpression menu(u"<keybind key=\"A-space\">.*?</keybind>"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return QString::fromUtf8(origine).remove(menu).toUtf8();
+}
+
+// Le temps d'un essai, openbox sans Alt+Espace ; sa configuration d'origine revient ensuite, quoi qu'il arrive.
+struct AltEspaceRendu
+{
+    AltEspaceRendu()
+    {
+        const QByteArray origine = ServeurX::configurationOrigine();
+        EXPECT_TRUE(origine.contains("<keybind key=\"A-space\">"));
+        pret = ServeurX::courant()->configurerGestionnaire(sansAltEspace(origine), altEspaceLibre);
+    }
+    ~AltEspaceRendu()
+    {
+        EXPECT_TRUE(ServeurX::courant()->configurerGestionnaire(ServeurX::configurationOrigine(),
+                                                                [] { return !altEspaceLibre(); }));
+    }
+    bool pret = false;
+};
+
 } // namespace
+
+// Un nouvel utilisateur sous openbox tel que livré : Alt+Espace est son menu de fenêtre. La saisie est refusée,
+// l'accueil ne promet pas la touche, il offre Alt+Maj+Espace ; un clic sur ce bouton doré le prend, et la barre
+// s'ouvre avec lui.
+TEST_F(PimletX11, AltEspacePrisParOpenboxLAccueilOffreLeRepliQuiOuvreLaBarre)
+{
+    ASSERT_FALSE(altEspaceLibre()) << "openbox ne tient pas Alt+Espace";
+    lancerPimlet();
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌥Espace : déjà pris par une autre appli"_s)) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"accueil : aucune touche n'ouvre la barre, Utiliser Alt+Maj+Espace"_s))
+        << journal().toStdString();
+    EXPECT_FALSE(journal().contains(u"accueil : appuyez sur"_s)) << journal().toStdString();
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString();
+
+    // Les réglages s'ouvrent aussi, sur Général : l'accueil passe devant eux, comme d'un clic sur sa barre de titre.
+    ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
+        << arbre().toStdString();
+    // Ce qu'on voit : sous l'en-tête, le bouton doré du repli ; on clique en son milieu, comme une main. Le
+    // gestionnaire peut encore ranger les fenêtres qui viennent de s'ouvrir : on recommence jusqu'à la pression.
+    bool presse = false;
+    for (int essai = 0; essai < 5 && !presse; ++essai) {
+        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+        xdotool({u"windowraise"_s, accueil->first});
+        // Le clic tombe sur l'accueil, pas sur le même bouton de la carte des réglages.
+        const auto actif = [&] {
+            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed() ==
+                   accueil->first;
+        };
+        if (!attendreQue(actif, std::chrono::seconds(5)))
+            continue;
+        std::optional<QPoint> bouton;
+        ASSERT_TRUE(attendreQue([&] { return (bouton = boutonDore(accueil->first)).has_value(); }))
+            << journal().toStdString();
+        const QPoint ecran = accueil->second.topLeft() + *bouton;
+        xdotool({u"mousemove"_s, QString::number(ecran.x()), QString::number(ecran.y()), u"click"_s, u"1"_s});
+        presse = attendreQue([&] { return journal().contains(u"raccourci ⌥⇧Espace : enregistré"_s); },
+                             std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(presse) << journal().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"accueil : appuyez sur Alt+Maj+Espace"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([&] { return !boutonDore(accueil->first); })) << journal().toStdString();
+
+    xdotool({u"key"_s, u"alt+shift+space"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"2+3"_s);
+    ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
+    EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
+}
+
+// Le même premier démarrage, Alt+Espace libre : l'accueil habituel, « Appuyez sur Alt+Espace », sans bouton doré.
+TEST_F(PimletX11, AltEspaceLibreLAccueilHabituel)
+{
+    const AltEspaceRendu rendu;
+    ASSERT_TRUE(rendu.pret);
+    lancerPimlet();
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌥Espace : enregistré"_s)) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"accueil : appuyez sur Alt+Espace"_s)) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(u"accueil : aucune touche"_s)) << journal().toStdString();
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString();
+    // La fenêtre est dessinée (le bleu de « Commencer ») : aucun bouton doré sous l'en-tête.
+    ASSERT_TRUE(attendreQue([&] { return boutonBleu(accueil->first); })) << journal().toStdString();
+    EXPECT_FALSE(boutonDore(accueil->first));
+    xdotool({u"key"_s, u"alt+space"_s});
+    EXPECT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+}
 
 TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
 {

@@ -35,8 +35,9 @@ public:
     int suspensions = 0;
     std::unique_ptr<corvane::EtatReglages> etat;
 
-    // L'état des réglages sur cette touche, le dossier personnel du banc valant « accès complet ».
-    corvane::EtatReglages &creerEtat(const corvane::Raccourci &raccourci = corvane::Raccourci::parDefaut())
+    // L'état des réglages sur cette touche et ce repli, le dossier personnel du banc valant « accès complet ».
+    corvane::EtatReglages &creerEtat(const corvane::Raccourci &raccourci = corvane::Raccourci::parDefaut(),
+                                     const corvane::Raccourci &repli = corvane::Raccourci::parDefaut())
     {
         etat = std::make_unique<corvane::EtatReglages>(
             raccourci,
@@ -48,8 +49,7 @@ public:
                 ++suspensions;
                 global.retirer();
             },
-            corvane::Raccourci::parDefaut(),
-            corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, maison.path()});
+            repli, corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, maison.path()});
         return *etat;
     }
 

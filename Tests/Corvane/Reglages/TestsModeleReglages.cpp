@@ -137,6 +137,60 @@ TEST(ModeleReglages, LaCarteDIdentiteSuitLEtatSignale)
         EXPECT_EQ(ModeleReglages::identite(u"2.4.1"_s, c.etat), c.attendue);
 }
 
+// La ligne de la touche : « Appuyez sur » seulement quand une touche ouvre la barre (ou qu'aucun essai n'a été fait,
+// ou le temps d'un enregistrement) ; sinon ce qui l'empêche et la sortie d'une pression.
+TEST(ModeleAccueil, LaLigneDeLaToucheNePrometQueCeQuiOuvreLaBarre)
+{
+    RemplacementLocalisation francais(LangueInterface::fr);
+    using ModeleAccueil::LigneTouche;
+    const Raccourci altEspace = Raccourci::parDefaut();
+    const Raccourci repli = Raccourci::repli();
+    const AideRaccourciPris prisAvecRepli{altEspace, AideRaccourciPris::Cause::autre, repli, true};
+    const AideRaccourciPris prisSansRepli{altEspace, AideRaccourciPris::Cause::autre, std::nullopt, true};
+    const QString aucune = u"Pour l'instant, aucune touche n'ouvre la barre. "_s;
+    const struct
+    {
+        const char *nom;
+        std::optional<Raccourci> actif;
+        bool enregistrement;
+        bool essayee;
+        std::optional<AideRaccourciPris> pris;
+        LigneTouche attendue;
+    } cas[] = {
+        {"ouvre", altEspace, false, true, std::nullopt, {u"Alt+Espace"_s, {}, {}, {}, {}}},
+        {"repli en service", repli, false, true, std::nullopt, {u"Alt+Maj+Espace"_s, {}, {}, {}, {}}},
+        {"pas encore essayée", std::nullopt, false, false, std::nullopt, {u"Alt+Espace"_s, {}, {}, {}, {}}},
+        {"enregistrement", std::nullopt, true, true, prisAvecRepli, {u"Alt+Espace"_s, {}, {}, {}, {}}},
+        {"prise, repli libre",
+         std::nullopt,
+         false,
+         true,
+         prisAvecRepli,
+         {std::nullopt, u"Alt+Espace est déjà utilisé sur cet ordinateur"_s,
+          aucune + u"Ouvrez plutôt Pimlet avec Alt+Maj+Espace : il est libre."_s, u"Utiliser Alt+Maj+Espace"_s,
+          u"Changer le raccourci"_s}},
+        {"prise, sans repli",
+         std::nullopt,
+         false,
+         true,
+         prisSansRepli,
+         {std::nullopt, u"Alt+Espace est déjà utilisé sur cet ordinateur"_s,
+          aucune + u"Choisissez une autre combinaison avec « Changer le raccourci »."_s, std::nullopt,
+          u"Changer le raccourci"_s}},
+        {"refusée",
+         std::nullopt,
+         false,
+         true,
+         std::nullopt,
+         {std::nullopt, u"Le système a refusé ce raccourci."_s,
+          aucune + u"Choisissez une autre combinaison avec « Changer le raccourci »."_s, std::nullopt,
+          u"Changer le raccourci"_s}},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(ModeleAccueil::ligneTouche(altEspace, c.actif, c.enregistrement, c.essayee, c.pris), c.attendue)
+            << c.nom;
+}
+
 TEST(ModeleAccueil, LInterrupteurEstCocheEtGriseQuandLOuvertureEstEnPlace)
 {
     using Interrupteur = ModeleAccueil::Interrupteur;

@@ -278,6 +278,45 @@ struct VueAccueilTest : testing::Test, essais::BancReglages
 
 } // namespace
 
+// Alt+Espace pris au démarrage (le menu de fenêtre du gestionnaire) : l'accueil ne promet pas la touche, il dit
+// qu'elle est prise et offre le repli libre ; une pression sur « Utiliser … » le prend, et l'accueil le montre.
+TEST_F(VueAccueilTest, UneTouchePriseNeSePrometPasEtLeRepliSePrendDUnePression)
+{
+    occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::priseSeule, -9878);
+    creerEtat(Raccourci::parDefaut(), Raccourci::repli());
+    int changements = 0;
+    VueAccueil::Actions actions;
+    actions.changerRaccourci = [&changements] { ++changements; };
+    ASSERT_FALSE(etat->reprendre().ouvreLaBarre());
+    const auto vue = std::make_unique<VueAccueil>(*etat, Localisation::partagee(), agent, std::move(actions));
+    EXPECT_FALSE(vue->ligneTouche().touche);
+    EXPECT_EQ(vue->ligneTouche().titre, u"Alt+Espace est déjà utilisé sur cet ordinateur"_s);
+    ASSERT_NE(vue->boutonRepli(), nullptr);
+    EXPECT_EQ(vue->boutonRepli()->text(), u"Utiliser Alt+Maj+Espace"_s);
+    ASSERT_NE(vue->boutonChanger(), nullptr);
+    vue->boutonChanger()->click();
+    EXPECT_EQ(changements, 1);
+
+    vue->boutonRepli()->click();
+    EXPECT_EQ(global.actuel(), Raccourci::repli());
+    EXPECT_EQ(vue->ligneTouche().touche, u"Alt+Maj+Espace"_s);
+    EXPECT_EQ(vue->boutonRepli(), nullptr);
+    EXPECT_EQ(vue->boutonChanger(), nullptr);
+}
+
+// Libre, la touche se montre comme toujours ; le temps d'enregistrer une autre touche aussi.
+TEST_F(VueAccueilTest, UneToucheLibreSeMontre)
+{
+    creerEtat(Raccourci::parDefaut(), Raccourci::repli());
+    ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
+    const auto vue = accueil();
+    EXPECT_EQ(vue->ligneTouche().touche, u"Alt+Espace"_s);
+    EXPECT_EQ(vue->boutonRepli(), nullptr);
+    etat->commencerEnregistrement();
+    EXPECT_EQ(vue->ligneTouche().touche, u"Alt+Espace"_s);
+    etat->annulerEnregistrement();
+}
+
 TEST_F(VueAccueilTest, LOuvertureDejaEnPlaceEstCocheeGriseeEtPasRetouchee)
 {
     session.inscrit = true;

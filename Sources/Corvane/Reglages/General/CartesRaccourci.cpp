@@ -135,10 +135,10 @@ void CarteRaccourci::paintEvent(QPaintEvent *)
 
 CarteRaccourciPris::CarteRaccourciPris(const AideRaccourciPris &aide, std::function<void()> utiliserRepli,
                                        std::function<void(ModeleGeneral::PanneauClavier)> ouvrirPanneau,
-                                       QWidget *parent)
+                                       bool reglagesDisponibles, QWidget *parent)
     : CarteRaccourci(Genre::prise, parent)
 {
-    const ModeleGeneral::CartePris modele = ModeleGeneral::cartePris(aide);
+    const ModeleGeneral::CartePris modele = ModeleGeneral::cartePris(aide, reglagesDisponibles);
     ajouterTexte(modele.titre, true);
     ajouterTexte(modele.introduction, false);
     for (const QString &etape : modele.etapes)
@@ -154,14 +154,17 @@ CarteRaccourciPris::CarteRaccourciPris(const AideRaccourciPris &aide, std::funct
         });
         boutons.append(repli_);
     }
-    reglages_ = new BoutonReglages(modele.boutonReglages,
-                                   modele.reglagesEnOr ? BoutonReglages::Genre::or_ : BoutonReglages::Genre::simple);
-    connect(reglages_, &QAbstractButton::clicked, this, [ouvrirPanneau, panneau = modele.panneau] {
-        if (ouvrirPanneau)
-            ouvrirPanneau(panneau);
-    });
-    boutons.append(reglages_);
-    ajouterBoutons(boutons);
+    if (!modele.boutonReglages.isEmpty()) {
+        reglages_ = new BoutonReglages(modele.boutonReglages, modele.reglagesEnOr ? BoutonReglages::Genre::or_
+                                                                                  : BoutonReglages::Genre::simple);
+        connect(reglages_, &QAbstractButton::clicked, this, [ouvrirPanneau, panneau = modele.panneau] {
+            if (ouvrirPanneau)
+                ouvrirPanneau(panneau);
+        });
+        boutons.append(reglages_);
+    }
+    if (!boutons.isEmpty())
+        ajouterBoutons(boutons);
 }
 
 // --- CarteRaccourciPartage

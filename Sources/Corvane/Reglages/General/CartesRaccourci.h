@@ -52,9 +52,12 @@ class CarteRaccourciPris : public CarteRaccourci
 
 public:
     // `ouvrirPanneau` ouvre le panneau des réglages du système que la carte nomme.
+    // `reglagesDisponibles` faux : le bureau n'a pas de réglages du clavier, la carte n'a pas ce bouton.
     CarteRaccourciPris(const AideRaccourciPris &aide, std::function<void()> utiliserRepli,
-                       std::function<void(ModeleGeneral::PanneauClavier)> ouvrirPanneau, QWidget *parent = nullptr);
+                       std::function<void(ModeleGeneral::PanneauClavier)> ouvrirPanneau,
+                       bool reglagesDisponibles = true, QWidget *parent = nullptr);
 
+    // Rien quand le bureau n'a pas de réglages du clavier.
     BoutonReglages *boutonReglages() const { return reglages_; }
 
 private:

@@ -69,7 +69,7 @@ Bandeau bandeau(const EntreeBandeau &entree)
     return b;
 }
 
-CartePris cartePris(const AideRaccourciPris &aide)
+CartePris cartePris(const AideRaccourciPris &aide, bool reglagesDisponibles)
 {
     using Cause = AideRaccourciPris::Cause;
     const QString pris = libelle(aide.pris);
@@ -77,17 +77,22 @@ CartePris cartePris(const AideRaccourciPris &aide)
     CartePris carte;
     carte.titre = Localisation::texte(u"%1 est déjà utilisé sur ce Mac").arg(pris);
     carte.panneau = siri ? PanneauClavier::siri : PanneauClavier::clavier;
-    carte.boutonReglages =
-        siri ? Localisation::texte(u"Réglages de Siri") : Localisation::texte(u"Réglages du clavier");
+    if (reglagesDisponibles)
+        carte.boutonReglages =
+            siri ? Localisation::texte(u"Réglages de Siri") : Localisation::texte(u"Réglages du clavier");
     if (siri) {
         carte.introduction = Localisation::texte(
             u"Sur ce Mac, ⌘Espace est réservé par Siri (Apple Intelligence) et ne peut pas être repris.");
     } else {
         carte.introduction = Localisation::texte(
             u"Une autre application ou un raccourci de macOS l'utilise déjà. Pour que Pimlet puisse s'en servir :");
-        carte.etapes = {Localisation::texte(u"Raccourci de macOS : cliquez sur « %1 », puis sur « Raccourcis "
-                                            u"clavier… », et décochez celui qui utilise ces touches.")
-                            .arg(Localisation::texte(u"Réglages du clavier")),
+        // Sans bouton à nommer, l'étape dit où chercher.
+        carte.etapes = {reglagesDisponibles
+                            ? Localisation::texte(u"Raccourci de macOS : cliquez sur « %1 », puis sur « Raccourcis "
+                                                  u"clavier… », et décochez celui qui utilise ces touches.")
+                                  .arg(Localisation::texte(u"Réglages du clavier"))
+                            : Localisation::texte(u"Raccourci du bureau : désactivez celui qui utilise ces touches "
+                                                  u"dans la configuration de votre gestionnaire de fenêtres."),
                         Localisation::texte(u"Autre application : changez ce raccourci dans ses propres réglages.")};
     }
     const QString fin =
@@ -113,7 +118,7 @@ CartePris cartePris(const AideRaccourciPris &aide)
         carte.suite = {
             aide.repli ? Localisation::texte(u"Ouvrez plutôt Pimlet avec %1 : il est libre.").arg(libelle(*aide.repli))
                        : Localisation::texte(u"Choisissez une autre combinaison avec « Changer le raccourci »."),
-            indice + u' ' + fin};
+            reglagesDisponibles ? indice + u' ' + fin : fin};
     }
     if (aide.repli)
         carte.boutonRepli = Localisation::texte(u"Utiliser %1").arg(libelle(*aide.repli));

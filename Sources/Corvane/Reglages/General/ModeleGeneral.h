@@ -88,12 +88,14 @@ struct CartePris
     QStringList suite;
     // « Utiliser … » quand un repli libre existe.
     std::optional<QString> boutonRepli;
+    // Vide quand le bureau n'a pas de réglages du clavier à ouvrir : la carte n'a pas ce bouton.
     QString boutonReglages;
     // Le bouton des réglages est doré quand il est seul.
     bool reglagesEnOr = true;
     PanneauClavier panneau = PanneauClavier::clavier;
 };
-CartePris cartePris(const AideRaccourciPris &aide);
+// `reglagesDisponibles` : le bureau a des réglages du clavier que le bouton ouvre.
+CartePris cartePris(const AideRaccourciPris &aide, bool reglagesDisponibles = true);
 
 struct CartePartage
 {

@@ -36,6 +36,8 @@ struct ActionsGeneral
     std::function<void()> ouvrirAccessibilite;
     std::function<void()> ouvrirAccesComplet;
     std::function<void(ModeleGeneral::PanneauClavier)> ouvrirPanneauClavier;
+    // Le bureau a ce panneau à ouvrir ; vide : oui.
+    std::function<bool(ModeleGeneral::PanneauClavier)> panneauDisponible;
     std::function<bool()> demandeAccessibiliteMontree;
     // Ouvre une adresse dans le navigateur (la page de téléchargement).
     std::function<void(const Adresse &)> ouvrirAdresse;

@@ -183,6 +183,24 @@ TEST_F(ModeleGeneralTest, UneTouchePriseParUneAutreApplicationSansRepli)
     EXPECT_EQ(carte.panneau, PanneauClavier::clavier);
 }
 
+// Un bureau sans réglages du clavier à ouvrir (openbox, IceWM) : pas de bouton qui ne ferait rien, et aucun texte
+// ne dit de cliquer dessus.
+TEST_F(ModeleGeneralTest, SansReglagesDuClavierLaCarteNeLesNommePas)
+{
+    const CartePris autre = cartePris(
+        AideRaccourciPris{Raccourci::parDefaut(), AideRaccourciPris::Cause::autre, Raccourci::repli(), true}, false);
+    EXPECT_TRUE(autre.boutonReglages.isEmpty());
+    EXPECT_EQ(autre.etapes.value(0), u"Raccourci du bureau : désactivez celui qui utilise ces touches dans la "
+                                     "configuration de votre gestionnaire de fenêtres."_s);
+    EXPECT_EQ(autre.boutonRepli, u"Utiliser Alt+Maj+Espace"_s);
+    const CartePris siri = cartePris(
+        AideRaccourciPris{Raccourci::commandeEspace(), AideRaccourciPris::Cause::siriOuSpotlight, std::nullopt, true},
+        false);
+    EXPECT_TRUE(siri.boutonReglages.isEmpty());
+    for (const QString &texte : siri.suite + autre.suite + autre.etapes)
+        EXPECT_FALSE(texte.contains(u"cliquez sur"_s)) << texte.toStdString();
+}
+
 TEST_F(ModeleGeneralTest, LesSuitesDUneTouchePriseSelonLaCauseEtLeRepli)
 {
     const QString attente =
