@@ -365,7 +365,7 @@ void Delegue::direOuvertureImpossible(const QString &titre)
     fermerAvisOuverture();
     QPointer<Delegue> delegue(this);
     CarteAlerte *carte = FenetreAlerte::avis(
-        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(titre),
+        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(titre)),
         Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers s'ouvrent avec "
                             u"xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
         [delegue] {
