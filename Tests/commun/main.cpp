@@ -1,3 +1,5 @@
+#include "commun/LangueEssais.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    parlerFrancais();
     testing::InitGoogleTest(&argc, argv);
 #ifdef PIMLET_TESTS_WIDGETS
     QApplication application(argc, argv);

@@ -1,3 +1,4 @@
+#include "commun/LangueEssais.h"
 #include "commun/ServeurX.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 // Les essais sur un vrai bureau X : un Xvfb à eux, démarré avant l'application Qt qui s'y branche.
 int main(int argc, char **argv)
 {
+    parlerFrancais();
     testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<ServeurX> serveur;
     // La découverte des essais n'en lance aucun : pas de serveur pour elle.

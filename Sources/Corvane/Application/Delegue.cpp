@@ -370,7 +370,7 @@ void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
     fermerAvisOuverture();
     QPointer<Delegue> delegue(this);
     CarteAlerte *carte = FenetreAlerte::avis(
-        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(titre),
+        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(titre)),
         appli
             ? Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
                                   u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "

@@ -11,6 +11,7 @@ namespace corvane {
 
 const QSet<int> FinderBureau::codesIndisponible{-600, -609, -1712};
 const QSet<int> FinderBureau::codesAutorisation{-1743, -1744};
+const QSet<int> FinderBureau::codesNonPropose{-1708};
 
 FinderBureau::FinderBureau(plateforme::Bureau &bureau)
     : bureau_(bureau)
@@ -23,6 +24,8 @@ FinderBureau::Erreur FinderBureau::erreur(const plateforme::Bureau::InfosErreur 
         return Erreur::autorisationRefusee();
     if (codesIndisponible.contains(numero))
         return Erreur::finderIndisponible();
+    if (codesNonPropose.contains(numero))
+        return Erreur::nonPropose();
     return Erreur::echec(numero);
 }
 

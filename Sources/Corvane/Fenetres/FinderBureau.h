@@ -33,6 +33,8 @@ public:
             autorisationRefusee,
             // Le gestionnaire du bureau ne tourne pas ou ne répond pas.
             finderIndisponible,
+            // Ce bureau n'offre aucun moyen de lire ni de placer ses icônes : réessayer n'y changera rien.
+            nonPropose,
         };
 
         Sorte sorte = Sorte::echec;
@@ -42,6 +44,7 @@ public:
         static Erreur echec(int code) { return {Sorte::echec, code}; }
         static Erreur autorisationRefusee() { return {Sorte::autorisationRefusee, 0}; }
         static Erreur finderIndisponible() { return {Sorte::finderIndisponible, 0}; }
+        static Erreur nonPropose() { return {Sorte::nonPropose, 0}; }
 
         bool operator==(const Erreur &) const = default;
     };
@@ -60,6 +63,8 @@ public:
     static const QSet<int> codesIndisponible;
     // Refus de piloter (-1743), ou demande encore à faire (-1744).
     static const QSet<int> codesAutorisation;
+    // Événement que la cible ne traite pas (-1708) : le bureau ne sait pas faire.
+    static const QSet<int> codesNonPropose;
 
     explicit FinderBureau(plateforme::Bureau &bureau);
 

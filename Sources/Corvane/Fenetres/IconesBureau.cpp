@@ -46,6 +46,8 @@ QString RangeurFenetres::texte(const ProblemeBureau &probleme)
                                        u"sous Pimlet.");
         case FinderBureau::Erreur::Sorte::finderIndisponible:
             return Localisation::texte(u"Le Finder ne répond pas : réessayez dans un instant.");
+        case FinderBureau::Erreur::Sorte::nonPropose:
+            return Localisation::texte(u"Ce bureau n'offre aucun moyen de ranger ses icônes.");
         case FinderBureau::Erreur::Sorte::echec:
             break;
         }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -283,6 +284,24 @@ void CarteMiseAJour::showEvent(QShowEvent *evenement)
 {
     QWidget::showEvent(evenement);
     attendreAvantBoutons();
+    // La réponse à ce que l'utilisateur a demandé : elle prend le clavier pour qu'il la ferme sans la souris.
+    if (modele_.fermeAuClavier) {
+        setFocusPolicy(Qt::StrongFocus);
+        window()->activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CarteMiseAJour::keyPressEvent(QKeyEvent *evenement)
+{
+    const int touche = evenement->key();
+    const bool fermer = touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Escape;
+    // Fermer n'est pas confirmer : sans attendre que le bouton s'active, comme un avis.
+    if (fermer && modele_.fermeAuClavier && modele_.principal && !evenement->isAutoRepeat()) {
+        modele_.principal->action();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
 }
 
 void CarteMiseAJour::hideEvent(QHideEvent *evenement)

@@ -67,6 +67,9 @@ public:
         std::optional<Bouton> secondaire;
         std::optional<Bouton> principal;
         std::optional<QString> note;
+        // Une carte qui ne fait que dire (son seul bouton, principal, la ferme) prend le clavier à l'écran :
+        // Entrée, Entrée du pavé et Échap la ferment. Une carte qui confirme une action ne répond jamais au clavier.
+        bool fermeAuClavier = false;
     };
 
     static constexpr int largeur = 470;
@@ -102,6 +105,7 @@ public:
 protected:
     void showEvent(QShowEvent *evenement) override;
     void hideEvent(QHideEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     void construire();

@@ -27,6 +27,8 @@ public:
             macNonPrisEnCharge,
             erreur,
             verificationEchouee,
+            // Une construction sans flux de mises à jour : rien n'a été cherché.
+            sansMiseAJour,
         };
 
         Genre genre = Genre::erreur;
@@ -40,6 +42,7 @@ public:
         static Information macNonPrisEnCharge() { return {Genre::macNonPrisEnCharge, std::nullopt}; }
         static Information erreur() { return {Genre::erreur, std::nullopt}; }
         static Information verificationEchouee() { return {Genre::verificationEchouee, std::nullopt}; }
+        static Information sansMiseAJour() { return {Genre::sansMiseAJour, std::nullopt}; }
 
         bool operator==(const Information &) const = default;
     };

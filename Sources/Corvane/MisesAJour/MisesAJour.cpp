@@ -187,7 +187,7 @@ void MisesAJour::demarrer()
 {
     brancherPilote();
     if (!updater()) {
-        miseAJourEnPanne_ = true;
+        definirEnPanne();
         qCCritical(Journal::majs, "le cadre des mises à jour ne démarre pas : ce système n'en fournit pas");
         surveillerSiBesoin();
         return;
@@ -204,7 +204,7 @@ void MisesAJour::demarrer()
         EssaisInstallation::auDemarrage(preferences_.essaisInstallation(), compilation()));
     actualiserEssais();
     if (const std::optional<QString> erreur = cadre.demarrer()) {
-        miseAJourEnPanne_ = true;
+        definirEnPanne();
         qCCritical(Journal::majs, "le cadre des mises à jour ne démarre pas : %s", qUtf8Printable(*erreur));
     }
     definirDerniereVerification(cadre.derniereVerification());
@@ -281,6 +281,13 @@ void MisesAJour::definirDerniereVerification(std::optional<QDateTime> date)
         return;
     derniereVerification_ = std::move(date);
     Q_EMIT derniereVerificationChange();
+}
+
+void MisesAJour::definirEnPanne()
+{
+    if (std::exchange(miseAJourEnPanne_, true))
+        return;
+    Q_EMIT miseAJourEnPanneChange();
 }
 
 void MisesAJour::definirChoix(std::optional<ChoixMiseAJour> choix)

@@ -175,6 +175,7 @@ Q_SIGNALS:
     void versionTrouveeChange();
     void derniereVerificationChange();
     void installationRateeChange();
+    void miseAJourEnPanneChange();
 
 private:
     using Minuterie = plateforme::Planificateur::IdMinuterie;
@@ -229,6 +230,8 @@ private:
     void definirVersionPrete(std::optional<QString> version);
     void definirVersionTrouvee(std::optional<QString> version);
     void definirDerniereVerification(std::optional<QDateTime> date);
+    // Le cadre ne démarre pas : les réglages ouverts avant le démarrage le montrent aussitôt.
+    void definirEnPanne();
     void definirChoix(std::optional<ChoixMiseAJour> choix);
 
     plateforme::Systeme &systeme_;

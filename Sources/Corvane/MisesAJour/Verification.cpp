@@ -45,11 +45,12 @@ void MisesAJour::rechercher()
     if (pilote_->remontrerSiMasque())
         return;
     if (miseAJourEnPanne_ || !updater()) {
-        qCCritical(Journal::majs, "vérification demandée alors que le cadre des mises à jour n'a pas démarré : "
-                                  "panneau d'erreur");
+        // Rien n'est tenté, et le réseau n'y est pour rien : la carte dit que cette version ne se met pas à jour.
+        qCInfo(Journal::majs, "vérification demandée alors que le cadre des mises à jour n'a pas démarré : cette "
+                              "version ne se met pas à jour");
         pilote_->accuse = nullptr;
         pilote_->annulation = nullptr;
-        pilote_->montrer(EtatPilote::Etape::information(EtatPilote::Information::erreur()));
+        pilote_->montrer(EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
         return;
     }
     using InstallationAutomatique::Recherche;

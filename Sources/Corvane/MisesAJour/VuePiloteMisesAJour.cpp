@@ -132,6 +132,8 @@ CarteMiseAJour::Modele VuePiloteMisesAJour::carte(const EtatPilote &etat, const 
         modele.titre = titre(etape.detail, etat.version());
         modele.texte = texte(etape.detail);
         modele.principal = Bouton{Localisation::texte(u"OK"), actions.fermer};
+        // Rien à confirmer : son seul bouton la ferme.
+        modele.fermeAuClavier = true;
         break;
     }
     return modele;
@@ -146,6 +148,8 @@ QString VuePiloteMisesAJour::titre(const EtatPilote::Information &information, c
         return Localisation::texte(u"Pas de nouvelle version pour ce Mac");
     case GenreInformation::erreur:
         return Localisation::texte(u"La mise à jour n'a pas abouti");
+    case GenreInformation::sansMiseAJour:
+        return Localisation::texte(u"Cette version de Pimlet ne se met pas à jour d'elle-même");
     case GenreInformation::verificationEchouee:
         break;
     }
@@ -168,6 +172,9 @@ QString VuePiloteMisesAJour::texte(const EtatPilote::Information &information)
     case GenreInformation::erreur:
         return Localisation::texte(u"Rien n'a changé : votre version de Pimlet continue de marcher. Vérifiez votre "
                                    u"connexion à Internet, puis réessayez avec « Rechercher les mises à jour… ».");
+    case GenreInformation::sansMiseAJour:
+        return Localisation::texte(u"Rien n'a été cherché : votre version de Pimlet continue de marcher, et les "
+                                   u"nouvelles versions s'installent comme celle-ci l'a été.");
     case GenreInformation::verificationEchouee:
         break;
     }

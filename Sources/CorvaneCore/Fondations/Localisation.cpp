@@ -27,6 +27,41 @@ Localisation *nouvelleInstance(ChoixLangue choix, const QStringList &preferences
     return instance;
 }
 
+// Les deux paires de guillemets d'une langue, l'extérieure puis l'intérieure ; `espaces` quand une espace sépare
+// les guillemets du texte (la française).
+struct PairesGuillemets
+{
+    char16_t ouvrant;
+    char16_t fermant;
+    char16_t ouvrantInterieur;
+    char16_t fermantInterieur;
+    bool espaces;
+};
+
+PairesGuillemets pairesGuillemets(LangueInterface langue)
+{
+    switch (langue) {
+    case LangueInterface::fr:
+        return {u'«', u'»', u'“', u'”', true};
+    case LangueInterface::es:
+    case LangueInterface::it:
+        return {u'«', u'»', u'“', u'”', false};
+    case LangueInterface::de:
+        return {u'„', u'“', u'‚', u'‘', false};
+    case LangueInterface::nl:
+        return {u'‘', u'’', u'“', u'”', false};
+    case LangueInterface::en:
+    case LangueInterface::ptBR:
+        break;
+    }
+    return {u'“', u'”', u'‘', u'’', false};
+}
+
+bool espaceDeGuillemet(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
 } // namespace
 
 QString PaquetTextes::traduire(QStringView francais) const
@@ -157,6 +192,51 @@ RemplacementLocalisation::~RemplacementLocalisation()
 {
     [[maybe_unused]] const Localisation *posee = Localisation::echangerPartagee(precedente_);
     Q_ASSERT(posee == &localisation_);
+}
+
+QString Localisation::citation(const QString &texte)
+{
+    const PairesGuillemets paires = pairesGuillemets(partagee().langue());
+    // Chaque ouvrant passe à l'autre paire, et le fermant qui lui répond avec lui : une pile des paires ouvertes,
+    // vraie pour l'extérieure.
+    QList<bool> ouverts;
+    QString cite;
+    cite.reserve(texte.size());
+    const auto ouvrir = [&](bool exterieur) {
+        ouverts.append(exterieur);
+        // L'extérieure devient l'intérieure, et l'inverse.
+        cite.append(QChar(exterieur ? paires.ouvrantInterieur : paires.ouvrant));
+        if (paires.espaces && !exterieur)
+            cite.append(u' ');
+    };
+    const auto fermer = [&](bool exterieur) {
+        ouverts.removeLast();
+        if (paires.espaces && exterieur) {
+            while (!cite.isEmpty() && espaceDeGuillemet(cite.back()))
+                cite.chop(1);
+        } else if (paires.espaces && !exterieur) {
+            cite.append(u' ');
+        }
+        cite.append(QChar(exterieur ? paires.fermantInterieur : paires.fermant));
+    };
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const char16_t c = texte.at(i).unicode();
+        const bool apostrophe = i + 1 < texte.size() && texte.at(i + 1).isLetter();
+        // En allemand, le fermant de l'extérieure est l'ouvrant anglais : on regarde d'abord s'il ferme.
+        if (!ouverts.isEmpty() && !apostrophe && c == (ouverts.last() ? paires.fermant : paires.fermantInterieur)) {
+            fermer(ouverts.last());
+            continue;
+        }
+        if (c == paires.ouvrant || c == paires.ouvrantInterieur) {
+            ouvrir(c == paires.ouvrant);
+            if (paires.espaces && c == paires.ouvrant)
+                while (i + 1 < texte.size() && espaceDeGuillemet(texte.at(i + 1)))
+                    ++i;
+            continue;
+        }
+        cite.append(texte.at(i));
+    }
+    return cite;
 }
 
 } // namespace corvane

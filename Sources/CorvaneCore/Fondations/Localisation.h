@@ -108,6 +108,11 @@ public:
         return textes->traduire(singulier(textes->langue, nombre) ? QStringView(singuliere) : QStringView(plurielle));
     }
 
+    // Un texte qui va entre les guillemets de la langue en vigueur : ses propres guillemets passent à l'autre paire
+    // de sa typographie (« … » et “ … ” en français, “ … ” et ‘ … ’ en anglais…), pour ne jamais doubler la paire.
+    // Un fermant suivi d'une lettre est une apostrophe : il reste.
+    static QString citation(const QString &texte);
+
 Q_SIGNALS:
     void choixChange(corvane::ChoixLangue choix);
     void langueChangee(corvane::LangueInterface langue);

@@ -26,7 +26,7 @@ QString ErreurRaccourci::texte(RaccourciPerso::Genre genre) const
     case Cas::motReserve:
         return Localisation::texte(u"Un mot qui commence par @ est réservé à l'assistant.");
     case Cas::motDejaPris:
-        return Localisation::texte(u"Ce mot ouvre déjà « %1 ».").arg(titre);
+        return Localisation::texte(u"Ce mot ouvre déjà « %1 ».").arg(Localisation::citation(titre));
     case Cas::cibleVide:
         switch (genre) {
         case RaccourciPerso::Genre::adresse:

@@ -18,7 +18,7 @@ constexpr qint64 tailleMaxPreferences = 1024 * 1024;
 
 Bureau::InfosErreur indisponible()
 {
-    return Bureau::InfosErreur{BureauLinux::erreurIndisponible,
+    return Bureau::InfosErreur{BureauLinux::erreurNonProposee,
                                u"les icônes du bureau ne se lisent ni ne se placent sous Linux"_s};
 }
 

@@ -5,13 +5,13 @@
 namespace plateforme {
 
 // Linux n'offre aucun moyen commun de lire ni de placer les icônes du bureau d'un autre programme : chaque appel
-// répond comme un gestionnaire de fichiers injoignable. Les préférences des domaines sont des fichiers JSON, un
-// par domaine (« <domaine>.json »), dans le dossier du programme.
+// répond que le bureau ne traite pas la demande, ce qu'aucun nouvel essai ne changera. Les préférences des domaines
+// sont des fichiers JSON, un par domaine (« <domaine>.json »), dans le dossier du programme.
 class BureauLinux final : public Bureau
 {
 public:
-    // Application introuvable : le bureau ne se pilote pas.
-    static constexpr int erreurIndisponible = -600;
+    // Événement non traité : ce bureau ne sait ni lire ni placer ses icônes.
+    static constexpr int erreurNonProposee = -1708;
 
     explicit BureauLinux(QString dossier);
 

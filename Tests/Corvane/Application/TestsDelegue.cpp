@@ -1281,8 +1281,8 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
     EXPECT_TRUE(d.avisOuverture()->isVisible());
     CarteAlerte *carte = d.avisOuverture()->carte();
-    EXPECT_TRUE(carte->titre().startsWith(u"Impossible d'ouvrir « "_s)) << carte->titre().toStdString();
-    EXPECT_TRUE(carte->titre().contains(u"zqxw"_s)) << carte->titre().toStdString();
+    // Le titre de la ligne, cité, garde ses guillemets à lui dans la paire intérieure.
+    EXPECT_EQ(carte->titre(), u"Impossible d'ouvrir « Chercher “zqxw” sur le web »"_s);
     ASSERT_EQ(carte->boutons().size(), 1);
     EXPECT_EQ(carte->boutons().constFirst()->text(), u"OK"_s);
     EXPECT_EQ(carte->boutonAgir(), nullptr);

@@ -795,6 +795,52 @@ TEST_F(PimletX11, LaToucheDOuvertureOuvreLaBarreQuiCalcule)
     EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
 }
 
+// Une construction sans clé des mises à jour : « Rechercher les mises à jour… » de la barre montre la carte qui dit
+// que cette version ne se met pas à jour, en haut à droite ; elle a le clavier, et Entrée la ferme.
+TEST_F(PimletX11, SansMiseAJourLaCarteDeLaRechercheALeClavierEtEntreeLaFerme)
+{
+    lancerPimletAvec({}, avecControleOptionK());
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"Rechercher les mises à jour"_s);
+    ASSERT_TRUE(attendreAuJournal(u"cette version ne se met pas à jour"_s)) << journal().toStdString();
+
+    const int largeurEcran = QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getdisplaygeometry"_s}).sortie)
+                                 .split(u' ')
+                                 .value(0)
+                                 .toInt();
+    // La fenêtre montrée qui a le clavier selon le gestionnaire, et son cadre ; rien sans elle.
+    const auto active = [this]() -> std::optional<std::pair<QString, QRect>> {
+        const QString id = QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed();
+        if (id.isEmpty())
+            return std::nullopt;
+        const QString texte = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
+        if (!texte.contains(u"IsViewable"_s))
+            return std::nullopt;
+        const auto nombre = [&texte](const QString &nom) {
+            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
+        };
+        return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
+                                   nombre(u"Width"_s), nombre(u"Height"_s))};
+    };
+    std::optional<std::pair<QString, QRect>> carte;
+    ASSERT_TRUE(attendreQue([&] {
+        carte = active();
+        return carte && carte->second.right() + 1 == largeurEcran - 12;
+    })) << (carte ? carte->first.toStdString() : std::string("aucune fenêtre active"))
+        << journal().toStdString();
+    const QString classe =
+        QString::fromUtf8(serveur().executer(u"xprop"_s, {u"-id"_s, carte->first, u"WM_CLASS"_s}).sortie);
+    EXPECT_TRUE(classe.contains(u"fr.pimlet.Pimlet"_s)) << classe.toStdString();
+
+    xdotool({u"key"_s, u"Return"_s});
+    EXPECT_TRUE(attendreQue([&] {
+        const auto issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, carte->first});
+        return !QString::fromUtf8(issue.sortie).contains(u"IsViewable"_s);
+    })) << journal().toStdString();
+}
+
 TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
 {
     const QString trace = installerZorglub();

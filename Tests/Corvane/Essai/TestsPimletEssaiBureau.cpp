@@ -107,36 +107,36 @@ TEST_F(PimletBureau, UneLigneSansFichierOuAvecUnOrdreInconnuNEcritRien)
     EXPECT_FALSE(QFile::exists(fichier()));
 }
 
-TEST_F(PimletBureau, SurLaVraiePlateformeLinuxLeBureauNeRepondPas)
+// Les lignes et les codes de sortie restent ceux d'un bureau qui refuse ; seuls les mots disent qu'il n'offre rien.
+TEST_F(PimletBureau, SurLaVraiePlateformeLinuxLeBureauNOffrePasDeRangerSesIcones)
 {
     surLinux();
-    const QString neRepondPas = corvane::RangeurFenetres::texte(
-        corvane::RangeurFenetres::ProblemeBureau::lecture(corvane::FinderBureau::Erreur::finderIndisponible()));
+    const QString sansRangement = u"Ce bureau n'offre aucun moyen de ranger ses icônes."_s;
 
     const SortiePimlet releve = lancer(u"--essai bureau-releve --langue fr"_s);
-    EXPECT_EQ(releve.lignes, QStringList{u"ÉCHEC : "_s + neRepondPas}) << releve.erreurs.toStdString();
+    EXPECT_EQ(releve.lignes, QStringList{u"ÉCHEC : "_s + sansRangement}) << releve.erreurs.toStdString();
     EXPECT_EQ(releve.code, 1);
 
     const SortiePimlet enregistre = lancer(u"--essai bureau-enregistrer --langue fr --fichier "_s + fichier());
     EXPECT_EQ(enregistre.code, 0) << enregistre.erreurs.toStdString();
-    EXPECT_EQ(enregistre.lignes, (QStringList{u"Place des icônes non enregistrée"_s, u"  ! "_s + neRepondPas}));
+    EXPECT_EQ(enregistre.lignes, (QStringList{u"Place des icônes non enregistrée"_s, u"  ! "_s + sansRangement}));
     // Rien de relevé : le fichier n'est pas écrit.
     EXPECT_FALSE(QFile::exists(fichier()));
 
     const SortiePimlet range = lancer(u"--essai bureau-ranger date --langue fr --fichier "_s + fichier());
     EXPECT_EQ(range.code, 0) << range.erreurs.toStdString();
-    EXPECT_EQ(range.lignes, (QStringList{u"Bureau non rangé"_s, u"  ! "_s + neRepondPas}));
+    EXPECT_EQ(range.lignes, (QStringList{u"Bureau non rangé"_s, u"  ! "_s + sansRangement}));
 
     const SortiePimlet sansPlace = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
     EXPECT_EQ(sansPlace.code, 0) << sansPlace.erreurs.toStdString();
     EXPECT_EQ(sansPlace.lignes, QStringList{u"Aucune place d'icônes enregistrée pour ces écrans."_s});
 
-    // Des places notées sans écran valent pour tous les écrans : la remise lit le bureau, qui ne répond pas.
+    // Des places notées sans écran valent pour tous les écrans : la remise lit le bureau, qui n'offre rien.
     corvane::ReglagesFenetres reglages;
     reglages.iconesSeules = {corvane::PlaceIcones{
         {}, QDateTime(QDate(2026, 1, 1), QTime(), QTimeZone::utc()), {corvane::PlaceIcone{u"Projets"_s, {10, 10}}}}};
     reglages.ecrire(fichier());
     const SortiePimlet remis = lancer(u"--essai bureau-remettre --langue fr --fichier "_s + fichier());
     EXPECT_EQ(remis.code, 0) << remis.erreurs.toStdString();
-    EXPECT_EQ(remis.lignes, (QStringList{u"Icônes non remises en place"_s, u"  ! "_s + neRepondPas}));
+    EXPECT_EQ(remis.lignes, (QStringList{u"Icônes non remises en place"_s, u"  ! "_s + sansRangement}));
 }

@@ -149,13 +149,14 @@ TEST(FinderBureau, uneReponseMalFormeeRefuseTouteLaLecture)
     }
 }
 
-TEST(FinderBureau, lesNumerosDErreurDonnentLeursTroisSens)
+TEST(FinderBureau, lesNumerosDErreurDonnentLeursQuatreSens)
 {
     const std::vector<std::pair<std::optional<int>, Erreur>> cas{
         {-1743, Erreur::autorisationRefusee()}, {-1744, Erreur::autorisationRefusee()},
         {-600, Erreur::finderIndisponible()},   {-609, Erreur::finderIndisponible()},
         {-1712, Erreur::finderIndisponible()},  {-1728, Erreur::echec(-1728)},
         {-2753, Erreur::echec(-2753)},          {std::nullopt, Erreur::echec(-1703)},
+        {-1708, Erreur::nonPropose()},
     };
     for (const auto &[numero, attendue] : cas) {
         plateforme::BureauSimule bureau;
@@ -280,6 +281,9 @@ TEST(IconesBureau, chaqueProblemeASonTexte)
          u"Le gestionnaire du bureau ne répond pas : réessayez dans un instant."_s},
         {Probleme::finder(Erreur::finderIndisponible()),
          u"Le gestionnaire du bureau ne répond pas : réessayez dans un instant."_s},
+        // Rien ne sert de réessayer : le texte ne le promet pas.
+        {Probleme::lecture(Erreur::nonPropose()), u"Ce bureau n'offre aucun moyen de ranger ses icônes."_s},
+        {Probleme::finder(Erreur::nonPropose()), u"Ce bureau n'offre aucun moyen de ranger ses icônes."_s},
         {Probleme::finder(Erreur::autorisationRefusee()),
          u"Pimlet n'a pas l'autorisation de piloter le gestionnaire de fichiers. Autorisez-le dans les réglages de "
          u"confidentialité du système."_s},

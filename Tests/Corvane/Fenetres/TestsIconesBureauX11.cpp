@@ -86,8 +86,8 @@ TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtLitSesPreferencesDansLeDo
         reglages.iconesSeules = {corvane::PlaceIcones{
             rangeur.ecrans(), QDateTime::currentDateTimeUtc(), {corvane::PlaceIcone{u"A"_s, QPointF(100, 100)}}}};
     });
-    const QString refus = corvane::RangeurFenetres::texte(
-        corvane::RangeurFenetres::ProblemeBureau::lecture(corvane::FinderBureau::Erreur::finderIndisponible()));
+    // Aucun bureau n'offre de ranger ses icônes : le rapport le dit, sans promettre qu'un nouvel essai marchera.
+    const QString refus = u"Ce bureau n'offre aucun moyen de ranger ses icônes."_s;
     const QStringList titres{u"Place des icônes non enregistrée"_s, u"Icônes non remises en place"_s,
                              u"Bureau non rangé"_s};
     for (int action = 0; action < 3; ++action) {

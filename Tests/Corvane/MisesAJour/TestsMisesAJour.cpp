@@ -277,7 +277,8 @@ TEST(MisesAJourGestion, ReponseALaQuestionVaAuCadre)
     EXPECT_EQ(banc.cadre->verificationsDeFond, 1);
 }
 
-TEST(MisesAJourGestion, CadreQuiNeDemarrePasMontreLErreurALaDemande)
+// Une construction sans flux ni clé : rien n'est tenté, la carte ne parle ni d'erreur ni de réseau.
+TEST(MisesAJourGestion, CadreQuiNeDemarrePasDitALaDemandeQueCetteVersionNeSeMetPasAJour)
 {
     BancMajs banc(ChoixMiseAJour::automatique);
     banc.automatiqueDuCadre = true;
@@ -292,6 +293,8 @@ TEST(MisesAJourGestion, CadreQuiNeDemarrePasMontreLErreurALaDemande)
     banc.majs->rechercher();
     EXPECT_EQ(banc.cadre->verifications, 0);
     EXPECT_FALSE(banc.majs->pilote().annulation);
+    EXPECT_EQ(banc.majs->pilote().etat.etape(),
+              EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
     EXPECT_EQ(banc.lignes(u"flux illisible"), 1);
 }
 

@@ -173,6 +173,50 @@ TEST_F(PanneauMontre, LesBoutonsIgnorentLesClicsDeLeurPremiereSeconde)
     EXPECT_EQ(faits, (QStringList{u"ignorer"_s, u"plusTard"_s, u"installer"_s}));
 }
 
+// Une carte qui ne fait que dire prend le clavier, montrée d'emblée ou après la recherche : Entrée, Entrée du pavé
+// et Échap la ferment tout de suite. Une carte qui propose une action n'y répond jamais, même sa seconde passée.
+TEST_F(PanneauMontre, SeuleUneCarteQuiNeFaitQueDireSeFermeAuClavier)
+{
+    using Information = EtatPilote::Information;
+    for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        for (const bool apresRecherche : {false, true}) {
+            EtatPilote etat;
+            etat.definirEtape(apresRecherche ? Etape::recherche() : Etape::information(Information::sansMiseAJour()));
+            QStringList faits;
+            VuePiloteMisesAJour::Actions actions;
+            actions.fermer = [&] { faits.append(u"fermer"_s); };
+            actions.annuler = [&] { faits.append(u"annuler"_s); };
+            auto *vue = new VuePiloteMisesAJour(etat, actions, temps);
+            auto un = panneau(vue, true, &etat);
+            if (apresRecherche)
+                etat.definirEtape(Etape::information(Information::erreur()));
+            QCoreApplication::processEvents();
+            CarteMiseAJour *carte = vue->carteMontree();
+            ASSERT_NE(carte, nullptr);
+            EXPECT_TRUE(un->isActiveWindow()) << touche;
+            ASSERT_EQ(QApplication::focusWidget(), carte) << touche;
+            QTest::keyClick(QApplication::focusWidget(), touche);
+            EXPECT_EQ(faits, QStringList{u"fermer"_s}) << touche << ' ' << apresRecherche;
+        }
+    }
+
+    EtatPilote etat;
+    etat.definirEtape(Etape::trouvee(false, false));
+    QStringList faits;
+    VuePiloteMisesAJour::Actions actions;
+    actions.installer = [&] { faits.append(u"installer"_s); };
+    actions.plusTard = [&] { faits.append(u"plusTard"_s); };
+    actions.ignorer = [&] { faits.append(u"ignorer"_s); };
+    auto *vue = new VuePiloteMisesAJour(etat, actions, temps);
+    auto un = panneau(vue, true, &etat);
+    temps.avancer(1s);
+    for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(vue->carteMontree(), touche);
+        QTest::keyClick(un.get(), touche);
+    }
+    EXPECT_TRUE(faits.isEmpty());
+}
+
 TEST_F(PanneauMontre, UneAutreEtapeDonneUneCarteNeuveQuiAttendSaSeconde)
 {
     EtatPilote etat;

@@ -232,6 +232,10 @@ TEST_F(CartesDuPilote, Informations)
         {Information::verificationEchouee(), u"Cette version n'a pas pu être vérifiée"_s,
          u"Par sécurité, Pimlet ne l'a pas installée : sa signature ne correspond pas. Votre version actuelle continue "
          u"de marcher. Réessayez plus tard avec « Rechercher les mises à jour… »."_s},
+        // Rien n'a été tenté : ni le réseau ni un nouvel essai n'y changeront rien.
+        {Information::sansMiseAJour(), u"Cette version de Pimlet ne se met pas à jour d'elle-même"_s,
+         u"Rien n'a été cherché : votre version de Pimlet continue de marcher, et les nouvelles versions s'installent "
+         u"comme celle-ci l'a été."_s},
     };
     for (const Cas &c : cas) {
         const auto m = carte(Etape::information(c.information));
@@ -239,7 +243,13 @@ TEST_F(CartesDuPilote, Informations)
         EXPECT_EQ(m.texte, c.texte);
         EXPECT_EQ(bouton(m.principal, gestes), std::pair(u"OK"_s, u"fermer"_s));
         EXPECT_FALSE(m.secondaire || m.tertiaire || m.supplement || m.note);
+        // Son seul bouton la ferme : le clavier aussi.
+        EXPECT_TRUE(m.fermeAuClavier);
     }
+    // Les cartes qui confirment une action, ou l'annulent, ne répondent jamais au clavier.
+    for (const Etape &etape : {Etape::recherche(), Etape::trouvee(false, false), Etape::trouvee(true, true),
+                               Etape::telechargement(), Etape::preparation(), Etape::installation()})
+        EXPECT_FALSE(carte(etape).fermeAuClavier);
     // Sans dernière version connue, le titre n'en nomme aucune.
     etat.definirVersion({});
     EXPECT_EQ(carte(Etape::information(Information::systemeTropAncien(std::nullopt))).titre,

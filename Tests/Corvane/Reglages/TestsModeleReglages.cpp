@@ -266,8 +266,15 @@ TEST(ModeleAccueil, LesLignesDAutorisationDisentCommentLesAccorder)
     // Après la première demande : retirer avec le signe moins (U+2212), puis rajouter.
     EXPECT_TRUE(ensuite.consigne.contains(u"retirez Pimlet de la liste avec \u2212, puis rajoutez-le avec +."_s))
         << ensuite.consigne.toStdString();
-    // Aucun texte montré ne nomme le Mac.
+    // Aucun texte montré ne nomme le Mac, et l'explication dit ce qui est vrai sous X11 : rien à accorder.
     EXPECT_FALSE(premiere.explication.contains(u"macOS"_s));
+    EXPECT_EQ(premiere.explication, u"Pour ranger vos fenêtres : Pimlet lit et déplace les fenêtres des autres "
+                                    u"applications. Sur ce bureau, aucune autorisation n'est demandée ni nécessaire. "
+                                    u"Pimlet ne lit rien d'autre."_s);
+    RemplacementLocalisation anglais(LangueInterface::en);
+    EXPECT_EQ(LigneAutorisation::accessibilite(true, false, {}).explication,
+              u"To arrange your windows: Pimlet reads and moves the windows of other applications. On this desktop, no "
+              u"permission is asked for or needed. Pimlet reads nothing else."_s);
 }
 
 TEST(FenetreSimple, CacheeElleSeCentreSurLEcranDeLaSourisSaufAReprendreSaPlace)

@@ -292,3 +292,60 @@ TEST_F(LocalisationPartagee, LaCreationAuDemarrageAdopteLeChoixEnregistre)
 }
 
 } // namespace
+
+struct CasCitation
+{
+    LangueInterface langue;
+    QString attendu;
+};
+
+void PrintTo(const CasCitation &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString();
+}
+
+class Citation : public testing::TestWithParam<CasCitation>
+{};
+
+// Un texte des tables cité par un autre : la paire intérieure de chaque langue, jamais la même deux fois.
+TEST_P(Citation, UnTexteCiteDansUnAutrePrendLaPaireInterieure)
+{
+    const auto &cas = GetParam();
+    const RemplacementLocalisation langue(cas.langue);
+    const QString cite = Localisation::texte(u"Chercher « %1 » sur le web").arg(u"kumquat"_s);
+    EXPECT_EQ(Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(cite)), cas.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Langues, Citation,
+                         testing::Values(CasCitation{fr, u"Impossible d'ouvrir « Chercher “kumquat” sur le web »"_s},
+                                         CasCitation{en, u"Couldn't open “Search the web for ‘kumquat’”"_s},
+                                         CasCitation{de, u"„‚kumquat‘ im Web suchen“ konnte nicht geöffnet werden"_s},
+                                         CasCitation{es, u"No se pudo abrir «Buscar “kumquat” en la web»"_s},
+                                         CasCitation{it, u"Impossibile aprire «Cerca “kumquat” sul web»"_s},
+                                         CasCitation{nl, u"Kan ‘Zoek “kumquat” op het web’ niet openen"_s},
+                                         CasCitation{ptBR, u"Não foi possível abrir “Pesquisar ‘kumquat’ na web”"_s}));
+
+TEST(Localisation, UneCitationAlterneLesPairesEtLaisseLesApostrophes)
+{
+    const struct
+    {
+        LangueInterface langue;
+        QString texte;
+        QString attendu;
+    } cas[] = {
+        {en, u"Search “Bob’s café”"_s, u"Search ‘Bob’s café’"_s},
+        // Un troisième niveau revient à la paire extérieure.
+        {en, u"“a ‘b’ c”"_s, u"‘a “b” c’"_s},
+        {fr, u"Chercher « a “b” c »"_s, u"Chercher “a « b » c”"_s},
+        {nl, u"‘foto’s’"_s, u"“foto’s”"_s},
+        {de, u"„Tom’s“"_s, u"‚Tom’s‘"_s},
+        // Sans guillemets, ou avec un fermant seul, rien ne change.
+        {fr, u"Rien à citer"_s, u"Rien à citer"_s},
+        {fr, u"un » seul"_s, u"un » seul"_s},
+        {en, u"Couldn’t"_s, u"Couldn’t"_s},
+    };
+    for (const auto &c : cas) {
+        const RemplacementLocalisation langue(c.langue);
+        EXPECT_EQ(Localisation::citation(c.texte), c.attendu) << c.texte.toStdString();
+    }
+}

@@ -21,16 +21,17 @@ void ecrireDomaine(const QTemporaryDir &dossier, const QString &nom, const QByte
     fichier.write(contenu);
 }
 
-TEST(BureauLinux, lireEtPlacerRepondentCommeUnGestionnaireInjoignable)
+// Un refus définitif (événement non traité), et non un gestionnaire injoignable qu'un nouvel essai trouverait.
+TEST(BureauLinux, lireEtPlacerRepondentQueLeBureauNeSaitPasFaire)
 {
     QTemporaryDir dossier;
     BureauLinux bureau(dossier.path());
     const auto lecture = bureau.lire();
     ASSERT_TRUE(std::holds_alternative<Bureau::InfosErreur>(lecture));
-    EXPECT_EQ(std::get<Bureau::InfosErreur>(lecture).numero, -600);
+    EXPECT_EQ(std::get<Bureau::InfosErreur>(lecture).numero, -1708);
     const auto placement = bureau.placer({u"A"_s}, {1}, {2});
     ASSERT_TRUE(std::holds_alternative<Bureau::InfosErreur>(placement));
-    EXPECT_EQ(std::get<Bureau::InfosErreur>(placement).numero, -600);
+    EXPECT_EQ(std::get<Bureau::InfosErreur>(placement).numero, -1708);
 }
 
 TEST(BureauLinux, unDomaineEstUnFichierJsonDansLeDossierDuProgramme)

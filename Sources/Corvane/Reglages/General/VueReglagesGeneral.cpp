@@ -100,9 +100,9 @@ GroupeMisesAJour::GroupeMisesAJour(MisesAJour &misesAJour, std::function<void(co
         actualiser();
     });
     connect(bouton_, &QAbstractButton::clicked, this, [this] { misesAJour_.rechercher(); });
-    for (const auto signal :
-         {&MisesAJour::choixChange, &MisesAJour::versionPreteChange, &MisesAJour::versionTrouveeChange,
-          &MisesAJour::derniereVerificationChange, &MisesAJour::installationRateeChange})
+    for (const auto signal : {&MisesAJour::choixChange, &MisesAJour::versionPreteChange,
+                              &MisesAJour::versionTrouveeChange, &MisesAJour::derniereVerificationChange,
+                              &MisesAJour::installationRateeChange, &MisesAJour::miseAJourEnPanneChange})
         connect(&misesAJour_, signal, this, &GroupeMisesAJour::actualiser);
 }
 

@@ -132,7 +132,8 @@ QString ModeleRaccourcis::detail(const RaccourciPerso &raccourci)
 
 QString ModeleRaccourcis::messageSuppression(const RaccourciPerso &raccourci)
 {
-    return Localisation::texte(u"« %1 » n'ouvrira plus « %2 ».").arg(raccourci.mot, raccourci.titreAffiche(u""));
+    return Localisation::texte(u"« %1 » n'ouvrira plus « %2 ».")
+        .arg(raccourci.mot, Localisation::citation(raccourci.titreAffiche(u"")));
 }
 
 // --- ModeleFiche

@@ -223,6 +223,32 @@ TEST_F(PageGeneraleTest, ChoisirDeutschEnregistreLaLangueEtRefaitLesReglagesEnAl
     EXPECT_EQ(fenetre.texteBandeau(), u"Allgemein"_s);
 }
 
+// Le groupe des mises à jour montre les mêmes réglages que la page soit ouverte avant que le gestionnaire ne
+// démarre (une touche prise ouvre les réglages au lancement) ou après : ici, un système sans cadre des mises à
+// jour, où cette version ne se met pas à jour.
+TEST_F(PageGeneraleTest, LesMisesAJourSeMontrentPareilAvantEtApresLeDemarrage)
+{
+    plateforme::Systeme systeme = plateforme::systemeSimule();
+    systeme.fabriqueMisesAJour = nullptr;
+    Preferences preferences{*systeme.defauts};
+    MisesAJour misesAJour(systeme, preferences);
+    etat->reprendre();
+    const auto avant = page({}, &misesAJour);
+    // Avant le démarrage, rien ne dit encore que le cadre manque.
+    ASSERT_FALSE(avant->groupeMisesAJour()->bouton()->isHidden());
+    misesAJour.demarrer();
+    ASSERT_TRUE(misesAJour.miseAJourEnPanne());
+    const auto apres = page({}, &misesAJour);
+    for (const VueReglagesGeneral *vue : {avant.get(), apres.get()}) {
+        const corvane::GroupeMisesAJour *groupe = vue->groupeMisesAJour();
+        ASSERT_NE(groupe, nullptr);
+        EXPECT_FALSE(groupe->interrupteur()->isEnabled());
+        EXPECT_TRUE(groupe->bouton()->isHidden());
+        EXPECT_EQ(groupe->ligneAutomatique()->explication()->texte(),
+                  u"Cette version de Pimlet ne se met pas à jour d'elle-même."_s);
+    }
+}
+
 // Les images de la page pour la documentation, claire et sombre : le bandeau garde sa nuit dans les deux, la
 // page prend le fond de son apparence.
 TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
