@@ -89,8 +89,7 @@ std::optional<QString> brancherServeursEssai(plateforme::Systeme &systeme, Prefe
         const QString cle = qEnvironmentVariable("PIMLET_RELAIS_ESSAI_CLE");
         if (!cle.isEmpty())
             Trousseau(*systeme.motsDePasse)
-                .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(),
-                        Trousseau::libelleRelais.toString());
+                .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais());
     }
     return std::nullopt;
 }
