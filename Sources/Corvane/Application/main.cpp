@@ -155,7 +155,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Dans une session Wayland, Qt choisirait Wayland : les raccourcis, la frappe et les fenêtres ne se font que par
+    // X11, donc par Xwayland. Les programmes que Pimlet lance gardent, eux, le choix de la session.
+    const bool plateformeLibre = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (plateformeLibre)
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    if (plateformeLibre)
+        qunsetenv("QT_QPA_PLATFORM");
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
     // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));

@@ -308,6 +308,22 @@ TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
         << journal().toStdString();
 }
 
+// Dans une session Wayland avec Xwayland (DISPLAY et WAYLAND_DISPLAY posés), le programme tourne sur X11 sans rien
+// dire : une vérification y passe comme sous X11.
+TEST_F(PimletX11, DansUneSessionWaylandAvecXwaylandIlTourneSurX11SansRienDire)
+{
+    auto environnement = environnementPimlet();
+    environnement.remove(u"QT_QPA_PLATFORM"_s);
+    environnement.remove(u"QT_LOGGING_RULES"_s);
+    environnement.insert(u"WAYLAND_DISPLAY"_s, u"wayland-pimlet-absent"_s);
+    environnement.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+    environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
+    pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {u"--essai"_s, u"trousseau"_s}, environnement);
+    attendreFinSansEchec();
+    EXPECT_EQ(sortie(), u"écrite puis relue à l'identique : true\neffacée : true\n"_s);
+    EXPECT_EQ(journal(), QString());
+}
+
 // Les préférences se lisent une seule fois au démarrage : un fichier illisible ne se lit, et ne se dit, qu'une fois.
 TEST_F(PimletX11, LesPreferencesSeLisentUneSeuleFoisAuDemarrage)
 {
