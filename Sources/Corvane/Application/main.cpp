@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 using namespace corvane;
@@ -157,12 +158,18 @@ int main(int argc, char **argv)
 
     // Dans une session Wayland, Qt choisirait Wayland : les raccourcis, la frappe et les fenêtres ne se font que par
     // X11, donc par Xwayland. Les programmes que Pimlet lance gardent, eux, le choix de la session.
-    const bool plateformeLibre = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (plateformeLibre)
+    const bool versX11 = !plateforme::plateformeQtImposee();
+    const std::optional<QByteArray> plateformeSession =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
+    if (versX11)
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    if (plateformeLibre)
-        qunsetenv("QT_QPA_PLATFORM");
+    if (versX11) {
+        if (plateformeSession)
+            qputenv("QT_QPA_PLATFORM", *plateformeSession);
+        else
+            qunsetenv("QT_QPA_PLATFORM");
+    }
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
     // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));

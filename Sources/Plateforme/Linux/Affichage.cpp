@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace plateforme {
 
@@ -18,10 +19,16 @@ bool defini(const char *variable)
 
 } // namespace
 
+bool plateformeQtImposee()
+{
+    const char *valeur = std::getenv("QT_QPA_PLATFORM");
+    return valeur && *valeur && std::strncmp(valeur, "wayland", 7) != 0;
+}
+
 std::optional<QString> raisonSansAffichage()
 {
     // Une plateforme Qt imposée (hors écran…) se charge elle-même de l'affichage.
-    if (defini("QT_QPA_PLATFORM"))
+    if (plateformeQtImposee())
         return std::nullopt;
     if (!defini("DISPLAY")) {
         if (defini("WAYLAND_DISPLAY"))

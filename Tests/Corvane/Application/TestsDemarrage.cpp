@@ -139,15 +139,20 @@ TEST(Demarrage, SousWaylandSansXwaylandDitQuIlLuiFautX11)
                                                        "Xwayland, but DISPLAY is not set (Xwayland isn't running).\n")},
     };
     for (const auto &c : cas) {
-        const QTemporaryDir configuration;
-        auto environnement = sansAffichage(configuration);
-        environnement.insert(QStringLiteral("LANG"), c.lang);
-        environnement.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
-        environnement.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-        const auto sortie = lancer({}, environnement);
-        EXPECT_EQ(sortie.code, 1) << c.lang.toStdString();
-        EXPECT_EQ(sortie.erreurs, c.message) << c.lang.toStdString();
-        EXPECT_EQ(sortie.standard, QString()) << c.lang.toStdString();
+        // Une session qui demande Wayland à Qt ne le lui impose pas : le programme a besoin de X11.
+        for (const QString &plateformeQt : {QString(), QStringLiteral("wayland")}) {
+            const QTemporaryDir configuration;
+            auto environnement = sansAffichage(configuration);
+            environnement.insert(QStringLiteral("LANG"), c.lang);
+            environnement.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+            environnement.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+            if (!plateformeQt.isEmpty())
+                environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), plateformeQt);
+            const auto sortie = lancer({}, environnement);
+            EXPECT_EQ(sortie.code, 1) << c.lang.toStdString() << plateformeQt.toStdString();
+            EXPECT_EQ(sortie.erreurs, c.message) << c.lang.toStdString() << plateformeQt.toStdString();
+            EXPECT_EQ(sortie.standard, QString()) << c.lang.toStdString();
+        }
     }
 }
 

@@ -313,16 +313,25 @@ TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
 // dire : une vérification y passe comme sous X11.
 TEST_F(PimletX11, DansUneSessionWaylandAvecXwaylandIlTourneSurX11SansRienDire)
 {
-    auto environnement = environnementPimlet();
-    environnement.remove(u"QT_QPA_PLATFORM"_s);
-    environnement.remove(u"QT_LOGGING_RULES"_s);
-    environnement.insert(u"WAYLAND_DISPLAY"_s, u"wayland-pimlet-absent"_s);
-    environnement.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
-    environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
-    pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {u"--essai"_s, u"trousseau"_s}, environnement);
-    attendreFinSansEchec();
-    EXPECT_EQ(sortie(), u"écrite puis relue à l'identique : true\neffacée : true\n"_s);
-    EXPECT_EQ(journal(), QString());
+    // La session peut aussi demander Wayland à Qt (QT_QPA_PLATFORM=wayland) : le programme s'en tient à X11.
+    for (const QString &plateformeQt : {QString(), u"wayland"_s}) {
+        SCOPED_TRACE(plateformeQt.toStdString());
+        auto environnement = environnementPimlet();
+        environnement.remove(u"QT_QPA_PLATFORM"_s);
+        if (!plateformeQt.isEmpty())
+            environnement.insert(u"QT_QPA_PLATFORM"_s, plateformeQt);
+        environnement.remove(u"QT_LOGGING_RULES"_s);
+        environnement.insert(u"WAYLAND_DISPLAY"_s, u"wayland-pimlet-absent"_s);
+        environnement.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+        environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {u"--essai"_s, u"trousseau"_s}, environnement);
+        attendreFinSansEchec();
+        EXPECT_EQ(sortie(), u"écrite puis relue à l'identique : true\neffacée : true\n"_s);
+        EXPECT_EQ(journal(), QString());
+        pimlet_.reset();
+        sortie_.clear();
+        erreurs_.clear();
+    }
 }
 
 // Un premier démarrage, sans trousseau sur le bus de la session ni flux des mises à jour, sous X11 comme dans une
