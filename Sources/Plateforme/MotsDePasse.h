@@ -23,7 +23,35 @@ public:
     // Accès refusé pour une autre raison (trousseau verrouillé, politique…).
     static constexpr qint32 accesRefuse = -25293;
     static constexpr qint32 nonPrisEnCharge = -4;
+    // Une réponse que le trousseau n'aurait pas dû donner.
     static constexpr qint32 erreurInterne = -26276;
+
+    // Pourquoi un appel a échoué, lu dans son statut, pour le dire à l'utilisateur.
+    enum class Cause
+    {
+        // Aucun fournisseur de secrets ne répond sur le bus de la session.
+        aucunFournisseur,
+        // Le trousseau est verrouillé, et son déverrouillage a été refusé ou abandonné.
+        deverrouillageRefuse,
+        // Le fournisseur a refusé l'appel.
+        refusFournisseur,
+        // Une réponse inattendue, ou un statut que rien d'autre n'explique.
+        reponseInattendue,
+    };
+    // La cause d'un statut d'échec (ni 0 ni -25300).
+    static constexpr Cause cause(qint32 statut)
+    {
+        switch (statut) {
+        case indisponible:
+            return Cause::aucunFournisseur;
+        case annuleParUtilisateur:
+            return Cause::deverrouillageRefuse;
+        case accesRefuse:
+            return Cause::refusFournisseur;
+        default:
+            return Cause::reponseInattendue;
+        }
+    }
 
     // Ce qui désigne un élément : sa classe (mot de passe générique), son service et son compte.
     struct Requete

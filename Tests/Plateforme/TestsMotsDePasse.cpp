@@ -1,25 +1,20 @@
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
+#include "commun/BusPrive.h"
+#include "commun/SecretServiceFactice.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using plateforme::MotsDePasse;
 using plateforme::MotsDePasseMemoire;
 using plateforme::MotsDePasseSecretService;
-
-namespace {
-
-bool echec(qint32 statut)
-{
-    return statut != MotsDePasse::reussi && statut != MotsDePasse::introuvable;
-}
-
-} // namespace
 
 TEST(MotsDePasseMemoire, AppelsDuTrousseau)
 {
@@ -41,31 +36,168 @@ TEST(MotsDePasseMemoire, AppelsDuTrousseau)
     EXPECT_EQ(trousseau.supprimer(requete), MotsDePasse::introuvable);
 }
 
-// Sans service de secrets sur la session, chaque appel échoue, et aucun secret ne part dans un
-// fichier en clair ni dans le journal.
-TEST(MotsDePasseSecretService, SansServiceDeSecretsToutEchoueSansRepli)
+// Sans bus de session, ou sur un bus où aucun fournisseur ne répond, chaque appel dit que personne ne répond ;
+// aucun secret ne part dans un fichier en clair ni dans le journal.
+TEST(MotsDePasseSecretService, SansFournisseurChaqueAppelDitQuePersonneNeRepond)
 {
+    BusPrive bus;
+    ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
     QTemporaryDir maison;
     ASSERT_TRUE(maison.isValid());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(maison.filePath(u"pas-de-bus"_s)));
+    const QString sansBus = u"unix:path="_s + maison.filePath(u"pas-de-bus"_s);
     qputenv("HOME", QFile::encodeName(maison.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(maison.filePath(u"config"_s)));
     qputenv("XDG_DATA_HOME", QFile::encodeName(maison.filePath(u"donnees"_s)));
 
     const QByteArray secret = "cle-tres-secrete-8812";
     const MotsDePasse::Requete requete{u"fr.pimlet.Pimlet.essai"_s, u"relais"_s};
-    corvane::Journal::Capture capture;
-    MotsDePasseSecretService trousseau;
+    for (const QString &adresse : {sansBus, bus.adresse()}) {
+        SCOPED_TRACE(adresse.toStdString());
+        corvane::Journal::Capture capture;
+        MotsDePasseSecretService trousseau(adresse);
 
-    EXPECT_TRUE(echec(trousseau.ajouter(requete, secret, u"Pimlet : clé d'accès à l'assistant"_s)));
-    const auto lecture = trousseau.lire(requete);
-    EXPECT_TRUE(echec(lecture.statut));
-    EXPECT_EQ(lecture.donnees, std::nullopt);
-    EXPECT_TRUE(echec(trousseau.mettreAJour(requete, secret)));
-    EXPECT_TRUE(echec(trousseau.supprimer(requete)));
+        EXPECT_EQ(trousseau.ajouter(requete, secret, u"Pimlet : clé d'accès à l'assistant"_s),
+                  MotsDePasse::indisponible);
+        const auto lecture = trousseau.lire(requete);
+        EXPECT_EQ(lecture.statut, MotsDePasse::indisponible);
+        EXPECT_EQ(lecture.donnees, std::nullopt);
+        EXPECT_EQ(trousseau.mettreAJour(requete, secret), MotsDePasse::indisponible);
+        EXPECT_EQ(trousseau.supprimer(requete), MotsDePasse::indisponible);
+        EXPECT_EQ(MotsDePasse::cause(lecture.statut), MotsDePasse::Cause::aucunFournisseur);
 
+        // Dit au journal détaillé seulement : l'appelant le dit à l'utilisateur.
+        ASSERT_FALSE(capture.lignes().isEmpty());
+        EXPECT_TRUE(capture.mentionne(u"trousseau : écriture refusée"));
+        for (const auto &ligne : capture.lignes())
+            EXPECT_EQ(ligne.niveau, QtInfoMsg) << ligne.message.toStdString();
+        EXPECT_FALSE(capture.mentionne(QString::fromLatin1(secret)));
+    }
     QDirIterator fichiers(maison.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     EXPECT_FALSE(fichiers.hasNext()) << fichiers.next().toStdString();
-    EXPECT_TRUE(capture.mentionne(u"trousseau : écriture refusée"));
-    EXPECT_FALSE(capture.mentionne(QString::fromLatin1(secret)));
+}
+
+namespace {
+
+// Un bus à l'essai avec un fournisseur de secrets dessus, et le trousseau qui lui parle.
+class MotsDePasseSurLeBus : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
+        surLeBus = std::make_unique<secretServiceFactice::SurLeBus>(bus);
+        ASSERT_TRUE(surLeBus->inscrit());
+        trousseau = std::make_unique<MotsDePasseSecretService>(bus.adresse());
+    }
+
+    void TearDown() override
+    {
+        trousseau.reset();
+        surLeBus.reset();
+    }
+
+    secretServiceFactice::Fournisseur &fournisseur() { return surLeBus->fournisseur; }
+
+    // Le seul élément du fournisseur.
+    secretServiceFactice::Element seul()
+    {
+        const auto elements = fournisseur().elements();
+        EXPECT_EQ(elements.size(), 1u);
+        return elements.empty() ? secretServiceFactice::Element{} : elements.begin()->second;
+    }
+
+    BusPrive bus;
+    std::unique_ptr<secretServiceFactice::SurLeBus> surLeBus;
+    std::unique_ptr<MotsDePasseSecretService> trousseau;
+    const MotsDePasse::Requete requete{u"fr.pimlet.Pimlet.essai"_s, u"relais"_s};
+};
+
+} // namespace
+
+TEST_F(MotsDePasseSurLeBus, EcritLitMetAJourEtEfface)
+{
+    EXPECT_EQ(trousseau->lire(requete).statut, MotsDePasse::introuvable);
+    EXPECT_EQ(trousseau->mettreAJour(requete, "x"), MotsDePasse::introuvable);
+    EXPECT_EQ(trousseau->supprimer(requete), MotsDePasse::introuvable);
+
+    ASSERT_EQ(trousseau->ajouter(requete, "clé-1", u"Pimlet : clé d'accès à l'assistant"_s), MotsDePasse::reussi);
+    // Le libellé est celui qu'on lit dans un gestionnaire de trousseau ; le secret, du texte tel quel.
+    const secretServiceFactice::Attributs attendus{
+        {u"server"_s, requete.service}, {u"user"_s, requete.compte}, {u"type"_s, u"plaintext"_s}};
+    EXPECT_EQ(seul(), (secretServiceFactice::Element{u"Pimlet : clé d'accès à l'assistant"_s, attendus,
+                                                     QByteArray("clé-1"), u"text/plain"_s}));
+    EXPECT_EQ(trousseau->lire(requete).donnees, QByteArray("clé-1"));
+    // Un autre compte du même service est un autre élément.
+    EXPECT_EQ(trousseau->lire({requete.service, u"autre"_s}).statut, MotsDePasse::introuvable);
+
+    // La mise à jour garde le libellé.
+    ASSERT_EQ(trousseau->mettreAJour(requete, "clé-2"), MotsDePasse::reussi);
+    EXPECT_EQ(seul().libelle, u"Pimlet : clé d'accès à l'assistant"_s);
+    EXPECT_EQ(trousseau->lire(requete).donnees, QByteArray("clé-2"));
+
+    // Des octets qui ne sont pas du texte passent en base64, et reviennent tels quels.
+    const QByteArray octets("\xff\x00\xfe", 3);
+    ASSERT_EQ(trousseau->mettreAJour(requete, octets), MotsDePasse::reussi);
+    EXPECT_EQ(seul().attributs.value(u"type"_s), u"base64"_s);
+    EXPECT_EQ(trousseau->lire(requete).donnees, octets);
+
+    EXPECT_EQ(trousseau->supprimer(requete), MotsDePasse::reussi);
+    EXPECT_TRUE(fournisseur().elements().empty());
+    EXPECT_EQ(trousseau->lire(requete).statut, MotsDePasse::introuvable);
+}
+
+// Un élément écrit par une version précédente (mêmes attributs, son propre libellé) se lit et se met à jour.
+TEST_F(MotsDePasseSurLeBus, LesElementsDesVersionsPrecedentesSeRetrouvent)
+{
+    fournisseur().deposer(u"ancien"_s,
+                          {u"fr.pimlet.Pimlet.essai"_s,
+                           {{u"server"_s, requete.service}, {u"user"_s, requete.compte}, {u"type"_s, u"plaintext"_s}},
+                           "ancienne-clé",
+                           u"text/plain"_s});
+    EXPECT_EQ(trousseau->lire(requete).donnees, QByteArray("ancienne-clé"));
+    ASSERT_EQ(trousseau->mettreAJour(requete, "nouvelle"), MotsDePasse::reussi);
+    EXPECT_EQ(seul().valeur, QByteArray("nouvelle"));
+}
+
+// Verrouillé, le trousseau montre son invite : acceptée, l'appel aboutit ; abandonnée, il dit le refus.
+TEST_F(MotsDePasseSurLeBus, UnTrousseauVerrouilleDemandeSonDeverrouillage)
+{
+    ASSERT_EQ(trousseau->ajouter(requete, "clé", u"Pimlet : clé d'accès à l'assistant"_s), MotsDePasse::reussi);
+
+    fournisseur().verrouiller(true);
+    const auto refusee = trousseau->lire(requete);
+    EXPECT_EQ(refusee.statut, MotsDePasse::annuleParUtilisateur);
+    EXPECT_EQ(MotsDePasse::cause(refusee.statut), MotsDePasse::Cause::deverrouillageRefuse);
+    EXPECT_EQ(trousseau->ajouter(requete, "autre", u"libellé"_s), MotsDePasse::annuleParUtilisateur);
+    EXPECT_EQ(trousseau->supprimer(requete), MotsDePasse::annuleParUtilisateur);
+    EXPECT_EQ(fournisseur().invitesMontrees(), 3);
+    EXPECT_EQ(seul().valeur, QByteArray("clé"));
+
+    fournisseur().verrouiller(false);
+    EXPECT_EQ(trousseau->lire(requete).donnees, QByteArray("clé"));
+    EXPECT_EQ(fournisseur().invitesMontrees(), 4);
+    EXPECT_FALSE(fournisseur().verrouillee());
+}
+
+TEST_F(MotsDePasseSurLeBus, UnRefusDuFournisseurDitSaCause)
+{
+    const struct
+    {
+        QString erreur;
+        qint32 statut;
+        MotsDePasse::Cause cause;
+    } cas[] = {
+        {u"org.freedesktop.DBus.Error.AccessDenied"_s, MotsDePasse::accesRefuse, MotsDePasse::Cause::refusFournisseur},
+        {u"org.example.Coffre.Error.Refus"_s, MotsDePasse::accesRefuse, MotsDePasse::Cause::refusFournisseur},
+        {u"org.freedesktop.DBus.Error.UnknownMethod"_s, MotsDePasse::erreurInterne,
+         MotsDePasse::Cause::reponseInattendue},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.erreur.toStdString());
+        fournisseur().refuser(c.erreur);
+        const auto lecture = trousseau->lire(requete);
+        EXPECT_EQ(lecture.statut, c.statut);
+        EXPECT_EQ(MotsDePasse::cause(lecture.statut), c.cause);
+        EXPECT_EQ(trousseau->ajouter(requete, "clé", u"libellé"_s), c.statut);
+    }
 }

@@ -50,8 +50,9 @@ bool ReglagesSysteme::ouvrir(const QUrl &adresse)
 {
     if (panneaux_.ouvrir(adresse))
         return true;
-    qCCritical(Journal::general, "Réglages Système : panneau %s refusé, accueil ouvert",
-               qUtf8Printable(adresse.toString(QUrl::FullyEncoded)));
+    // Le bureau n'a pas ce panneau (sous Linux, aucun) : l'appelant suit son chemin d'échec, ce n'est pas une erreur.
+    qCInfo(Journal::general, "Réglages Système : panneau %s refusé, accueil ouvert",
+           qUtf8Printable(adresse.toString(QUrl::FullyEncoded)));
     return panneaux_.ouvrir(accueil());
 }
 

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 #include <sys/resource.h>
@@ -92,8 +93,7 @@ std::optional<QString> brancherServeursEssai(plateforme::Systeme &systeme, Prefe
         const QString cle = qEnvironmentVariable("PIMLET_RELAIS_ESSAI_CLE");
         if (!cle.isEmpty())
             Trousseau(*systeme.motsDePasse)
-                .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(),
-                        Trousseau::libelleRelais.toString());
+                .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais());
     }
     return std::nullopt;
 }
@@ -175,7 +175,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Dans une session Wayland, Qt choisirait Wayland : les raccourcis, la frappe et les fenêtres ne se font que par
+    // X11, donc par Xwayland. Les programmes que Pimlet lance gardent, eux, le choix de la session.
+    const bool versX11 = !plateforme::plateformeQtImposee();
+    const std::optional<QByteArray> plateformeSession =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
+    if (versX11)
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    if (versX11) {
+        if (plateformeSession)
+            qputenv("QT_QPA_PLATFORM", *plateformeSession);
+        else
+            qunsetenv("QT_QPA_PLATFORM");
+    }
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
     // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));

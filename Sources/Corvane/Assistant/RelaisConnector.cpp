@@ -1,5 +1,6 @@
 #include "Corvane/Assistant/RelaisConnector.h"
 
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
 #include "CorvaneCore/Fondations/JSONEncoder.h"
 #include "CorvaneCore/Fondations/Texte.h"
@@ -119,6 +120,13 @@ ErreurRelais ErreurRelais::reseau(ErreurHttp::Code code)
     return ErreurRelais(Cas::reseau, 0, {}, code);
 }
 
+ErreurRelais ErreurRelais::trousseau(qint32 statut)
+{
+    ErreurRelais erreur(Cas::cleIllisible);
+    erreur.statutTrousseau = statut;
+    return erreur;
+}
+
 bool ErreurRelais::estPassagere() const
 {
     return cas == Cas::relaisIndisponible || cas == Cas::reseau;
@@ -219,6 +227,8 @@ RequeteHttp RelaisConnector::requeteAutorisee(QStringView chemin, QByteArray met
     std::optional<QString> cle;
     try {
         cle = lireCle_();
+    } catch (const Trousseau::Erreur &erreur) {
+        throw ErreurRelais::trousseau(erreur.statut);
     } catch (...) {
         throw ErreurRelais(ErreurRelais::Cas::cleIllisible);
     }

@@ -41,18 +41,23 @@ public:
     static ErreurRelais demandeRefusee(QString raison);
     static ErreurRelais relaisIndisponible(int code);
     static ErreurRelais reseau(plateforme::ErreurHttp::Code code);
+    // Une clé illisible parce que le trousseau a échoué avec ce statut.
+    static ErreurRelais trousseau(qint32 statut);
 
     Cas cas;
     qint64 nombre = 0;
     QString raison;
     plateforme::ErreurHttp::Code codeReseau = plateforme::ErreurHttp::Code::autre;
+    // Le statut du trousseau, quand c'est lui qui n'a pas pu donner la clé.
+    std::optional<qint32> statutTrousseau;
 
     // Vrai pour un relais indisponible et un échec du réseau : le suivi retente.
     bool estPassagere() const override;
 
     friend bool operator==(const ErreurRelais &a, const ErreurRelais &b)
     {
-        return a.cas == b.cas && a.nombre == b.nombre && a.raison == b.raison && a.codeReseau == b.codeReseau;
+        return a.cas == b.cas && a.nombre == b.nombre && a.raison == b.raison && a.codeReseau == b.codeReseau &&
+               a.statutTrousseau == b.statutTrousseau;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 
+#include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Fondations/Texte.h"
@@ -95,6 +96,9 @@ QString message(const Agent &agent, const ErreurRelais &erreur)
             return Localisation::texte(u"Pimlet n'est pas encore relié à %1.").arg(*nom);
         return Localisation::texte(u"Pimlet n'est pas encore relié à votre assistant.");
     case ErreurRelais::Cas::cleIllisible:
+        if (erreur.statutTrousseau)
+            return Localisation::texte(u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau. %1")
+                .arg(Trousseau::Erreur(*erreur.statutTrousseau).explication());
         return Localisation::texte(u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau de ce Mac.");
     case ErreurRelais::Cas::cleRefusee:
         if (nom)

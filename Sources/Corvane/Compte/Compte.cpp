@@ -408,13 +408,13 @@ void Compte::connecte(const QString &email, const SessionOuverte &session)
 {
     try {
         Trousseau(services_.motsDePasse)
-            .ecrire(session.jeton, serviceTrousseau_, Trousseau::compteSession.toString(),
-                    Trousseau::libelleSession.toString());
+            .ecrire(session.jeton, serviceTrousseau_, Trousseau::compteSession.toString(), Trousseau::libelleSession());
     } catch (const Trousseau::Erreur &erreur) {
         qCCritical(Journal::general, "session non gardée dans le trousseau : %s", qUtf8Printable(erreur.description()));
         // Une session que personne ne garde ne doit pas rester ouverte sur le serveur.
         tacheDeconnexion(client_, session.jeton);
-        definirMessage(Localisation::texte(u"macOS n'a pas pu garder votre session dans le trousseau. Réessayez."));
+        definirMessage(Localisation::texte(u"Pimlet n'a pas pu garder votre session dans le trousseau. %1")
+                           .arg(erreur.explication()));
         return;
     }
 

@@ -24,7 +24,7 @@ QString compteRelais()
 
 QString libelleRelais()
 {
-    return Trousseau::libelleRelais.toString();
+    return Trousseau::libelleRelais();
 }
 
 bool estFinDeLigne(char octet)

@@ -188,7 +188,8 @@ void MisesAJour::demarrer()
     brancherPilote();
     if (!updater()) {
         definirEnPanne();
-        qCCritical(Journal::majs, "le cadre des mises à jour ne démarre pas : ce système n'en fournit pas");
+        // Une compilation sans mises à jour : rien d'anormal, la page Général le dit.
+        qCInfo(Journal::majs, "le cadre des mises à jour ne démarre pas : ce système n'en fournit pas");
         surveillerSiBesoin();
         return;
     }
@@ -205,7 +206,8 @@ void MisesAJour::demarrer()
     actualiserEssais();
     if (const std::optional<QString> erreur = cadre.demarrer()) {
         definirEnPanne();
-        qCCritical(Journal::majs, "le cadre des mises à jour ne démarre pas : %s", qUtf8Printable(*erreur));
+        // Une clé ou un flux absents de la compilation, que la page Général dit : pas une erreur de ce lancement.
+        qCInfo(Journal::majs, "le cadre des mises à jour ne démarre pas : %s", qUtf8Printable(*erreur));
     }
     definirDerniereVerification(cadre.derniereVerification());
     QPointer<MisesAJour> moi(this);

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/Trousseau.h"
 
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "Version.h"
 
 #include <QStringDecoder>
@@ -19,7 +20,50 @@ Trousseau::Erreur::Erreur(qint32 statut)
 
 QString Trousseau::Erreur::description() const
 {
-    return u"statut "_s + QString::number(statut);
+    QString cause;
+    switch (MotsDePasse::cause(statut)) {
+    case MotsDePasse::Cause::aucunFournisseur:
+        cause = u"aucun service de secrets ne répond dans cette session : un fournisseur du Secret Service, comme "
+                u"gnome-keyring, doit y tourner"_s;
+        break;
+    case MotsDePasse::Cause::deverrouillageRefuse:
+        cause = u"le trousseau est verrouillé et son déverrouillage a été refusé : déverrouillez-le, puis réessayez"_s;
+        break;
+    case MotsDePasse::Cause::refusFournisseur:
+        cause = u"le service de secrets a refusé l'accès : vérifiez ses réglages, puis réessayez"_s;
+        break;
+    case MotsDePasse::Cause::reponseInattendue:
+        cause = u"le service de secrets a répondu de façon inattendue : redémarrez-le, puis réessayez"_s;
+        break;
+    }
+    return cause + u" (statut "_s + QString::number(statut) + u')';
+}
+
+QString Trousseau::Erreur::explication() const
+{
+    switch (MotsDePasse::cause(statut)) {
+    case MotsDePasse::Cause::aucunFournisseur:
+        return Localisation::texte(u"Aucun service de secrets ne répond dans cette session : un fournisseur du "
+                                   u"Secret Service, comme gnome-keyring, doit y tourner.");
+    case MotsDePasse::Cause::deverrouillageRefuse:
+        return Localisation::texte(
+            u"Le trousseau est verrouillé et son déverrouillage a été refusé : déverrouillez-le, puis réessayez.");
+    case MotsDePasse::Cause::refusFournisseur:
+        return Localisation::texte(u"Le service de secrets a refusé l'accès : vérifiez ses réglages, puis réessayez.");
+    case MotsDePasse::Cause::reponseInattendue:
+        break;
+    }
+    return Localisation::texte(u"Le service de secrets a répondu de façon inattendue : redémarrez-le, puis réessayez.");
+}
+
+QString Trousseau::libelleSession()
+{
+    return Localisation::texte(u"Pimlet : session du compte");
+}
+
+QString Trousseau::libelleRelais()
+{
+    return Localisation::texte(u"Pimlet : clé d'accès à l'assistant");
 }
 
 QString Trousseau::service()

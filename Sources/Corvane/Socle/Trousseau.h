@@ -22,17 +22,21 @@ public:
         explicit Erreur(qint32 statut);
 
         qint32 statut;
-        // « statut » suivi du nombre.
+        // La cause et ce qu'il faut faire, en français, suivies du statut entre parenthèses : la ligne des
+        // vérifications et le journal.
         QString description() const;
+        // La cause et ce qu'il faut faire, dans la langue de l'interface : ce que voit l'utilisateur.
+        QString explication() const;
 
         friend bool operator==(const Erreur &a, const Erreur &b) { return a.statut == b.statut; }
     };
 
     // Les éléments du programme : sous l'identifiant de l'application comme service.
     static constexpr QStringView compteSession = u"session-pimlet";
-    static constexpr QStringView libelleSession = u"Pimlet : session du compte";
+    // Les libellés que montre un gestionnaire de trousseau, dans la langue de l'interface à leur création.
+    static QString libelleSession();
     static constexpr QStringView compteRelais = u"relais";
-    static constexpr QStringView libelleRelais = u"Pimlet : clé d'accès à l'assistant";
+    static QString libelleRelais();
     // L'identifiant de l'application.
     static QString service();
     // Celui des modes de vérification, qui ne touchent jamais aux éléments de l'utilisateur.

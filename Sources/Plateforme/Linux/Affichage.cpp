@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace plateforme {
 
@@ -18,13 +19,23 @@ bool defini(const char *variable)
 
 } // namespace
 
+bool plateformeQtImposee()
+{
+    const char *valeur = std::getenv("QT_QPA_PLATFORM");
+    return valeur && *valeur && std::strncmp(valeur, "wayland", 7) != 0;
+}
+
 std::optional<QString> raisonSansAffichage()
 {
-    // Une plateforme Qt imposée (hors écran, Wayland…) se charge elle-même de l'affichage.
-    if (defini("QT_QPA_PLATFORM") || defini("WAYLAND_DISPLAY"))
+    // Une plateforme Qt imposée (hors écran…) se charge elle-même de l'affichage.
+    if (plateformeQtImposee())
         return std::nullopt;
-    if (!defini("DISPLAY"))
+    if (!defini("DISPLAY")) {
+        if (defini("WAYLAND_DISPLAY"))
+            return corvane::Localisation::texte(u"Pimlet a besoin de X11 : sous Wayland, il passe par Xwayland, mais "
+                                                u"DISPLAY n'est pas défini (Xwayland ne tourne pas).");
         return corvane::Localisation::texte(u"aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.");
+    }
     xcb_connection_t *connexion = xcb_connect(nullptr, nullptr);
     const bool erreur = xcb_connection_has_error(connexion) != 0;
     xcb_disconnect(connexion);

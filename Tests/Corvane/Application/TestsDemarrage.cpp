@@ -127,6 +127,39 @@ TEST(Demarrage, SansAffichageLeDitDansLaLangueDeLInterface)
     }
 }
 
+// Dans une session Wayland sans Xwayland, le programme dit en une ligne qu'il lui faut X11, et échoue comme sans
+// affichage.
+TEST(Demarrage, SousWaylandSansXwaylandDitQuIlLuiFautX11)
+{
+    const struct
+    {
+        QString lang;
+        QString message;
+    } cas[] = {
+        {QStringLiteral("fr_FR.UTF-8"),
+         QStringLiteral("pimlet : Pimlet a besoin de X11 : sous Wayland, il passe par Xwayland, mais DISPLAY n'est pas "
+                        "défini (Xwayland ne tourne pas).\n")},
+        {QStringLiteral("en_US.UTF-8"), QStringLiteral("pimlet: Pimlet needs X11: under Wayland it runs through "
+                                                       "Xwayland, but DISPLAY is not set (Xwayland isn't running).\n")},
+    };
+    for (const auto &c : cas) {
+        // Une session qui demande Wayland à Qt ne le lui impose pas : le programme a besoin de X11.
+        for (const QString &plateformeQt : {QString(), QStringLiteral("wayland")}) {
+            const QTemporaryDir configuration;
+            auto environnement = sansAffichage(configuration);
+            environnement.insert(QStringLiteral("LANG"), c.lang);
+            environnement.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+            environnement.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+            if (!plateformeQt.isEmpty())
+                environnement.insert(QStringLiteral("QT_QPA_PLATFORM"), plateformeQt);
+            const auto sortie = lancer({}, environnement);
+            EXPECT_EQ(sortie.code, 1) << c.lang.toStdString() << plateformeQt.toStdString();
+            EXPECT_EQ(sortie.erreurs, c.message) << c.lang.toStdString() << plateformeQt.toStdString();
+            EXPECT_EQ(sortie.standard, QString()) << c.lang.toStdString();
+        }
+    }
+}
+
 TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi)
 {
     const QTemporaryDir configuration;

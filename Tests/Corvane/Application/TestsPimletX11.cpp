@@ -1,6 +1,7 @@
 // Le vrai programme sur un bureau X : Xvfb, un gestionnaire de fenêtres et une zone de notification (trayer, qui
 // parle XEmbed), avec un dossier personnel à lui.
 
+#include "commun/BusPrive.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -475,6 +476,88 @@ TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); })) << arbre().toStdString();
     EXPECT_TRUE(attendreQue([this] { return journal().contains(u"icône de la barre des menus posée (image : 1)"_s); }))
         << journal().toStdString();
+}
+
+// Dans une session Wayland avec Xwayland (DISPLAY et WAYLAND_DISPLAY posés), le programme tourne sur X11 sans rien
+// dire : une vérification y passe comme sous X11.
+TEST_F(PimletX11, DansUneSessionWaylandAvecXwaylandIlTourneSurX11SansRienDire)
+{
+    // La session peut aussi demander Wayland à Qt (QT_QPA_PLATFORM=wayland) : le programme s'en tient à X11.
+    for (const QString &plateformeQt : {QString(), u"wayland"_s}) {
+        SCOPED_TRACE(plateformeQt.toStdString());
+        auto environnement = environnementPimlet();
+        environnement.remove(u"QT_QPA_PLATFORM"_s);
+        if (!plateformeQt.isEmpty())
+            environnement.insert(u"QT_QPA_PLATFORM"_s, plateformeQt);
+        environnement.remove(u"QT_LOGGING_RULES"_s);
+        environnement.insert(u"WAYLAND_DISPLAY"_s, u"wayland-pimlet-absent"_s);
+        environnement.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+        environnement.insert(u"PIMLET_PLATEFORME"_s, u"simulee"_s);
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {u"--essai"_s, u"trousseau"_s}, environnement);
+        attendreFinSansEchec();
+        EXPECT_EQ(sortie(), u"écrite puis relue à l'identique : true\neffacée : true\n"_s);
+        EXPECT_EQ(journal(), QString());
+        pimlet_.reset();
+        sortie_.clear();
+        erreurs_.clear();
+    }
+}
+
+// Un premier démarrage, sans trousseau sur le bus de la session ni flux des mises à jour, sous X11 comme dans une
+// session Wayland (par Xwayland) : ce qui n'est pas une erreur de ce lancement ne s'écrit pas sur les erreurs. Une
+// vraie erreur, si.
+TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
+{
+    BusPrive bus;
+    ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
+    const struct
+    {
+        const char *session;
+        bool wayland;
+        // Des préférences illisibles : une erreur de ce lancement, dite sur les erreurs.
+        QString erreurAttendue;
+    } cas[] = {
+        {"X11", false, QString()},
+        {"Wayland, par Xwayland", true, QString()},
+        {"X11, préférences illisibles", false, u"préférences illisibles, ignorées"_s},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.session);
+        QTemporaryDir maison;
+        QTemporaryDir execution;
+        ASSERT_TRUE(maison.isValid() && execution.isValid());
+        auto environnement = environnementPimlet();
+        environnement.insert(u"HOME"_s, maison.path());
+        environnement.insert(u"TMPDIR"_s, maison.path());
+        environnement.insert(u"XDG_RUNTIME_DIR"_s, execution.path());
+        environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.adresse());
+        // Le journal tel que le programme l'écrit sans qu'on le demande.
+        environnement.remove(u"QT_LOGGING_RULES"_s);
+        if (c.wayland) {
+            // Qt choisirait Wayland de lui-même : le programme doit s'en tenir à X11.
+            environnement.remove(u"QT_QPA_PLATFORM"_s);
+            environnement.insert(u"WAYLAND_DISPLAY"_s, u"wayland-pimlet-absent"_s);
+            environnement.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+        }
+        if (!c.erreurAttendue.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(maison.filePath(u".config/fr.pimlet.Pimlet"_s)));
+            QFile fichier(maison.filePath(u".config/fr.pimlet.Pimlet/defauts.json"_s));
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write(R"({"accueilVu" : )");
+        }
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
+        // L'accueil paraît à la fin du démarrage, trousseau et mises à jour lus.
+        ASSERT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); }))
+            << journal().toStdString() << arbre().toStdString();
+        arreterPimlet();
+        if (c.erreurAttendue.isEmpty()) {
+            EXPECT_EQ(erreurs_, QString()) << erreurs_.toStdString();
+        } else {
+            EXPECT_EQ(erreurs_.count(u'\n'), 1) << erreurs_.toStdString();
+            EXPECT_TRUE(erreurs_.contains(c.erreurAttendue)) << erreurs_.toStdString();
+        }
+        erreurs_.clear();
+    }
 }
 
 // Les préférences se lisent une seule fois au démarrage : un fichier illisible ne se lit, et ne se dit, qu'une fois.

@@ -41,8 +41,9 @@ TEST(ReglagesSysteme, PanneauRefuseJournaliseEtOuvreLAccueil)
     Journal::Capture capture;
     EXPECT_TRUE(ReglagesSysteme(panneaux).ouvrir(ReglagesSysteme::siri()));
     EXPECT_EQ(panneaux.demandes, (QList<QUrl>{ReglagesSysteme::siri(), ReglagesSysteme::accueil()}));
+    // Un panneau que le bureau n'a pas n'est pas une erreur : la ligne ne se voit qu'au journal détaillé.
     const Journal::Ligne attendue{
-        QtCriticalMsg, u"fr.pimlet.Pimlet.general"_s,
+        QtInfoMsg, u"fr.pimlet.Pimlet.general"_s,
         u"Réglages Système : panneau x-apple.systempreferences:com.apple.Siri-Settings.extension refusé, accueil ouvert"_s};
     EXPECT_EQ(capture.lignes(), QList<Journal::Ligne>{attendue});
 }
@@ -54,6 +55,7 @@ TEST(ReglagesSysteme, SurLinuxUneSeuleLigneEtRienDAutre)
     Journal::Capture capture;
     EXPECT_FALSE(ReglagesSysteme(panneaux).ouvrir(ReglagesSysteme::clavier()));
     ASSERT_EQ(capture.lignes(u"general").size(), 1);
+    EXPECT_EQ(capture.lignes(u"general")[0].niveau, QtInfoMsg);
     EXPECT_TRUE(capture.mentionne(u"panneau x-apple.systempreferences:com.apple.Keyboard-Settings.extension refusé"));
 }
 

@@ -1,5 +1,6 @@
 #include "Corvane/Assistant/ImpressionRelais.h"
 #include "Corvane/Assistant/RelaisConnector.h"
+#include "Corvane/Socle/Trousseau.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TransportSimule.h"
 #include "commun/IssueTache.h"
@@ -31,6 +32,8 @@ struct BancRelais
     explicit BancRelais(QString base = u"https://relais.test/base/"_s)
         : relais(Agent::talvir(), *Adresse::analyser(base), transport, [this]() -> std::optional<QString> {
             ++lecturesCle;
+            if (statutTrousseau)
+                throw Trousseau::Erreur(*statutTrousseau);
             if (cleIllisible)
                 throw std::runtime_error("trousseau fermé");
             return cle;
@@ -54,6 +57,7 @@ struct BancRelais
     TransportSimule transport{temps};
     std::optional<QString> cle = u"cle-secrete"_s;
     bool cleIllisible = false;
+    std::optional<qint32> statutTrousseau;
     int lecturesCle = 0;
     RelaisConnector relais;
 };
@@ -232,6 +236,19 @@ TEST(RelaisConnector, identifiantVerifieAvantLaCle)
     banc.cleIllisible = false;
     banc.cle = std::nullopt;
     EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurDe<ErreurRelais>(), ErreurRelais(Cas::cleAbsente));
+    EXPECT_TRUE(banc.transport.requetes().isEmpty());
+}
+
+// L'échec du trousseau garde son statut, qui dit la cause à l'utilisateur ; rien ne part.
+TEST(RelaisConnector, unTrousseauQuiEchoueDonneSonStatut)
+{
+    BancRelais banc;
+    banc.statutTrousseau = plateforme::MotsDePasse::indisponible;
+    EXPECT_EQ(banc.envoyer(u"question"_s).erreurDe<ErreurRelais>(),
+              ErreurRelais::trousseau(plateforme::MotsDePasse::indisponible));
+    EXPECT_EQ(banc.etat(u"abc-XYZ-09"_s).erreurDe<ErreurRelais>(),
+              ErreurRelais::trousseau(plateforme::MotsDePasse::indisponible));
+    EXPECT_NE(ErreurRelais::trousseau(plateforme::MotsDePasse::indisponible), ErreurRelais(Cas::cleIllisible));
     EXPECT_TRUE(banc.transport.requetes().isEmpty());
 }
 

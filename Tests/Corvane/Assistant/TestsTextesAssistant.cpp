@@ -1,4 +1,5 @@
 #include "Corvane/Assistant/TextesAssistant.h"
+#include "Plateforme/MotsDePasse.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
 
@@ -76,6 +77,17 @@ TEST(TextesAssistant, unePhraseParErreurDuRelais)
         {ErreurRelais(Cas::cleIllisible),
          u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau de cet ordinateur."_s,
          u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau de cet ordinateur."_s},
+        // Le trousseau en cause : ce qui s'est passé, et quoi faire.
+        {ErreurRelais::trousseau(plateforme::MotsDePasse::indisponible),
+         u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau. Aucun service de secrets ne répond dans cette "
+         u"session : un fournisseur du Secret Service, comme gnome-keyring, doit y tourner."_s,
+         u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau. Aucun service de secrets ne répond dans cette "
+         u"session : un fournisseur du Secret Service, comme gnome-keyring, doit y tourner."_s},
+        {ErreurRelais::trousseau(plateforme::MotsDePasse::annuleParUtilisateur),
+         u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau. Le trousseau est verrouillé et son "
+         u"déverrouillage a été refusé : déverrouillez-le, puis réessayez."_s,
+         u"Pimlet n'a pas pu ouvrir sa clé d'accès dans le trousseau. Le trousseau est verrouillé et son "
+         u"déverrouillage a été refusé : déverrouillez-le, puis réessayez."_s},
         {ErreurRelais(Cas::cleRefusee), u"hal a refusé la clé d'accès de Pimlet."_s,
          u"Votre assistant a refusé la clé d'accès de Pimlet."_s},
         {ErreurRelais(Cas::demandeInconnue), u"hal ne retrouve pas cette demande."_s,
@@ -101,6 +113,9 @@ TEST(TextesAssistant, suiventLaLangueDeLInterface)
                   u"The request is longer than 4,000 characters."_s);
         EXPECT_EQ(TextesAssistant::nombre(1234567), u"1,234,567"_s);
         EXPECT_EQ(TextesAssistant::erreurSignalee(hal, u"x"_s), u"hal reported an error: x"_s);
+        EXPECT_EQ(TextesAssistant::message(hal, ErreurRelais::trousseau(plateforme::MotsDePasse::indisponible)),
+                  u"Pimlet couldn't open its access key in the keychain. No secrets service is answering in this "
+                  u"session: a Secret Service provider, such as gnome-keyring, must be running in it."_s);
     }
     {
         const Langue allemand(LangueInterface::de);

@@ -584,7 +584,9 @@ TEST(Compte, UnTrousseauQuiRefuseLeJetonFermeLaSessionDuServeur)
     banc.compte().seConnecterParCode();
     banc.temps.avancer(1s);
 
-    EXPECT_EQ(banc.compte().message(), u"Le système n'a pas pu garder votre session dans le trousseau. Réessayez."_s);
+    // La cause, et quoi faire.
+    EXPECT_EQ(banc.compte().message(), u"Pimlet n'a pas pu garder votre session dans le trousseau. Le service de "
+                                       u"secrets a refusé l'accès : vérifiez ses réglages, puis réessayez."_s);
     EXPECT_EQ(banc.compte().etape(), Etape::codeEnvoye(lea));
     EXPECT_FALSE(banc.compte().occupe());
     EXPECT_FALSE(banc.compte().synchroActive());

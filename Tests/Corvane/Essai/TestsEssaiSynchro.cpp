@@ -285,7 +285,7 @@ TEST(EssaiSynchroLigne, LigneDEtat)
 
     // Le jeton ne se montre jamais : seule sa présence au trousseau du compte se dit.
     Trousseau(trousseau).ecrire(u"jeton-tres-secret"_s, connecte->serviceTrousseau(),
-                                Trousseau::compteSession.toString(), Trousseau::libelleSession.toString());
+                                Trousseau::compteSession.toString(), Trousseau::libelleSession());
     const QString avecJeton = EssaiSynchro::etat(*connecte, raccourcis, trousseau);
     EXPECT_TRUE(avecJeton.startsWith(u"compte connecté ; jeton au trousseau oui ; "_s)) << avecJeton.toStdString();
     EXPECT_FALSE(avecJeton.contains(u"jeton-tres-secret"_s));

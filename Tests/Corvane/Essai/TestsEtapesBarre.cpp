@@ -185,8 +185,7 @@ void scripterRelais(essais::BancEssai &banc, const QByteArray &dernier)
         return ReponseRelais::reponse(200, dernier);
     });
     Trousseau(*banc.systeme.motsDePasse)
-        .ecrire(u"cle-essai"_s, Trousseau::service(), Trousseau::compteRelais.toString(),
-                Trousseau::libelleRelais.toString());
+        .ecrire(u"cle-essai"_s, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais());
 }
 
 // Les lignes d'état d'une demande : « … s : … ».
@@ -270,8 +269,7 @@ TEST(EtapesBarre, UnRelaisMuetNeDitLAttenteQuUneFoisJusquAuRenoncementDeLaBarre)
         return ReponseRelais::reponse(200, R"({"etat":"en_cours"})");
     });
     Trousseau(*banc.systeme.motsDePasse)
-        .ecrire(u"cle-essai"_s, Trousseau::service(), Trousseau::compteRelais.toString(),
-                Trousseau::libelleRelais.toString());
+        .ecrire(u"cle-essai"_s, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais());
     const auto issue = banc.jouer(modeBarre(u"--essai demande bonjour"_s));
     ASSERT_FALSE(issue.erreur);
     // L'attente n'est dite qu'une fois, à son début, malgré des centaines de passages ; la barre renonce

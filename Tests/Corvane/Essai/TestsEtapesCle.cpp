@@ -3,6 +3,7 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Essai/SortieCapturee.h"
 #include "Corvane/Socle/Trousseau.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/MotsDePasseMemoire.h"
 
 #include <QByteArray>
@@ -35,6 +36,8 @@ protected:
         return memoire.element({service, u"relais"_s});
     }
 
+    // Le libellé de l'élément suit la langue de l'interface : celle des textes du code.
+    const RemplacementLocalisation francais{LangueInterface::fr};
     MotsDePasseMemoire memoire;
 };
 

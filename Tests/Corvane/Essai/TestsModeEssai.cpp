@@ -358,7 +358,9 @@ TEST(ModeEssaiErreur, DescriptionEstLeNomDuCas)
 
     // Une erreur d'un autre composant : sa propre description, sinon son texte.
     EXPECT_EQ(ModeEssai::description(ModeEssai::ErreurEssai::barreAbsente()), u"barreAbsente"_s);
-    EXPECT_EQ(ModeEssai::description(Trousseau::Erreur(-25293)), u"statut -25293"_s);
+    // Celle du trousseau dit la cause et quoi faire, son statut ensuite.
+    EXPECT_EQ(ModeEssai::description(Trousseau::Erreur(-25293)),
+              u"le service de secrets a refusé l'accès : vérifiez ses réglages, puis réessayez (statut -25293)"_s);
     EXPECT_EQ(ModeEssai::description(std::runtime_error("échec ici")), u"échec ici"_s);
 }
 
