@@ -275,6 +275,11 @@ BandeauRaccourci::~BandeauRaccourci()
 
 void BandeauRaccourci::actualiser()
 {
+    if (enMasquage_) {
+        aActualiser_ = true;
+        return;
+    }
+    aActualiser_ = false;
     const ModeleGeneral::Bandeau modele = ModeleGeneral::bandeau(ModeleGeneral::entreeBandeau(etat_));
     sonnette_->changerLegende(modele.legende, modele.legendeEnErreur);
     principal_->setText(modele.boutonPrincipal);
@@ -324,11 +329,22 @@ void BandeauRaccourci::suivreClavier()
 void BandeauRaccourci::hideEvent(QHideEvent *evenement)
 {
     // Quitter la page, l'onglet ou la fenêtre arrête l'enregistrement et reprend la touche en service.
+    // La fenêtre qui le porte peut être en train de se détruire : rien ne s'y crée avant qu'il se remontre.
     QPointer<BandeauRaccourci> garde(this);
+    enMasquage_ = true;
     etat_.annulerEnregistrement();
-    if (garde)
-        suivreClavier();
+    if (!garde)
+        return;
+    enMasquage_ = false;
+    suivreClavier();
     QWidget::hideEvent(evenement);
+}
+
+void BandeauRaccourci::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    if (aActualiser_)
+        actualiser();
 }
 
 QStringList BandeauRaccourci::touches() const

@@ -89,6 +89,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     void actualiser();
@@ -105,6 +106,9 @@ private:
     BoutonReglages *principal_ = nullptr;
     BoutonReglages *parDefaut_ = nullptr;
     bool clavierPris_ = false;
+    // Pendant qu'il se cache, le bandeau ne refait pas ses touches : il le fera en se montrant.
+    bool enMasquage_ = false;
+    bool aActualiser_ = false;
 };
 
 } // namespace corvane

@@ -160,6 +160,20 @@ TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnSe
     EXPECT_EQ(appliques, QList{Raccourci::parDefaut()});
 }
 
+TEST_F(PageGeneraleTest, FermerLaFenetrePendantLEnregistrementReprendLaToucheSansTomber)
+{
+    auto fenetre = std::make_unique<VueReglages>(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    fenetre->show();
+    auto *bandeau = fenetre->page()->findChild<BandeauRaccourci *>();
+    ASSERT_NE(bandeau, nullptr);
+    bandeau->boutonPrincipal()->click();
+    ASSERT_TRUE(etat->enregistrement());
+    appliques.clear();
+    fenetre.reset();
+    EXPECT_FALSE(etat->enregistrement());
+    EXPECT_EQ(appliques, QList{Raccourci::parDefaut()});
+}
+
 TEST_F(PageGeneraleTest, LOuvertureALaSessionRefuseeRevientEtDitPourquoi)
 {
     session.refusReglage = u"refus"_s;
