@@ -16,6 +16,7 @@
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/ThemeIcones.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Systeme.h"
 
@@ -157,6 +158,8 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
+    // Sous un simple gestionnaire de fenêtres, Qt n'a pas de thème d'icônes : celui que l'utilisateur a choisi.
+    qCInfo(Journal::general, "thème d'icônes : %s", qUtf8Printable(plateforme::ThemeIcones::appliquer()));
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
     // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
