@@ -2,6 +2,7 @@
 
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
+#include "Corvane/Reglages/Raccourcis/SelecteurAppli.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -11,7 +12,7 @@
 namespace corvane {
 
 PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
-                                               plateforme::Planificateur &planificateur)
+                                               plateforme::Planificateur &planificateur, ApplisFiche applis)
 {
     PresentateursFiches presentateurs;
     const QPointer<Raccourcis> magasin(&raccourcis);
@@ -22,7 +23,16 @@ PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &rac
             if (magasin)
                 magasin->definirFiche(std::nullopt);
         },
-        [magasin](const RaccourciPerso &raccourci) -> QWidget * { return new FicheRaccourci(*magasin, raccourci); });
+        [magasin, applis = std::move(applis)](const RaccourciPerso &raccourci) -> QWidget * {
+            FicheRaccourci::Selecteur selecteur;
+            if (applis.liste)
+                selecteur = [applis](RaccourciPerso::Genre genre, QWidget *parent) {
+                    if (genre == RaccourciPerso::Genre::appli)
+                        return SelecteurAppli::choisir(applis.liste(), applis.icones, parent);
+                    return FicheRaccourci::selecteurBureau(genre, parent);
+                };
+            return new FicheRaccourci(*magasin, raccourci, std::move(selecteur));
+        });
     const QPointer<TextesRapides> textes(&textesRapides);
     presentateurs.abandon = std::make_unique<PresentateurFiche<TexteRapide>>(
         SourceFiches<TexteRapide>::de(textesRapides, &TextesRapides::ficheEnAttenteChangee,
