@@ -11,6 +11,15 @@
 
 namespace corvane {
 
+std::function<std::optional<QString>(RaccourciPerso::Genre genre, QWidget *parent)> selecteurFiche(ApplisFiche applis)
+{
+    return [applis = std::move(applis)](RaccourciPerso::Genre genre, QWidget *parent) {
+        if (genre == RaccourciPerso::Genre::appli && applis.liste)
+            return SelecteurAppli::choisir(applis.liste(), applis.icones, parent);
+        return FicheRaccourci::selecteurBureau(genre, parent);
+    };
+}
+
 PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
                                                plateforme::Planificateur &planificateur, ApplisFiche applis)
 {
@@ -23,15 +32,8 @@ PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &rac
             if (magasin)
                 magasin->definirFiche(std::nullopt);
         },
-        [magasin, applis = std::move(applis)](const RaccourciPerso &raccourci) -> QWidget * {
-            FicheRaccourci::Selecteur selecteur;
-            if (applis.liste)
-                selecteur = [applis](RaccourciPerso::Genre genre, QWidget *parent) {
-                    if (genre == RaccourciPerso::Genre::appli)
-                        return SelecteurAppli::choisir(applis.liste(), applis.icones, parent);
-                    return FicheRaccourci::selecteurBureau(genre, parent);
-                };
-            return new FicheRaccourci(*magasin, raccourci, std::move(selecteur));
+        [magasin, selecteur = selecteurFiche(std::move(applis))](const RaccourciPerso &raccourci) -> QWidget * {
+            return new FicheRaccourci(*magasin, raccourci, selecteur);
         });
     const QPointer<TextesRapides> textes(&textesRapides);
     presentateurs.abandon = std::make_unique<PresentateurFiche<TexteRapide>>(

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -25,6 +26,10 @@ struct ApplisFiche
     std::function<QList<ElementAppli>()> liste;
     Icones *icones = nullptr;
 };
+
+// Le sélecteur de la fiche d'un raccourci : pour une application, la liste des applications quand il y en a une ;
+// sinon, et pour un fichier, celui du bureau.
+std::function<std::optional<QString>(RaccourciPerso::Genre genre, QWidget *parent)> selecteurFiche(ApplisFiche applis);
 
 struct PresentateursFiches
 {

@@ -3,6 +3,7 @@
 // et, quand son nom est vide, le nom de l'application.
 
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Reglages/FeuillesReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,6 +140,40 @@ TEST(SelecteurAppli, LaFicheGardeLeCheminEtLeNomDeLApplicationChoisie)
     EXPECT_EQ(fiche.champ(FicheRaccourci::Champ::nom)->texte(), u"Éditeur de texte Mousepad"_s);
     ASSERT_NE(fiche.nomCible(), nullptr);
     EXPECT_EQ(fiche.nomCible()->texte(), u"Éditeur de texte Mousepad"_s);
+}
+
+// La fiche des réglages : « Choisir… » une application ouvre la liste des applications de la barre, un fichier
+// le sélecteur de fichiers.
+TEST(SelecteurAppli, LaFicheDesReglagesOffreLaListePourUneApplication)
+{
+    RemplacementLocalisation francais(LangueInterface::fr);
+    const auto ouvert = [](const std::function<std::optional<QString>(RaccourciPerso::Genre, QWidget *)> &selecteur,
+                           RaccourciPerso::Genre genre) {
+        QString classe;
+        QStringList noms;
+        std::function<void()> lire;
+        lire = [&] {
+            auto *dialogue = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialogue) {
+                QTimer::singleShot(10, lire);
+                return;
+            }
+            classe = QString::fromLatin1(dialogue->metaObject()->className());
+            if (auto *liste = qobject_cast<SelecteurAppli *>(dialogue)) {
+                for (int i = 0; i < liste->liste()->count(); ++i)
+                    noms.append(liste->liste()->item(i)->text());
+            }
+            dialogue->reject();
+        };
+        QTimer::singleShot(0, lire);
+        EXPECT_EQ(selecteur(genre, nullptr), std::nullopt);
+        return std::pair{classe, noms};
+    };
+    const auto avecListe = selecteurFiche({[] { return catalogue; }, nullptr});
+    const auto [classe, noms] = ouvert(avecListe, RaccourciPerso::Genre::appli);
+    EXPECT_EQ(classe, u"corvane::SelecteurAppli"_s);
+    EXPECT_EQ(noms, (QStringList{u"chromium"_s, u"Éditeur de texte Mousepad"_s, u"Galculator"_s, u"XTerm"_s}));
+    EXPECT_NE(ouvert(avecListe, RaccourciPerso::Genre::fichier).first, u"corvane::SelecteurAppli"_s);
 }
 
 } // namespace
