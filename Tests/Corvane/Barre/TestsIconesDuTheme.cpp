@@ -116,9 +116,10 @@ TEST_F(ThemeSansBureau, ChaqueLigneDeLaBarreMontreUneIcone)
     for (const auto &cas : lignes) {
         vues::LigneResultat ligne(cas.resultat, false, icones, {});
         EXPECT_GT(pointsDeLIcone(ligne), 100) << cas.nom;
-        if (cas.generique)
+        if (cas.generique) {
             EXPECT_EQ(icones.appli(cas.resultat.si<Resultat::CasAppli>()->appli.url).pixmap(28).toImage(), generique)
                 << cas.nom;
+        }
     }
 }
 
