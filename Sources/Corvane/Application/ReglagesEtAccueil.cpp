@@ -3,6 +3,7 @@
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Application/ReglagesSysteme.h"
+#include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
 #include "Corvane/Reglages/EtatReglages.h"
@@ -88,8 +89,13 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
                 [this] { fermetureFenetre(fenetreReglages_.get()); });
         connect(fenetreReglages_.get(), &FenetreSimple::clavierPerdu, this,
                 [this] { clavierPerdu(fenetreReglages_.get()); });
-        presentateursFiches_ =
-            PresentateursFiches::creer(fenetreReglages_.get(), *raccourcis_, *textesRapides_, *systeme_.planificateur);
+        // « Choisir… » une application offre celles de la barre, avec leurs noms et leurs icônes.
+        ApplisFiche applis{[source = QPointer<SourceApplis>(applis_.get())] {
+                               return source ? source->applis() : QList<ElementAppli>();
+                           },
+                           icones_.get()};
+        presentateursFiches_ = PresentateursFiches::creer(fenetreReglages_.get(), *raccourcis_, *textesRapides_,
+                                                          *systeme_.planificateur, std::move(applis));
     }
     // Les autorisations se relisent tant que la fenêtre est là ; une touche prise a une nouvelle chance.
     etatReglages_->suivreAutorisations();

@@ -7,6 +7,7 @@
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/InstanceUnique.h"
 #include "Corvane/Socle/Preferences.h"
+#include "Corvane/Socle/TraductionsQt.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/Journal.h"
@@ -16,6 +17,7 @@
 #include "Plateforme/Linux/DefautsFichier.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
+#include "Plateforme/Linux/ThemeIcones.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Systeme.h"
 
@@ -189,6 +191,10 @@ int main(int argc, char **argv)
         else
             qunsetenv("QT_QPA_PLATFORM");
     }
+    // Sous un simple gestionnaire de fenêtres, Qt n'a pas de thème d'icônes : celui que l'utilisateur a choisi.
+    qCInfo(Journal::general, "thème d'icônes : %s", qUtf8Printable(plateforme::ThemeIcones::appliquer()));
+    // Les boutons et dialogues que Qt dessine parlent la langue de l'interface, et la suivent.
+    TraductionsQt traductionsQt(Localisation::partagee());
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
     // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));

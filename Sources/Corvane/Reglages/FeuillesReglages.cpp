@@ -2,6 +2,7 @@
 
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
+#include "Corvane/Reglages/Raccourcis/SelecteurAppli.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -10,8 +11,17 @@
 
 namespace corvane {
 
+std::function<std::optional<QString>(RaccourciPerso::Genre genre, QWidget *parent)> selecteurFiche(ApplisFiche applis)
+{
+    return [applis = std::move(applis)](RaccourciPerso::Genre genre, QWidget *parent) {
+        if (genre == RaccourciPerso::Genre::appli && applis.liste)
+            return SelecteurAppli::choisir(applis.liste(), applis.icones, parent);
+        return FicheRaccourci::selecteurBureau(genre, parent);
+    };
+}
+
 PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
-                                               plateforme::Planificateur &planificateur)
+                                               plateforme::Planificateur &planificateur, ApplisFiche applis)
 {
     PresentateursFiches presentateurs;
     const QPointer<Raccourcis> magasin(&raccourcis);
@@ -22,7 +32,9 @@ PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &rac
             if (magasin)
                 magasin->definirFiche(std::nullopt);
         },
-        [magasin](const RaccourciPerso &raccourci) -> QWidget * { return new FicheRaccourci(*magasin, raccourci); });
+        [magasin, selecteur = selecteurFiche(std::move(applis))](const RaccourciPerso &raccourci) -> QWidget * {
+            return new FicheRaccourci(*magasin, raccourci, selecteur);
+        });
     const QPointer<TextesRapides> textes(&textesRapides);
     presentateurs.abandon = std::make_unique<PresentateurFiche<TexteRapide>>(
         SourceFiches<TexteRapide>::de(textesRapides, &TextesRapides::ficheEnAttenteChangee,

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Corvane/Reglages/PresentateurFiche.h"
+#include "CorvaneCore/Applis/ElementAppli.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 #include "CorvaneCore/TextesRapides/TexteRapide.h"
 #include "Plateforme/Planificateur.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -16,15 +19,28 @@ class TextesRapides;
 
 // Les deux feuilles de la fenêtre des réglages, chacune suivant son magasin : la fiche d'un raccourci et la
 // question d'un texte rapide dont les changements seraient perdus. Chacune ne termine que la sienne.
+// Les applications que la fiche d'un raccourci offre à « Choisir… », telles que la barre les connaît, et leurs
+// icônes ; sans liste, le sélecteur de fichiers du bureau.
+struct ApplisFiche
+{
+    std::function<QList<ElementAppli>()> liste;
+    Icones *icones = nullptr;
+};
+
+// Le sélecteur de la fiche d'un raccourci : pour une application, la liste des applications quand il y en a une ;
+// sinon, et pour un fichier, celui du bureau.
+std::function<std::optional<QString>(RaccourciPerso::Genre genre, QWidget *parent)> selecteurFiche(ApplisFiche applis);
+
 struct PresentateursFiches
 {
+
     std::unique_ptr<PresentateurFiche<RaccourciPerso>> raccourci;
     std::unique_ptr<PresentateurFiche<TexteRapide>> abandon;
 
     // La fenêtre est suivie sans être tenue ; les magasins et le planificateur doivent survivre aux
     // présentateurs.
     static PresentateursFiches creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
-                                     plateforme::Planificateur &planificateur);
+                                     plateforme::Planificateur &planificateur, ApplisFiche applis = {});
 };
 
 // La carte qui demande d'abandonner les changements du texte rapide en cours d'édition : « Abandonner » passe au

@@ -65,6 +65,10 @@ QIcon SourceIconesLinux::iconeFichier(const QString &chemin)
         const QIcon icone = iconeEntree(chemin);
         if (!icone.isNull())
             return icone;
+        // Une application qui ne nomme pas d'icône, ou une icône introuvable, prend celle des applications.
+        const QIcon generique = QIcon::fromTheme(u"application-x-executable"_s);
+        if (!generique.isNull())
+            return generique;
     }
     return iconeMime(types_.mimeTypeForFile(chemin));
 }

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -129,8 +131,10 @@ protected:
     QProcessEnvironment environnementPimlet() const
     {
         auto environnement = QProcessEnvironment::systemEnvironment();
-        for (const char *variable :
-             {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY"})
+        // Openbox seul, sans bureau : Qt n'y lit le réglage d'aucun bureau.
+        for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                     "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "QT_QPA_PLATFORMTHEME"})
             environnement.remove(QString::fromLatin1(variable));
         environnement.insert(u"HOME"_s, maison_.path());
         environnement.insert(u"XDG_RUNTIME_DIR"_s, execution_.path());
@@ -351,6 +355,57 @@ protected:
     {
         return zoneDeTeinte(id, [](const QColor &c) { return c.blue() >= 180 && c.red() <= 80 && c.green() <= 100; })
             .has_value();
+    }
+
+    // Les lignes de la barre, de haut en bas, le champ d'abord : les bandes de texte qui commencent à 60 du bord, là
+    // où s'écrivent titres et sous-titres, après le vide qui les sépare de l'icône (les en-têtes des sections
+    // commencent plus à gauche et le remplissent). Un titre et son sous-titre font une bande ; le pied, d'une seule
+    // ligne de petit texte, n'en est pas une.
+    static QList<std::pair<int, int>> lignesDeResultats(const QImage &image)
+    {
+        QList<std::pair<int, int>> bandes;
+        if (image.width() < 560)
+            return bandes;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb fond = image.pixel(560, y);
+            const auto sombre = [&](int x) { return qGray(fond) - qGray(image.pixel(x, y)) > 80; };
+            bool vide = true;
+            for (int x = 49; x < 58 && vide; ++x)
+                vide = !sombre(x);
+            bool texte = false;
+            for (int x = 58; x < 400 && !texte; ++x)
+                texte = sombre(x);
+            if (!vide || !texte)
+                continue;
+            if (!bandes.isEmpty() && y - bandes.last().second < 12)
+                bandes.last().second = y;
+            else
+                bandes.append({y, y});
+        }
+        bandes.removeIf([](const std::pair<int, int> &bande) { return bande.second - bande.first < 20; });
+        return bandes;
+    }
+
+    // Ce que l'écran montre dans ce cadre, lu sur le serveur (sans gestionnaire de composition).
+    static QImage ecran(const QRect &cadre)
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11)
+            return {};
+        xcb_connection_t *connexion = x11->connection();
+        const xcb_screen_t *racine = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
+        xcb_get_image_reply_t *reponse =
+            xcb_get_image_reply(connexion,
+                                xcb_get_image(connexion, XCB_IMAGE_FORMAT_Z_PIXMAP, racine->root, qint16(cadre.x()),
+                                              qint16(cadre.y()), quint16(cadre.width()), quint16(cadre.height()), ~0u),
+                                nullptr);
+        if (!reponse)
+            return {};
+        // Profondeur 24 sur 32 bits par point, comme Xvfb la sert.
+        const QImage image =
+            QImage(xcb_get_image_data(reponse), cadre.width(), cadre.height(), QImage::Format_RGB32).copy();
+        std::free(reponse);
+        return image;
     }
 
     QTemporaryDir maison_;
@@ -937,6 +992,52 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
     ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
     taperPuisEntree(u"zorglub"_s);
     EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+}
+
+// Sous openbox seul (XDG_CURRENT_DESKTOP vide), la barre montre une icône sur chaque ligne : une application qui ne
+// nomme pas d'icône, ou une introuvable, prend celle des applications du thème de Debian.
+TEST_F(PimletX11, SansBureauChaqueLigneDeLaBarreMontreUneIcone)
+{
+    ASSERT_FALSE(installerZorglub().isEmpty());
+    QFile perdue(maison_.filePath(u".local/share/applications/zorglub-perdu.desktop"_s));
+    ASSERT_TRUE(perdue.open(QIODevice::WriteOnly));
+    perdue.write("[Desktop Entry]\nType=Application\nName=Zorglub perdu\nExec=/usr/bin/true\nIcon=introuvable-zz\n");
+    perdue.close();
+    lancerPimletAvec({}, avecControleOptionK());
+    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
+    EXPECT_TRUE(journal().contains(u"thème d'icônes : Adwaita"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
+    // Sous le champ : les deux applications, la question à l'assistant, la recherche sur le web.
+    QImage image;
+    QList<std::pair<int, int>> lignes;
+    EXPECT_TRUE(attendreQue([&] {
+        const auto barre = fenetreVisible(u"Pimlet"_s);
+        if (!barre)
+            return false;
+        image = ecran(barre->second);
+        lignes = lignesDeResultats(image);
+        return lignes.size() >= 5;
+    })) << lignes.size()
+        << " lignes\n"
+        << journal().toStdString();
+    ASSERT_GE(lignes.size(), 5);
+    // Chaque ligne sous le champ : sa place d'icône (28 de côté, à 20 du bord, centrée sur la ligne) diffère du fond.
+    for (qsizetype i = 1; i < lignes.size(); ++i) {
+        const int milieu = (lignes[i].first + lignes[i].second) / 2;
+        const QRgb fond = image.pixel(560, milieu);
+        int points = 0;
+        for (int y = milieu - 14; y < milieu + 14; ++y) {
+            for (int x = 20; x < 48; ++x) {
+                const QRgb point = image.pixel(x, y);
+                const int ecart = std::abs(qRed(point) - qRed(fond)) + std::abs(qGreen(point) - qGreen(fond)) +
+                                  std::abs(qBlue(point) - qBlue(fond));
+                points += ecart > 60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(points, 60) << "ligne " << i << " à " << milieu;
+    }
 }
 
 TEST_F(PimletX11, LesFavorisDUnProfilChromeSontLusAuDemarrage)

@@ -154,7 +154,7 @@ protected:
         return chemin;
     }
 
-    QString image(const QString &nom, Qt::GlobalColor couleur)
+    QString image(const QString &nom, const QColor &couleur)
     {
         const QString chemin = racine.filePath(nom);
         QDir().mkpath(QFileInfo(chemin).path());
@@ -213,6 +213,28 @@ TEST_F(IconesLinux, UnNomHorsDuThemeSeChercheDansLesDossiersDeBase)
     for (const auto &c : cas) {
         const QString entree = ecrire(u"local/applications/cas.desktop"_s, "[Desktop Entry]\nIcon=" + c.icone + "\n");
         EXPECT_EQ(couleur(source.iconeFichier(entree)), c.attendue) << c.icone.toStdString();
+    }
+}
+
+// Chaque application a une icône : celle que son entrée nomme, sinon l'icône générique des applications du thème.
+TEST_F(IconesLinux, UneApplicationSansIconeTrouveePrendLIconeGenerique)
+{
+    image(u"icones/essai/16x16/mimetypes/application-x-executable.png"_s, QColor(255, 128, 0).rgb());
+    SourceIconesLinux source(dossiers);
+    const struct
+    {
+        QByteArray entree;
+        QColor attendue;
+    } cas[] = {
+        {"[Desktop Entry]\nName=Sans\n", QColor(255, 128, 0)},
+        {"[Desktop Entry]\nName=Vide\nIcon=\n", QColor(255, 128, 0)},
+        {"[Desktop Entry]\nName=Perdue\nIcon=introuvable\n", QColor(255, 128, 0)},
+        {"[Desktop Entry]\nName=Absolue\nIcon=/nulle/part.png\n", QColor(255, 128, 0)},
+        {"[Desktop Entry]\nName=Trouvee\nIcon=essai-appli\n", QColor(Qt::blue)},
+    };
+    for (const auto &c : cas) {
+        const QString entree = ecrire(u"local/applications/cas.desktop"_s, c.entree);
+        EXPECT_EQ(couleur(source.iconeFichier(entree)), c.attendue) << c.entree.toStdString();
     }
 }
 

@@ -1,0 +1,158 @@
+#include "Plateforme/Linux/ThemeIcones.h"
+
+#include "CorvaneCore/Lecture/Lecture.h"
+#include "Plateforme/Linux/FichiersCles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace plateforme::ThemeIcones {
+
+namespace {
+
+// Des fichiers de réglages : un plus gros n'est pas lu.
+constexpr qint64 tailleMaximale = 256 * 1024;
+
+// Les thèmes complets que Debian livre, dans l'ordre où l'on s'y replie.
+constexpr std::array<QStringView, 5> themesComplets{themeDeRepli, u"breeze", u"elementary-xfce", u"Papirus", u"Tango"};
+
+std::optional<QString> contenu(const QString &chemin)
+{
+    const corvane::Lecture<QByteArray> octets = corvane::LecteurFichiers::lire(chemin, tailleMaximale);
+    if (!std::holds_alternative<QByteArray>(octets))
+        return std::nullopt;
+    return QString::fromUtf8(std::get<QByteArray>(octets));
+}
+
+QString sansGuillemets(QStringView valeur)
+{
+    valeur = valeur.trimmed();
+    if (valeur.size() >= 2 && (valeur.front() == u'"' || valeur.front() == u'\'') && valeur.back() == valeur.front())
+        valeur = valeur.mid(1, valeur.size() - 2);
+    return valeur.trimmed().toString();
+}
+
+// « gtk-icon-theme-name » du groupe [Settings] d'un « settings.ini ».
+std::optional<QString> nomSettingsIni(const QString &chemin)
+{
+    const auto texte = contenu(chemin);
+    if (!texte)
+        return std::nullopt;
+    bool dansSettings = false;
+    std::optional<QString> nom;
+    for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(*texte)) {
+        if (ligne.groupe)
+            dansSettings = *ligne.groupe == u"Settings";
+        else if (dansSettings && ligne.cle == u"gtk-icon-theme-name")
+            nom = sansGuillemets(ligne.valeur);
+    }
+    return nom;
+}
+
+// « gtk-icon-theme-name = "…" » d'un « gtkrc » de GTK 2, sans groupe.
+std::optional<QString> nomGtkrc(const QString &chemin)
+{
+    const auto texte = contenu(chemin);
+    if (!texte)
+        return std::nullopt;
+    std::optional<QString> nom;
+    for (const QStringView ligne : QStringView(*texte).split(u'\n')) {
+        const QStringView propre = ligne.trimmed();
+        if (!propre.startsWith(u"gtk-icon-theme-name"))
+            continue;
+        const qsizetype egal = propre.indexOf(u'=');
+        if (egal < 0 || !propre.first(egal).trimmed().endsWith(u"gtk-icon-theme-name"))
+            continue;
+        nom = sansGuillemets(propre.mid(egal + 1));
+    }
+    return nom;
+}
+
+// Un nom de thème est un nom de dossier, rien d'autre.
+bool nomValable(const QString &nom)
+{
+    return !nom.isEmpty() && !nom.contains(u'/') && nom != u"." && nom != u"..";
+}
+
+} // namespace
+
+Dossiers Dossiers::depuisEnvironnement()
+{
+    Dossiers dossiers;
+    // XDG_CONFIG_HOME d'abord, puis XDG_CONFIG_DIRS.
+    const QStringList configuration = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (qsizetype i = 0; i < configuration.size(); ++i) {
+        dossiers.fichiersGtk.append(configuration[i] + u"/gtk-3.0/settings.ini"_s);
+        dossiers.fichiersGtk.append(configuration[i] + u"/gtk-4.0/settings.ini"_s);
+        if (i == 0) {
+            const QString gtkrc = qEnvironmentVariable("GTK2_RC_FILES");
+            if (!gtkrc.isEmpty())
+                dossiers.fichiersGtk.append(gtkrc.split(u':', Qt::SkipEmptyParts));
+            else
+                dossiers.fichiersGtk.append(QDir::homePath() + u"/.gtkrc-2.0"_s);
+        }
+    }
+    dossiers.fichiersGtk.append(u"/etc/gtk-3.0/settings.ini"_s);
+    dossiers.fichiersGtk.append(u"/etc/gtk-2.0/gtkrc"_s);
+    dossiers.themes.append(QDir::homePath() + u"/.icons"_s);
+    for (const QString &donnees : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        dossiers.themes.append(donnees + u"/icons"_s);
+    return dossiers;
+}
+
+bool installe(const QString &nom, const Dossiers &dossiers)
+{
+    if (!nomValable(nom))
+        return false;
+    for (const QString &dossier : dossiers.themes) {
+        if (QFileInfo(dossier + u'/' + nom + u"/index.theme"_s).isFile())
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> themeGtk(const Dossiers &dossiers)
+{
+    for (const QString &fichier : dossiers.fichiersGtk) {
+        const std::optional<QString> nom = fichier.endsWith(u".ini"_s) ? nomSettingsIni(fichier) : nomGtkrc(fichier);
+        if (nom && installe(*nom, dossiers))
+            return nom;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> choisir(const QString &themeDeQt, const Dossiers &dossiers)
+{
+    if (themeDeQt != u"hicolor" && installe(themeDeQt, dossiers))
+        return themeDeQt;
+    if (auto gtk = themeGtk(dossiers))
+        return gtk;
+    for (const QStringView complet : themesComplets) {
+        if (installe(complet.toString(), dossiers))
+            return complet.toString();
+    }
+    return std::nullopt;
+}
+
+QString appliquer(const Dossiers &dossiers)
+{
+    // Qt cherche les thèmes là où l'on a vu qu'ils sont installés, en plus de ses propres dossiers.
+    QStringList chemins = QIcon::themeSearchPaths();
+    for (const QString &dossier : dossiers.themes) {
+        if (!chemins.contains(dossier))
+            chemins.append(dossier);
+    }
+    QIcon::setThemeSearchPaths(chemins);
+    QIcon::setFallbackThemeName(u"hicolor"_s);
+    if (const auto theme = choisir(QIcon::themeName(), dossiers); theme && *theme != QIcon::themeName())
+        QIcon::setThemeName(*theme);
+    return QIcon::themeName();
+}
+
+} // namespace plateforme::ThemeIcones

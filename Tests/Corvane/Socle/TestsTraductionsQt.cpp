@@ -1,0 +1,86 @@
+// Les traductions de Qt lui-même (qt6-translations-l10n) : le sélecteur de fichiers de « Choisir… » et les boutons
+// standard parlent la langue de l'interface, et en changent avec elle.
+
+#include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
+#include "Corvane/Socle/TraductionsQt.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Les textes des boutons du dialogue modal qu'ouvre `ouvrir`, lus pendant qu'il est ouvert, puis le dialogue
+// annulé.
+QStringList boutonsDuDialogue(const std::function<void()> &ouvrir)
+{
+    QStringList textes;
+    bool vu = false;
+    std::function<void()> lire;
+    lire = [&] {
+        auto *dialogue = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialogue) {
+            QTimer::singleShot(10, lire);
+            return;
+        }
+        vu = true;
+        for (const QDialogButtonBox *boite : dialogue->findChildren<QDialogButtonBox *>()) {
+            for (const QAbstractButton *bouton : boite->buttons())
+                textes.append(bouton->text());
+        }
+        dialogue->reject();
+    };
+    QTimer::singleShot(0, lire);
+    ouvrir();
+    EXPECT_TRUE(vu);
+    return textes;
+}
+
+QStringList boutonsDuSelecteurDeFichiers()
+{
+    return boutonsDuDialogue([] { FicheRaccourci::selecteurBureau(RaccourciPerso::Genre::fichier, nullptr); });
+}
+
+TEST(TraductionsQt, LeSelecteurDeFichiersParleLaLangueDeLInterfaceEtLaSuit)
+{
+    RemplacementLocalisation remplacement(LangueInterface::fr);
+    TraductionsQt traductions(remplacement.localisation());
+    ASSERT_TRUE(traductions.chargees()) << "qt6-translations-l10n manque (scripts/install-deps)";
+    const QStringList francais = boutonsDuSelecteurDeFichiers();
+    EXPECT_TRUE(francais.contains(u"Annuler"_s)) << francais.join(u", "_s).toStdString();
+    EXPECT_FALSE(francais.contains(u"Cancel"_s)) << francais.join(u", "_s).toStdString();
+
+    remplacement.localisation().appliquer(LangueInterface::de);
+    const QStringList allemand = boutonsDuSelecteurDeFichiers();
+    EXPECT_TRUE(allemand.contains(u"Abbrechen"_s)) << allemand.join(u", "_s).toStdString();
+
+    remplacement.localisation().appliquer(LangueInterface::ptBR);
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Cancelar"_s);
+}
+
+// Sans le fichier de la langue, Qt garde ses mots anglais : rien ne casse, et les traductions d'avant partent.
+TEST(TraductionsQt, UnDossierSansTraductionsLaisseQtEnAnglais)
+{
+    RemplacementLocalisation remplacement(LangueInterface::fr);
+    {
+        TraductionsQt traductions(remplacement.localisation(), u"/nulle/part"_s);
+        EXPECT_FALSE(traductions.chargees());
+        EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Cancel"_s);
+    }
+    {
+        TraductionsQt traductions(remplacement.localisation());
+        EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Annuler"_s);
+    }
+    // Détruites, elles ne traduisent plus.
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Cancel"_s);
+}
+
+} // namespace
