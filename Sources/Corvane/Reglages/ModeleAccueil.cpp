@@ -36,8 +36,10 @@ LigneAutorisation LigneAutorisation::accessibiliteTextesRapides(bool accordee, s
         Localisation::texte(u"Pour remplacer vos mots dans toutes les applications, Pimlet a besoin de "
                             u"l'Accessibilité. Il ne garde rien de ce que vous tapez, et rien n'est jamais lu dans un "
                             u"champ de mot de passe. Sans elle, la barre copie le texte."),
-        Localisation::texte(
-            u"Dans les Réglages, activez Pimlet dans la liste. Rien d'autre à faire : Pimlet le voit tout seul."),
+        // Sous X11, rien à accorder : seul un serveur X sans les extensions du clavier laisse la ligne à donner.
+        Localisation::texte(u"Aucune autorisation à donner sur ce bureau : le serveur X de cette session ne fournit "
+                            u"pas XInput 2, XTest ou XKB, dont Pimlet a besoin pour vos textes rapides. Ouvrez une "
+                            u"session X11 ordinaire (Xorg ou Xwayland), puis relancez Pimlet."),
         std::move(ouvrir)};
 }
 

@@ -255,7 +255,8 @@ TEST(ModeleAccueil, LesLignesDAutorisationDisentCommentLesAccorder)
     const LigneAutorisation disque = LigneAutorisation::accesComplet(false, [&] { ++ouvertures; });
     EXPECT_EQ(disque.titre, u"Accès à vos fichiers"_s);
     EXPECT_FALSE(disque.accordee);
-    EXPECT_EQ(disque.consigne, u"Dans les Réglages, activez Pimlet, puis acceptez de le relancer."_s);
+    // Sous Linux, ni réglage à ouvrir ni autorisation à donner : ce qui manque vraiment, et le remède.
+    EXPECT_EQ(disque.consigne, u"Donnez à votre compte le droit de lire ces dossiers, puis relancez Pimlet."_s);
     disque.ouvrir();
     EXPECT_EQ(ouvertures, 1);
 
@@ -271,6 +272,18 @@ TEST(ModeleAccueil, LesLignesDAutorisationDisentCommentLesAccorder)
     EXPECT_EQ(premiere.explication, u"Pour ranger vos fenêtres : Pimlet lit et déplace les fenêtres des autres "
                                     u"applications. Sur ce bureau, aucune autorisation n'est demandée ni nécessaire. "
                                     u"Pimlet ne lit rien d'autre."_s);
+    EXPECT_TRUE(LigneAutorisation::accessibiliteTextesRapides(false, {}).consigne.startsWith(
+        u"Aucune autorisation à donner sur ce bureau : le serveur X"_s));
+    for (const LangueInterface langue : toutesLesLangues) {
+        RemplacementLocalisation dans(langue);
+        const QString clavier = LigneAutorisation::accessibiliteTextesRapides(false, {}).consigne;
+        const QString fiche = Localisation::texte(u"Pour remplacer vos mots dans toutes les applications, Pimlet a "
+                                                  u"besoin de l'Accessibilité : elle vous sera demandée à "
+                                                  u"l'enregistrement.");
+        EXPECT_TRUE(clavier.contains(u"XInput 2"_s) && fiche.contains(u"XInput 2"_s)) << clavier.toStdString();
+        EXPECT_FALSE(LigneAutorisation::accesComplet(false, {}).consigne.contains(Localisation::texte(u"Réglages")))
+            << static_cast<int>(langue);
+    }
     RemplacementLocalisation anglais(LangueInterface::en);
     EXPECT_EQ(LigneAutorisation::accessibilite(true, false, {}).explication,
               u"To arrange your windows: Pimlet reads and moves the windows of other applications. On this desktop, no "

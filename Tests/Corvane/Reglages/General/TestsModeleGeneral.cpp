@@ -328,7 +328,7 @@ TEST_F(ModeleGeneralTest, UneAutorisationAccordeeNaNiConsigneNiBouton)
     EXPECT_EQ(refusee.explication,
               u"Pour trouver aussi vos fichiers du Bureau, des Documents et des Téléchargements."_s);
     EXPECT_EQ(refusee.pastille, u"À donner"_s);
-    EXPECT_EQ(refusee.consigne, u"Dans les Réglages, activez Pimlet, puis acceptez de le relancer."_s);
+    EXPECT_EQ(refusee.consigne, u"Donnez à votre compte le droit de lire ces dossiers, puis relancez Pimlet."_s);
     EXPECT_TRUE(refusee.boutonReglages);
     const LigneAutorisationGenerale clavier = accessibilite(false, true);
     EXPECT_EQ(clavier.explication, u"Pour ranger vos fenêtres et remplacer vos textes rapides."_s);

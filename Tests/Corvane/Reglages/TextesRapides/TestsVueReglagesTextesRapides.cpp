@@ -99,8 +99,7 @@ TEST_F(PageTextes, LesTroisEtatsDeLaCarte)
     EXPECT_EQ(carte->ligne()->ligne()->titre()->texte(), u"Accessibilité"_s);
     EXPECT_EQ(carte->ligne()->pastille()->genre(), Pastille::Genre::aDonner);
     EXPECT_EQ(carte->ligne()->pastille()->texte(), u"À donner"_s);
-    EXPECT_EQ(carte->ligne()->consigne()->texte(),
-              u"Dans les Réglages, activez Pimlet dans la liste. Rien d'autre à faire : Pimlet le voit tout seul."_s);
+    EXPECT_TRUE(carte->ligne()->consigne()->texte().startsWith(u"Aucune autorisation à donner sur ce bureau"_s));
     EXPECT_TRUE(carte->ligne()->bouton()->isVisible());
     carte->ligne()->bouton()->click();
     EXPECT_EQ(ouvertures, 1);
