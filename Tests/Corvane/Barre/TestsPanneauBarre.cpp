@@ -458,9 +458,10 @@ TEST_F(PanneauGarni, ChangerDeHauteurNeLaissePasDeTraces)
     }
 }
 
-// Ce qu'un agrandissement découvre, le serveur le dit exposé après la repeinte qui l'a déjà dessiné : Qt ne
-// le recopie pas. Le reste des expositions lui parvient.
-TEST_F(PanneauDeLaBarre, LesExpositionsDeLaPartDecouverteSontDejaPeintes)
+// Le gestionnaire de fenêtres découpe son cadre à la forme de la barre après elle : ce qu'un agrandissement
+// découvre n'est visible, et peint à l'écran, qu'à l'exposition qui suit. Chaque exposition va donc à Qt, qui
+// recopie son image.
+TEST_F(PanneauDeLaBarre, ChaqueExpositionVaAQt)
 {
     struct Panneau : PanneauBarre
     {
@@ -479,29 +480,12 @@ TEST_F(PanneauDeLaBarre, LesExpositionsDeLaPartDecouverteSontDejaPeintes)
     } p;
     p.show();
     p.definirHauteurVisible(500);
-    EXPECT_FALSE(p.recopiee(60, 440)) << "la part découverte, déjà peinte";
-    EXPECT_TRUE(p.recopiee(60, 440)) << "une seconde fois, elle ne vient plus de l'agrandissement";
-    EXPECT_TRUE(p.recopiee(0, 60)) << "le haut n'a pas été découvert";
-
+    EXPECT_TRUE(p.recopiee(60, 440)) << "la part découverte";
+    EXPECT_TRUE(p.recopiee(0, 60)) << "le haut";
     p.definirHauteurVisible(100);
     p.definirHauteurVisible(300);
-    EXPECT_TRUE(p.recopiee(60, 240)) << "déborde de ce qui vient d'être découvert";
-    p.definirHauteurVisible(100);
-    p.definirHauteurVisible(300);
-    // Une série : sa première part passe à Qt, qui attend sa fin pour agir ; la fin passe donc aussi.
-    EXPECT_TRUE(p.recopiee(0, 150, 1));
-    EXPECT_TRUE(p.recopiee(150, 150, 0));
-    p.definirHauteurVisible(100);
-    p.definirHauteurVisible(300);
-    EXPECT_FALSE(p.recopiee(100, 100, 1));
-    EXPECT_FALSE(p.recopiee(200, 100, 0));
-
-    // Cachée puis montrée : tout ce qui est exposé va à Qt.
-    p.definirHauteurVisible(100);
-    p.definirHauteurVisible(300);
-    p.hide();
-    p.show();
-    EXPECT_TRUE(p.recopiee(100, 200));
+    EXPECT_TRUE(p.recopiee(100, 100, 1));
+    EXPECT_TRUE(p.recopiee(200, 100, 0));
 }
 
 TEST_F(PanneauDeLaBarre, LeFondArrondiEtTranslucide)
