@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <xcb/xcb.h>
 
@@ -333,6 +334,63 @@ TEST_F(PanneauDeLaBarre, LeChampEtSonIcone)
     EXPECT_EQ(champ().text(), u"@assistant"_s);
     // La lecture des onglets se finit avant la fin de l'essai.
     barre.temps.avancer(10ms);
+}
+
+// L'invitation du champ vide tient entière dans le champ, dans chaque langue, que l'assistant ait un nom ou non :
+// écrite à la taille du champ quand elle y tient, sinon juste assez petite, jamais coupée.
+TEST_F(PanneauDeLaBarre, LInvitationTientDansLeChampDansChaqueLangue)
+{
+    ouvrir();
+    Agent sansNom = barre.modele.agent();
+    sansNom.nom.reset();
+    Agent nomme = barre.modele.agent();
+    nomme.nom = u"Talvir"_s;
+    // Ce que le champ peint au-delà du bord gauche de son cadre de texte (le curseur y clignote) : le bord droit
+    // de l'encre.
+    const auto bordDroit = [](const QImage &image, int gauche) {
+        int droit = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = gauche; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 40)
+                    droit = std::max(droit, x);
+            }
+        }
+        return droit;
+    };
+    for (const LangueInterface langue : toutesLesLangues) {
+        RemplacementLocalisation remplacement(langue);
+        for (const Agent &agent : {sansNom, nomme}) {
+            const QString invitation = TextesAssistant::indicationBarre(agent);
+            SCOPED_TRACE(invitation.toStdString());
+            champ().actualiser(QString(), invitation, barre.modele.ouvertures());
+            const QRect cadre = champ().cadreTexte();
+            ASSERT_GT(cadre.width(), 400);
+            const QFont police = champ().policeIndication();
+            EXPECT_LE(QFontMetricsF(police).horizontalAdvance(invitation), cadre.width());
+            EXPECT_GE(police.pixelSize(), 16) << "trop petite pour se lire";
+            QFont pleine = police;
+            pleine.setPixelSize(ChampTexte::taillePolice);
+            if (QFontMetricsF(pleine).horizontalAdvance(invitation) <= cadre.width())
+                EXPECT_EQ(police.pixelSize(), ChampTexte::taillePolice) << "réduite sans besoin";
+
+            // Peinte entière : l'encre finit où finit le texte entier écrit à cette taille, pas sur des points
+            // de suspension au bord.
+            QImage peinte(champ().size(), QImage::Format_ARGB32_Premultiplied);
+            peinte.fill(Qt::transparent);
+            champ().render(&peinte, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage entiere(champ().size(), QImage::Format_ARGB32_Premultiplied);
+            entiere.fill(Qt::transparent);
+            {
+                QPainter peintre(&entiere);
+                peintre.setFont(police);
+                peintre.setPen(Qt::black);
+                peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, invitation);
+            }
+            const int gauche = cadre.left() + 4;
+            EXPECT_NEAR(bordDroit(peinte, gauche), bordDroit(entiere, gauche), 1);
+            EXPECT_LT(bordDroit(peinte, gauche), cadre.right() + 1);
+        }
+    }
 }
 
 // L'icône dessinée : les étoiles à la couleur d'accent, sinon l'image du majordome ou, sans elle, la loupe.
