@@ -10,12 +10,14 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/PiloteBarre.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
+#include <QBackingStore>
 #include <QRegularExpression>
 
 using namespace corvane;
@@ -208,4 +210,63 @@ TEST_F(DessinDeLaBarreSurX, AvecUneCompositionQuiTientSaSelection)
     ASSERT_TRUE(composition);
     ASSERT_TRUE(attendreQue([] { return plateforme::FenetreAuxiliaireX11::compositionActive(); }));
     grandirPuisRetrecir();
+}
+
+// À sa plus grande hauteur, une liste qui ne tient pas : les flèches descendent jusqu'à la dernière ligne, et
+// l'écran montre à chaque fois ce que la barre a peint (le repère du défilement compris), la ligne choisie
+// entière au-dessus du pied.
+TEST_F(DessinDeLaBarreSurX, ALaPlusGrandeHauteurLaLigneChoisieResteEntiereAuDessusDuPied)
+{
+    QList<ElementAppli> applis;
+    for (int i = 0; i < 20; ++i) {
+        const QString titre = u"Tiroir %1"_s.arg(i);
+        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
+    }
+    barre.chargerApplis(applis);
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"tiroir"_s});
+    ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"tiroir"_s; }));
+    ASSERT_EQ(Mesures::hauteur(barre.modele), PanneauBarre::hauteurFenetre);
+    auto *liste = qobject_cast<vues::VueResultats *>(controleur->vue().emplacement(VueBarre::Emplacement::resultats));
+    QWidget *pied = controleur->vue().emplacement(VueBarre::Emplacement::piedBarre);
+    ASSERT_TRUE(liste && pied);
+
+    const int n = int(barre.modele.resultats().size());
+    for (int appuis = 0; appuis < n; appuis += 4) {
+        SCOPED_TRACE(appuis);
+        const int choix = barre.modele.selection();
+        // Dans la barre peinte : la ligne choisie entière dans la liste, au-dessus du pied.
+        const QWidget *ligne = liste->lignes().value(choix);
+        ASSERT_NE(ligne, nullptr);
+        const QRect dansLaBarre(ligne->mapTo(&panneau, QPoint(0, 0)), ligne->size());
+        const QRect vueListe(liste->viewport()->mapTo(&panneau, QPoint(0, 0)), liste->viewport()->size());
+        EXPECT_TRUE(vueListe.contains(dansLaBarre)) << dansLaBarre.top() << ".." << dansLaBarre.bottom();
+        EXPECT_LT(dansLaBarre.bottom(), pied->mapTo(&panneau, QPoint(0, 0)).y());
+        EXPECT_TRUE(liste->repere()->isVisible());
+        // Et l'écran montre ce qui est peint, point pour point hors des coins.
+        std::optional<QString> ecart = u"jamais lu"_s;
+        EXPECT_TRUE(attendreQue([&] {
+            const auto *image = static_cast<const QImage *>(panneau.backingStore()->paintDevice());
+            const QImage vue = ecranX11::image(QRect(coin(panneau.winId()), QSize(PanneauBarre::largeur, 500)));
+            const int r = PanneauBarre::rayon;
+            for (int y = r; y < 500 - r && !vue.isNull(); ++y) {
+                const auto *peinte = reinterpret_cast<const QRgb *>(image->constScanLine(y));
+                for (int x = 0; x < PanneauBarre::largeur; ++x) {
+                    if ((peinte[x] & 0xffffff) != (vue.pixel(x, y) & 0xffffff)) {
+                        ecart = u"%1,%2"_s.arg(x).arg(y);
+                        return false;
+                    }
+                }
+            }
+            ecart.reset();
+            return !vue.isNull();
+        })) << "l'écran diffère de la barre peinte en "
+            << ecart.value_or(QString()).toStdString();
+        for (int i = 0; i < 4; ++i)
+            xdotool({u"key"_s, u"Down"_s});
+        const int voulu = std::min(choix + 4, n - 1);
+        ASSERT_TRUE(attendreQue([&] { return barre.modele.selection() == voulu; })) << barre.modele.selection();
+    }
 }
