@@ -370,8 +370,9 @@ TEST_F(PanneauDeLaBarre, LInvitationTientDansLeChampDansChaqueLangue)
             EXPECT_GE(police.pixelSize(), 16) << "trop petite pour se lire";
             QFont pleine = police;
             pleine.setPixelSize(ChampTexte::taillePolice);
-            if (QFontMetricsF(pleine).horizontalAdvance(invitation) <= cadre.width())
+            if (QFontMetricsF(pleine).horizontalAdvance(invitation) <= cadre.width()) {
                 EXPECT_EQ(police.pixelSize(), ChampTexte::taillePolice) << "réduite sans besoin";
+            }
 
             // Peinte entière : l'encre finit où finit le texte entier écrit à cette taille, pas sur des points
             // de suspension au bord.
