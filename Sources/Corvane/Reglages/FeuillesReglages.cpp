@@ -51,7 +51,7 @@ PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &rac
 CarteAlerte *carteAbandon(TextesRapides &textesRapides, plateforme::Planificateur &planificateur)
 {
     const QPointer<TextesRapides> textes(&textesRapides);
-    return new CarteAlerte(
+    auto *carte = new CarteAlerte(
         Localisation::texte(u"Abandonner vos changements ?"),
         Localisation::texte(u"Ce que vous avez changé dans ce texte rapide n'est pas enregistré."),
         ActionAlerte{Localisation::texte(u"Abandonner"), true,
@@ -64,6 +64,9 @@ CarteAlerte *carteAbandon(TextesRapides &textesRapides, plateforme::Planificateu
                 textes->garderChangements();
         },
         std::nullopt, planificateur);
+    // La feuille porte la question pour titre.
+    carte->setWindowTitle(Localisation::texte(u"Abandonner vos changements ?"));
+    return carte;
 }
 
 } // namespace corvane

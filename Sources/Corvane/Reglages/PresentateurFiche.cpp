@@ -27,7 +27,11 @@ HoteFeuilles::Jeton HoteFenetre::commencer(QWidget *contenu, std::function<void(
 {
     auto *feuille = new Feuille(fenetre_);
     feuille->setAttribute(Qt::WA_DeleteOnClose);
-    feuille->setWindowTitle(fenetre_ ? fenetre_->windowTitle() : QString());
+    // Le titre de ce qu'elle montre, celui de la fenêtre à défaut.
+    const QString titre = contenu->windowTitle();
+    feuille->setWindowTitle(!titre.isEmpty() ? titre : fenetre_ ? fenetre_->windowTitle() : QString());
+    // Le contrôle qui avait le clavier, celui qui a ouvert la feuille : il le reprend quand elle se ferme.
+    const QPointer<QWidget> origine = fenetre_ ? fenetre_->focusWidget() : nullptr;
     auto *disposition = new QVBoxLayout(feuille);
     disposition->setContentsMargins(0, 0, 0, 0);
     // La feuille prend la taille que demande son contenu.
@@ -35,8 +39,10 @@ HoteFeuilles::Jeton HoteFenetre::commencer(QWidget *contenu, std::function<void(
     disposition->addWidget(contenu);
     const Jeton jeton = ++dernier_;
     feuilles_.insert(jeton, feuille);
-    QObject::connect(feuille, &QDialog::finished, feuille, [this, jeton, finie = std::move(finie)] {
+    QObject::connect(feuille, &QDialog::finished, feuille, [this, jeton, origine, finie = std::move(finie)] {
         feuilles_.remove(jeton);
+        if (origine && origine->isVisible() && origine->isEnabled())
+            origine->setFocus(Qt::OtherFocusReason);
         finie(jeton);
     });
     feuille->open();

@@ -2,10 +2,16 @@
 
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
 
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace corvane {
 
 Feuille::Feuille(QWidget *fenetre)
-    : QDialog(fenetre, Qt::Sheet)
+    // Un titre et de quoi la fermer, rien pour l'agrandir : le gestionnaire n'offre que ce que disent ces indications.
+    : QDialog(fenetre, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowModality(Qt::WindowModal);
 }
@@ -15,6 +21,20 @@ void Feuille::showEvent(QShowEvent *evenement)
     // Avant chaque affichage : le gestionnaire efface ces états quand la fenêtre se retire.
     plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
     QDialog::showEvent(evenement);
+}
+
+void Feuille::resizeEvent(QResizeEvent *evenement)
+{
+    QDialog::resizeEvent(evenement);
+    if (!isVisible() || !screen())
+        return;
+    // Grandie, elle ne passe pas le bas ni le bord de l'écran : elle remonte ou recule d'autant.
+    const QRect ecran = screen()->availableGeometry();
+    const QRect cadre = frameGeometry();
+    const QPoint coin(std::max(ecran.left(), std::min(cadre.left(), ecran.right() + 1 - cadre.width())),
+                      std::max(ecran.top(), std::min(cadre.top(), ecran.bottom() + 1 - cadre.height())));
+    if (coin != cadre.topLeft())
+        move(coin);
 }
 
 } // namespace corvane

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <xcb/xcb.h>
 
@@ -335,6 +336,64 @@ TEST_F(PanneauDeLaBarre, LeChampEtSonIcone)
     barre.temps.avancer(10ms);
 }
 
+// L'invitation du champ vide tient entière dans le champ, dans chaque langue, que l'assistant ait un nom ou non :
+// écrite à la taille du champ quand elle y tient, sinon juste assez petite, jamais coupée.
+TEST_F(PanneauDeLaBarre, LInvitationTientDansLeChampDansChaqueLangue)
+{
+    ouvrir();
+    Agent sansNom = barre.modele.agent();
+    sansNom.nom.reset();
+    Agent nomme = barre.modele.agent();
+    nomme.nom = u"Talvir"_s;
+    // Ce que le champ peint au-delà du bord gauche de son cadre de texte (le curseur y clignote) : le bord droit
+    // de l'encre.
+    const auto bordDroit = [](const QImage &image, int gauche) {
+        int droit = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = gauche; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 40)
+                    droit = std::max(droit, x);
+            }
+        }
+        return droit;
+    };
+    for (const LangueInterface langue : toutesLesLangues) {
+        RemplacementLocalisation remplacement(langue);
+        for (const Agent &agent : {sansNom, nomme}) {
+            const QString invitation = TextesAssistant::indicationBarre(agent);
+            SCOPED_TRACE(invitation.toStdString());
+            champ().actualiser(QString(), invitation, barre.modele.ouvertures());
+            const QRect cadre = champ().cadreTexte();
+            ASSERT_GT(cadre.width(), 400);
+            const QFont police = champ().policeIndication();
+            EXPECT_LE(QFontMetricsF(police).horizontalAdvance(invitation), cadre.width());
+            EXPECT_GE(police.pixelSize(), 16) << "trop petite pour se lire";
+            QFont pleine = police;
+            pleine.setPixelSize(ChampTexte::taillePolice);
+            if (QFontMetricsF(pleine).horizontalAdvance(invitation) <= cadre.width()) {
+                EXPECT_EQ(police.pixelSize(), ChampTexte::taillePolice) << "réduite sans besoin";
+            }
+
+            // Peinte entière : l'encre finit où finit le texte entier écrit à cette taille, pas sur des points
+            // de suspension au bord.
+            QImage peinte(champ().size(), QImage::Format_ARGB32_Premultiplied);
+            peinte.fill(Qt::transparent);
+            champ().render(&peinte, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage entiere(champ().size(), QImage::Format_ARGB32_Premultiplied);
+            entiere.fill(Qt::transparent);
+            {
+                QPainter peintre(&entiere);
+                peintre.setFont(police);
+                peintre.setPen(Qt::black);
+                peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, invitation);
+            }
+            const int gauche = cadre.left() + 4;
+            EXPECT_NEAR(bordDroit(peinte, gauche), bordDroit(entiere, gauche), 1);
+            EXPECT_LT(bordDroit(peinte, gauche), cadre.right() + 1);
+        }
+    }
+}
+
 // L'icône dessinée : les étoiles à la couleur d'accent, sinon l'image du majordome ou, sans elle, la loupe.
 TEST_F(PanneauDeLaBarre, LIconeDessineCeQueDitLeModele)
 {
@@ -458,9 +517,10 @@ TEST_F(PanneauGarni, ChangerDeHauteurNeLaissePasDeTraces)
     }
 }
 
-// Ce qu'un agrandissement découvre, le serveur le dit exposé après la repeinte qui l'a déjà dessiné : Qt ne
-// le recopie pas. Le reste des expositions lui parvient.
-TEST_F(PanneauDeLaBarre, LesExpositionsDeLaPartDecouverteSontDejaPeintes)
+// Le gestionnaire de fenêtres découpe son cadre à la forme de la barre après elle : ce qu'un agrandissement
+// découvre n'est visible, et peint à l'écran, qu'à l'exposition qui suit. Chaque exposition va donc à Qt, qui
+// recopie son image.
+TEST_F(PanneauDeLaBarre, ChaqueExpositionVaAQt)
 {
     struct Panneau : PanneauBarre
     {
@@ -479,29 +539,12 @@ TEST_F(PanneauDeLaBarre, LesExpositionsDeLaPartDecouverteSontDejaPeintes)
     } p;
     p.show();
     p.definirHauteurVisible(500);
-    EXPECT_FALSE(p.recopiee(60, 440)) << "la part découverte, déjà peinte";
-    EXPECT_TRUE(p.recopiee(60, 440)) << "une seconde fois, elle ne vient plus de l'agrandissement";
-    EXPECT_TRUE(p.recopiee(0, 60)) << "le haut n'a pas été découvert";
-
+    EXPECT_TRUE(p.recopiee(60, 440)) << "la part découverte";
+    EXPECT_TRUE(p.recopiee(0, 60)) << "le haut";
     p.definirHauteurVisible(100);
     p.definirHauteurVisible(300);
-    EXPECT_TRUE(p.recopiee(60, 240)) << "déborde de ce qui vient d'être découvert";
-    p.definirHauteurVisible(100);
-    p.definirHauteurVisible(300);
-    // Une série : sa première part passe à Qt, qui attend sa fin pour agir ; la fin passe donc aussi.
-    EXPECT_TRUE(p.recopiee(0, 150, 1));
-    EXPECT_TRUE(p.recopiee(150, 150, 0));
-    p.definirHauteurVisible(100);
-    p.definirHauteurVisible(300);
-    EXPECT_FALSE(p.recopiee(100, 100, 1));
-    EXPECT_FALSE(p.recopiee(200, 100, 0));
-
-    // Cachée puis montrée : tout ce qui est exposé va à Qt.
-    p.definirHauteurVisible(100);
-    p.definirHauteurVisible(300);
-    p.hide();
-    p.show();
-    EXPECT_TRUE(p.recopiee(100, 200));
+    EXPECT_TRUE(p.recopiee(100, 100, 1));
+    EXPECT_TRUE(p.recopiee(200, 100, 0));
 }
 
 TEST_F(PanneauDeLaBarre, LeFondArrondiEtTranslucide)

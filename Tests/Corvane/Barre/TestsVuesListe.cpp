@@ -390,6 +390,90 @@ TEST_F(VuesDeLaListe, LeDefilementSuitLeChoix)
     }
 }
 
+// Une liste qui ne tient pas le montre : un repère sur le bord droit, en haut au début, en bas à la dernière ligne,
+// sa longueur la part montrée. Une liste qui tient n'en a pas.
+TEST_F(VuesDeLaListe, UneListeQuiNeTientPasMontreQuElleDefile)
+{
+    QList<ElementAppli> applis;
+    for (int i = 0; i < 20; ++i) {
+        const QString titre = u"Tiroir %1"_s.arg(i);
+        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
+    }
+    barre.chargerApplis(applis);
+    barre.taper(u"tiroir"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    ASSERT_EQ(vue.height(), 404);
+    QWidget *repere = vue.repere();
+    ASSERT_NE(repere, nullptr);
+    EXPECT_TRUE(repere->isVisible());
+    // Sur le bord droit, dans la marge de 8 que les lignes laissent.
+    EXPECT_GE(repere->geometry().left(), vue.width() - 8);
+    EXPECT_EQ(repere->height(), vue.height());
+    const auto encre = [&] {
+        // Les lignes peintes de l'encre du repère, dans la vue.
+        const QImage image = dessin(vue);
+        const QImage vide = [&] {
+            repere->hide();
+            const QImage sans = dessin(vue);
+            repere->show();
+            return sans;
+        }();
+        int haut = -1, bas = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = repere->geometry().left(); x <= repere->geometry().right(); ++x) {
+                if (image.pixel(x, y) != vide.pixel(x, y)) {
+                    haut = haut < 0 ? y : haut;
+                    bas = y;
+                }
+            }
+        }
+        return std::pair{haut, bas};
+    };
+    const auto [haut, bas] = encre();
+    ASSERT_GE(haut, 0) << "rien n'est peint";
+    EXPECT_LT(haut, 8);
+    // La part montrée : 404 sur toute la liste.
+    const double part = 404.0 / vue.widget()->height();
+    EXPECT_NEAR(bas - haut, (404 - 6) * part, 6);
+
+    barre.modele.deplacerSelection(1000);
+    const auto [hautFin, basFin] = encre();
+    EXPECT_GT(hautFin, haut);
+    EXPECT_GT(basFin, 404 - 8);
+
+    barre.effacerTout();
+    barre.taper(u"2+2"_s);
+    montrer(vue);
+    ASSERT_LT(Mesures::hauteurListe(barre.modele.sections()), Mesures::listeMax);
+    EXPECT_FALSE(repere->isVisible()) << "la liste tient";
+}
+
+// Une section qui arrive après les autres (les fichiers) refait la liste sans déplacer le choix : la ligne
+// choisie reste en vue, entière.
+TEST_F(VuesDeLaListe, LaLigneChoisieResteEnVueQuandUneSectionArrive)
+{
+    QList<ElementAppli> applis;
+    for (int i = 0; i < 20; ++i) {
+        const QString titre = u"Tiroir %1"_s.arg(i);
+        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
+    }
+    barre.chargerApplis(applis);
+    barre.taper(u"tiroir"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    QList<SectionResultats> sections = barre.modele.sections();
+    const int choix = int(barre.modele.resultats().size()) - 2;
+    vue.afficher(sections, choix);
+    ASSERT_TRUE(visible(vue, vue.lignes()[choix]));
+    ASSERT_GT(vue.verticalScrollBar()->value(), 0);
+    // Une section de plus en bas : le choix garde sa place dans la liste.
+    sections.append(sections.first());
+    sections.last().genre = GenreSection::fichiers;
+    vue.afficher(sections, choix);
+    EXPECT_TRUE(visible(vue, vue.lignes()[choix]));
+}
+
 // Sans navigateur ni globe du bureau, un raccourci web n'a pas d'icône à lui : sa place montre le symbole de la
 // ligne de recherche sur le web, pas une place vide. Un raccourci vers une application sans icône reste vide.
 TEST_F(VuesDeLaListe, UnRaccourciWebSansIconePrendLeSymboleDuWeb)

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -241,4 +243,37 @@ TEST(PresentateurFenetre, LaVraieFenetreMontreUneFeuilleModalePourElleSeule)
     hote.terminer(second);
     EXPECT_EQ(finies, (QList<HoteFeuilles::Jeton>{jeton, second}));
     EXPECT_TRUE(hote.present());
+}
+
+// La feuille porte le titre de ce qu'elle montre (celui de la fenêtre quand il n'en a pas), n'offre pas de
+// s'agrandir, et rend en se fermant le clavier au contrôle qui l'avait quand elle s'est ouverte.
+TEST(PresentateurFenetre, LaFeuillePorteSonTitreEtRendLeClavier)
+{
+    QWidget fenetre;
+    fenetre.setWindowTitle(u"Réglages"_s);
+    auto *pile = new QVBoxLayout(&fenetre);
+    auto *premier = new QPushButton(u"Premier"_s);
+    auto *ouvrant = new QPushButton(u"Ouvrir"_s);
+    pile->addWidget(premier);
+    pile->addWidget(ouvrant);
+    fenetre.show();
+    ouvrant->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(fenetre.focusWidget(), ouvrant);
+    HoteFenetre hote(&fenetre);
+    auto *contenu = new QLabel(u"contenu"_s);
+    contenu->setWindowTitle(u"Nouveau raccourci"_s);
+    const HoteFeuilles::Jeton jeton = hote.commencer(contenu, [](HoteFeuilles::Jeton) {});
+    QDialog *feuille = hote.feuille(jeton);
+    ASSERT_NE(feuille, nullptr);
+    EXPECT_EQ(feuille->windowTitle(), u"Nouveau raccourci"_s);
+    EXPECT_FALSE(feuille->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(feuille->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // Le clavier est passé ailleurs entre-temps ; la feuille fermée, il revient au bouton qui l'a ouverte.
+    premier->setFocus(Qt::OtherFocusReason);
+    feuille->reject();
+    EXPECT_EQ(fenetre.focusWidget(), ouvrant);
+
+    const HoteFeuilles::Jeton second = hote.commencer(new QLabel(u"sans titre"_s), [](HoteFeuilles::Jeton) {});
+    EXPECT_EQ(hote.feuille(second)->windowTitle(), u"Réglages"_s);
+    hote.terminer(second);
 }

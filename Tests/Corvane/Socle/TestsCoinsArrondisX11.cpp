@@ -3,6 +3,7 @@
 // découpe, et ce qui est dessous s'y voit. Qu'un gestionnaire de composition tienne sa sélection, et les coins
 // restent à la fenêtre, translucides.
 
+#include "commun/EcranX11.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -30,16 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct LibererImage
-{
-    void operator()(void *pointeur) const { std::free(pointeur); }
-};
-
-xcb_connection_t *connexionDeQt()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using ecranX11::connexionDeQt;
 
 class CoinsSansComposition : public SurServeurX
 {
@@ -61,13 +53,8 @@ protected:
         ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
         // Un fond blanc uni sous les fenêtres essayées, celui de la racine : ce qu'on doit voir dans leurs coins
         // découpés.
-        xcb_connection_t *connexion = connexionDeQt();
-        ASSERT_NE(connexion, nullptr);
-        const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
-        const quint32 blanc = ecran->white_pixel;
-        xcb_change_window_attributes(connexion, ecran->root, XCB_CW_BACK_PIXEL, &blanc);
-        xcb_clear_area(connexion, 0, ecran->root, 0, 0, 0, 0);
-        xcb_flush(connexion);
+        ASSERT_NE(connexionDeQt(), nullptr);
+        ecranX11::fondBlanc();
         ASSERT_TRUE(attendreQue([&] {
             return pixel({640, 700}) == qRgb(255, 255, 255);
         })) << "le fond blanc ne paraît pas";
@@ -75,31 +62,13 @@ protected:
 
     void TearDown() override
     {
-        if (const quint32 proprietaire = selectionComposition.value_or(0)) {
-            xcb_destroy_window(connexionDeQt(), proprietaire);
-            xcb_flush(connexionDeQt());
-        }
+        if (const quint32 proprietaire = selectionComposition.value_or(0))
+            ecranX11::lacherLaComposition(proprietaire);
         ServeurX::rattraper();
     }
 
-    // Ce que montre l'écran à cet endroit, tel que le serveur l'affiche.
-    static QRgb pixel(QPoint point) { return image(QRect(point, QSize(1, 1))).pixel(0, 0); }
-
-    static QImage image(const QRect &zone)
-    {
-        xcb_connection_t *connexion = connexionDeQt();
-        const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
-        const std::unique_ptr<xcb_get_image_reply_t, LibererImage> reponse(
-            xcb_get_image_reply(connexion,
-                                xcb_get_image(connexion, XCB_IMAGE_FORMAT_Z_PIXMAP, ecran->root, qint16(zone.x()),
-                                              qint16(zone.y()), quint16(zone.width()), quint16(zone.height()), ~0u),
-                                nullptr));
-        if (!reponse)
-            return {};
-        // Profondeur 24 sur 32 bits par point, comme Xvfb la sert.
-        const QImage lue(xcb_get_image_data(reponse.get()), zone.width(), zone.height(), QImage::Format_RGB32);
-        return lue.copy();
-    }
+    static QRgb pixel(QPoint point) { return ecranX11::pixel(point); }
+    static QImage image(const QRect &zone) { return ecranX11::image(zone); }
 
     // Le cadre de la fenêtre sur l'écran, selon le serveur.
     QRect cadre(const QWidget &fenetre) const
@@ -161,17 +130,8 @@ protected:
     // Un gestionnaire de composition fictif : il ne compose rien, mais tient sa sélection.
     void tenirLaComposition()
     {
-        xcb_connection_t *connexion = connexionDeQt();
-        const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
-        const xcb_window_t fenetre = xcb_generate_id(connexion);
-        xcb_create_window(connexion, XCB_COPY_FROM_PARENT, fenetre, ecran->root, -10, -10, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const std::unique_ptr<xcb_intern_atom_reply_t, LibererImage> atome(xcb_intern_atom_reply(
-            connexion, xcb_intern_atom(connexion, 0, quint16(std::strlen("_NET_WM_CM_S0")), "_NET_WM_CM_S0"), nullptr));
-        ASSERT_TRUE(atome);
-        xcb_set_selection_owner(connexion, fenetre, atome->atom, XCB_CURRENT_TIME);
-        xcb_flush(connexion);
-        selectionComposition = fenetre;
+        selectionComposition = ecranX11::tenirLaComposition();
+        ASSERT_TRUE(selectionComposition);
         ASSERT_TRUE(attendreQue([] { return plateforme::FenetreAuxiliaireX11::compositionActive(); }));
     }
 
@@ -187,8 +147,7 @@ protected:
         tenirLaComposition();
         verifierCoins(montree(fenetre, taille), false, rayon, nom);
         fenetre.hide();
-        xcb_destroy_window(connexionDeQt(), *selectionComposition);
-        xcb_flush(connexionDeQt());
+        ecranX11::lacherLaComposition(*selectionComposition);
         selectionComposition.reset();
         EXPECT_TRUE(attendreQue([] { return !plateforme::FenetreAuxiliaireX11::compositionActive(); }));
     }

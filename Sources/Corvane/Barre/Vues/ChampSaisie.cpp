@@ -1,12 +1,17 @@
 #include "Corvane/Barre/Vues/ChampSaisie.h"
 
 #include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace corvane {
@@ -19,6 +24,8 @@ ChampTexte::ChampTexte(QWidget *parent)
     // Ni fond ni cadre : le fond est celui du panneau.
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
+    // L'invitation est écrite par le champ lui-même, à sa taille : celle de Qt, coupée, ne se voit pas.
+    p.setColor(QPalette::PlaceholderText, Qt::transparent);
     setPalette(p);
     setAutoFillBackground(false);
     QFont police = font();
@@ -47,6 +54,47 @@ void ChampTexte::actualiser(const QString &texte, const QString &indication, int
             champ->selectAll();
         });
     }
+}
+
+QRect ChampTexte::cadreTexte() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // Qt laisse 2 de chaque côté du texte, dans le cadre du contenu.
+    constexpr int margeQt = 2;
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins())
+        .adjusted(margeQt, 0, -margeQt, 0);
+}
+
+QFont ChampTexte::policeIndication() const
+{
+    // Assez petite pour tenir, jamais au point de ne plus se lire.
+    constexpr int tailleMin = 14;
+    QFont police = font();
+    const double largeur = cadreTexte().width();
+    for (int taille = taillePolice; taille > tailleMin; --taille) {
+        police.setPixelSize(taille);
+        if (QFontMetricsF(police).horizontalAdvance(placeholderText()) <= largeur)
+            return police;
+    }
+    police.setPixelSize(tailleMin);
+    return police;
+}
+
+void ChampTexte::paintEvent(QPaintEvent *evenement)
+{
+    QLineEdit::paintEvent(evenement);
+    if (!text().isEmpty() || placeholderText().isEmpty() || compose_)
+        return;
+    QPainter peintre(this);
+    const QFont police = policeIndication();
+    const QRect cadre = cadreTexte();
+    peintre.setFont(police);
+    peintre.setPen(vues::StyleBarre::secondaire(palette()));
+    peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(police).elidedText(placeholderText(), Qt::ElideRight, cadre.width()));
 }
 
 void ChampTexte::inputMethodEvent(QInputMethodEvent *evenement)

@@ -30,7 +30,14 @@ public:
     // Une méthode de saisie compose un texte : ses touches ne sont pas celles de la barre.
     bool compose() const { return compose_; }
 
+    // Où s'écrit le texte, dans le champ.
+    QRect cadreTexte() const;
+    // La police de l'invitation du champ vide : celle du champ, réduite juste assez pour que l'invitation entière
+    // tienne dans le cadre du texte, quelle que soit la langue.
+    QFont policeIndication() const;
+
 protected:
+    void paintEvent(QPaintEvent *evenement) override;
     void inputMethodEvent(QInputMethodEvent *evenement) override;
     void focusOutEvent(QFocusEvent *evenement) override;
 

@@ -63,12 +63,6 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
     hauteur = std::clamp(hauteur, 1, hauteurFenetre);
     if (hauteur == hauteurVisible_)
         return;
-    // Ce qu'un agrandissement découvre est dessiné par la repeinte qui suit : le serveur le dira exposé
-    // ensuite, et le renvoyer serait une copie de plus de la fenêtre.
-    if (hauteur > hauteurVisible_)
-        decouvert_ += QRect(0, hauteurVisible_, width(), hauteur - hauteurVisible_);
-    else
-        decouvert_ -= QRect(0, hauteur, width(), hauteurVisible_ - hauteur);
     hauteurVisible_ = hauteur;
     // La forme part au serveur avant le dessin du contenu agrandi, dans le même envoi : rien d'ancien ne
     // paraît dans la part découverte.
@@ -140,8 +134,6 @@ void PanneauBarre::changeEvent(QEvent *evenement)
 
 void PanneauBarre::showEvent(QShowEvent *evenement)
 {
-    decouvert_ = QRegion();
-    serieTransmise_ = false;
     plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
     if (const bool decouper = !plateforme::FenetreAuxiliaireX11::compositionActive(); decouper != coinsDecoupes_) {
         coinsDecoupes_ = decouper;
@@ -157,8 +149,6 @@ void PanneauBarre::showEvent(QShowEvent *evenement)
 void PanneauBarre::hideEvent(QHideEvent *evenement)
 {
     filtreFinDeSaisie_.reset();
-    decouvert_ = QRegion();
-    serieTransmise_ = false;
     QWidget::hideEvent(evenement);
 }
 
@@ -170,26 +160,10 @@ void PanneauBarre::resizeEvent(QResizeEvent *evenement)
         contenu_->setGeometry(0, 0, width(), hauteurVisible_);
 }
 
-bool PanneauBarre::dejaPeinte(const QRect &zone, bool derniere)
-{
-    // Qt cumule une série d'expositions jusqu'à la dernière : une série en partie transmise l'est jusqu'au bout.
-    if (QRegion(zone).subtracted(decouvert_).isEmpty() && !(derniere && serieTransmise_)) {
-        decouvert_ -= zone;
-        return true;
-    }
-    serieTransmise_ = !derniere;
-    return false;
-}
-
 bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)
 {
     if (type == "xcb_generic_event_t") {
         const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
-        if ((evenement->response_type & 0x7f) == XCB_EXPOSE) {
-            const auto *expose = static_cast<const xcb_expose_event_t *>(message);
-            if (dejaPeinte(QRect(expose->x, expose->y, expose->width, expose->height), expose->count == 0))
-                return true;
-        }
         if ((evenement->response_type & 0x7f) == XCB_FOCUS_IN) {
             // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
             const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);

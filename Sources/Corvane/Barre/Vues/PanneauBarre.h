@@ -12,7 +12,9 @@ namespace corvane {
 // Elle garde sur le serveur X la hauteur de la plus haute des barres et n'en montre que le haut, découpé par
 // une forme (XShape) : changer de hauteur ne demande rien au gestionnaire de fenêtres, et la frappe qui
 // ouvre ou ferme la liste se repeint sans attendre son aller-retour. Hors de la forme, ni dessin ni clic :
-// ils vont aux fenêtres du dessous. Sans gestionnaire de composition, la forme suit aussi ses coins arrondis :
+// ils vont aux fenêtres du dessous. Le gestionnaire de fenêtres découpe son cadre à la forme après elle : ce
+// qu'un agrandissement découvre, peint aussitôt, ne paraît qu'à l'exposition qui suit, laissée à Qt qui recopie
+// son image. Sans gestionnaire de composition, la forme suit aussi ses coins arrondis :
 // le serveur les montrerait noirs ; c'est décidé à chaque affichage. Elle ne se déplace ni ne change de hauteur
 // d'elle-même : seul son contrôleur pose son cadre. Elle dit quand elle prend et quand elle perd le clavier.
 class PanneauBarre : public QWidget
@@ -62,9 +64,6 @@ private:
 
     // La forme de la part montrée, aux coins découpés sans composition.
     void appliquerForme();
-    // Une exposition (`derniere` : la fin de sa série) de ce qu'un agrandissement a découvert : déjà peinte,
-    // Qt n'a pas à la recopier.
-    bool dejaPeinte(const QRect &zone, bool derniere);
 
     // La profondeur des mises en page emboîtées de la barre, et de la marge.
     static constexpr int passesMiseEnPage = 6;
@@ -72,10 +71,6 @@ private:
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
     bool coinsDecoupes_ = false;
-    // Ce que les agrandissements de la forme ont découvert et que le serveur n'a pas encore dit exposé.
-    QRegion decouvert_;
-    // Une série d'expositions dont une part est passée à Qt : sa fin doit lui parvenir.
-    bool serieTransmise_ = false;
     // Posé tant que la fenêtre est montrée.
     std::unique_ptr<FiltreFinDeSaisie> filtreFinDeSaisie_;
 };

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
@@ -79,6 +80,49 @@ QIcon image(const Resultat &resultat, Icones &icones)
         return icones.navigateurParDefaut();
     return {};
 }
+
+// Le repère du défilement : un trait arrondi dont la longueur et la place disent la part montrée de la liste.
+// Ni clic ni survol : la souris va aux lignes dessous.
+class RepereDefilement : public QWidget
+{
+public:
+    static constexpr int largeur = 4;
+    static constexpr int marge = 3;
+
+    RepereDefilement(QScrollBar &barre, QWidget *parent)
+        : QWidget(parent)
+        , barre_(barre)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    // Le trait, dans le repère.
+    QRectF trait() const
+    {
+        const double page = barre_.pageStep(), total = barre_.maximum() - barre_.minimum() + page;
+        if (total <= 0 || page <= 0)
+            return {};
+        const double h = height() - 2 * marge;
+        const double longueur = std::max(24.0, h * page / total);
+        const double haut = marge + (h - longueur) * (barre_.value() - barre_.minimum()) /
+                                        std::max(1, barre_.maximum() - barre_.minimum());
+        return {0, haut, double(largeur), longueur};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(StyleBarre::primaire(palette(), 0.3));
+        peintre.drawRoundedRect(trait(), largeur / 2.0, largeur / 2.0);
+    }
+
+private:
+    QScrollBar &barre_;
+};
 
 } // namespace
 
@@ -232,6 +276,11 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
     pile->setContentsMargins(0, 6, 0, 6);
     pile->setSpacing(0);
     setWidget(contenu_);
+    auto *repere = new RepereDefilement(*verticalScrollBar(), this);
+    repere_ = repere;
+    repere_->hide();
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &VueResultats::placerRepere);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, repere_, qOverload<>(&QWidget::update));
     sections_ = modele_.sections();
     selection_ = modele_.selection();
     reconstruire();
@@ -241,6 +290,25 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
 QSize VueResultats::sizeHint() const
 {
     return {680, int(std::lround(Mesures::hauteurListe(sections_)))};
+}
+
+void VueResultats::resizeEvent(QResizeEvent *evenement)
+{
+    QScrollArea::resizeEvent(evenement);
+    placerRepere();
+}
+
+void VueResultats::placerRepere()
+{
+    // Sur le bord droit, dans la marge des lignes ; seulement quand il y a à faire défiler.
+    const bool defile = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
+    repere_->setGeometry(width() - RepereDefilement::largeur - RepereDefilement::marge, 0, RepereDefilement::largeur,
+                         height());
+    repere_->setVisible(defile);
+    if (defile) {
+        repere_->raise();
+        repere_->update();
+    }
 }
 
 void VueResultats::prechauffer()
@@ -276,9 +344,11 @@ void VueResultats::afficher(const QList<SectionResultats> &sections, int selecti
     if (sections != sections_) {
         sections_ = sections;
         reconstruire();
-    } else {
-        marquerChoisie();
+        // Une section arrivée ou partie sous le choix gardé : il reste en vue.
+        montrerChoisie();
+        return;
     }
+    marquerChoisie();
     if (choixChange)
         montrerChoisie();
 }

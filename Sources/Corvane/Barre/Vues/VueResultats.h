@@ -83,12 +83,18 @@ public:
     // Les lignes dans l'ordre de l'affichage.
     const QList<LigneResultat *> &lignes() const { return lignes_; }
     QSize sizeHint() const override;
+    // Le repère du défilement, sur le bord droit : montré tant que la liste ne tient pas, il dit où l'on est.
+    QWidget *repere() const { return repere_; }
     // Charge d'avance ce que le premier dessin d'une liste chargerait : le thème d'icônes, la base des types,
     // l'icône du navigateur, les polices des lignes et leurs glyphes courants.
     void prechauffer();
 
+protected:
+    void resizeEvent(QResizeEvent *evenement) override;
+
 private:
     void suivreModele();
+    void placerRepere();
     void reconstruire();
     int aMontrer() const;
     void marquerChoisie();
@@ -98,6 +104,7 @@ private:
     Icones &icones_;
     std::function<bool()> accessibilite_;
     QWidget *contenu_ = nullptr;
+    QWidget *repere_ = nullptr;
     QList<SectionResultats> sections_;
     QList<LigneResultat *> lignes_;
     // Le genre et le nombre de lignes de chaque section montrée, dans l'ordre ; rien avant la première.

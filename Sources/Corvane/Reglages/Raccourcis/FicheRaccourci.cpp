@@ -71,6 +71,9 @@ FicheRaccourci::FicheRaccourci(Raccourcis &raccourcis, const RaccourciPerso &bro
     , focus_(new FocusPage(this))
 {
     setObjectName(u"FicheRaccourci"_s);
+    // Le titre de la feuille : ce qu'elle édite.
+    setWindowTitle(modele_->estNouveau() ? Localisation::texte(u"Nouveau raccourci")
+                                         : Localisation::texte(u"Modifier le raccourci"));
     setFixedWidth(largeur);
     setAttribute(Qt::WA_StyledBackground, false);
     StyleKit::suivreCharte(this);
@@ -137,6 +140,14 @@ void FicheRaccourci::ajusterHauteur()
 
 FicheRaccourci::~FicheRaccourci() = default;
 
+bool FicheRaccourci::event(QEvent *evenement)
+{
+    // Un contrôle qui paraît, disparaît ou change de hauteur : la fiche reprend la hauteur de son contenu.
+    if (evenement->type() == QEvent::LayoutRequest && pile_)
+        ajusterHauteur();
+    return QWidget::event(evenement);
+}
+
 QWidget *FicheRaccourci::bloc(const QString &titre, QWidget *contenu)
 {
     auto *bloc = new QWidget(this);
@@ -194,6 +205,8 @@ void FicheRaccourci::construireCible()
         pile_->addWidget(nouveau);
     }
     cible_ = nouveau;
+    // Montré tout de suite, pas au tour suivant : la hauteur se calcule avec lui.
+    cible_->show();
     // Tab va du mot au nom, puis à l'adresse.
     QWidget::setTabOrder(mot_->ligne(), nom_->ligne());
     if (adresse_)

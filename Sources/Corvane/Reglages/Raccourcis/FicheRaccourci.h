@@ -67,6 +67,7 @@ public:
     static std::optional<QString> selecteurBureau(RaccourciPerso::Genre genre, QWidget *parent);
 
 protected:
+    bool event(QEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
     void paintEvent(QPaintEvent *evenement) override;

@@ -1,0 +1,272 @@
+// La barre peinte entière sur un vrai serveur X, sans gestionnaire de composition puis avec sa sélection tenue :
+// quand une section arrive après la frappe (les fichiers de la maison) et que la barre grandit, puis quand elle
+// repart et que la barre rétrécit, l'écran montre à chaque fois toute la barre à sa taille, son pied en bas, rien
+// de noir ni d'ancien, et sa forme a la taille de la barre.
+
+#include "commun/EcranX11.h"
+#include "commun/Patience.h"
+#include "commun/ServeurX.h"
+
+#include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/PiloteBarre.h"
+#include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/VueResultats.h"
+#include "Corvane/Socle/Icones.h"
+#include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/ActivationX11.h"
+#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/Simule/SourceIconesSimulee.h"
+
+#include <QBackingStore>
+#include <QRegularExpression>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class DessinDeLaBarreSurX : public SurServeurXEtXdotool
+{
+protected:
+    // Les dessins de Qt partent de sa boucle : elle tourne pendant l'attente, comme les réponses du serveur.
+    static bool attendreQue(const std::function<bool()> &condition)
+    {
+        return borne::attendreQue(condition, borne::patience, [] {
+            QCoreApplication::processEvents();
+            ServeurX::rattraper();
+        });
+    }
+
+    void SetUp() override
+    {
+        SurServeurXEtXdotool::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
+        ecranX11::fondBlanc();
+        ASSERT_TRUE(attendreQue([] {
+            return ecranX11::pixel({640, 700}) == qRgb(255, 255, 255);
+        })) << "le fond blanc ne paraît pas";
+        for (const QString &nom : {u"rapport annuel.pdf"_s, u"rapport de stage.pdf"_s, u"rapport mensuel.pdf"_s}) {
+            barre.recherche.fichiers.append({barre.recherche.dossierMaison + u"/Documents/"_s + nom, nom,
+                                             u"application/pdf"_s, barre.temps.maintenant()});
+        }
+        controleur->vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    }
+
+    void TearDown() override
+    {
+        controleur.reset();
+        if (composition) {
+            ecranX11::lacherLaComposition(*composition);
+            composition.reset();
+        }
+        ServeurX::rattraper();
+    }
+
+    QString xwininfo(const QStringList &arguments) const
+    {
+        return QString::fromUtf8(serveur().executer(u"xwininfo"_s, arguments).sortie);
+    }
+
+    // Le coin haut gauche de la fenêtre selon le serveur.
+    QPoint coin(quint64 fenetre) const
+    {
+        const QString texte = xwininfo({u"-id"_s, QString::number(fenetre)});
+        const auto nombre = [&](const QString &motif) {
+            return QRegularExpression(motif).match(texte).captured(1).toInt();
+        };
+        return {nombre(u"Absolute upper-left X:\\s+(-?\\d+)"_s), nombre(u"Absolute upper-left Y:\\s+(-?\\d+)"_s)};
+    }
+
+    // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
+    QSize forme(quint64 fenetre) const
+    {
+        const auto trouve = QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s)
+                                .match(xwininfo({u"-shape"_s, u"-id"_s, QString::number(fenetre)}));
+        return trouve.hasMatch() ? QSize(trouve.captured(1).toInt(), trouve.captured(2).toInt()) : QSize();
+    }
+
+    // Ce qui cloche dans l'image de la barre telle que l'écran la montre (sa forme entière, et sous elle une
+    // bande de la racine), rien quand elle est entière. Les carrés des coins, découpés sur le blanc ou laissés
+    // noirs sans rien pour les composer, ne comptent pas.
+    static std::optional<QString> defaut(const QImage &vue, int hauteur)
+    {
+        const int r = PanneauBarre::rayon, l = vue.width();
+        const auto dansUnCoin = [&](int x, int y) { return (x < r || x >= l - r) && (y < r || y >= hauteur - r); };
+        const auto encre = [](QRgb p) { return qGray(p) < 150; };
+        for (int y = 0; y < hauteur; ++y) {
+            int suite = 0;
+            for (int x = 0; x < l; ++x) {
+                const QRgb p = vue.pixel(x, y);
+                if (dansUnCoin(x, y))
+                    continue;
+                suite = qGray(p) < 16 ? suite + 1 : 0;
+                if (suite >= 40)
+                    return u"une bande noire dans la barre à la ligne %1"_s.arg(y);
+            }
+        }
+        // Le pied : du texte dans ses 34 lignes du bas, et la ligne du web juste au-dessus de son trait.
+        const auto aDeLEncre = [&](int haut, int bas) {
+            for (int y = haut; y < bas; ++y) {
+                for (int x = r; x < l - r; ++x) {
+                    if (encre(vue.pixel(x, y)))
+                        return true;
+                }
+            }
+            return false;
+        };
+        const int pied = int(Mesures::pied);
+        if (!aDeLEncre(hauteur - pied + 4, hauteur - 4))
+            return u"le pied n'est pas peint en bas"_s;
+        if (!aDeLEncre(hauteur - pied - 1 - 6 - int(Mesures::ligneResultat), hauteur - pied - 1 - 6))
+            return u"la dernière ligne n'est pas peinte au-dessus du pied"_s;
+        // Sous la barre, rien d'elle : la racine.
+        for (int y = hauteur; y < vue.height(); ++y) {
+            for (int x = 0; x < l; ++x) {
+                if (vue.pixel(x, y) != qRgb(255, 255, 255))
+                    return u"la barre déborde de sa forme en %1,%2"_s.arg(x).arg(y);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Attend que la barre ait la hauteur que son modèle demande, sa forme aussi, et que l'écran la montre
+    // entière ; sinon l'essai échoue en disant ce qui cloche.
+    void verifierEntiere(const char *quand)
+    {
+        SCOPED_TRACE(quand);
+        PanneauBarre &panneau = controleur->panneau();
+        const int attendue = int(std::lround(Mesures::hauteur(barre.modele)));
+        std::optional<QString> dernier = u"jamais lue"_s;
+        const bool entiere = attendreQue([&] {
+            if (panneau.hauteurVisible() != attendue) {
+                dernier = u"hauteur montrée %1 au lieu de %2"_s.arg(panneau.hauteurVisible()).arg(attendue);
+                return false;
+            }
+            if (const QSize f = forme(panneau.winId()); f != QSize(PanneauBarre::largeur, attendue)) {
+                dernier = u"forme %1×%2"_s.arg(f.width()).arg(f.height());
+                return false;
+            }
+            const QPoint ou = coin(panneau.winId());
+            // 40 lignes sous la barre, dans la fenêtre qui garde sa hauteur : la part cachée ne paraît pas.
+            const QImage vue = ecranX11::image(QRect(ou, QSize(PanneauBarre::largeur, attendue + 40)));
+            dernier = defaut(vue, attendue);
+            return !dernier;
+        });
+        EXPECT_TRUE(entiere) << dernier.value_or(QString()).toStdString();
+    }
+
+    // Ouvre la barre, tape « rapport », laisse la section des fichiers arriver, puis tape une lettre qui la
+    // renvoie : la barre grandit puis rétrécit.
+    void grandirPuisRetrecir()
+    {
+        controleur->afficher();
+        PanneauBarre &panneau = controleur->panneau();
+        ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+        xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"rapport"_s});
+        ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"rapport"_s; }));
+        verifierEntiere("sans les fichiers");
+        const int avant = panneau.hauteurVisible();
+
+        // La recherche des fichiers part après une pause, et répond plus tard.
+        barre.temps.avancer(200ms);
+        barre.recherche.finir();
+        ASSERT_TRUE(barre.genres().contains(GenreSection::fichiers));
+        verifierEntiere("les fichiers arrivés");
+        EXPECT_GT(panneau.hauteurVisible(), avant);
+
+        xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"z"_s});
+        ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"rapportz"_s; }));
+        ASSERT_FALSE(barre.genres().contains(GenreSection::fichiers));
+        verifierEntiere("les fichiers repartis");
+        EXPECT_EQ(panneau.hauteurVisible(), avant);
+        controleur->masquer();
+        barre.effacerTout();
+    }
+
+    RemplacementLocalisation francais{LangueInterface::fr};
+    essais::PiloteBarre barre;
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    plateforme::ActivationX11 activation;
+    std::unique_ptr<ControleurBarre> controleur = std::make_unique<ControleurBarre>(
+        barre.modele, [](std::optional<OngletReglages>) {}, activation);
+    std::optional<quint32> composition;
+};
+
+} // namespace
+
+TEST_F(DessinDeLaBarreSurX, SansComposition)
+{
+    ASSERT_FALSE(plateforme::FenetreAuxiliaireX11::compositionActive());
+    grandirPuisRetrecir();
+}
+
+TEST_F(DessinDeLaBarreSurX, AvecUneCompositionQuiTientSaSelection)
+{
+    composition = ecranX11::tenirLaComposition();
+    ASSERT_TRUE(composition);
+    ASSERT_TRUE(attendreQue([] { return plateforme::FenetreAuxiliaireX11::compositionActive(); }));
+    grandirPuisRetrecir();
+}
+
+// À sa plus grande hauteur, une liste qui ne tient pas : les flèches descendent jusqu'à la dernière ligne, et
+// l'écran montre à chaque fois ce que la barre a peint (le repère du défilement compris), la ligne choisie
+// entière au-dessus du pied.
+TEST_F(DessinDeLaBarreSurX, ALaPlusGrandeHauteurLaLigneChoisieResteEntiereAuDessusDuPied)
+{
+    QList<ElementAppli> applis;
+    for (int i = 0; i < 20; ++i) {
+        const QString titre = u"Tiroir %1"_s.arg(i);
+        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
+    }
+    barre.chargerApplis(applis);
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"tiroir"_s});
+    ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"tiroir"_s; }));
+    ASSERT_EQ(Mesures::hauteur(barre.modele), PanneauBarre::hauteurFenetre);
+    auto *liste = qobject_cast<vues::VueResultats *>(controleur->vue().emplacement(VueBarre::Emplacement::resultats));
+    QWidget *pied = controleur->vue().emplacement(VueBarre::Emplacement::piedBarre);
+    ASSERT_TRUE(liste && pied);
+
+    const int n = int(barre.modele.resultats().size());
+    for (int appuis = 0; appuis < n; appuis += 4) {
+        SCOPED_TRACE(appuis);
+        const int choix = barre.modele.selection();
+        // Dans la barre peinte : la ligne choisie entière dans la liste, au-dessus du pied.
+        const QWidget *ligne = liste->lignes().value(choix);
+        ASSERT_NE(ligne, nullptr);
+        const QRect dansLaBarre(ligne->mapTo(&panneau, QPoint(0, 0)), ligne->size());
+        const QRect vueListe(liste->viewport()->mapTo(&panneau, QPoint(0, 0)), liste->viewport()->size());
+        EXPECT_TRUE(vueListe.contains(dansLaBarre)) << dansLaBarre.top() << ".." << dansLaBarre.bottom();
+        EXPECT_LT(dansLaBarre.bottom(), pied->mapTo(&panneau, QPoint(0, 0)).y());
+        EXPECT_TRUE(liste->repere()->isVisible());
+        // Et l'écran montre ce qui est peint, point pour point hors des coins.
+        std::optional<QString> ecart = u"jamais lu"_s;
+        EXPECT_TRUE(attendreQue([&] {
+            const auto *image = static_cast<const QImage *>(panneau.backingStore()->paintDevice());
+            const QImage vue = ecranX11::image(QRect(coin(panneau.winId()), QSize(PanneauBarre::largeur, 500)));
+            const int r = PanneauBarre::rayon;
+            for (int y = r; y < 500 - r && !vue.isNull(); ++y) {
+                const auto *peinte = reinterpret_cast<const QRgb *>(image->constScanLine(y));
+                for (int x = 0; x < PanneauBarre::largeur; ++x) {
+                    if ((peinte[x] & 0xffffff) != (vue.pixel(x, y) & 0xffffff)) {
+                        ecart = u"%1,%2"_s.arg(x).arg(y);
+                        return false;
+                    }
+                }
+            }
+            ecart.reset();
+            return !vue.isNull();
+        })) << "l'écran diffère de la barre peinte en "
+            << ecart.value_or(QString()).toStdString();
+        for (int i = 0; i < 4; ++i)
+            xdotool({u"key"_s, u"Down"_s});
+        const int voulu = std::min(choix + 4, n - 1);
+        ASSERT_TRUE(attendreQue([&] { return barre.modele.selection() == voulu; })) << barre.modele.selection();
+    }
+}
