@@ -227,9 +227,10 @@ TEST_F(ModeleEditeurTexte, LAccessibiliteSeDemandeApresLePremierTexteEnregistre)
     EXPECT_TRUE(fiche->accessibiliteADemander());
     ASSERT_FALSE(fiche->avertissements().isEmpty());
     EXPECT_EQ(fiche->avertissements().first().ton, TonFiche::neutre);
-    EXPECT_EQ(fiche->avertissements().first().texte,
-              u"Pour remplacer vos mots dans toutes les applications, Pimlet a besoin de l'Accessibilité : elle vous "
-              u"sera demandée à l'enregistrement."_s);
+    EXPECT_EQ(
+        fiche->avertissements().first().texte,
+        u"Pour remplacer vos mots dans toutes les applications, Pimlet a besoin des extensions XInput 2, XTest et "
+        u"XKB, que le serveur X de cette session ne fournit pas."_s);
 
     // Un refus ne demande rien, ni un enregistrement sans fiche.
     m.definirFiche(texteFiche(u"/rdv"_s, QString()));
