@@ -194,6 +194,9 @@ TEST_F(InstanceUniqueTest, UnFlotDeConnexionsAuDelaDesDescripteursNeFermePasLaPr
 {
     Journal::Capture journal;
     ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    // UBSan vérifie le type d'un objet qu'il rencontre pour la première fois en ouvrant un tube : sans descripteur
+    // libre, il le croirait invalide. Une connexion refusée puis coupée passe d'abord par le même chemin.
+    EXPECT_TRUE(envoyerBrut(InstanceUnique::message({u"https://exemple.fr/"_s})).isEmpty());
     sockaddr_un adresse{};
     adresse.sun_family = AF_UNIX;
     const QByteArray chemin = QFile::encodeName(premiere.chemin());
