@@ -15,6 +15,7 @@
 #include "Plateforme/Linux/DisquesLinux.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/IdentiteMachineLinux.h"
 #include "Plateforme/Linux/InactiviteX11.h"
@@ -73,7 +74,21 @@ namespace {
 
 constexpr std::chrono::milliseconds delaiPremierParcours{2000};
 
+GestionnaireFenetres *remplacant = nullptr;
+
 } // namespace
+
+GestionnaireFenetres &GestionnaireFenetres::actuel()
+{
+    // Sans serveur X (les essais hors écran), celui de X11 ne demande rien et dit que le bureau compose.
+    static GestionnaireFenetresX11 bureau;
+    return remplacant ? *remplacant : static_cast<GestionnaireFenetres &>(bureau);
+}
+
+void GestionnaireFenetres::remplacer(GestionnaireFenetres *autre)
+{
+    remplacant = autre;
+}
 
 Systeme systemeLinux(const QStringList &arguments, const QString &executable, std::unique_ptr<Defauts> defauts)
 {

@@ -1,7 +1,7 @@
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 
 #include "Corvane/Barre/Mesures.h"
-#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -74,7 +74,7 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
 void PanneauBarre::appliquerForme()
 {
     const QRect montre(0, 0, width(), hauteurVisible_);
-    setMask(coinsDecoupes_ ? plateforme::FenetreAuxiliaireX11::formeArrondie(montre, rayon) : QRegion(montre));
+    setMask(coinsDecoupes_ ? plateforme::GestionnaireFenetres::formeArrondie(montre, rayon) : QRegion(montre));
 }
 
 QRect PanneauBarre::cadreVisible() const
@@ -134,8 +134,9 @@ void PanneauBarre::changeEvent(QEvent *evenement)
 
 void PanneauBarre::showEvent(QShowEvent *evenement)
 {
-    plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
-    if (const bool decouper = !plateforme::FenetreAuxiliaireX11::compositionActive(); decouper != coinsDecoupes_) {
+    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
+    if (const bool decouper = !plateforme::GestionnaireFenetres::actuel().compositionActive();
+        decouper != coinsDecoupes_) {
         coinsDecoupes_ = decouper;
         appliquerForme();
     }
