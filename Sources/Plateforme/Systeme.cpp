@@ -113,6 +113,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>();
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
+    systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
     systeme.disques = std::make_unique<DisquesLinux>();
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
@@ -176,6 +177,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     systeme.transport = std::make_unique<TransportSimule>(minuteries);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
+    systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
     systeme.disques = std::make_unique<DisquesSimules>();
     systeme.clavier = std::make_unique<ClavierSimule>();
