@@ -12,6 +12,9 @@ public:
     void horsDesListes(quint64 fenetre) override;
     bool compositionActive() const override;
     std::optional<quint16> codeReference(quint32 codeNatif) const override;
+    std::optional<bool> aLeClavier(quint64 fenetre) const override;
+    bool donneLeClavier(const QByteArray &type, const void *message) const override;
+    std::unique_ptr<Tenue> taireRetoursDuClavier(quint64 fenetre) override;
 };
 
 } // namespace plateforme

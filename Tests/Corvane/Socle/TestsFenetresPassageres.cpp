@@ -1,3 +1,4 @@
+#include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Feuille.h"
 
@@ -36,6 +37,25 @@ TEST_F(FenetresPassageres, UneFeuilleSeTientHorsDesListesAChaqueAffichage)
     feuille.show();
     // Le gestionnaire efface la demande quand la fenêtre se retire : elle est refaite.
     EXPECT_EQ(fenetres.fenetresHorsDesListes(), (QList<quint64>{quint64(feuille.winId()), quint64(feuille.winId())}));
+}
+
+TEST_F(FenetresPassageres, LaBarreMontreeTaitLesFauxRetoursDuClavierEtLitLeServeur)
+{
+    PanneauBarre barre;
+    EXPECT_EQ(barre.clavierSelonLeServeur(), std::nullopt);
+    barre.show();
+    EXPECT_EQ(fenetres.fenetresHorsDesListes(), QList<quint64>{quint64(barre.winId())});
+    EXPECT_EQ(fenetres.retoursTus(), 1);
+    EXPECT_EQ(barre.clavierSelonLeServeur(), std::nullopt);
+    fenetres.clavier = quint64(barre.winId());
+    EXPECT_EQ(barre.clavierSelonLeServeur(), true);
+    fenetres.clavier = 4242;
+    EXPECT_EQ(barre.clavierSelonLeServeur(), false);
+    barre.hide();
+    EXPECT_EQ(fenetres.retoursTus(), 0);
+    barre.show();
+    EXPECT_EQ(fenetres.retoursTus(), 1);
+    EXPECT_EQ(fenetres.fenetresHorsDesListes().size(), 2);
 }
 
 struct CasComposition
