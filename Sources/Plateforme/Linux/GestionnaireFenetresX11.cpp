@@ -15,6 +15,17 @@ namespace plateforme {
 
 namespace {
 
+// L'événement natif quand c'est un FocusIn du serveur X ; nul sinon.
+const xcb_focus_in_event_t *focusIn(const QByteArray &type, const void *message)
+{
+    if (type != "xcb_generic_event_t")
+        return nullptr;
+    const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
+    if ((evenement->response_type & 0x7f) != XCB_FOCUS_IN)
+        return nullptr;
+    return static_cast<const xcb_focus_in_event_t *>(message);
+}
+
 // Le faux retour est un FocusIn en mode NotifyUngrab. Quand le gestionnaire n'a pas encore donné le clavier à la
 // barre, la fenêtre qui l'avait est encore l'accueil ou les réglages : Qt l'activerait et lui enverrait les touches
 // tapées dans la barre.
@@ -29,13 +40,8 @@ public:
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
-        if ((evenement->response_type & 0x7f) != XCB_FOCUS_IN)
-            return false;
-        const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-        return focus->mode == XCB_NOTIFY_MODE_UNGRAB && focus->event != fenetre_;
+        const xcb_focus_in_event_t *focus = focusIn(type, message);
+        return focus && focus->mode == XCB_NOTIFY_MODE_UNGRAB && focus->event != fenetre_;
     }
 
 private:
@@ -79,14 +85,9 @@ std::optional<bool> GestionnaireFenetresX11::aLeClavier(quint64 fenetre) const
 
 bool GestionnaireFenetresX11::donneLeClavier(const QByteArray &type, const void *message) const
 {
-    if (type != "xcb_generic_event_t")
-        return false;
-    const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
-    if ((evenement->response_type & 0x7f) != XCB_FOCUS_IN)
-        return false;
     // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
-    const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-    return focus->mode != XCB_NOTIFY_MODE_GRAB && focus->detail != XCB_NOTIFY_DETAIL_POINTER;
+    const xcb_focus_in_event_t *focus = focusIn(type, message);
+    return focus && focus->mode != XCB_NOTIFY_MODE_GRAB && focus->detail != XCB_NOTIFY_DETAIL_POINTER;
 }
 
 std::unique_ptr<GestionnaireFenetres::Tenue> GestionnaireFenetresX11::taireRetoursDuClavier(quint64 fenetre)
