@@ -15,6 +15,7 @@
 #include "Plateforme/Linux/DisquesLinux.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/IdentiteMachineLinux.h"
 #include "Plateforme/Linux/InactiviteX11.h"
@@ -73,7 +74,21 @@ namespace {
 
 constexpr std::chrono::milliseconds delaiPremierParcours{2000};
 
+GestionnaireFenetres *remplacant = nullptr;
+
 } // namespace
+
+GestionnaireFenetres &GestionnaireFenetres::actuel()
+{
+    // Sans serveur X (les essais hors écran), celui de X11 ne demande rien et dit que le bureau compose.
+    static GestionnaireFenetresX11 bureau;
+    return remplacant ? *remplacant : static_cast<GestionnaireFenetres &>(bureau);
+}
+
+void GestionnaireFenetres::remplacer(GestionnaireFenetres *autre)
+{
+    remplacant = autre;
+}
 
 Systeme systemeLinux(const QStringList &arguments, const QString &executable, std::unique_ptr<Defauts> defauts)
 {
@@ -98,6 +113,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>();
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
+    systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
     systeme.disques = std::make_unique<DisquesLinux>();
     systeme.clavier = std::make_unique<ClavierX11>(*systeme.horloge);
@@ -161,6 +177,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
     systeme.transport = std::make_unique<TransportSimule>(minuteries);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
+    systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
     systeme.disques = std::make_unique<DisquesSimules>();
     systeme.clavier = std::make_unique<ClavierSimule>();

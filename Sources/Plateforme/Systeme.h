@@ -59,6 +59,8 @@ struct Systeme
     // Après le planificateur : le transport simulé y compte ses délais.
     std::unique_ptr<TransportHttp> transport;
     std::unique_ptr<PressePapiersSysteme> pressePapiers;
+    // Un presse-papiers en mémoire que nulle autre application ne voit : le mode de vérification s'y essaie.
+    std::function<std::unique_ptr<PressePapiersSysteme>()> pressePapiersPrive;
     std::unique_ptr<ApplisOuvertes> applisOuvertes;
     std::unique_ptr<Disques> disques;
     std::unique_ptr<Clavier> clavier;

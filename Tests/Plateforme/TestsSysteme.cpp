@@ -25,3 +25,18 @@ TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
     EXPECT_TRUE(parti);
     EXPECT_EQ(avant.secsTo(systeme.horloge->maintenant()), 3);
 }
+
+TEST(Systeme, LePressePapiersPriveNeTouchePasAuPartage)
+{
+    const auto systeme = systemeSimule();
+    ASSERT_TRUE(systeme.pressePapiersPrive);
+    const std::unique_ptr<PressePapiersSysteme> prive = systeme.pressePapiersPrive();
+    ASSERT_TRUE(prive);
+    const qint64 partageAvant = systeme.pressePapiers->compteChangements();
+    prive->poser({ElementAPoser{{}, nullptr, {DonneeTypee{PressePapiersSysteme::typeTexte.toString(), "essai"}}}});
+    EXPECT_EQ(prive->donnees(0, PressePapiersSysteme::typeTexte.toString()), QByteArray("essai"));
+    EXPECT_EQ(systeme.pressePapiers->compteChangements(), partageAvant);
+    EXPECT_TRUE(systeme.pressePapiers->typesDesElements().isEmpty());
+    // Chaque vérification a le sien.
+    EXPECT_NE(systeme.pressePapiersPrive().get(), prive.get());
+}

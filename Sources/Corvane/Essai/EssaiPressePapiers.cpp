@@ -3,7 +3,6 @@
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/TextesRapides/PressePapiersDuCollage.h"
 #include "CorvaneCore/TextesRapides/CollagePressePapiers.h"
-#include "Plateforme/Simule/PressePapiersSimule.h"
 
 #include <algorithm>
 
@@ -80,7 +79,8 @@ QString EssaiTextes::decrire(const ContenuPressePapiers &contenu)
     return elements.join(u" | "_s);
 }
 
-QCoro::Task<> EssaiTextes::essayerPressePapiers(plateforme::Planificateur &planificateur, FabriqueColleur fabrique)
+QCoro::Task<> EssaiTextes::essayerPressePapiers(plateforme::Planificateur &planificateur,
+                                                plateforme::PressePapiersSysteme &presse, FabriqueColleur fabrique)
 {
     using std::chrono::milliseconds;
     const QString typeTexte = plateforme::PressePapiersSysteme::typeTexte.toString();
@@ -89,20 +89,31 @@ QCoro::Task<> EssaiTextes::essayerPressePapiers(plateforme::Planificateur &plani
     constexpr milliseconds apresLecture = PressePapiersDuCollage::delaiApresLecture;
     constexpr milliseconds plafond = PressePapiersDuCollage::delaiMaximal;
 
-    // Un presse-papiers en mémoire, à cette vérification seule : aucune autre application ne le voit, celui
-    // de l'utilisateur n'est ni lu ni écrit. Le colleur part avant lui, et ses retours encore prévus avec.
-    plateforme::PressePapiersSimule presse;
+    // Le colleur part avant le presse-papiers, et ses retours encore prévus avec. Les autres applications y
+    // lisent le premier élément qui a le type, et y remplacent tout.
     const std::unique_ptr<Colleur> colleur = fabrique(presse, planificateur);
-    const auto lire = [&presse, &typeTexte] {
-        const std::optional<QByteArray> octets = presse.lireCommeAutreAppli(typeTexte);
-        return octets ? std::optional<QString>(QString::fromUtf8(*octets)) : std::nullopt;
+    const auto lire = [&presse, &typeTexte]() -> std::optional<QString> {
+        const QList<QStringList> types = presse.typesDesElements();
+        for (qsizetype element = 0; element < types.size(); ++element) {
+            if (!types.at(element).contains(typeTexte))
+                continue;
+            const std::optional<QByteArray> octets = presse.donnees(element, typeTexte);
+            return octets ? std::optional<QString>(QString::fromUtf8(*octets)) : std::nullopt;
+        }
+        return std::nullopt;
     };
     const auto decrirePresse = [&presse] { return decrire(PressePapiers::sauvegarder(presse)); };
-    const auto ecrireTexte = [&presse, &typeTexte](const QString &texte) {
-        presse.ecrireCommeAutreAppli({ElementPresse{DonneeTypee{typeTexte, texte.toUtf8()}}});
+    const auto ecrireCommeAutreAppli = [&presse](const QList<ElementPresse> &elements) {
+        QList<plateforme::ElementAPoser> aPoser;
+        for (const ElementPresse &element : elements)
+            aPoser.append(plateforme::ElementAPoser{{}, nullptr, element});
+        presse.poser(aPoser);
+    };
+    const auto ecrireTexte = [&ecrireCommeAutreAppli, &typeTexte](const QString &texte) {
+        ecrireCommeAutreAppli({ElementPresse{DonneeTypee{typeTexte, texte.toUtf8()}}});
     };
 
-    presse.ecrireCommeAutreAppli(
+    ecrireCommeAutreAppli(
         {ElementPresse{DonneeTypee{typeTexte, u"témoin"_s.toUtf8()}, DonneeTypee{typeMasque, QByteArray()},
                        DonneeTypee{typePrive, QByteArray("\x01\x02\x03", 3)}}});
     const QString depart = decrirePresse();

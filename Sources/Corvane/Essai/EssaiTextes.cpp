@@ -110,9 +110,11 @@ QCoro::Task<> EssaiTextes::executer(ProgrammeEssai &programme) const
         co_await barre(programme);
     else if (scenario == u"clavier")
         clavier(programme);
-    else if (scenario == u"presse-papiers")
-        co_await essayerPressePapiers(*programme.systeme().planificateur);
-    else
+    else if (scenario == u"presse-papiers") {
+        // Celui de l'utilisateur n'est ni lu ni écrit.
+        const std::unique_ptr<plateforme::PressePapiersSysteme> presse = programme.systeme().pressePapiersPrive();
+        co_await essayerPressePapiers(*programme.systeme().planificateur, *presse);
+    } else
         ModeEssai::nomInconnu(u"scénario inconnu : "_s + scenario);
 }
 

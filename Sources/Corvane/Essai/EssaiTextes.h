@@ -60,10 +60,11 @@ struct EssaiTextes : LigneScenario
     // Le scénario nommé ; lève quand une attente est annulée.
     QCoro::Task<> executer(ProgrammeEssai &programme) const;
 
-    // Les douze vérifications du collage et du retour du presse-papiers, sur un presse-papiers privé que
-    // personne d'autre ne voit ; les attentes passent sur `planificateur`. Une ligne par vérification, puis
+    // Les douze vérifications du collage et du retour du presse-papiers, sur `presse`, un presse-papiers privé
+    // que personne d'autre ne voit ; les attentes passent sur `planificateur`. Une ligne par vérification, puis
     // le nombre d'échecs ; chacun est compté (`ModeEssai::compterEchec`).
     static QCoro::Task<> essayerPressePapiers(plateforme::Planificateur &planificateur,
+                                              plateforme::PressePapiersSysteme &presse,
                                               FabriqueColleur fabrique = colleurDuProgramme);
     // Le colleur du programme, `PressePapiersDuCollage`.
     static std::unique_ptr<Colleur> colleurDuProgramme(plateforme::PressePapiersSysteme &presse,

@@ -2,7 +2,7 @@
 
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -75,7 +75,7 @@ void PanneauMiseAJour::resizeEvent(QResizeEvent *evenement)
 
 void PanneauMiseAJour::showEvent(QShowEvent *evenement)
 {
-    coinsDecoupes_ = !plateforme::FenetreAuxiliaireX11::compositionActive();
+    coinsDecoupes_ = !plateforme::GestionnaireFenetres::actuel().compositionActive();
     appliquerForme();
     QWidget::showEvent(evenement);
 }
@@ -83,7 +83,7 @@ void PanneauMiseAJour::showEvent(QShowEvent *evenement)
 void PanneauMiseAJour::appliquerForme()
 {
     if (coinsDecoupes_)
-        setMask(plateforme::FenetreAuxiliaireX11::formeArrondie(rect(), int(ControleurBarre::rayonFond)));
+        setMask(plateforme::GestionnaireFenetres::formeArrondie(rect(), int(ControleurBarre::rayonFond)));
     else
         clearMask();
 }

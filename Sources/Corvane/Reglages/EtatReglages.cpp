@@ -5,7 +5,7 @@
 #include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -234,10 +234,7 @@ void EtatReglages::recevoir(const QKeyEvent &evenement)
 {
     if (evenement.isAutoRepeat() || estModificateur(evenement.key()))
         return;
-    // Le code natif est, sous X11, le code de la touche du serveur.
-    if (evenement.nativeScanCode() == 0 || evenement.nativeScanCode() > 0xFF)
-        return;
-    const auto code = plateforme::ClavierX11::codeReference(static_cast<quint8>(evenement.nativeScanCode()));
+    const auto code = plateforme::GestionnaireFenetres::actuel().codeReference(evenement.nativeScanCode());
     if (!code)
         return;
     const Qt::KeyboardModifiers drapeaux = evenement.modifiers();

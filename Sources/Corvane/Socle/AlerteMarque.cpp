@@ -4,7 +4,7 @@
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -355,12 +355,12 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
 
 void FenetreAlerte::showEvent(QShowEvent *evenement)
 {
-    plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
     // Sans gestionnaire de composition, les coins transparents paraîtraient noirs : la forme les découpe.
-    if (plateforme::FenetreAuxiliaireX11::compositionActive())
+    if (plateforme::GestionnaireFenetres::actuel().compositionActive())
         clearMask();
     else
-        setMask(plateforme::FenetreAuxiliaireX11::formeArrondie(rect(), rayon));
+        setMask(plateforme::GestionnaireFenetres::formeArrondie(rect(), rayon));
     QWidget::showEvent(evenement);
 }
 

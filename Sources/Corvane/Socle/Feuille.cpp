@@ -1,6 +1,6 @@
 #include "Corvane/Socle/Feuille.h"
 
-#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QResizeEvent>
 #include <QScreen>
@@ -19,7 +19,7 @@ Feuille::Feuille(QWidget *fenetre)
 void Feuille::showEvent(QShowEvent *evenement)
 {
     // Avant chaque affichage : le gestionnaire efface ces états quand la fenêtre se retire.
-    plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
+    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
     QDialog::showEvent(evenement);
 }
 

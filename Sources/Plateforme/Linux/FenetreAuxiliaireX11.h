@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QRect>
-#include <QRegion>
 #include <QtGlobal>
 
 namespace plateforme {
@@ -18,10 +16,6 @@ void horsDesListes(quint64 fenetre);
 // transparents d'une fenêtre translucide en noir : ses coins arrondis doivent alors être découpés par sa forme.
 // Vrai hors de X11, où le bureau compose lui-même.
 bool compositionActive();
-
-// Le rectangle aux coins arrondis de ce rayon, pixel par pixel : seuls les pixels que le dessin du bord emplit
-// entièrement en font partie, ceux que l'anticrénelage n'emplit qu'en partie paraîtraient sombres.
-QRegion formeArrondie(const QRect &cadre, int rayon);
 
 } // namespace FenetreAuxiliaireX11
 } // namespace plateforme

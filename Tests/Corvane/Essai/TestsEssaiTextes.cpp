@@ -10,6 +10,7 @@
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "CorvaneCore/TextesRapides/CollagePressePapiers.h"
 #include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
@@ -236,10 +237,12 @@ IssuePressePapiers verifierPressePapiers(const EssaiTextes::FabriqueColleur &fab
     essais::SortieDetournee sortie;
     const qint64 echecsAvant = ModeEssai::echecsEcrits();
     bool finie = false;
-    [](plateforme::Planificateur &planificateur, EssaiTextes::FabriqueColleur fabrique, bool &finie) -> QCoro::Task<> {
-        co_await EssaiTextes::essayerPressePapiers(planificateur, std::move(fabrique));
+    plateforme::PressePapiersSimule presse;
+    [](plateforme::Planificateur &planificateur, plateforme::PressePapiersSysteme &presse,
+       EssaiTextes::FabriqueColleur fabrique, bool &finie) -> QCoro::Task<> {
+        co_await EssaiTextes::essayerPressePapiers(planificateur, presse, std::move(fabrique));
         finie = true;
-    }(temps, fabrique, finie);
+    }(temps, presse, fabrique, finie);
     for (int pas = 0; pas < 1000 && !finie; ++pas)
         temps.avancer(10ms);
     sortie.rendre();

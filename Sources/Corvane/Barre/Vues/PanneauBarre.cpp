@@ -1,50 +1,18 @@
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 
 #include "Corvane/Barre/Mesures.h"
-#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <xcb/xcb.h>
 
 namespace corvane {
 
 static_assert(PanneauBarre::hauteurFenetre == int(Mesures::hauteurMax));
-
-// La touche d'ouverture est saisie sur la racine : la relâcher fait dire au serveur que le clavier « revient »
-// (FocusIn, mode NotifyUngrab) à la fenêtre qui l'a, sans que rien n'ait changé. Quand le gestionnaire n'a pas
-// encore donné le clavier à la barre, cette fenêtre est encore l'accueil ou les réglages : Qt l'activerait et
-// lui enverrait les touches tapées dans la barre. Tant que la barre est montrée, ce faux retour vers une autre de
-// nos fenêtres est tu ; le vrai passage du clavier, à la barre ou à la fenêtre qu'on clique, suit en mode normal.
-class PanneauBarre::FiltreFinDeSaisie : public QAbstractNativeEventFilter
-{
-public:
-    explicit FiltreFinDeSaisie(quint32 barre)
-        : barre_(barre)
-    {}
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
-        if ((evenement->response_type & 0x7f) != XCB_FOCUS_IN)
-            return false;
-        const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-        return focus->mode == XCB_NOTIFY_MODE_UNGRAB && focus->event != barre_;
-    }
-
-private:
-    quint32 barre_;
-};
 
 PanneauBarre::PanneauBarre()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -74,7 +42,7 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
 void PanneauBarre::appliquerForme()
 {
     const QRect montre(0, 0, width(), hauteurVisible_);
-    setMask(coinsDecoupes_ ? plateforme::FenetreAuxiliaireX11::formeArrondie(montre, rayon) : QRegion(montre));
+    setMask(coinsDecoupes_ ? plateforme::GestionnaireFenetres::formeArrondie(montre, rayon) : QRegion(montre));
 }
 
 QRect PanneauBarre::cadreVisible() const
@@ -84,17 +52,9 @@ QRect PanneauBarre::cadreVisible() const
 
 std::optional<bool> PanneauBarre::clavierSelonLeServeur() const
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
-    if (!connexion || !testAttribute(Qt::WA_WState_Created))
+    if (!testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    xcb_get_input_focus_reply_t *reponse =
-        xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr);
-    if (!reponse)
-        return std::nullopt;
-    const bool nous = reponse->focus == xcb_window_t(winId());
-    std::free(reponse);
-    return nous;
+    return plateforme::GestionnaireFenetres::actuel().aLeClavier(winId());
 }
 
 void PanneauBarre::definirContenu(QWidget *contenu)
@@ -134,21 +94,22 @@ void PanneauBarre::changeEvent(QEvent *evenement)
 
 void PanneauBarre::showEvent(QShowEvent *evenement)
 {
-    plateforme::FenetreAuxiliaireX11::horsDesListes(winId());
-    if (const bool decouper = !plateforme::FenetreAuxiliaireX11::compositionActive(); decouper != coinsDecoupes_) {
+    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
+    if (const bool decouper = !plateforme::GestionnaireFenetres::actuel().compositionActive();
+        decouper != coinsDecoupes_) {
         coinsDecoupes_ = decouper;
         appliquerForme();
     }
-    if (!filtreFinDeSaisie_) {
-        filtreFinDeSaisie_ = std::make_unique<FiltreFinDeSaisie>(quint32(winId()));
-        QCoreApplication::instance()->installNativeEventFilter(filtreFinDeSaisie_.get());
-    }
+    // Tant que la barre est montrée, le faux retour du clavier vers une autre de nos fenêtres, quand la touche
+    // d'ouverture est relâchée, est tu.
+    if (!retoursTus_)
+        retoursTus_ = plateforme::GestionnaireFenetres::actuel().taireRetoursDuClavier(winId());
     QWidget::showEvent(evenement);
 }
 
 void PanneauBarre::hideEvent(QHideEvent *evenement)
 {
-    filtreFinDeSaisie_.reset();
+    retoursTus_.reset();
     QWidget::hideEvent(evenement);
 }
 
@@ -162,15 +123,8 @@ void PanneauBarre::resizeEvent(QResizeEvent *evenement)
 
 bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)
 {
-    if (type == "xcb_generic_event_t") {
-        const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
-        if ((evenement->response_type & 0x7f) == XCB_FOCUS_IN) {
-            // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
-            const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-            if (focus->mode != XCB_NOTIFY_MODE_GRAB && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
-                Q_EMIT clavierDonneParLeServeur();
-        }
-    }
+    if (plateforme::GestionnaireFenetres::actuel().donneLeClavier(type, message))
+        Q_EMIT clavierDonneParLeServeur();
     return QWidget::nativeEvent(type, message, resultat);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plateforme/GestionnaireFenetres.h"
+
 #include <QRegion>
 #include <QWidget>
 
@@ -9,8 +11,8 @@
 namespace corvane {
 
 // La fenêtre de la barre : une fenêtre d'outil sans cadre, au-dessus des autres, translucide, 680 de large.
-// Elle garde sur le serveur X la hauteur de la plus haute des barres et n'en montre que le haut, découpé par
-// une forme (XShape) : changer de hauteur ne demande rien au gestionnaire de fenêtres, et la frappe qui
+// Elle garde sur le serveur la hauteur de la plus haute des barres et n'en montre que le haut, découpé par
+// une forme : changer de hauteur ne demande rien au gestionnaire de fenêtres, et la frappe qui
 // ouvre ou ferme la liste se repeint sans attendre son aller-retour. Hors de la forme, ni dessin ni clic :
 // ils vont aux fenêtres du dessous. Le gestionnaire de fenêtres découpe son cadre à la forme après elle : ce
 // qu'un agrandissement découvre, peint aussitôt, ne paraît qu'à l'exposition qui suit, laissée à Qt qui recopie
@@ -37,7 +39,7 @@ public:
     // Ce que l'utilisateur voit de la barre, en coordonnées de l'écran.
     QRect cadreVisible() const;
 
-    // Le serveur X a-t-il donné le clavier à la fenêtre ? Rien hors de X11, où seul Qt le dit.
+    // Le serveur a-t-il donné le clavier à la fenêtre ? Rien quand seul Qt le sait.
     std::optional<bool> clavierSelonLeServeur() const;
 
     // Le contenu occupe tout le panneau ; le panneau en prend possession.
@@ -47,7 +49,7 @@ public:
 Q_SIGNALS:
     void clavierPris();
     void clavierPerdu();
-    // Le serveur X donne le clavier à la fenêtre, même quand Qt la croyait encore active et ne dit rien.
+    // Le serveur donne le clavier à la fenêtre, même quand Qt la croyait encore active et ne dit rien.
     void clavierDonneParLeServeur();
 
 protected:
@@ -60,8 +62,6 @@ protected:
     void hideEvent(QHideEvent *evenement) override;
 
 private:
-    class FiltreFinDeSaisie;
-
     // La forme de la part montrée, aux coins découpés sans composition.
     void appliquerForme();
 
@@ -72,7 +72,7 @@ private:
     int hauteurVisible_ = hauteurInitiale;
     bool coinsDecoupes_ = false;
     // Posé tant que la fenêtre est montrée.
-    std::unique_ptr<FiltreFinDeSaisie> filtreFinDeSaisie_;
+    std::unique_ptr<plateforme::GestionnaireFenetres::Tenue> retoursTus_;
 };
 
 } // namespace corvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QRegion>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
+
+namespace plateforme {
+
+// Ce qu'une fenêtre du programme demande au système de fenêtres : se tenir hors des listes, savoir si le bureau
+// compose ses pixels translucides, savoir si elle a le clavier, et lire le code d'une touche qu'elle reçoit. Fil
+// principal.
+class GestionnaireFenetres
+{
+public:
+    virtual ~GestionnaireFenetres() = default;
+
+    // Une fenêtre de passage (la barre, une carte, une feuille) hors de la barre des tâches et du sélecteur de
+    // bureaux. Le gestionnaire oublie cette demande quand la fenêtre se retire : à refaire avant chaque affichage.
+    virtual void horsDesListes(quint64 fenetre) = 0;
+    // Faux quand le serveur montrerait en noir les pixels transparents : les coins arrondis se découpent alors.
+    virtual bool compositionActive() const = 0;
+    // Le code de référence de la touche dont la fenêtre a reçu ce code natif ; rien pour une touche inconnue.
+    virtual std::optional<quint16> codeReference(quint32 codeNatif) const = 0;
+
+    // Le serveur a-t-il donné le clavier à cette fenêtre ? Rien quand seul Qt le sait.
+    virtual std::optional<bool> aLeClavier(quint64 fenetre) const = 0;
+    // Vrai quand cet événement natif, reçu par une fenêtre, dit que le serveur lui donne le clavier : ni parce
+    // qu'il suit la souris, ni à la prise d'une saisie.
+    virtual bool donneLeClavier(const QByteArray &type, const void *message) const = 0;
+
+    // Ce qui dure tant qu'on le garde.
+    class Tenue
+    {
+    public:
+        virtual ~Tenue() = default;
+    };
+    // La touche d'ouverture est saisie sur la racine : la relâcher fait dire au serveur que le clavier revient à la
+    // fenêtre qui l'avait, sans que rien n'ait changé. Tant que la tenue vit, ce faux retour vers une autre fenêtre
+    // que `fenetre` est tu ; le vrai passage du clavier, à elle ou à la fenêtre qu'on clique, suit.
+    virtual std::unique_ptr<Tenue> taireRetoursDuClavier(quint64 fenetre) = 0;
+
+    // Le rectangle aux coins arrondis de ce rayon, pixel par pixel : seuls les pixels que le dessin du bord emplit
+    // entièrement en font partie, ceux que l'anticrénelage n'emplit qu'en partie paraîtraient sombres.
+    static QRegion formeArrondie(const QRect &cadre, int rayon);
+
+    // Celui des fenêtres du programme : le système de fenêtres où il tourne, sauf remplacement.
+    static GestionnaireFenetres &actuel();
+    // Le temps d'un essai ; nullptr rend celui du bureau.
+    static void remplacer(GestionnaireFenetres *autre);
+};
+
+} // namespace plateforme

@@ -1,0 +1,98 @@
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
+
+#include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+namespace plateforme {
+
+namespace {
+
+// L'événement natif quand c'est un FocusIn du serveur X ; nul sinon.
+const xcb_focus_in_event_t *focusIn(const QByteArray &type, const void *message)
+{
+    if (type != "xcb_generic_event_t")
+        return nullptr;
+    const auto *evenement = static_cast<const xcb_generic_event_t *>(message);
+    if ((evenement->response_type & 0x7f) != XCB_FOCUS_IN)
+        return nullptr;
+    return static_cast<const xcb_focus_in_event_t *>(message);
+}
+
+// Le faux retour est un FocusIn en mode NotifyUngrab. Quand le gestionnaire n'a pas encore donné le clavier à la
+// barre, la fenêtre qui l'avait est encore l'accueil ou les réglages : Qt l'activerait et lui enverrait les touches
+// tapées dans la barre.
+class FauxRetoursTus final : public GestionnaireFenetres::Tenue, public QAbstractNativeEventFilter
+{
+public:
+    explicit FauxRetoursTus(quint32 fenetre)
+        : fenetre_(fenetre)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const xcb_focus_in_event_t *focus = focusIn(type, message);
+        return focus && focus->mode == XCB_NOTIFY_MODE_UNGRAB && focus->event != fenetre_;
+    }
+
+private:
+    quint32 fenetre_;
+};
+
+} // namespace
+
+void GestionnaireFenetresX11::horsDesListes(quint64 fenetre)
+{
+    FenetreAuxiliaireX11::horsDesListes(fenetre);
+}
+
+bool GestionnaireFenetresX11::compositionActive() const
+{
+    return FenetreAuxiliaireX11::compositionActive();
+}
+
+std::optional<quint16> GestionnaireFenetresX11::codeReference(quint32 codeNatif) const
+{
+    // Le code natif d'une touche reçue par Qt est, sous X11, le code de la touche du serveur : un octet.
+    if (codeNatif == 0 || codeNatif > 0xFF)
+        return std::nullopt;
+    return ClavierX11::codeReference(static_cast<quint8>(codeNatif));
+}
+
+std::optional<bool> GestionnaireFenetresX11::aLeClavier(quint64 fenetre) const
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    if (!connexion || fenetre == 0)
+        return std::nullopt;
+    xcb_get_input_focus_reply_t *reponse =
+        xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr);
+    if (!reponse)
+        return std::nullopt;
+    const bool elle = reponse->focus == xcb_window_t(fenetre);
+    std::free(reponse);
+    return elle;
+}
+
+bool GestionnaireFenetresX11::donneLeClavier(const QByteArray &type, const void *message) const
+{
+    // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
+    const xcb_focus_in_event_t *focus = focusIn(type, message);
+    return focus && focus->mode != XCB_NOTIFY_MODE_GRAB && focus->detail != XCB_NOTIFY_DETAIL_POINTER;
+}
+
+std::unique_ptr<GestionnaireFenetres::Tenue> GestionnaireFenetresX11::taireRetoursDuClavier(quint64 fenetre)
+{
+    return std::make_unique<FauxRetoursTus>(quint32(fenetre));
+}
+
+} // namespace plateforme
