@@ -99,8 +99,7 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     const QString dossier =
         parametres.dossierRaccourcis.value_or(enEssai_ ? Raccourcis::dossierEssaiParDefaut() : dossierProgramme);
 
-    // Le relais, la barre et les magasins dont elle compose ses résultats.
-    brancherModele(parametres.serviceCle);
+    // Les magasins dont la barre compose ses résultats, le compte qui les synchronise, puis le relais et la barre.
     raccourcis_ = std::make_unique<Raccourcis>(dossier, Localisation::partagee().langue(), *systeme_.horloge);
     // Une application déposée ou choisie porte le nom que la barre lui donne.
     raccourcis_->definirNomsApplis(
@@ -113,60 +112,14 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
             }
             return std::nullopt;
         });
-    {
-        QPointer<Raccourcis> magasin(raccourcis_.get());
-        QPointer<Delegue> delegue(this);
-        modele_->raccourcisPerso = [magasin] {
-            return magasin ? magasin->carnet().raccourcis : QList<RaccourciPerso>();
-        };
-        modele_->apprentissage = [magasin]() -> const Apprentissage * {
-            return magasin ? &magasin->apprentissage() : nullptr;
-        };
-        modele_->retenirChoix = [magasin](const QString &saisie, const QString &resultat) {
-            if (magasin)
-                magasin->retenir(saisie, resultat);
-        };
-        modele_->creerRaccourci = [magasin, delegue](const std::optional<Resultat> &resultat) {
-            if (!magasin || !delegue)
-                return;
-            magasin->nouveauPour(resultat);
-            delegue->afficherReglages(OngletReglages::raccourcis, true);
-        };
-        // Le carnet ou les choix appris changent : les listes préparées se refont, hors de la frappe.
-        connect(raccourcis_.get(), &Raccourcis::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
-        connect(raccourcis_.get(), &Raccourcis::apprentissageChange, modele_.get(), &ModeleBarre::sourceChangee);
-    }
 
     colleur_ = std::make_shared<ColleurTexte>(*systeme_.clavier, *systeme_.pressePapiers, *systeme_.planificateur,
                                               *systeme_.horloge);
     textesRapides_ =
         std::make_unique<TextesRapides>(dossier, enEssai_ ? parametres.ecouterFrappe : true, *systeme_.clavier,
                                         colleur_, *systeme_.planificateur, *systeme_.horloge);
-    {
-        QPointer<TextesRapides> magasin(textesRapides_.get());
-        modele_->textesRapides = [magasin] { return magasin ? magasin->carnet().actifs() : QList<TexteRapide>(); };
-        modele_->collerTexteRapide = [magasin](const TexteRapide &texte) {
-            if (magasin)
-                magasin->collerDepuisLaBarre(texte);
-        };
-        connect(textesRapides_.get(), &TextesRapides::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
-    }
-    modele_->sourceChangee();
-
     creerCompte(parametres);
-
-    {
-        QPointer<TextesRapides> textes(textesRapides_.get());
-        QPointer<Compte> compte(compte_.get());
-        modele_->quandOuverte = [textes, compte] {
-            if (textes) {
-                textes->surveillance().oublier();
-                textes->mettreAJourEcoute();
-            }
-            if (compte)
-                compte->synchroniser(false);
-        };
-    }
+    brancherModele(parametres.serviceCle);
 
     // Le rangeur de fenêtres, sur son fichier dans le dossier du programme (jamais celui des raccourcis).
     const QString fichierFenetres =
@@ -198,13 +151,6 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
             return FenetreAlerte::confirmer(confirmation, *planificateur);
         };
     inscrireCommandes();
-    {
-        QPointer<Delegue> delegue(this);
-        modele_->executerCommande = [delegue](const QString &identifiant, std::function<void()> siExecutee) {
-            if (delegue)
-                delegue->executer(identifiant, std::move(siExecutee));
-        };
-    }
 
     // Les réglages se dessinent dans l'apparence du bureau, et la suivent.
     if (systeme_.apparence)
@@ -313,7 +259,72 @@ void Delegue::brancherModele(const QString &serviceCle)
         agent_, *relais_, *applis_, *pagesWeb_,
         ModeleBarre::Services{*systeme_.horloge, *systeme_.planificateur, *systeme_.defauts, *systeme_.recherche,
                               *systeme_.espaceTravail, *systeme_.pressePapiers, *systeme_.catalogue, *systeme_.montreur,
-                              *systeme_.avertisseur});
+                              *systeme_.avertisseur},
+        entourageDuModele());
+    // Le carnet, les choix appris ou les textes rapides changent : les listes préparées se refont, hors de la frappe.
+    connect(raccourcis_.get(), &Raccourcis::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
+    connect(raccourcis_.get(), &Raccourcis::apprentissageChange, modele_.get(), &ModeleBarre::sourceChangee);
+    connect(textesRapides_.get(), &TextesRapides::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
+    modele_->sourceChangee();
+}
+
+ModeleBarre::Entourage Delegue::entourageDuModele()
+{
+    // Chacun tenu faiblement : le modèle part après les magasins et le compte.
+    QPointer<Delegue> delegue(this);
+    QPointer<Raccourcis> raccourcis(raccourcis_.get());
+    QPointer<TextesRapides> textes(textesRapides_.get());
+    QPointer<Compte> compte(compte_.get());
+    return {
+        .executerCommande =
+            [delegue](const QString &identifiant, std::function<void()> siExecutee) {
+                if (delegue)
+                    delegue->executer(identifiant, std::move(siExecutee));
+            },
+        .raccourcisPerso =
+            [raccourcis] { return raccourcis ? raccourcis->carnet().raccourcis : QList<RaccourciPerso>(); },
+        .apprentissage = [raccourcis]() -> const Apprentissage * {
+            return raccourcis ? &raccourcis->apprentissage() : nullptr;
+        },
+        .retenirChoix =
+            [raccourcis](const QString &saisie, const QString &resultat) {
+                if (raccourcis)
+                    raccourcis->retenir(saisie, resultat);
+            },
+        .creerRaccourci =
+            [raccourcis, delegue](const std::optional<Resultat> &resultat) {
+                if (!raccourcis || !delegue)
+                    return;
+                raccourcis->nouveauPour(resultat);
+                delegue->afficherReglages(OngletReglages::raccourcis, true);
+            },
+        .textesRapides = [textes] { return textes ? textes->carnet().actifs() : QList<TexteRapide>(); },
+        .collerTexteRapide =
+            [textes](const TexteRapide &texte) {
+                if (textes)
+                    textes->collerDepuisLaBarre(texte);
+            },
+        .quandOuverte =
+            [textes, compte] {
+                if (textes) {
+                    textes->surveillance().oublier();
+                    textes->mettreAJourEcoute();
+                }
+                if (compte)
+                    compte->synchroniser(false);
+            },
+        // La barre est fermée quand le bureau refuse l'adresse ou le fichier d'une ligne : un avis le dit.
+        .ouvertureImpossible =
+            [delegue](const QString &titre) {
+                if (delegue)
+                    delegue->direOuvertureImpossible(titre);
+            },
+        .lancementImpossible =
+            [delegue](const QString &titre) {
+                if (delegue)
+                    delegue->direOuvertureImpossible(titre, true);
+            },
+    };
 }
 
 void Delegue::creerCompte(const Parametres &parametres)
@@ -342,15 +353,6 @@ void Delegue::creerBarre()
                 delegue->afficherReglages(onglet, true);
         },
         *systeme_.activation);
-    // La barre est fermée quand le bureau refuse l'adresse ou le fichier d'une ligne : un avis le dit.
-    modele_->ouvertureImpossible = [delegue](const QString &titre) {
-        if (delegue)
-            delegue->direOuvertureImpossible(titre);
-    };
-    modele_->lancementImpossible = [delegue](const QString &titre) {
-        if (delegue)
-            delegue->direOuvertureImpossible(titre, true);
-    };
     // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },

@@ -188,7 +188,9 @@ Q_SIGNALS:
 
 private:
     // Les étapes de l'assemblage, dans le constructeur.
+    // Le relais et la barre, branchés sur les magasins et le compte déjà là.
     void brancherModele(const QString &serviceCle);
+    ModeleBarre::Entourage entourageDuModele();
     // Chaque propriétaire inscrit ses commandes dans la table, que la barre lit (CommandesProgramme.cpp).
     void inscrireCommandes();
     void creerCompte(const Parametres &parametres);

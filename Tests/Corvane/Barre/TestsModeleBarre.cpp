@@ -36,6 +36,31 @@ ElementCommande commande(const QString &id, const QString &titre)
     return ElementCommande{id, titre, u"sous-titre"_s, u"gear"_s, {titre}};
 }
 
+// Le modèle reçoit chacun de ses fils : un entourage ou un affichage vide, un affichage où manque un fil, un fil
+// nul ne compilent pas.
+template <typename T>
+concept SeBatitSansRien = requires
+{
+    T{};
+};
+using FilReglages = Branchement<void(std::optional<OngletReglages>)>;
+template <typename A>
+concept AffichageSansFermer = requires(Branchement<bool()> affichee, FilReglages reglages)
+{
+    A{.estAffichee = affichee, .ouvrirReglages = reglages};
+};
+template <typename A>
+concept AffichageEntier = requires(Branchement<void()> fermer, Branchement<bool()> affichee, FilReglages reglages)
+{
+    A{.fermer = fermer, .estAffichee = affichee, .ouvrirReglages = reglages};
+};
+static_assert(!SeBatitSansRien<ModeleBarre::Entourage>);
+static_assert(!SeBatitSansRien<ModeleBarre::Affichage>);
+static_assert(AffichageEntier<ModeleBarre::Affichage>);
+static_assert(!AffichageSansFermer<ModeleBarre::Affichage>);
+static_assert(!std::is_constructible_v<Branchement<void()>, std::nullptr_t>);
+static_assert(std::is_constructible_v<Branchement<void()>, void (*)()>);
+
 class ModeleDeLaBarre : public testing::Test
 {
 protected:
@@ -246,12 +271,10 @@ TEST_F(ModeleDeLaBarre, ChaqueSorteSeLanceEtSApprendSelonSaRegle)
 TEST_F(ModeleDeLaBarre, UnTexteRapideSeCollerApresLaFermetureSansSApprendre)
 {
     barre.textes = {TexteRapide{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous à 10 h"_s, true}};
-    int fermeturesAuCollage = -1;
-    barre.modele.collerTexteRapide = [&](const TexteRapide &) { fermeturesAuCollage = barre.fermetures; };
     barre.taper(u"/rdv"_s);
     ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), Resultat::Genre::texteRapide);
     barre.touche(ToucheSpeciale::retour);
-    EXPECT_EQ(fermeturesAuCollage, 1);
+    EXPECT_EQ(barre.fermeturesAuxCollages, QList<int>{1});
     EXPECT_TRUE(barre.retenus.isEmpty());
 }
 
