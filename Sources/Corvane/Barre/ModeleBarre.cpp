@@ -321,13 +321,12 @@ void ModeleBarre::executer(const Resultat &resultat)
     if (const auto *cas = resultat.si<Resultat::CasAgent>()) {
         demander(cas->demande);
     } else if (const auto *cas = resultat.si<Resultat::CasRaccourci>()) {
-        const bool ouvert = OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, siRefus(resultat));
-        qCInfo(Journal::barre, "raccourci ouvert : %d", int(ouvert));
-        if (!ouvert)
-            services_.avertisseur.biper();
-        affichage_.fermer();
-        if (!ouvert)
-            entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(
+            resultat,
+            [&](plateforme::EspaceTravail::EchecOuverture echec) {
+                return OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, std::move(echec));
+            },
+            "raccourci ouvert", true);
     } else if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
         const TexteRapide texteRapide = cas->texte;
         affichage_.fermer();
@@ -359,24 +358,33 @@ void ModeleBarre::executer(const Resultat &resultat)
                 moi->entourage_.lancementImpossible(titre);
         });
     } else if (const auto *cas = resultat.si<Resultat::CasFichier>()) {
-        const bool ouvert = services_.espace.ouvrir(cas->fichier.url, siRefus(resultat));
-        qCInfo(Journal::barre, "fichier ouvert : %d", int(ouvert));
-        affichage_.fermer();
-        if (!ouvert)
-            entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->fichier.url), "fichier ouvert");
     } else if (const auto *cas = resultat.si<Resultat::CasPage>()) {
-        const bool ouvert = services_.espace.ouvrir(cas->page.url, siRefus(resultat));
-        qCInfo(Journal::barre, "page web ouverte : %d", int(ouvert));
-        affichage_.fermer();
-        if (!ouvert)
-            entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->page.url), "page web ouverte");
     } else if (const auto *cas = resultat.si<Resultat::CasWeb>()) {
         // L'issue d'une recherche sur le web ne se journalise pas ; un refus se dit tout de même.
-        const bool ouvert = services_.espace.ouvrir(cas->adresse, siRefus(resultat));
-        affichage_.fermer();
-        if (!ouvert)
-            entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->adresse), nullptr);
     }
+}
+
+ModeleBarre::Ouvreur ModeleBarre::parLeBureau(const Adresse &adresse)
+{
+    return [this, adresse](plateforme::EspaceTravail::EchecOuverture echec) {
+        return services_.espace.ouvrir(adresse, std::move(echec));
+    };
+}
+
+void ModeleBarre::ouvrirEtDireLeRefus(const Resultat &resultat, const Ouvreur &ouvrir, const char *journal,
+                                      bool biperSiRefus)
+{
+    const bool ouvert = ouvrir(siRefus(resultat));
+    if (journal)
+        qCInfo(Journal::barre, "%s : %d", journal, int(ouvert));
+    if (!ouvert && biperSiRefus)
+        services_.avertisseur.biper();
+    affichage_.fermer();
+    if (!ouvert)
+        entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
 }
 
 plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &resultat)

@@ -402,6 +402,76 @@ TEST_F(ModeleDeLaBarre, UneOuvertureRefuseeParLeBureauSeDit)
     EXPECT_EQ(barre.ouverturesImpossibles.size(), 3);
 }
 
+// Les quatre sortes de lignes que le bureau ouvre suivent le même chemin : la barre se ferme ; un refus, tout de
+// suite ou après coup, dit une fois le titre de la ligne ; seul un raccourci refusé sur-le-champ bipe.
+TEST_F(ModeleDeLaBarre, ChaqueSorteQueLeBureauOuvreDitSonRefus)
+{
+    RaccourciPerso wiki = recherche(u"wiki"_s, u"https://fr.wikipedia.org"_s);
+    wiki.titre = u"Wikipédia"_s;
+    barre.raccourcis = {wiki};
+    barre.modele.sourceChangee();
+    barre.chargerPages({ElementPage(*Adresse::analyser(u"https://exemple.fr/carnet"_s), u"Carnet de voyage"_s, 3, 1,
+                                    barre.temps.maintenant(), false)});
+    poserFichier(u"rapport.txt"_s);
+
+    enum class Bureau
+    {
+        ouvre,
+        refuseTout,
+        refuseApres,
+    };
+    struct Cas
+    {
+        QString saisie;
+        Resultat::Genre genre;
+        QString schema;
+        // Ce que le titre dit de la ligne.
+        QString titre;
+        bool bipe;
+    };
+    const QList<Cas> cas{
+        {u"wiki"_s, Resultat::Genre::raccourci, u"https"_s, u"Wikipédia"_s, true},
+        {u"rapport"_s, Resultat::Genre::fichier, u"file"_s, u"rapport.txt"_s, false},
+        {u"carnet de voyage"_s, Resultat::Genre::page, u"https"_s, u"Carnet de voyage"_s, false},
+        {u"zqxw"_s, Resultat::Genre::web, u"https"_s, u"zqxw"_s, false},
+    };
+    for (const Cas &c : cas) {
+        for (const Bureau bureau : {Bureau::ouvre, Bureau::refuseTout, Bureau::refuseApres}) {
+            const std::string nom = c.saisie.toStdString() + " / " + std::to_string(int(bureau));
+            barre.espace.schemasRefuses.clear();
+            barre.espace.schemasSansProgramme.clear();
+            if (bureau == Bureau::refuseTout)
+                barre.espace.schemasRefuses = {c.schema};
+            if (bureau == Bureau::refuseApres)
+                barre.espace.schemasSansProgramme = {c.schema};
+            barre.ouverturesImpossibles.clear();
+            barre.avertisseur.bips = 0;
+            barre.ouvrir();
+            barre.effacerTout();
+            barre.taper(c.saisie);
+            barre.temps.avancer(ModeleBarre::pauseRechercheFichiers);
+            barre.recherche.finir();
+            const auto ligne = std::find_if(barre.modele.resultats().cbegin(), barre.modele.resultats().cend(),
+                                            [&](const Resultat &r) { return r.genre() == c.genre; });
+            ASSERT_NE(ligne, barre.modele.resultats().cend()) << nom;
+            const qsizetype demandes = barre.espace.ouvertures.size();
+
+            barre.modele.executer(*ligne);
+            EXPECT_EQ(barre.espace.ouvertures.size(), demandes + 1) << nom;
+            EXPECT_FALSE(barre.affichee) << nom;
+            EXPECT_EQ(barre.avertisseur.bips, bureau == Bureau::refuseTout && c.bipe ? 1 : 0) << nom;
+            EXPECT_EQ(barre.ouverturesImpossibles.size(), bureau == Bureau::refuseTout ? 1 : 0) << nom;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(barre.ouverturesImpossibles.size(), bureau == Bureau::ouvre ? 0 : 1) << nom;
+            if (bureau != Bureau::ouvre) {
+                EXPECT_TRUE(barre.ouverturesImpossibles[0].contains(c.titre))
+                    << nom << " : " << barre.ouverturesImpossibles[0].toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ModeleDeLaBarre, EntreeSansLigneOuEnConversationNeFaitRien)
 {
     barre.touche(ToucheSpeciale::retour);
