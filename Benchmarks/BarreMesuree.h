@@ -3,6 +3,7 @@
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/EntourageMuet.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Socle/Preferences.h"
@@ -63,13 +64,21 @@ struct BarreMesuree
                                         }};
     corvane::RelaisConnector relais{corvane::Agent::talvir(), preferences.adresseRelais(), *systeme.transport,
                                     [] { return std::optional<QString>(); }};
+    // Le carnet de la mesure ; les autres fils ne servent pas.
+    corvane::ModeleBarre::Entourage entourage()
+    {
+        corvane::ModeleBarre::Entourage entourage = essais::entourageMuet();
+        entourage.raccourcisPerso = [this] { return raccourcis; };
+        return entourage;
+    }
     corvane::ModeleBarre modele{corvane::Agent::talvir(),
                                 relais,
                                 sourceApplis,
                                 sourcePages,
                                 {*systeme.horloge, *systeme.planificateur, *systeme.defauts, *systeme.recherche,
                                  *systeme.espaceTravail, *systeme.pressePapiers, *systeme.catalogue, *systeme.montreur,
-                                 *systeme.avertisseur}};
+                                 *systeme.avertisseur},
+                                entourage()};
     plateforme::ApplisOuvertesSimulees ouvertes;
     plateforme::DisquesSimules disques;
     corvane::TableCommandes table;
@@ -108,7 +117,6 @@ struct BarreMesuree
             r.cible = u"https://"_s + r.mot + u".fr/?q={query}"_s;
             raccourcis.append(r);
         }
-        modele.raccourcisPerso = [this] { return raccourcis; };
         // Comme au démarrage : les commandes du programme puis celles du système.
         for (int i = 0; i < 15; ++i)
             ouvertes.applis.append({1000 + i, nom(hasard), u"a%1.desktop"_s.arg(i), {}, true});

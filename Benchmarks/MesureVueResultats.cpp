@@ -2,6 +2,7 @@
 
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
+#include "Corvane/Barre/EntourageMuet.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -69,7 +70,8 @@ void QuaranteLignesRefaites(benchmark::State &etat)
     ModeleBarre modele(Agent::talvir(), relais, sourceApplis, sourcePages,
                        {*systeme.horloge, *systeme.planificateur, *systeme.defauts, *systeme.recherche,
                         *systeme.espaceTravail, *systeme.pressePapiers, *systeme.catalogue, *systeme.montreur,
-                        *systeme.avertisseur});
+                        *systeme.avertisseur},
+                       essais::entourageMuet());
     plateforme::SourceIconesSimulee sourceIcones;
     Icones icones(sourceIcones);
     vues::VueResultats vue(modele, icones, [] { return true; });

@@ -99,8 +99,37 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     const QString dossier =
         parametres.dossierRaccourcis.value_or(enEssai_ ? Raccourcis::dossierEssaiParDefaut() : dossierProgramme);
 
-    // Le relais, la barre et les magasins dont elle compose ses résultats.
+    // Les magasins dont la barre compose ses résultats, le compte qui les synchronise, puis le relais et la barre.
+    creerMagasins(dossier, parametres);
+    creerCompte(parametres);
     brancherModele(parametres.serviceCle);
+    creerRangeur(dossierProgramme, parametres, remplacements.fabriqueRangeur);
+    creerCommandes();
+    // Les réglages se dessinent dans l'apparence du bureau, et la suivent.
+    if (systeme_.apparence)
+        suiviApparence_ = std::make_unique<SuiviApparence>(*systeme_.apparence);
+    creerToucheOuverture(parametres);
+
+    // L'icône et la touche d'abord : le programme se montre prêt au plus tôt ; la fenêtre de la barre et la session
+    // du compte, qui ne servent qu'ensuite, se préparent après.
+    const bool toucheRefusee = montrerIconeEtTouche(parametres);
+    // La lecture du trousseau attend le service des secrets : après l'icône, avant les liens reçus.
+    if (!enEssai_)
+        compte_->reprendre();
+    creerBarre();
+    // Une touche refusée ou prise : les réglages s'ouvrent sur Général, le reste du démarrage continue.
+    if (toucheRefusee)
+        afficherReglages(OngletReglages::general, true);
+
+    abonner();
+    const std::optional<InstallationAutomatique::Relance> relance = demarrerMisesAJour();
+    journaliserDemarrage();
+    reprendreApresDemarrage(relance, parametres.liens);
+}
+
+// Les raccourcis, le colleur et les textes rapides, sur le dossier des raccourcis.
+void Delegue::creerMagasins(const QString &dossier, const Parametres &parametres)
+{
     raccourcis_ = std::make_unique<Raccourcis>(dossier, Localisation::partagee().langue(), *systeme_.horloge);
     // Une application déposée ou choisie porte le nom que la barre lui donne.
     raccourcis_->definirNomsApplis(
@@ -113,207 +142,12 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
             }
             return std::nullopt;
         });
-    {
-        QPointer<Raccourcis> magasin(raccourcis_.get());
-        QPointer<Delegue> delegue(this);
-        modele_->raccourcisPerso = [magasin] {
-            return magasin ? magasin->carnet().raccourcis : QList<RaccourciPerso>();
-        };
-        modele_->apprentissage = [magasin]() -> const Apprentissage * {
-            return magasin ? &magasin->apprentissage() : nullptr;
-        };
-        modele_->retenirChoix = [magasin](const QString &saisie, const QString &resultat) {
-            if (magasin)
-                magasin->retenir(saisie, resultat);
-        };
-        modele_->creerRaccourci = [magasin, delegue](const std::optional<Resultat> &resultat) {
-            if (!magasin || !delegue)
-                return;
-            magasin->nouveauPour(resultat);
-            delegue->afficherReglages(OngletReglages::raccourcis, true);
-        };
-        // Le carnet ou les choix appris changent : les listes préparées se refont, hors de la frappe.
-        connect(raccourcis_.get(), &Raccourcis::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
-        connect(raccourcis_.get(), &Raccourcis::apprentissageChange, modele_.get(), &ModeleBarre::sourceChangee);
-    }
 
     colleur_ = std::make_shared<ColleurTexte>(*systeme_.clavier, *systeme_.pressePapiers, *systeme_.planificateur,
                                               *systeme_.horloge);
     textesRapides_ =
         std::make_unique<TextesRapides>(dossier, enEssai_ ? parametres.ecouterFrappe : true, *systeme_.clavier,
                                         colleur_, *systeme_.planificateur, *systeme_.horloge);
-    {
-        QPointer<TextesRapides> magasin(textesRapides_.get());
-        modele_->textesRapides = [magasin] { return magasin ? magasin->carnet().actifs() : QList<TexteRapide>(); };
-        modele_->collerTexteRapide = [magasin](const TexteRapide &texte) {
-            if (magasin)
-                magasin->collerDepuisLaBarre(texte);
-        };
-        connect(textesRapides_.get(), &TextesRapides::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
-    }
-    modele_->sourceChangee();
-
-    creerCompte(parametres);
-
-    {
-        QPointer<TextesRapides> textes(textesRapides_.get());
-        QPointer<Compte> compte(compte_.get());
-        modele_->quandOuverte = [textes, compte] {
-            if (textes) {
-                textes->surveillance().oublier();
-                textes->mettreAJourEcoute();
-            }
-            if (compte)
-                compte->synchroniser(false);
-        };
-    }
-
-    // Le rangeur de fenêtres, sur son fichier dans le dossier du programme (jamais celui des raccourcis).
-    const QString fichierFenetres =
-        parametres.fichierFenetres.value_or(dossierProgramme + u'/' + PortRangeur::nomFichier.toString());
-    // Une vérification ne change jamais les réglages de l'utilisateur : sans fichier nommé, elle les lit seulement.
-    const auto ouverture = enEssai_ && !parametres.fichierFenetres ? FichierReglagesFenetres::Ouverture::consultation
-                                                                   : FichierReglagesFenetres::Ouverture::ecriture;
-    rangeur_ = remplacements.fabriqueRangeur ? remplacements.fabriqueRangeur(fichierFenetres)
-                                             : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get(), ouverture);
-    {
-        QPointer<Delegue> delegue(this);
-        rangeur_->montrer = [delegue] {
-            if (delegue)
-                delegue->afficherReglages(OngletReglages::espaces, true);
-        };
-        rangeur_->demanderEnregistrement = [delegue] {
-            if (delegue)
-                delegue->executer(u"fenetres.enregistrer"_s);
-        };
-    }
-
-    // Les commandes : celles des fenêtres, la mise à jour, les nouveautés, puis les gestes du système.
-    commandesSysteme_ = std::make_unique<CommandesSysteme>(
-        *systeme_.applisOuvertes, *systeme_.disques, *systeme_.horloge,
-        CommandesSysteme::Actions{*systeme_.alimentation, *systeme_.corbeille, *systeme_.audio, *systeme_.avertisseur,
-                                  *systeme_.planificateur});
-    commandesSysteme_->demanderConfirmation =
-        [planificateur = systeme_.planificateur](const CommandesSysteme::Confirmation &confirmation) {
-            return FenetreAlerte::confirmer(confirmation, *planificateur);
-        };
-    inscrireCommandes();
-    {
-        QPointer<Delegue> delegue(this);
-        modele_->executerCommande = [delegue](const QString &identifiant, std::function<void()> siExecutee) {
-            if (delegue)
-                delegue->executer(identifiant, std::move(siExecutee));
-        };
-    }
-
-    // Les réglages se dessinent dans l'apparence du bureau, et la suivent.
-    if (systeme_.apparence)
-        suiviApparence_ = std::make_unique<SuiviApparence>(*systeme_.apparence);
-
-    // La touche d'ouverture, pas encore enregistrée, et l'état des réglages qui la tient.
-    {
-        QPointer<Delegue> delegue(this);
-        raccourci_ = std::make_unique<RaccourciGlobal>(*systeme_.touchesGlobales, [delegue] {
-            if (delegue)
-                delegue->recevoirAppui();
-        });
-        const Raccourci touche = parametres.raccourciEssai.value_or(preferences_.raccourci());
-        const Raccourci repli = parametres.repliEssai.value_or(Raccourci::repli());
-        etatReglages_ = std::make_unique<EtatReglages>(
-            touche,
-            [delegue](const Raccourci &raccourci) {
-                return delegue ? delegue->appliquerRaccourci(raccourci)
-                               : IssueRaccourci::refuse(IssueRaccourci::statutParametre);
-            },
-            [delegue] {
-                if (delegue && delegue->raccourci_)
-                    delegue->raccourci_->retirer();
-            },
-            repli,
-            EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
-                                      *systeme_.session, *systeme_.clavier});
-    }
-
-    // L'icône et la touche d'abord : le programme se montre prêt au plus tôt ; la fenêtre de la barre et la session
-    // du compte, qui ne servent qu'ensuite, se préparent après.
-    installerElementBarre();
-    const bool toucheRefusee = (!enEssai_ || parametres.raccourciEssai) && !etatReglages_->reprendre().ouvreLaBarre();
-
-    if (parametres.iconeEtTouchePretes)
-        parametres.iconeEtTouchePretes();
-    // La lecture du trousseau attend le service des secrets : après l'icône, avant les liens reçus.
-    if (!enEssai_)
-        compte_->reprendre();
-    creerBarre();
-
-    // Une touche refusée ou prise : les réglages s'ouvrent sur Général, le reste du démarrage continue.
-    if (toucheRefusee)
-        afficherReglages(OngletReglages::general, true);
-
-    abonner();
-
-    if (!enEssai_) {
-        suivreInteractions();
-        QPointer<Delegue> delegue(this);
-        misesAJour_->utilisation = [delegue] {
-            return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee();
-        };
-        misesAJour_->reglagesOuverts = [delegue]() -> std::optional<InstallationAutomatique::ReglagesOuverts> {
-            return delegue ? delegue->reglagesOuverts() : std::nullopt;
-        };
-    }
-    const std::optional<InstallationAutomatique::Relance> relance =
-        enEssai_ ? std::nullopt : misesAJour_->reprendreApresRelance();
-    if (!enEssai_)
-        misesAJour_->demarrer();
-
-    const Adresse relais = preferences_.adresseRelais();
-    qCInfo(Journal::general, "Pimlet %s démarré, relais %s, accessibilité %d, accès complet au disque %d",
-           qUtf8Printable(MisesAJour::version()), qUtf8Printable(relais.hote().value_or(u"?"_s)),
-           int(systeme_.clavier->estDeConfiance()), int(etatReglages_->accesComplet()));
-
-    if (!enEssai_) {
-        if (!systeme_.defauts->booleen(Preferences::Cles::accueilVu).value_or(false))
-            afficherAccueil();
-        // Après une relance de mise à jour, rien ne se range.
-        if (!relance)
-            rangeur_->rangerAuDemarrageSiBesoin(rouvrirApplis_);
-    }
-
-    if (relance && relance->reglages) {
-        if (const std::optional<OngletReglages> onglet = ongletDepuisBrut(relance->reglages->onglet))
-            afficherReglages(onglet, relance->reglages->auClavier);
-    }
-
-    // Les liens reçus avec le lancement passent en dernier, dans leur ordre.
-    if (!enEssai_)
-        ouvrirLiens(parametres.liens);
-    // Les pages des navigateurs se lisent en fond dès maintenant : la première ouverture les trouve prêtes.
-    pagesWeb_->rafraichirSiBesoin();
-}
-
-Delegue::~Delegue()
-{
-    // La barre se ferme avant que son modèle et ses magasins ne partent.
-    controleur_.reset();
-    // Un avis fermé mais pas encore détruit part avec nous : sa carte annule sa minuterie tant que le
-    // planificateur existe.
-    for (const QPointer<FenetreAlerte> &fenetre : std::as_const(partagesFermes_))
-        delete fenetre.data();
-}
-
-void Delegue::brancherModele(const QString &serviceCle)
-{
-    plateforme::MotsDePasse &motsDePasse = *systeme_.motsDePasse;
-    relais_ = std::make_unique<RelaisConnector>(
-        agent_, preferences_.adresseRelais(), *systeme_.transport, [&motsDePasse, serviceCle] {
-            return Trousseau(motsDePasse).lire(serviceCle, Trousseau::compteRelais.toString());
-        });
-    modele_ = std::make_unique<ModeleBarre>(
-        agent_, *relais_, *applis_, *pagesWeb_,
-        ModeleBarre::Services{*systeme_.horloge, *systeme_.planificateur, *systeme_.defauts, *systeme_.recherche,
-                              *systeme_.espaceTravail, *systeme_.pressePapiers, *systeme_.catalogue, *systeme_.montreur,
-                              *systeme_.avertisseur});
 }
 
 void Delegue::creerCompte(const Parametres &parametres)
@@ -332,6 +166,157 @@ void Delegue::creerCompte(const Parametres &parametres)
                          *systeme_.machine});
 }
 
+void Delegue::brancherModele(const QString &serviceCle)
+{
+    plateforme::MotsDePasse &motsDePasse = *systeme_.motsDePasse;
+    relais_ = std::make_unique<RelaisConnector>(
+        agent_, preferences_.adresseRelais(), *systeme_.transport, [&motsDePasse, serviceCle] {
+            return Trousseau(motsDePasse).lire(serviceCle, Trousseau::compteRelais.toString());
+        });
+    modele_ = std::make_unique<ModeleBarre>(
+        agent_, *relais_, *applis_, *pagesWeb_,
+        ModeleBarre::Services{*systeme_.horloge, *systeme_.planificateur, *systeme_.defauts, *systeme_.recherche,
+                              *systeme_.espaceTravail, *systeme_.pressePapiers, *systeme_.catalogue, *systeme_.montreur,
+                              *systeme_.avertisseur},
+        entourageDuModele());
+    // Le carnet, les choix appris ou les textes rapides changent : les listes préparées se refont, hors de la frappe.
+    connect(raccourcis_.get(), &Raccourcis::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
+    connect(raccourcis_.get(), &Raccourcis::apprentissageChange, modele_.get(), &ModeleBarre::sourceChangee);
+    connect(textesRapides_.get(), &TextesRapides::carnetChange, modele_.get(), &ModeleBarre::sourceChangee);
+    modele_->sourceChangee();
+}
+
+ModeleBarre::Entourage Delegue::entourageDuModele()
+{
+    // Chacun tenu faiblement : le modèle part après les magasins et le compte.
+    QPointer<Delegue> delegue(this);
+    QPointer<Raccourcis> raccourcis(raccourcis_.get());
+    QPointer<TextesRapides> textes(textesRapides_.get());
+    QPointer<Compte> compte(compte_.get());
+    return {
+        .executerCommande =
+            [delegue](const QString &identifiant, std::function<void()> siExecutee) {
+                if (delegue)
+                    delegue->executer(identifiant, std::move(siExecutee));
+            },
+        .raccourcisPerso =
+            [raccourcis] { return raccourcis ? raccourcis->carnet().raccourcis : QList<RaccourciPerso>(); },
+        .apprentissage = [raccourcis]() -> const Apprentissage * {
+            return raccourcis ? &raccourcis->apprentissage() : nullptr;
+        },
+        .retenirChoix =
+            [raccourcis](const QString &saisie, const QString &resultat) {
+                if (raccourcis)
+                    raccourcis->retenir(saisie, resultat);
+            },
+        .creerRaccourci =
+            [raccourcis, delegue](const std::optional<Resultat> &resultat) {
+                if (!raccourcis || !delegue)
+                    return;
+                raccourcis->nouveauPour(resultat);
+                delegue->afficherReglages(OngletReglages::raccourcis, true);
+            },
+        .textesRapides = [textes] { return textes ? textes->carnet().actifs() : QList<TexteRapide>(); },
+        .collerTexteRapide =
+            [textes](const TexteRapide &texte) {
+                if (textes)
+                    textes->collerDepuisLaBarre(texte);
+            },
+        .quandOuverte =
+            [textes, compte] {
+                if (textes) {
+                    textes->surveillance().oublier();
+                    textes->mettreAJourEcoute();
+                }
+                if (compte)
+                    compte->synchroniser(false);
+            },
+        // La barre est fermée quand le bureau refuse l'adresse ou le fichier d'une ligne : un avis le dit.
+        .ouvertureImpossible =
+            [delegue](const QString &titre) {
+                if (delegue)
+                    delegue->direOuvertureImpossible(titre);
+            },
+        .lancementImpossible =
+            [delegue](const QString &titre) {
+                if (delegue)
+                    delegue->direOuvertureImpossible(titre, true);
+            },
+    };
+}
+
+void Delegue::creerRangeur(const QString &dossierProgramme, const Parametres &parametres,
+                           const FabriqueRangeur &fabrique)
+{
+    // Le rangeur de fenêtres, sur son fichier dans le dossier du programme (jamais celui des raccourcis).
+    const QString fichierFenetres =
+        parametres.fichierFenetres.value_or(dossierProgramme + u'/' + PortRangeur::nomFichier.toString());
+    // Une vérification ne change jamais les réglages de l'utilisateur : sans fichier nommé, elle les lit seulement.
+    const auto ouverture = enEssai_ && !parametres.fichierFenetres ? FichierReglagesFenetres::Ouverture::consultation
+                                                                   : FichierReglagesFenetres::Ouverture::ecriture;
+    rangeur_ =
+        fabrique ? fabrique(fichierFenetres) : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get(), ouverture);
+    QPointer<Delegue> delegue(this);
+    rangeur_->montrer = [delegue] {
+        if (delegue)
+            delegue->afficherReglages(OngletReglages::espaces, true);
+    };
+    rangeur_->demanderEnregistrement = [delegue] {
+        if (delegue)
+            delegue->executer(u"fenetres.enregistrer"_s);
+    };
+}
+
+void Delegue::creerCommandes()
+{
+    // Les commandes : celles des fenêtres, la mise à jour, les nouveautés, puis les gestes du système.
+    commandesSysteme_ = std::make_unique<CommandesSysteme>(
+        *systeme_.applisOuvertes, *systeme_.disques, *systeme_.horloge,
+        CommandesSysteme::Actions{*systeme_.alimentation, *systeme_.corbeille, *systeme_.audio, *systeme_.avertisseur,
+                                  *systeme_.planificateur});
+    commandesSysteme_->demanderConfirmation =
+        [planificateur = systeme_.planificateur](const CommandesSysteme::Confirmation &confirmation) {
+            return FenetreAlerte::confirmer(confirmation, *planificateur);
+        };
+    inscrireCommandes();
+}
+
+void Delegue::creerToucheOuverture(const Parametres &parametres)
+{
+    // La touche d'ouverture, pas encore enregistrée, et l'état des réglages qui la tient.
+    QPointer<Delegue> delegue(this);
+    raccourci_ = std::make_unique<RaccourciGlobal>(*systeme_.touchesGlobales, [delegue] {
+        if (delegue)
+            delegue->recevoirAppui();
+    });
+    const Raccourci touche = parametres.raccourciEssai.value_or(preferences_.raccourci());
+    const Raccourci repli = parametres.repliEssai.value_or(Raccourci::repli());
+    etatReglages_ = std::make_unique<EtatReglages>(
+        touche,
+        [delegue](const Raccourci &raccourci) {
+            return delegue ? delegue->appliquerRaccourci(raccourci)
+                           : IssueRaccourci::refuse(IssueRaccourci::statutParametre);
+        },
+        [delegue] {
+            if (delegue && delegue->raccourci_)
+                delegue->raccourci_->retirer();
+        },
+        repli,
+        EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
+                                  *systeme_.session, *systeme_.clavier});
+}
+
+// Vrai quand la touche d'ouverture est refusée ou prise.
+bool Delegue::montrerIconeEtTouche(const Parametres &parametres)
+{
+    installerElementBarre();
+    const bool refusee = (!enEssai_ || parametres.raccourciEssai) && !etatReglages_->reprendre().ouvreLaBarre();
+
+    if (parametres.iconeEtTouchePretes)
+        parametres.iconeEtTouchePretes();
+    return refusee;
+}
+
 void Delegue::creerBarre()
 {
     QPointer<Delegue> delegue(this);
@@ -342,15 +327,6 @@ void Delegue::creerBarre()
                 delegue->afficherReglages(onglet, true);
         },
         *systeme_.activation);
-    // La barre est fermée quand le bureau refuse l'adresse ou le fichier d'une ligne : un avis le dit.
-    modele_->ouvertureImpossible = [delegue](const QString &titre) {
-        if (delegue)
-            delegue->direOuvertureImpossible(titre);
-    };
-    modele_->lancementImpossible = [delegue](const QString &titre) {
-        if (delegue)
-            delegue->direOuvertureImpossible(titre, true);
-    };
     // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
@@ -362,41 +338,6 @@ void Delegue::creerBarre()
                 vue->prechauffer();
         });
     }
-}
-
-void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
-{
-    qCInfo(Journal::general, "avis : ouverture impossible");
-    fermerAvisOuverture();
-    QPointer<Delegue> delegue(this);
-    CarteAlerte *carte = FenetreAlerte::avis(
-        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(titre)),
-        appli
-            ? Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
-                                  u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "
-                                  u"a aucun, installez-en un, xterm par exemple.")
-            : Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers "
-                                  u"s'ouvrent avec xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
-        [delegue] {
-            if (delegue)
-                delegue->fermerAvisOuverture();
-        },
-        *systeme_.planificateur);
-    avisOuverture_ = std::make_unique<FenetreAlerte>(carte);
-    avisOuverture_->centrerSurLEcranDeLaSouris();
-    avisOuverture_->show();
-    avisOuverture_->raise();
-    avisOuverture_->activateWindow();
-}
-
-void Delegue::fermerAvisOuverture()
-{
-    if (!avisOuverture_)
-        return;
-    // Détruit au tour suivant : on peut arriver ici depuis le bouton de la carte.
-    avisOuverture_->hide();
-    partagesFermes_.append(avisOuverture_.get());
-    avisOuverture_.release()->deleteLater();
 }
 
 void Delegue::abonner()
@@ -443,6 +384,104 @@ void Delegue::abonner()
     accessibiliteAccordee();
     connect(misesAJour_.get(), &PortMisesAJour::versionEnAttenteChange, this, &Delegue::mettreAJourMenu,
             Qt::QueuedConnection);
+}
+
+// Hors vérification, les mises à jour suivent l'utilisation et démarrent. Rend la relance d'une installation, s'il
+// y en a eu une.
+std::optional<InstallationAutomatique::Relance> Delegue::demarrerMisesAJour()
+{
+    if (!enEssai_) {
+        suivreInteractions();
+        QPointer<Delegue> delegue(this);
+        misesAJour_->utilisation = [delegue] {
+            return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee();
+        };
+        misesAJour_->reglagesOuverts = [delegue]() -> std::optional<InstallationAutomatique::ReglagesOuverts> {
+            return delegue ? delegue->reglagesOuverts() : std::nullopt;
+        };
+    }
+    std::optional<InstallationAutomatique::Relance> relance =
+        enEssai_ ? std::nullopt : misesAJour_->reprendreApresRelance();
+    if (!enEssai_)
+        misesAJour_->demarrer();
+    return relance;
+}
+
+void Delegue::journaliserDemarrage()
+{
+    const Adresse relais = preferences_.adresseRelais();
+    qCInfo(Journal::general, "Pimlet %s démarré, relais %s, accessibilité %d, accès complet au disque %d",
+           qUtf8Printable(MisesAJour::version()), qUtf8Printable(relais.hote().value_or(u"?"_s)),
+           int(systeme_.clavier->estDeConfiance()), int(etatReglages_->accesComplet()));
+}
+
+// L'accueil, le rangement du démarrage, les réglages d'avant une relance, puis les liens reçus et les pages.
+void Delegue::reprendreApresDemarrage(const std::optional<InstallationAutomatique::Relance> &relance,
+                                      const QList<QUrl> &liens)
+{
+    if (!enEssai_) {
+        if (!systeme_.defauts->booleen(Preferences::Cles::accueilVu).value_or(false))
+            afficherAccueil();
+        // Après une relance de mise à jour, rien ne se range.
+        if (!relance)
+            rangeur_->rangerAuDemarrageSiBesoin(rouvrirApplis_);
+    }
+
+    if (relance && relance->reglages) {
+        if (const std::optional<OngletReglages> onglet = ongletDepuisBrut(relance->reglages->onglet))
+            afficherReglages(onglet, relance->reglages->auClavier);
+    }
+
+    // Les liens reçus avec le lancement passent en dernier, dans leur ordre.
+    if (!enEssai_)
+        ouvrirLiens(liens);
+    // Les pages des navigateurs se lisent en fond dès maintenant : la première ouverture les trouve prêtes.
+    pagesWeb_->rafraichirSiBesoin();
+}
+
+Delegue::~Delegue()
+{
+    // La barre se ferme avant que son modèle et ses magasins ne partent.
+    controleur_.reset();
+    // Un avis fermé mais pas encore détruit part avec nous : sa carte annule sa minuterie tant que le
+    // planificateur existe.
+    for (const QPointer<FenetreAlerte> &fenetre : std::as_const(partagesFermes_))
+        delete fenetre.data();
+}
+
+void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
+{
+    qCInfo(Journal::general, "avis : ouverture impossible");
+    fermerAvisOuverture();
+    QPointer<Delegue> delegue(this);
+    CarteAlerte *carte = FenetreAlerte::avis(
+        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(titre)),
+        appli
+            ? Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
+                                  u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "
+                                  u"a aucun, installez-en un, xterm par exemple.")
+            : Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers "
+                                  u"s'ouvrent avec xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
+        [delegue] {
+            if (delegue)
+                delegue->fermerAvisOuverture();
+        },
+        *systeme_.planificateur);
+    avisOuverture_ = std::make_unique<FenetreAlerte>(carte);
+    avisOuverture_->centrerSurLEcranDeLaSouris();
+    avisOuverture_->show();
+    avisOuverture_->raise();
+    avisOuverture_->activateWindow();
+}
+
+void Delegue::fermerAvisOuverture()
+{
+    if (!avisOuverture_)
+        return;
+    // Détruit au tour suivant : on peut arriver ici depuis le bouton de la carte.
+    avisOuverture_->hide();
+    partagesFermes_.append(avisOuverture_.get());
+    avisOuverture_.release()->deleteLater();
 }
 
 } // namespace corvane

@@ -187,14 +187,26 @@ Q_SIGNALS:
     void lienRecu(const QUrl &lien);
 
 private:
-    // Les étapes de l'assemblage, dans le constructeur.
+    // Les étapes de l'assemblage, dans l'ordre où le constructeur les suit.
+    void creerMagasins(const QString &dossier, const Parametres &parametres);
+    void creerCompte(const Parametres &parametres);
+    // Le relais et la barre, branchés sur les magasins et le compte déjà là.
     void brancherModele(const QString &serviceCle);
+    ModeleBarre::Entourage entourageDuModele();
+    void creerRangeur(const QString &dossierProgramme, const Parametres &parametres, const FabriqueRangeur &fabrique);
+    void creerCommandes();
     // Chaque propriétaire inscrit ses commandes dans la table, que la barre lit (CommandesProgramme.cpp).
     void inscrireCommandes();
-    void creerCompte(const Parametres &parametres);
+    // La touche d'ouverture, pas encore enregistrée, et l'état des réglages qui la tient.
+    void creerToucheOuverture(const Parametres &parametres);
+    bool montrerIconeEtTouche(const Parametres &parametres);
     // La fenêtre de la barre et son contrôleur, une fois l'icône posée et la touche enregistrée.
     void creerBarre();
     void abonner();
+    std::optional<InstallationAutomatique::Relance> demarrerMisesAJour();
+    void journaliserDemarrage();
+    void reprendreApresDemarrage(const std::optional<InstallationAutomatique::Relance> &relance,
+                                 const QList<QUrl> &liens);
     // `appli` : une application que le bureau n'a pas lancée, plutôt qu'une adresse ou un fichier.
     void direOuvertureImpossible(const QString &titre, bool appli = false);
     void fermerAvisOuverture();

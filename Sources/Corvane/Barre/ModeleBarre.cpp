@@ -48,13 +48,15 @@ void poserTexte(plateforme::PressePapiersSysteme &presse, const QString &texte)
 } // namespace
 
 ModeleBarre::ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &applis, SourcePagesWeb &pagesWeb,
-                         Services services, QObject *parent)
+                         Services services, Entourage entourage, QObject *parent)
     : QObject(parent)
     , agent_(std::move(agent))
     , connecteur_(connecteur)
     , applis_(applis)
     , pagesWeb_(pagesWeb)
     , services_(services)
+    , entourage_(std::move(entourage))
+    , affichage_{[] {}, [] { return false; }, [](std::optional<OngletReglages>) {}}
     , fichiers_(std::make_unique<RechercheFichiers>(services.recherche))
 {
     connect(fichiers_.get(), &RechercheFichiers::resultats, this,
@@ -69,6 +71,11 @@ ModeleBarre::ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &
     });
     preparerApplis();
     preparerPages();
+}
+
+void ModeleBarre::brancherAffichage(Affichage affichage)
+{
+    affichage_ = std::move(affichage);
 }
 
 ModeleBarre::~ModeleBarre()
@@ -132,7 +139,7 @@ void ModeleBarre::preparerPages()
 
 void ModeleBarre::sourceChangee()
 {
-    raccourcisLus_ = raccourcisPerso();
+    raccourcisLus_ = entourage_.raccourcisPerso();
     raccourcisPrepares_ = Classement::preparer(raccourcisLus_);
     recomposer();
 }
@@ -154,14 +161,14 @@ void ModeleBarre::recomposer()
             gardee = choisi->id();
     }
 
-    const QList<RaccourciPerso> raccourcis = raccourcisPerso();
+    const QList<RaccourciPerso> raccourcis = entourage_.raccourcisPerso();
     if (!memeListe(raccourcis, raccourcisLus_)) {
         raccourcisLus_ = raccourcis;
         raccourcisPrepares_ = Classement::preparer(raccourcisLus_);
     }
     static const TableCommandes::Liste aucuneCommande;
     const TableCommandes::Liste &commandes = commandes_ ? commandes_->lignes(saisie_) : aucuneCommande;
-    const QList<TexteRapide> textes = textesRapides();
+    const QList<TexteRapide> textes = entourage_.textesRapides();
     if (!memeListe(textes, textesLus_)) {
         textesLus_ = textes;
         textesPrepares_ = TrouveTextesRapides::Prepares(textesLus_);
@@ -182,7 +189,7 @@ void ModeleBarre::recomposer()
         .fichiers = fichiersTrouves_,
         .pages = pagesCoupees ? aucunePage : *pagesPreparees_,
         .adressesTapees = adressesTapees,
-        .apprentissage = apprentissage(),
+        .apprentissage = entourage_.apprentissage(),
         .separateurDecimal = separateur,
         .maintenant = services_.horloge.maintenant(),
     };
@@ -236,7 +243,7 @@ void ModeleBarre::recevoirFichiers(const QList<ElementFichier> &fichiers, const 
 
 void ModeleBarre::ouverture()
 {
-    quandOuverte();
+    entourage_.quandOuverte();
     if (mode_ == Mode::nommer) {
         chargerPages();
     } else if (conversation_ && !(conversation_->etat.estFinal() && conversation_->vue)) {
@@ -306,7 +313,7 @@ void ModeleBarre::executer(const Resultat &resultat)
     if (const auto lieu = OuvrirRaccourci::emplacement(resultat)) {
         if (OuverturesAppli::pour(*lieu, services_.catalogue) == OuvertureAppli::reglagesDePimlet) {
             qCInfo(Journal::barre, "Pimlet lui-même : Réglages ouverts");
-            ouvrirReglages(OngletReglages::general);
+            affichage_.ouvrirReglages(OngletReglages::general);
             return;
         }
     }
@@ -314,33 +321,32 @@ void ModeleBarre::executer(const Resultat &resultat)
     if (const auto *cas = resultat.si<Resultat::CasAgent>()) {
         demander(cas->demande);
     } else if (const auto *cas = resultat.si<Resultat::CasRaccourci>()) {
-        const bool ouvert = OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, siRefus(resultat));
-        qCInfo(Journal::barre, "raccourci ouvert : %d", int(ouvert));
-        if (!ouvert)
-            services_.avertisseur.biper();
-        fermer();
-        if (!ouvert)
-            ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(
+            resultat,
+            [&](plateforme::EspaceTravail::EchecOuverture echec) {
+                return OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, std::move(echec));
+            },
+            "raccourci ouvert", true);
     } else if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
         const TexteRapide texteRapide = cas->texte;
-        fermer();
-        collerTexteRapide(texteRapide);
+        affichage_.fermer();
+        entourage_.collerTexteRapide(texteRapide);
     } else if (const auto *cas = resultat.si<Resultat::CasCalcul>()) {
         const QString valeur = Calcul::formater(cas->valeur, separateurDecimal());
         poserTexte(services_.pressePapiers, valeur);
         qCInfo(Journal::barre, "calcul copié");
-        fermer();
+        affichage_.fermer();
     } else if (const auto *cas = resultat.si<Resultat::CasCommande>()) {
         const QString identifiant = cas->commande.identifiant;
-        fermer();
+        affichage_.fermer();
         qCInfo(Journal::barre, "commande : %s", qUtf8Printable(identifiant));
         std::function<void()> apres = [] {};
         if (CommandesSysteme::estRetenable(identifiant))
             apres = retenir;
-        executerCommande(identifiant, std::move(apres));
+        entourage_.executerCommande(identifiant, std::move(apres));
     } else if (const auto *cas = resultat.si<Resultat::CasAppli>()) {
         const ElementAppli appli = cas->appli;
-        fermer();
+        affichage_.fermer();
         QPointer<ModeleBarre> moi(this);
         services_.espace.lancerAppli(appli.url, [moi, titre = appli.titre](const std::optional<QString> &erreur) {
             if (!erreur) {
@@ -349,27 +355,36 @@ void ModeleBarre::executer(const Resultat &resultat)
             }
             qCCritical(Journal::barre, "ouverture de l'appli refusée : %s", qUtf8Printable(*erreur));
             if (moi)
-                moi->lancementImpossible(titre);
+                moi->entourage_.lancementImpossible(titre);
         });
     } else if (const auto *cas = resultat.si<Resultat::CasFichier>()) {
-        const bool ouvert = services_.espace.ouvrir(cas->fichier.url, siRefus(resultat));
-        qCInfo(Journal::barre, "fichier ouvert : %d", int(ouvert));
-        fermer();
-        if (!ouvert)
-            ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->fichier.url), "fichier ouvert");
     } else if (const auto *cas = resultat.si<Resultat::CasPage>()) {
-        const bool ouvert = services_.espace.ouvrir(cas->page.url, siRefus(resultat));
-        qCInfo(Journal::barre, "page web ouverte : %d", int(ouvert));
-        fermer();
-        if (!ouvert)
-            ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->page.url), "page web ouverte");
     } else if (const auto *cas = resultat.si<Resultat::CasWeb>()) {
         // L'issue d'une recherche sur le web ne se journalise pas ; un refus se dit tout de même.
-        const bool ouvert = services_.espace.ouvrir(cas->adresse, siRefus(resultat));
-        fermer();
-        if (!ouvert)
-            ouvertureImpossible(LigneResultat::titre(resultat));
+        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->adresse), nullptr);
     }
+}
+
+ModeleBarre::Ouvreur ModeleBarre::parLeBureau(const Adresse &adresse)
+{
+    return [this, adresse](plateforme::EspaceTravail::EchecOuverture echec) {
+        return services_.espace.ouvrir(adresse, std::move(echec));
+    };
+}
+
+void ModeleBarre::ouvrirEtDireLeRefus(const Resultat &resultat, const Ouvreur &ouvrir, const char *journal,
+                                      bool biperSiRefus)
+{
+    const bool ouvert = ouvrir(siRefus(resultat));
+    if (journal)
+        qCInfo(Journal::barre, "%s : %d", journal, int(ouvert));
+    if (!ouvert && biperSiRefus)
+        services_.avertisseur.biper();
+    affichage_.fermer();
+    if (!ouvert)
+        entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
 }
 
 plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &resultat)
@@ -378,7 +393,7 @@ plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &r
     return [moi, titre = LigneResultat::titre(resultat)](const QString &raison) {
         qCWarning(Journal::barre, "ouverture refusée par le bureau : %s", qUtf8Printable(raison));
         if (moi)
-            moi->ouvertureImpossible(titre);
+            moi->entourage_.ouvertureImpossible(titre);
     };
 }
 
@@ -390,7 +405,7 @@ void ModeleBarre::montrerDansLeFinder()
         services_.avertisseur.biper();
         return;
     }
-    fermer();
+    affichage_.fermer();
     services_.montreur.montrer(*lieu);
     qCInfo(Journal::barre, "montré dans le Finder");
 }
@@ -398,20 +413,20 @@ void ModeleBarre::montrerDansLeFinder()
 void ModeleBarre::creerRaccourciPourSelection()
 {
     const auto choisi = mode_ == Mode::recherche ? resultatSelectionne() : std::nullopt;
-    fermer();
+    affichage_.fermer();
     if (choisi) {
         switch (choisi->genre()) {
         case Resultat::Genre::raccourci:
         case Resultat::Genre::appli:
         case Resultat::Genre::fichier:
         case Resultat::Genre::page:
-            creerRaccourci(choisi);
+            entourage_.creerRaccourci(choisi);
             return;
         default:
             break;
         }
     }
-    creerRaccourci(std::nullopt);
+    entourage_.creerRaccourci(std::nullopt);
 }
 
 void ModeleBarre::copierReponse()
@@ -424,7 +439,7 @@ void ModeleBarre::copierReponse()
 void ModeleBarre::ouvrirReglagesDepuisLaBarre()
 {
     qCInfo(Journal::barre, "réglages ouverts depuis le majordome");
-    ouvrirReglages(std::nullopt);
+    affichage_.ouvrirReglages(std::nullopt);
 }
 
 } // namespace corvane

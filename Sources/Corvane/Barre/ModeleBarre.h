@@ -34,12 +34,26 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace corvane {
 
 class RechercheFichiers;
 class SourceApplis;
 class SourcePagesWeb;
+
+// Un fil que le modèle reçoit : une fonction qu'il faut donner, sans valeur par défaut ni fonction vide.
+template <typename Signature>
+class Branchement : public std::function<Signature>
+{
+public:
+    Branchement() = delete;
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Branchement> && !std::is_null_pointer_v<std::decay_t<F>> &&
+             std::is_constructible_v<std::function<Signature>, F>) Branchement(F &&f)
+        : std::function<Signature>(std::forward<F>(f))
+    {}
+};
 
 // Le modèle de la barre : le texte tapé, les sections classées et la ligne choisie, le mode (recherche,
 // conversation avec l'assistant, nom d'un espace de travail), la conversation en cours et la liste des pages
@@ -108,40 +122,55 @@ public:
         plateforme::Avertisseur &avertisseur;
     };
 
+    // Ce que le programme autour donne au modèle, tout à la construction : aucun fil n'a de valeur par défaut,
+    // un fil oublié ne compile pas.
+    struct Entourage
+    {
+        // L'identifiant, puis ce qu'il faut appeler une fois la commande prise en charge.
+        Branchement<void(const QString &, std::function<void()>)> executerCommande;
+        // Tout le carnet, inactifs compris.
+        Branchement<QList<RaccourciPerso>()> raccourcisPerso;
+        // Nul quand le magasin n'est plus là ; le pointé doit vivre jusqu'à la fin de la composition.
+        Branchement<const Apprentissage *()> apprentissage;
+        Branchement<void(const QString &saisie, const QString &resultatId)> retenirChoix;
+        Branchement<void(const std::optional<Resultat> &)> creerRaccourci;
+        Branchement<QList<TexteRapide>()> textesRapides;
+        Branchement<void(const TexteRapide &)> collerTexteRapide;
+        Branchement<void()> quandOuverte;
+        // Le bureau n'a pas ouvert l'adresse ou le fichier d'une ligne : son titre, à dire à l'utilisateur. La
+        // barre est fermée quand un refus tardif arrive.
+        Branchement<void(const QString &titre)> ouvertureImpossible;
+        // Le bureau n'a pas lancé l'application d'une ligne (aucun terminal pour une application de terminal, une
+        // entrée invalide…) : son titre, à dire à l'utilisateur ; la raison va au journal.
+        Branchement<void(const QString &titre)> lancementImpossible;
+    };
+
+    // Ce que la fenêtre de la barre donne au modèle. Elle se bâtit sur le modèle (sa vue le lit) : elle ne
+    // peut le donner qu'après, d'un coup, par `brancherAffichage`. Jusque-là, la barre n'est pas affichée.
+    struct Affichage
+    {
+        Branchement<void()> fermer;
+        Branchement<bool()> estAffichee;
+        Branchement<void(std::optional<OngletReglages>)> ouvrirReglages;
+    };
+
     using LectureOnglets = std::function<QCoro::Task<OngletsNavigateurs::Lecture>()>;
 
     static constexpr std::chrono::milliseconds pauseRechercheFichiers{120};
 
     // Le connecteur et les deux sources doivent survivre au modèle.
     ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &applis, SourcePagesWeb &pagesWeb,
-                Services services, QObject *parent = nullptr);
+                Services services, Entourage entourage, QObject *parent = nullptr);
     ~ModeleBarre() override;
 
-    // Ce que d'autres remplissent après la création ; chacun répond une valeur neutre par défaut.
-    std::function<void()> fermer = [] {};
-    std::function<bool()> estAffichee = [] { return false; };
-    // L'identifiant, puis ce qu'il faut appeler une fois la commande prise en charge.
-    std::function<void(const QString &, std::function<void()>)> executerCommande = [](const QString &,
-                                                                                      std::function<void()>) {};
-    std::function<void(std::optional<OngletReglages>)> ouvrirReglages = [](std::optional<OngletReglages>) {};
-    // Tout le carnet, inactifs compris.
-    std::function<QList<RaccourciPerso>()> raccourcisPerso = [] { return QList<RaccourciPerso>(); };
-    // Nul quand le magasin n'est plus là ; le pointé doit vivre jusqu'à la fin de la composition.
-    std::function<const Apprentissage *()> apprentissage = []() -> const Apprentissage * { return nullptr; };
-    std::function<void(const QString &saisie, const QString &resultatId)> retenirChoix = [](const QString &,
-                                                                                            const QString &) {};
-    std::function<void(const std::optional<Resultat> &)> creerRaccourci = [](const std::optional<Resultat> &) {};
-    std::function<QList<TexteRapide>()> textesRapides = [] { return QList<TexteRapide>(); };
-    std::function<void(const TexteRapide &)> collerTexteRapide = [](const TexteRapide &) {};
-    std::function<void()> quandOuverte = [] {};
-    // Le bureau n'a pas ouvert l'adresse ou le fichier d'une ligne : son titre, à dire à l'utilisateur. La barre
-    // est fermée quand un refus tardif arrive.
-    std::function<void(const QString &titre)> ouvertureImpossible = [](const QString &) {};
-    // Le bureau n'a pas lancé l'application d'une ligne (aucun terminal pour une application de terminal, une
-    // entrée invalide…) : son titre, à dire à l'utilisateur ; la raison va au journal.
-    std::function<void(const QString &titre)> lancementImpossible = [](const QString &) {};
+    // Appelé une fois, par la fenêtre de la barre qui se bâtit sur ce modèle.
+    void brancherAffichage(Affichage affichage);
 
     const Agent &agent() const { return agent_; }
+    bool estAffichee() const { return affichage_.estAffichee(); }
+    // Ce que le modèle a reçu de l'assemblage, tel quel.
+    const Entourage &entourage() const { return entourage_; }
+    const Affichage &affichage() const { return affichage_; }
     const QString &saisie() const { return saisie_; }
     const QList<SectionResultats> &sections() const { return sections_; }
     const QList<Resultat> &resultats() const { return resultats_; }
@@ -184,6 +213,8 @@ public:
     void copierReponse();
     void survolerMajordome(bool survole) { definirMajordomeSurvole(survole); }
     void ouvrirReglagesDepuisLaBarre();
+    // Retient le choix d'un résultat pour cette saisie, comme une validation.
+    void retenirChoix(const QString &saisie, const QString &resultatId) { entourage_.retenirChoix(saisie, resultatId); }
 
     // Conversation.
     void demander(const QString &texte);
@@ -206,6 +237,13 @@ Q_SIGNALS:
     void conversationChangee();
 
 private:
+    // Ouvre ce que désigne une ligne en passant de quoi dire un refus tardif ; vrai quand le bureau l'a pris.
+    using Ouvreur = std::function<bool(plateforme::EspaceTravail::EchecOuverture)>;
+    Ouvreur parLeBureau(const Adresse &adresse);
+    // Le chemin commun des lignes qui s'ouvrent sur le bureau : ouvrir, journaliser l'issue (sauf sans
+    // `journal`), fermer la barre, puis dire un refus immédiat ; un refus tardif se dit par `siRefus`.
+    void ouvrirEtDireLeRefus(const Resultat &resultat, const Ouvreur &ouvrir, const char *journal,
+                             bool biperSiRefus = false);
     // Ce qu'un refus tardif du bureau appelle : le journal, puis l'avis, même la barre fermée.
     plateforme::EspaceTravail::EchecOuverture siRefus(const Resultat &resultat);
     void recomposer();
@@ -237,6 +275,8 @@ private:
     SourceApplis &applis_;
     SourcePagesWeb &pagesWeb_;
     Services services_;
+    Entourage entourage_;
+    Affichage affichage_;
     std::unique_ptr<RechercheFichiers> fichiers_;
 
     QString saisie_;

@@ -119,7 +119,7 @@ void ModeleBarre::validerNom()
     const QList<PageSetup> pages = choixPages_ ? choixPages_->gardees() : QList<PageSetup>();
     auto enregistrer = enregistrerNom_;
     quitterNommage();
-    fermer();
+    affichage_.fermer();
     if (enregistrer)
         enregistrer(nom, pages, refuses);
 }

@@ -428,7 +428,7 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     ModeleBarre &modele = d.modele();
 
     // Créer un raccourci depuis la barre : un brouillon, puis l'onglet des raccourcis.
-    modele.creerRaccourci(std::nullopt);
+    modele.entourage().creerRaccourci(std::nullopt);
     EXPECT_TRUE(d.raccourcis().fiche().has_value());
     ASSERT_NE(d.fenetreReglages(), nullptr);
     EXPECT_TRUE(d.fenetreReglages()->isVisible());
@@ -446,7 +446,7 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     banc.rangeur->montrer();
     EXPECT_EQ(d.ongletReglages(), OngletReglages::espaces);
     // Le contrôleur ouvre les réglages sur l'onglet qu'il nomme.
-    modele.ouvrirReglages(OngletReglages::pages);
+    modele.affichage().ouvrirReglages(OngletReglages::pages);
     EXPECT_EQ(d.ongletReglages(), OngletReglages::pages);
 
     // Le rangeur demande un enregistrement : la barre s'ouvre pour nommer l'espace.

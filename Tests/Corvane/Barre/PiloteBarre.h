@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Applis/SourceApplis.h"
+#include "Corvane/Barre/EntourageMuet.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/ReglesPanneau.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -118,7 +119,8 @@ public:
         connecteur,
         applis,
         pages,
-        {temps, temps, defauts, recherche, espace, pressePapiers, catalogue, montreur, avertisseur}};
+        {temps, temps, defauts, recherche, espace, pressePapiers, catalogue, montreur, avertisseur},
+        entourage()};
 
     // Ce que le délégué donnerait : les commandes passent par une table, à une seule place.
     corvane::TableCommandes table;
@@ -143,39 +145,55 @@ public:
     // Les titres des lignes que le bureau n'a pas ouvertes, dans l'ordre des avis.
     QStringList ouverturesImpossibles;
     QStringList lancementsImpossibles;
+    // Les fermetures comptées à chaque collage.
+    QList<int> fermeturesAuxCollages;
+
+    // Des enregistreurs à la place de ce que le délégué donne ; la barre n'en appelle aucun en se construisant.
+    corvane::ModeleBarre::Entourage entourage()
+    {
+        corvane::ModeleBarre::Entourage e = entourageMuet();
+        e.executerCommande = [this](const QString &id, std::function<void()> fin) {
+            commandesLancees.append(id);
+            finsCommandes.append(std::move(fin));
+        };
+        e.raccourcisPerso = [this] { return raccourcis; };
+        e.apprentissage = [this] { return &apprentissage; };
+        e.retenirChoix = [this](const QString &saisie, const QString &id) {
+            retenus.append({saisie, id});
+            apprentissage.retenir(saisie, id, temps.maintenant());
+        };
+        e.creerRaccourci = [this](const std::optional<corvane::Resultat> &r) { creations.append(r); };
+        e.textesRapides = [this] { return textes; };
+        e.collerTexteRapide = [this](const corvane::TexteRapide &t) {
+            colles.append(t);
+            fermeturesAuxCollages.append(fermetures);
+        };
+        e.quandOuverte = [this] { ++ouverturesDites; };
+        e.ouvertureImpossible = [this](const QString &titre) { ouverturesImpossibles.append(titre); };
+        e.lancementImpossible = [this](const QString &titre) { lancementsImpossibles.append(titre); };
+        return e;
+    }
 
     PiloteBarre()
     {
-        modele.fermer = [this] {
-            affichee = false;
-            ++fermetures;
-        };
-        modele.estAffichee = [this] { return affichee; };
+        modele.brancherAffichage({
+            .fermer =
+                [this] {
+                    affichee = false;
+                    ++fermetures;
+                },
+            .estAffichee = [this] { return affichee; },
+            .ouvrirReglages =
+                [this](std::optional<corvane::OngletReglages> onglet) {
+                    affichee = false;
+                    reglages.append(onglet);
+                },
+        });
         placeCommandes = table.ajouter([this] {
             ++commandesLues;
             return commandes;
         });
         modele.lireCommandes(table);
-        modele.executerCommande = [this](const QString &id, std::function<void()> fin) {
-            commandesLancees.append(id);
-            finsCommandes.append(std::move(fin));
-        };
-        modele.ouvrirReglages = [this](std::optional<corvane::OngletReglages> onglet) {
-            affichee = false;
-            reglages.append(onglet);
-        };
-        modele.raccourcisPerso = [this] { return raccourcis; };
-        modele.apprentissage = [this] { return &apprentissage; };
-        modele.retenirChoix = [this](const QString &saisie, const QString &id) {
-            retenus.append({saisie, id});
-            apprentissage.retenir(saisie, id, temps.maintenant());
-        };
-        modele.creerRaccourci = [this](const std::optional<corvane::Resultat> &r) { creations.append(r); };
-        modele.textesRapides = [this] { return textes; };
-        modele.collerTexteRapide = [this](const corvane::TexteRapide &t) { colles.append(t); };
-        modele.quandOuverte = [this] { ++ouverturesDites; };
-        modele.ouvertureImpossible = [this](const QString &titre) { ouverturesImpossibles.append(titre); };
-        modele.lancementImpossible = [this](const QString &titre) { lancementsImpossibles.append(titre); };
     }
 
     // Les lectures de fond lisent les listes du pilote : elles finissent avant qu'il ne disparaisse.

@@ -36,6 +36,31 @@ ElementCommande commande(const QString &id, const QString &titre)
     return ElementCommande{id, titre, u"sous-titre"_s, u"gear"_s, {titre}};
 }
 
+// Le modèle reçoit chacun de ses fils : un entourage ou un affichage vide, un affichage où manque un fil, un fil
+// nul ne compilent pas.
+template <typename T>
+concept SeBatitSansRien = requires
+{
+    T{};
+};
+using FilReglages = Branchement<void(std::optional<OngletReglages>)>;
+template <typename A>
+concept AffichageSansFermer = requires(Branchement<bool()> affichee, FilReglages reglages)
+{
+    A{.estAffichee = affichee, .ouvrirReglages = reglages};
+};
+template <typename A>
+concept AffichageEntier = requires(Branchement<void()> fermer, Branchement<bool()> affichee, FilReglages reglages)
+{
+    A{.fermer = fermer, .estAffichee = affichee, .ouvrirReglages = reglages};
+};
+static_assert(!SeBatitSansRien<ModeleBarre::Entourage>);
+static_assert(!SeBatitSansRien<ModeleBarre::Affichage>);
+static_assert(AffichageEntier<ModeleBarre::Affichage>);
+static_assert(!AffichageSansFermer<ModeleBarre::Affichage>);
+static_assert(!std::is_constructible_v<Branchement<void()>, std::nullptr_t>);
+static_assert(std::is_constructible_v<Branchement<void()>, void (*)()>);
+
 class ModeleDeLaBarre : public testing::Test
 {
 protected:
@@ -246,12 +271,10 @@ TEST_F(ModeleDeLaBarre, ChaqueSorteSeLanceEtSApprendSelonSaRegle)
 TEST_F(ModeleDeLaBarre, UnTexteRapideSeCollerApresLaFermetureSansSApprendre)
 {
     barre.textes = {TexteRapide{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous à 10 h"_s, true}};
-    int fermeturesAuCollage = -1;
-    barre.modele.collerTexteRapide = [&](const TexteRapide &) { fermeturesAuCollage = barre.fermetures; };
     barre.taper(u"/rdv"_s);
     ASSERT_EQ(barre.modele.resultatSelectionne()->genre(), Resultat::Genre::texteRapide);
     barre.touche(ToucheSpeciale::retour);
-    EXPECT_EQ(fermeturesAuCollage, 1);
+    EXPECT_EQ(barre.fermeturesAuxCollages, QList<int>{1});
     EXPECT_TRUE(barre.retenus.isEmpty());
 }
 
@@ -377,6 +400,76 @@ TEST_F(ModeleDeLaBarre, UneOuvertureRefuseeParLeBureauSeDit)
     EXPECT_EQ(barre.ouverturesImpossibles[2], u"Document"_s);
     tourSuivant();
     EXPECT_EQ(barre.ouverturesImpossibles.size(), 3);
+}
+
+// Les quatre sortes de lignes que le bureau ouvre suivent le même chemin : la barre se ferme ; un refus, tout de
+// suite ou après coup, dit une fois le titre de la ligne ; seul un raccourci refusé sur-le-champ bipe.
+TEST_F(ModeleDeLaBarre, ChaqueSorteQueLeBureauOuvreDitSonRefus)
+{
+    RaccourciPerso wiki = recherche(u"wiki"_s, u"https://fr.wikipedia.org"_s);
+    wiki.titre = u"Wikipédia"_s;
+    barre.raccourcis = {wiki};
+    barre.modele.sourceChangee();
+    barre.chargerPages({ElementPage(*Adresse::analyser(u"https://exemple.fr/carnet"_s), u"Carnet de voyage"_s, 3, 1,
+                                    barre.temps.maintenant(), false)});
+    poserFichier(u"rapport.txt"_s);
+
+    enum class Bureau
+    {
+        ouvre,
+        refuseTout,
+        refuseApres,
+    };
+    struct Cas
+    {
+        QString saisie;
+        Resultat::Genre genre;
+        QString schema;
+        // Ce que le titre dit de la ligne.
+        QString titre;
+        bool bipe;
+    };
+    const QList<Cas> cas{
+        {u"wiki"_s, Resultat::Genre::raccourci, u"https"_s, u"Wikipédia"_s, true},
+        {u"rapport"_s, Resultat::Genre::fichier, u"file"_s, u"rapport.txt"_s, false},
+        {u"carnet de voyage"_s, Resultat::Genre::page, u"https"_s, u"Carnet de voyage"_s, false},
+        {u"zqxw"_s, Resultat::Genre::web, u"https"_s, u"zqxw"_s, false},
+    };
+    for (const Cas &c : cas) {
+        for (const Bureau bureau : {Bureau::ouvre, Bureau::refuseTout, Bureau::refuseApres}) {
+            const std::string nom = c.saisie.toStdString() + " / " + std::to_string(int(bureau));
+            barre.espace.schemasRefuses.clear();
+            barre.espace.schemasSansProgramme.clear();
+            if (bureau == Bureau::refuseTout)
+                barre.espace.schemasRefuses = {c.schema};
+            if (bureau == Bureau::refuseApres)
+                barre.espace.schemasSansProgramme = {c.schema};
+            barre.ouverturesImpossibles.clear();
+            barre.avertisseur.bips = 0;
+            barre.ouvrir();
+            barre.effacerTout();
+            barre.taper(c.saisie);
+            barre.temps.avancer(ModeleBarre::pauseRechercheFichiers);
+            barre.recherche.finir();
+            const auto ligne = std::find_if(barre.modele.resultats().cbegin(), barre.modele.resultats().cend(),
+                                            [&](const Resultat &r) { return r.genre() == c.genre; });
+            ASSERT_NE(ligne, barre.modele.resultats().cend()) << nom;
+            const qsizetype demandes = barre.espace.ouvertures.size();
+
+            barre.modele.executer(*ligne);
+            EXPECT_EQ(barre.espace.ouvertures.size(), demandes + 1) << nom;
+            EXPECT_FALSE(barre.affichee) << nom;
+            EXPECT_EQ(barre.avertisseur.bips, bureau == Bureau::refuseTout && c.bipe ? 1 : 0) << nom;
+            EXPECT_EQ(barre.ouverturesImpossibles.size(), bureau == Bureau::refuseTout ? 1 : 0) << nom;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(barre.ouverturesImpossibles.size(), bureau == Bureau::ouvre ? 0 : 1) << nom;
+            if (bureau != Bureau::ouvre) {
+                EXPECT_TRUE(barre.ouverturesImpossibles[0].contains(c.titre))
+                    << nom << " : " << barre.ouverturesImpossibles[0].toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ModeleDeLaBarre, EntreeSansLigneOuEnConversationNeFaitRien)

@@ -175,17 +175,21 @@ ControleurBarre::ControleurBarre(ModeleBarre &modele, std::function<void(std::op
     });
 
     QPointer<ControleurBarre> moi(this);
-    modele.fermer = [moi] {
-        if (moi)
-            moi->masquer();
-    };
-    modele.estAffichee = [moi] { return moi && moi->estAffichee(); };
-    modele.ouvrirReglages = [moi](std::optional<OngletReglages> onglet) {
-        if (!moi)
-            return;
-        moi->masquer();
-        moi->ouvrirReglages_(onglet);
-    };
+    modele.brancherAffichage({
+        .fermer =
+            [moi] {
+                if (moi)
+                    moi->masquer();
+            },
+        .estAffichee = [moi] { return moi && moi->estAffichee(); },
+        .ouvrirReglages =
+            [moi](std::optional<OngletReglages> onglet) {
+                if (!moi)
+                    return;
+                moi->masquer();
+                moi->ouvrirReglages_(onglet);
+            },
+    });
     // Au tour suivant : la hauteur se lit une fois le changement entier appliqué.
     connect(&modele, &ModeleBarre::change, this, &ControleurBarre::ajusterHauteur, Qt::QueuedConnection);
 }
