@@ -23,7 +23,7 @@ inline bool attendreFin(QProcess &processus)
 }
 
 // Sert le fil (ses événements, ou ce que `servir` fait) jusqu'à la condition, sans tourner à vide ; faux au
-// bout de `limite`. Une limite courte ne sert qu'à constater que rien n'arrive.
+// bout de `limite`.
 inline bool attendreQue(
     const std::function<bool()> &condition, std::chrono::milliseconds limite = patience,
     const std::function<void()> &servir = [] { QCoreApplication::processEvents(); })

@@ -367,106 +367,96 @@ double frecence(const ElementPage &page, const QDateTime &maintenant)
     return frecenceA(millisecondes(page.derniereVisite), usageDe(page), millisecondes(maintenant));
 }
 
-QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requete, const PagesPreparees &preparees,
-                                            bool adressesTapees, const QDateTime &maintenant)
+// Le classement d'une frappe, étape par étape : la page d'une adresse tapée, puis les pages notées (toutes,
+// celles que leur filtre laisse passer, ou dans l'ordre des fréquences jusqu'à ce que la section soit acquise),
+// enfin les notées rangées sous le plafond par site.
+struct ClasseurPages
 {
-    const QList<ElementPage> &pages = preparees.pages_;
-    const std::optional<qint64> maintenantMs = millisecondes(maintenant);
-    const bool avecFiches = preparees.fiches.size() == static_cast<std::size_t>(pages.size());
+    ClasseurPages(QStringView saisie, QStringView requete, const PagesPreparees &preparees, const QDateTime &maintenant)
+        : saisie(saisie)
+        , requete(requete)
+        , preparees(preparees)
+        , pages(preparees.pages_)
+        , maintenant(maintenant)
+        , maintenantMs(millisecondes(maintenant))
+        , avecFiches(preparees.fiches.size() == static_cast<std::size_t>(pages.size()))
+        , caracteresRequete(JeuCaracteres::de(requete))
+        , requetePreparee(requete)
+    {}
 
-    QList<Note<ElementPage>> tapees;
-    QString cleTapee;
-    if (adressesTapees) {
-        if (const std::optional<Adresse> adresse = PagesWeb::adresseTapee(saisie)) {
-            cleTapee = PagesWeb::cle(*adresse);
-            const ElementPage *connue = nullptr;
-            if (avecFiches) {
-                if (const qsizetype trouvee = preparees.premiereDeCle(cleTapee); trouvee >= 0)
-                    connue = &pages[trouvee];
-            } else {
-                connue = pageDeCle(pages, cleTapee, PagesWeb::site(*adresse));
-            }
-            const qint64 score = saisie.contains(u"://"_s) || requete.startsWith(u"www."_s) ? 1000 : 900;
-            tapees.append({connue ? *connue : ElementPage(*adresse, QString(), 0, 0, std::nullopt, false), score});
+    void prendreLAdresseTapee()
+    {
+        const std::optional<Adresse> adresse = PagesWeb::adresseTapee(saisie);
+        if (!adresse)
+            return;
+        cleTapee = PagesWeb::cle(*adresse);
+        const ElementPage *connue = nullptr;
+        if (avecFiches) {
+            if (const qsizetype trouvee = preparees.premiereDeCle(cleTapee); trouvee >= 0)
+                connue = &pages[trouvee];
+        } else {
+            connue = pageDeCle(pages, cleTapee, PagesWeb::site(*adresse));
+        }
+        const qint64 score = saisie.contains(u"://"_s) || requete.startsWith(u"www."_s) ? 1000 : 900;
+        tapees.append({connue ? *connue : ElementPage(*adresse, QString(), 0, 0, std::nullopt, false), score});
+    }
+
+    // Les pages notées, de la façon que leur préparation permet ; le début du classement quand il remplit la section
+    // avant que toutes soient notées, rien sinon.
+    std::optional<QList<Note<ElementPage>>> noterLesPages()
+    {
+        if (aucunePossible())
+            return std::nullopt;
+        if (range())
+            return noterDansLOrdreDesFrequences();
+        if (avecFiches)
+            noterFiltrees();
+        else
+            noterToutesBrutes();
+        return std::nullopt;
+    }
+
+    QList<Note<ElementPage>> classer()
+    {
+        Classees classees(std::move(notees));
+        std::size_t suivante = 0;
+        return garderParSite(
+            [&]() -> const PageNotee * { return suivante < classees.taille() ? &classees[suivante++] : nullptr; });
+    }
+
+private:
+    // Les pages ne se rangent dans l'ordre des fréquences préparées que pour un instant qui suit la préparation.
+    bool range() const
+    {
+        return avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
+               preparees.ordre.size() == static_cast<std::size_t>(pages.size());
+    }
+    // Aucune page ne peut correspondre : reste celle d'une adresse tapée.
+    bool aucunePossible() const { return avecFiches && !preparees.unitesToutesPresentes(requete); }
+
+    // Une page brute : tout se calcule.
+    void noterToutesBrutes()
+    {
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            std::optional<qint64> base;
+            for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
+                base = std::max(base, Correspondance::score(requete, nom));
+            if (base)
+                notees.push_back({i, *base, niveauDe(*base), 0, frecence(pages[i], maintenant)});
         }
     }
 
-    // Le plafond par site, la page tapée d'abord et jamais répétée plus bas.
-    const auto garderParSite = [&](auto suivante) {
-        QList<Note<ElementPage>> resultat;
-        QHash<QString, qsizetype> parSite;
-        const auto garder = [&](const ElementPage &page, const QString &site, qint64 score) {
-            qsizetype &compte = parSite[site];
-            ++compte;
-            if (compte <= pagesParSiteMax)
-                resultat.append({page, score});
-        };
-        for (const auto &tapee : std::as_const(tapees))
-            garder(tapee.element, PagesWeb::site(tapee.element.url), tapee.correspondance);
-        while (resultat.size() < pagesMax) {
-            const PageNotee *notee = suivante();
-            if (!notee)
-                break;
-            const ElementPage &page = pages[notee->indice];
-            if (!cleTapee.isEmpty() && PagesWeb::cle(page.url) == cleTapee)
-                continue;
-            if (avecFiches)
-                garder(page, preparees.site(notee->site).toString(), notee->base);
-            else
-                garder(page, PagesWeb::site(page.url), notee->base);
-        }
-        return resultat;
-    };
-
-    const JeuCaracteres caracteresRequete = JeuCaracteres::de(requete);
-    const Correspondance::RequetePreparee requetePreparee(requete);
-    std::vector<PageNotee> notees;
-    // Une page préparée, par son rang dans l'ordre des fréquences.
-    const auto retenir = [&](std::size_t rang, std::optional<qint64> base) {
-        if (!base)
-            return;
-        const PagesPreparees::Fiche &f = preparees.fiches[rang];
-        notees.push_back({preparees.ordre[rang], *base, niveauDe(*base), f.site,
-                          frecenceA(PagesPreparees::visite(f), f.usage, maintenantMs)});
-    };
-    const auto noter = [&](std::size_t rang) {
-        const PagesPreparees::Fiche &f = preparees.fiches[rang];
-        std::optional<qint64> base;
-        if (f.titre != PagesPreparees::sansTitre)
-            base = preparees.noms.score(requetePreparee, f.titre);
-        retenir(rang, std::max(base, preparees.nomsSites.score(requetePreparee, f.site)));
-    };
-    // Une page dont les noms ne peuvent correspondre que par lettres dans l'ordre.
-    const auto noterLettres = [&](std::size_t rang) {
-        const PagesPreparees::Fiche &f = preparees.fiches[rang];
-        std::optional<qint64> base;
-        if (f.titre != PagesPreparees::sansTitre)
-            base = preparees.noms.scoreLettres(requetePreparee, f.titre);
-        retenir(rang, std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site)));
-    };
-    // Une page brute : tout se calcule.
-    const auto noterBrute = [&](qsizetype i) {
-        std::optional<qint64> base;
-        for (const Correspondance::NomPrepare &nom : pages[i].nomsPrepares())
-            base = std::max(base, Correspondance::score(requete, nom));
-        if (base)
-            notees.push_back({i, *base, niveauDe(*base), 0, frecence(pages[i], maintenant)});
-    };
-
-    const bool range = avecFiches && maintenantMs && preparees.prepareLe && *maintenantMs >= *preparees.prepareLe &&
-                       preparees.ordre.size() == static_cast<std::size_t>(pages.size());
-    if (avecFiches && !preparees.unitesToutesPresentes(requete)) {
-        // Aucune page ne peut correspondre : reste la page d'une adresse tapée.
-    } else if (!range && !avecFiches) {
-        for (qsizetype i = 0; i < pages.size(); ++i)
-            noterBrute(i);
-    } else if (!range) {
-        // L'ordre d'examen ne change rien : le classement final est un ordre total.
+    // L'ordre d'examen ne change rien : le classement final est un ordre total.
+    void noterFiltrees()
+    {
         for (std::size_t rang = 0; rang < preparees.ordre.size(); ++rang) {
             if (preparees.filtres[rang].contient(caracteresRequete))
                 noter(rang);
         }
-    } else {
+    }
+
+    std::optional<QList<Note<ElementPage>>> noterDansLOrdreDesFrequences()
+    {
         // Dans l'ordre des fréquences préparées, une page notée a sa place acquise quand aucune page
         // restante ne peut la précéder : de niveau inférieur à ce que les restantes peuvent
         // atteindre, ou de même niveau et d'une fréquence au-dessus de leur borne. Ces pages forment
@@ -522,7 +512,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
             if (rang > 0 && preparees.bornes[rang] < preparees.bornes[rang - 1] && notees.size() >= prochainControle) {
                 const QList<Note<ElementPage>> debut = essayer(0, preparees.bornes[rang]);
                 if (debut.size() == pagesMax)
-                    return debut;
+                    return std::optional(debut);
                 prochainControle = espacer(notees.size());
             }
             const PagesPreparees::Filtre &filtre = preparees.filtres[rang];
@@ -551,7 +541,7 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                 notees.size() >= prochainControle) {
                 const QList<Note<ElementPage>> debut = essayer(1, preparees.bornes[rang]);
                 if (debut.size() == pagesMax)
-                    return debut;
+                    return std::optional(debut);
                 prochainControle = espacer(notees.size());
             }
             if (contientMorceau(rang))
@@ -567,17 +557,93 @@ QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requ
                 notees.size() >= prochainControle) {
                 const QList<Note<ElementPage>> debut = essayer(2, preparees.bornes[rang]);
                 if (debut.size() == pagesMax)
-                    return debut;
+                    return std::optional(debut);
                 prochainControle = espacer(notees.size());
             }
             noterLettres(rang);
         }
+        return std::nullopt;
     }
 
-    Classees classees(std::move(notees));
-    std::size_t suivante = 0;
-    return garderParSite(
-        [&]() -> const PageNotee * { return suivante < classees.taille() ? &classees[suivante++] : nullptr; });
+    // Le plafond par site, la page tapée d'abord et jamais répétée plus bas.
+    template <typename Suivante>
+    QList<Note<ElementPage>> garderParSite(Suivante suivante) const
+    {
+        QList<Note<ElementPage>> resultat;
+        QHash<QString, qsizetype> parSite;
+        const auto garder = [&](const ElementPage &page, const QString &site, qint64 score) {
+            qsizetype &compte = parSite[site];
+            ++compte;
+            if (compte <= pagesParSiteMax)
+                resultat.append({page, score});
+        };
+        for (const auto &tapee : std::as_const(tapees))
+            garder(tapee.element, PagesWeb::site(tapee.element.url), tapee.correspondance);
+        while (resultat.size() < pagesMax) {
+            const PageNotee *notee = suivante();
+            if (!notee)
+                break;
+            const ElementPage &page = pages[notee->indice];
+            if (!cleTapee.isEmpty() && PagesWeb::cle(page.url) == cleTapee)
+                continue;
+            if (avecFiches)
+                garder(page, preparees.site(notee->site).toString(), notee->base);
+            else
+                garder(page, PagesWeb::site(page.url), notee->base);
+        }
+        return resultat;
+    }
+
+    // Une page préparée, par son rang dans l'ordre des fréquences.
+    void retenir(std::size_t rang, std::optional<qint64> base)
+    {
+        if (!base)
+            return;
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
+        notees.push_back({preparees.ordre[rang], *base, niveauDe(*base), f.site,
+                          frecenceA(PagesPreparees::visite(f), f.usage, maintenantMs)});
+    }
+    void noter(std::size_t rang)
+    {
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
+        std::optional<qint64> base;
+        if (f.titre != PagesPreparees::sansTitre)
+            base = preparees.noms.score(requetePreparee, f.titre);
+        retenir(rang, std::max(base, preparees.nomsSites.score(requetePreparee, f.site)));
+    }
+    // Une page dont les noms ne peuvent correspondre que par lettres dans l'ordre.
+    void noterLettres(std::size_t rang)
+    {
+        const PagesPreparees::Fiche &f = preparees.fiches[rang];
+        std::optional<qint64> base;
+        if (f.titre != PagesPreparees::sansTitre)
+            base = preparees.noms.scoreLettres(requetePreparee, f.titre);
+        retenir(rang, std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site)));
+    }
+
+    const QStringView saisie;
+    const QStringView requete;
+    const PagesPreparees &preparees;
+    const QList<ElementPage> &pages;
+    const QDateTime &maintenant;
+    const std::optional<qint64> maintenantMs;
+    const bool avecFiches;
+    const JeuCaracteres caracteresRequete;
+    const Correspondance::RequetePreparee requetePreparee;
+    QList<Note<ElementPage>> tapees;
+    QString cleTapee;
+    std::vector<PageNotee> notees;
+};
+
+QList<Note<ElementPage>> classerPagesPliees(QStringView saisie, QStringView requete, const PagesPreparees &preparees,
+                                            bool adressesTapees, const QDateTime &maintenant)
+{
+    ClasseurPages classeur(saisie, requete, preparees, maintenant);
+    if (adressesTapees)
+        classeur.prendreLAdresseTapee();
+    if (std::optional<QList<Note<ElementPage>>> debut = classeur.noterLesPages())
+        return std::move(*debut);
+    return classeur.classer();
 }
 
 QList<Note<ElementPage>> classerPagesNotes(QStringView saisie, const QList<ElementPage> &pages, bool adressesTapees,

@@ -47,8 +47,7 @@ public:
     qsizetype octets() const;
 
 private:
-    friend QList<Note<ElementPage>> classerPagesPliees(QStringView, QStringView, const PagesPreparees &, bool,
-                                                       const QDateTime &);
+    friend struct ClasseurPages;
 
     using Bigrammes = PairesVoisines;
 

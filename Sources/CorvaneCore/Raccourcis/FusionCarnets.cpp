@@ -144,52 +144,62 @@ QList<RaccourciPerso> departagerLesMots(const QList<RaccourciPerso> &raccourcis)
     return resultat;
 }
 
-CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPartage> &autres, const QString &nomMac,
-                           const ContexteMac &contexte, const QDateTime &maintenant)
-{
-    QList<CarnetPartage> carnets;
-    carnets.reserve(autres.size() + 1);
-    carnets.append(partage(local, nomMac, contexte));
-    carnets.append(autres);
-    carnets = sansPretsDepassees(carnets);
+namespace {
 
-    // La version gagnante de chaque identifiant, dans l'ordre de première apparition.
-    QHash<QUuid, qsizetype> indiceGagnant;
-    QList<RaccourciPerso> gagnants;
+// La version gagnante de chaque identifiant, dans l'ordre de première apparition, et le paquet de chacun.
+struct Gagnants
+{
+    QList<RaccourciPerso> raccourcis;
     QHash<QString, QString> paquets;
-    for (const CarnetPartage &carnet : std::as_const(carnets)) {
+};
+
+Gagnants versionsGagnantes(const QList<CarnetPartage> &carnets)
+{
+    QHash<QUuid, qsizetype> indiceGagnant;
+    Gagnants gagnants;
+    for (const CarnetPartage &carnet : carnets) {
         for (const RaccourciPerso &r : carnet.raccourcis) {
             const auto it = indiceGagnant.constFind(r.id);
             if (it == indiceGagnant.constEnd()) {
-                indiceGagnant.insert(r.id, gagnants.size());
-                gagnants.append(r);
-            } else if (passeAvant(r, gagnants.at(*it))) {
-                gagnants[*it] = r;
+                indiceGagnant.insert(r.id, gagnants.raccourcis.size());
+                gagnants.raccourcis.append(r);
+            } else if (passeAvant(r, gagnants.raccourcis.at(*it))) {
+                gagnants.raccourcis[*it] = r;
             } else {
                 continue;
             }
             const QString uuid = texteUUID(r.id);
             if (const auto paquet = carnet.paquets.constFind(uuid); paquet != carnet.paquets.constEnd())
-                paquets.insert(uuid, *paquet);
+                gagnants.paquets.insert(uuid, *paquet);
         }
         for (auto it = carnet.paquets.constBegin(); it != carnet.paquets.constEnd(); ++it) {
-            if (!paquets.contains(it.key()))
-                paquets.insert(it.key(), it.value());
+            if (!gagnants.paquets.contains(it.key()))
+                gagnants.paquets.insert(it.key(), it.value());
         }
     }
+    return gagnants;
+}
 
-    // Par identifiant, la marque la plus récente ; à la même seconde, la plus grande clé.
-    const qint64 tMaintenant = instant(maintenant);
+// Les marques de suppression vivantes : par identifiant, la plus récente (à la même seconde, la plus grande
+// clé), dans l'ordre de première apparition ; et par clé d'identité, la date de la plus récente.
+struct Marques
+{
     QHash<QUuid, MarqueSuppression> vivantes;
-    QList<QUuid> ordreMarques;
-    for (const CarnetPartage &carnet : std::as_const(carnets)) {
+    QList<QUuid> ordre;
+    QHash<QString, qint64> parCle;
+};
+
+Marques marquesVivantes(const QList<CarnetPartage> &carnets, qint64 maintenant)
+{
+    Marques marques;
+    for (const CarnetPartage &carnet : carnets) {
         for (const MarqueSuppression &marque : carnet.supprimes) {
-            if (!estVivante(marque, tMaintenant))
+            if (!estVivante(marque, maintenant))
                 continue;
-            const auto it = vivantes.find(marque.id);
-            if (it == vivantes.end()) {
-                vivantes.insert(marque.id, marque);
-                ordreMarques.append(marque.id);
+            const auto it = marques.vivantes.find(marque.id);
+            if (it == marques.vivantes.end()) {
+                marques.vivantes.insert(marque.id, marque);
+                marques.ordre.append(marque.id);
                 continue;
             }
             const qint64 ancien = instant(it->le);
@@ -199,28 +209,31 @@ CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPart
                 *it = marque;
         }
     }
-    QHash<QString, qint64> suppressionsParCle;
-    for (const QUuid &id : std::as_const(ordreMarques)) {
-        const MarqueSuppression &marque = vivantes[id];
+    for (const QUuid &id : std::as_const(marques.ordre)) {
+        const MarqueSuppression &marque = marques.vivantes[id];
         if (!marque.cle)
             continue;
-        const auto it = suppressionsParCle.find(*marque.cle);
-        if (it == suppressionsParCle.end())
-            suppressionsParCle.insert(*marque.cle, instant(marque.le));
+        const auto it = marques.parCle.find(*marque.cle);
+        if (it == marques.parCle.end())
+            marques.parCle.insert(*marque.cle, instant(marque.le));
         else
             *it = std::max(*it, instant(marque.le));
     }
+    return marques;
+}
 
-    // Survivants, réunis par clé d'identité.
+// Les gagnants qu'aucune marque n'efface, réunis par clé d'identité.
+QList<QList<RaccourciPerso>> survivantsParCle(const QList<RaccourciPerso> &gagnants, const Marques &marques)
+{
     QHash<QString, qsizetype> indiceGroupe;
     QList<QList<RaccourciPerso>> groupes;
-    for (const RaccourciPerso &r : std::as_const(gagnants)) {
+    for (const RaccourciPerso &r : gagnants) {
         const qint64 date = instant(r.modifieLe);
-        if (const auto marque = vivantes.constFind(r.id); marque != vivantes.constEnd() && date <= instant(marque->le))
+        if (const auto marque = marques.vivantes.constFind(r.id);
+            marque != marques.vivantes.constEnd() && date <= instant(marque->le))
             continue;
         const QString cleR = cle(r);
-        if (const auto parCle = suppressionsParCle.constFind(cleR);
-            parCle != suppressionsParCle.constEnd() && date <= *parCle)
+        if (const auto parCle = marques.parCle.constFind(cleR); parCle != marques.parCle.constEnd() && date <= *parCle)
             continue;
         const auto it = indiceGroupe.constFind(cleR);
         if (it == indiceGroupe.constEnd()) {
@@ -230,10 +243,22 @@ CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPart
             groupes[*it].append(r);
         }
     }
+    return groupes;
+}
+
+// Un raccourci par groupe : le contenu du plus récent sous le plus petit identifiant, qui reprend son paquet ;
+// et, pour chaque identifiant réuni, celui qui le remplace.
+struct Reunion
+{
+    QList<RaccourciPerso> raccourcis;
     QHash<QUuid, QUuid> remplacements;
-    QList<RaccourciPerso> reunis;
-    reunis.reserve(groupes.size());
-    for (const QList<RaccourciPerso> &groupe : std::as_const(groupes)) {
+};
+
+Reunion reunir(const QList<QList<RaccourciPerso>> &groupes, QHash<QString, QString> &paquets)
+{
+    Reunion reunion;
+    reunion.raccourcis.reserve(groupes.size());
+    for (const QList<RaccourciPerso> &groupe : groupes) {
         const RaccourciPerso *gagnant = &groupe.first();
         QString garde = texteUUID(gagnant->id);
         QUuid idGarde = gagnant->id;
@@ -252,17 +277,19 @@ CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPart
                 paquets.insert(garde, *paquet);
         }
         for (const RaccourciPerso &membre : groupe)
-            remplacements.insert(membre.id, idGarde);
+            reunion.remplacements.insert(membre.id, idGarde);
         RaccourciPerso fusionne = *gagnant;
         fusionne.id = idGarde;
-        reunis.append(std::move(fusionne));
+        reunion.raccourcis.append(std::move(fusionne));
     }
+    return reunion;
+}
 
-    QList<RaccourciPerso> travail = departagerLesMots(reunis);
-
-    // Adapté à ce Mac : chemins d'ici, recherches prêtes dans sa langue.
+// Adapté à ce Mac : chemins d'ici, recherches prêtes dans sa langue.
+void adapterIci(QList<RaccourciPerso> &raccourcis, const QHash<QString, QString> &paquets, const ContexteMac &contexte)
+{
     QList<RaccourciPerso> pretsIci;
-    for (RaccourciPerso &r : travail) {
+    for (RaccourciPerso &r : raccourcis) {
         switch (r.genre) {
         case RaccourciPerso::Genre::adresse:
             if (!r.pret || !RecherchesPretes::estIntacte(r))
@@ -286,8 +313,12 @@ CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPart
         }
         }
     }
+}
 
-    // L'ordre local d'abord ; les nouveaux venus ensuite, par mot plié puis identifiant.
+// L'ordre local d'abord ; les nouveaux venus ensuite, par mot plié puis identifiant.
+QList<RaccourciPerso> dansLOrdreLocal(QList<RaccourciPerso> travail, const CarnetRaccourcis &local,
+                                      const QHash<QUuid, QUuid> &remplacements)
+{
     QHash<QUuid, qsizetype> positions;
     for (qsizetype p = 0; p < local.raccourcis.size(); ++p) {
         const QUuid &id = local.raccourcis.at(p).id;
@@ -324,24 +355,32 @@ CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPart
         return comparerTextes(a.uuid, b.uuid) < 0;
     });
 
-    CarnetRaccourcis resultat;
-    resultat.version = local.version;
-    resultat.raccourcis.reserve(places.size());
+    QList<RaccourciPerso> ranges;
+    ranges.reserve(places.size());
     for (const Place &place : std::as_const(places))
-        resultat.raccourcis.append(std::move(travail[place.indice]));
+        ranges.append(std::move(travail[place.indice]));
+    return ranges;
+}
 
-    QList<MarqueSuppression> marques;
-    marques.reserve(vivantes.size());
-    for (const QUuid &id : std::as_const(ordreMarques))
-        marques.append(vivantes.value(id));
-    std::sort(marques.begin(), marques.end(), [](const MarqueSuppression &a, const MarqueSuppression &b) {
+// Les marques vivantes, de la plus ancienne à la plus récente, puis par identifiant.
+QList<MarqueSuppression> marquesRangees(const Marques &marques)
+{
+    QList<MarqueSuppression> rangees;
+    rangees.reserve(marques.vivantes.size());
+    for (const QUuid &id : marques.ordre)
+        rangees.append(marques.vivantes.value(id));
+    std::sort(rangees.begin(), rangees.end(), [](const MarqueSuppression &a, const MarqueSuppression &b) {
         if (instant(a.le) != instant(b.le))
             return instant(a.le) < instant(b.le);
         return texteUUID(a.id) < texteUUID(b.id);
     });
-    resultat.supprimes = std::move(marques);
+    return rangees;
+}
 
-    resultat.pretsProposes = local.pretsProposes;
+// Les recherches prêtes déjà proposées ici, puis celles que les autres carnets ont proposées en plus.
+QStringList pretsProposes(const CarnetRaccourcis &local, const QList<CarnetPartage> &autres)
+{
+    QStringList proposes = local.pretsProposes;
     QSet<QString> dejaLa(local.pretsProposes.cbegin(), local.pretsProposes.cend());
     QStringList venus;
     for (const CarnetPartage &autre : autres) {
@@ -353,7 +392,32 @@ CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPart
         }
     }
     std::sort(venus.begin(), venus.end(), [](const QString &a, const QString &b) { return comparerTextes(a, b) < 0; });
-    resultat.pretsProposes.append(venus);
+    proposes.append(venus);
+    return proposes;
+}
+
+} // namespace
+
+CarnetRaccourcis fusionner(const CarnetRaccourcis &local, const QList<CarnetPartage> &autres, const QString &nomMac,
+                           const ContexteMac &contexte, const QDateTime &maintenant)
+{
+    QList<CarnetPartage> carnets;
+    carnets.reserve(autres.size() + 1);
+    carnets.append(partage(local, nomMac, contexte));
+    carnets.append(autres);
+    carnets = sansPretsDepassees(carnets);
+
+    Gagnants gagnants = versionsGagnantes(carnets);
+    const Marques marques = marquesVivantes(carnets, instant(maintenant));
+    const Reunion reunion = reunir(survivantsParCle(gagnants.raccourcis, marques), gagnants.paquets);
+    QList<RaccourciPerso> travail = departagerLesMots(reunion.raccourcis);
+    adapterIci(travail, gagnants.paquets, contexte);
+
+    CarnetRaccourcis resultat;
+    resultat.version = local.version;
+    resultat.raccourcis = dansLOrdreLocal(std::move(travail), local, reunion.remplacements);
+    resultat.supprimes = marquesRangees(marques);
+    resultat.pretsProposes = pretsProposes(local, autres);
     return resultat;
 }
 

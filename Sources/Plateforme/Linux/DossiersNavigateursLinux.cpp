@@ -1,6 +1,5 @@
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -8,10 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace plateforme {
 
-DossiersNavigateursLinux::DossiersNavigateursLinux(QString chrome, QString chromium, QString safari)
+DossiersNavigateursLinux::DossiersNavigateursLinux(QString chrome, QString chromium)
     : chrome_(std::move(chrome))
     , chromium_(std::move(chromium))
-    , safari_(std::move(safari))
 {}
 
 QString DossiersNavigateursLinux::chromeParDefaut()
@@ -22,11 +20,6 @@ QString DossiersNavigateursLinux::chromeParDefaut()
 QString DossiersNavigateursLinux::chromiumParDefaut()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/chromium"_s;
-}
-
-QString DossiersNavigateursLinux::safariParDefaut()
-{
-    return QDir::homePath() + u"/Library/Safari"_s;
 }
 
 bool DossiersNavigateursLinux::chromium() const
@@ -41,7 +34,7 @@ QString DossiersNavigateursLinux::dossier(corvane::Navigateur navigateur) const
     case corvane::Navigateur::chrome:
         return chromium() ? chromium_ : chrome_;
     case corvane::Navigateur::safari:
-        return safari_;
+        break; // Aucun dossier ici : il se lit absent.
     }
     return QString();
 }

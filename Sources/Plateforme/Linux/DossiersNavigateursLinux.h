@@ -6,19 +6,16 @@ namespace plateforme {
 
 // Chrome garde ses données dans le dossier de configuration de l'utilisateur (« ~/.config/google-chrome ») ;
 // Chromium, celui de Debian, dans « ~/.config/chromium », aux mêmes formats : il se lit là où Chrome n'a pas de
-// dossier. Safari garderait les siennes dans « ~/Library/Safari », qui n'existe pas sous Linux : il s'y lit absent,
-// et ce système ne le montre pas.
+// dossier. Safari n'existe pas sous Linux : sans dossier, il se lit absent, et ce système ne le montre pas.
 class DossiersNavigateursLinux final : public DossiersNavigateurs
 {
 public:
-    explicit DossiersNavigateursLinux(QString chrome = chromeParDefaut(), QString chromium = chromiumParDefaut(),
-                                      QString safari = safariParDefaut());
+    explicit DossiersNavigateursLinux(QString chrome = chromeParDefaut(), QString chromium = chromiumParDefaut());
 
     // $XDG_CONFIG_HOME/google-chrome (~/.config/google-chrome par défaut).
     static QString chromeParDefaut();
     // $XDG_CONFIG_HOME/chromium.
     static QString chromiumParDefaut();
-    static QString safariParDefaut();
 
     QString dossier(corvane::Navigateur navigateur) const override;
     QString nom(corvane::Navigateur navigateur) const override;
@@ -30,7 +27,6 @@ private:
 
     QString chrome_;
     QString chromium_;
-    QString safari_;
 };
 
 } // namespace plateforme

@@ -147,7 +147,8 @@ IndexMaison::Instantane::construire(const QString &maison, qsizetype entreesMax,
             Contenu::Nom lu;
             lu.debutNom = static_cast<quint32>(lus.size());
             lu.estDossier = estDossier;
-            lu.application = estDossier ? nom.endsWith(u".app"_s) : nom.endsWith(u".desktop"_s);
+            // Les applications sont les entrées de bureau ; un dossier, quel que soit son nom, reste un dossier.
+            lu.application = !estDossier && nom.endsWith(u".desktop"_s);
             nomsLus.push_back(lu);
             lus.append(nom);
             usages.push_back(std::max(millisecondes(etat.st_atim), millisecondes(etat.st_ctim)));

@@ -1,6 +1,8 @@
 // La commande du mode d'emploi qui lance le programme : elle ne construit que lui, jamais les essais ni les
 // mesures. Joué sur une copie du script, avec un cmake qui note ses appels au lieu de construire.
 
+#include "commun/Patience.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -62,7 +64,7 @@ protected:
         QProcess processus;
         processus.setProcessEnvironment(environnement);
         processus.start(racine.filePath(QStringLiteral("scripts/run")), {QStringLiteral("pimlet:essai")});
-        EXPECT_TRUE(processus.waitForFinished(30000));
+        EXPECT_TRUE(processus.waitForFinished(borne::patienceMs));
         QFile lu(appels);
         QStringList cmake;
         if (lu.open(QIODevice::ReadOnly))

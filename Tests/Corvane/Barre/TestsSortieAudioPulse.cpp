@@ -48,7 +48,7 @@ protected:
         QElapsedTimer ecoule;
         ecoule.start();
         while (!pactl({u"info"_s})) {
-            ASSERT_LT(ecoule.elapsed(), 10000) << "le serveur de son ne répond pas";
+            ASSERT_LT(ecoule.elapsed(), borne::patienceMs) << "le serveur de son ne répond pas";
             QThread::msleep(50);
         }
     }

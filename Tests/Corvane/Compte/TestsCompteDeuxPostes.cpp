@@ -3,14 +3,15 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "MachineEssai.h"
 #include "Plateforme/Linux/TransportQt.h"
+#include "Plateforme/TransportHttp.h"
 #include "ServeurCompte.h"
 #include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,42 @@ using Issue = MoteurSynchro::Issue;
 namespace {
 
 const QString adresseLea = u"lea@exemple.fr"_s;
+
+// Le vrai transport, qui compte, par jeton porté, les appels partis et ceux dont la réponse, ou l'échec, est
+// revenue : ce qui n'arrive qu'au retour d'une réponse a eu sa chance quand tous sont revenus.
+class TransportSuivi final : public plateforme::TransportHttp
+{
+public:
+    QCoro::Task<plateforme::ReponseHttp> envoyer(plateforme::RequeteHttp requete,
+                                                 plateforme::Annulation annulation) override
+    {
+        const QByteArray porte = requete.entete("Authorization").value_or(QByteArray());
+        ++partis_[porte];
+        // L'appel est nommé : g++ 12 détruit deux fois les temporaires d'un co_await qui lève.
+        QCoro::Task<plateforme::ReponseHttp> appel = reel_.envoyer(std::move(requete), std::move(annulation));
+        std::optional<plateforme::ReponseHttp> reponse;
+        std::exception_ptr echec;
+        try {
+            reponse = co_await appel;
+        } catch (...) {
+            echec = std::current_exception();
+        }
+        ++revenus_[porte];
+        if (echec)
+            std::rethrow_exception(echec);
+        co_return std::move(*reponse);
+    }
+
+    int partis(const QString &jeton) const { return partis_.value(porte(jeton)); }
+    bool tousRevenus(const QString &jeton) const { return revenus_.value(porte(jeton)) == partis_.value(porte(jeton)); }
+
+private:
+    static QByteArray porte(const QString &jeton) { return "Bearer " + jeton.toUtf8(); }
+
+    plateforme::TransportQt reel_;
+    QHash<QByteArray, int> partis_;
+    QHash<QByteArray, int> revenus_;
+};
 
 struct Bureau
 {
@@ -81,7 +118,7 @@ struct Bureau
     RemplacementLocalisation langue;
     plateforme::TempsVirtuel temps;
     ServeurCompte serveur;
-    plateforme::TransportQt transport;
+    TransportSuivi transport;
     MachineEssai a;
     MachineEssai b;
     std::optional<QDateTime> avant;
@@ -171,6 +208,8 @@ TEST(CompteDeuxPostes, SeDeconnecterHorsLigneEstImmediat)
         coupee = true;
         return std::optional(reponse);
     };
+    const QString jeton = *bureau.a.jeton();
+    const int partis = bureau.transport.partis(jeton);
     bureau.a.compte->seDeconnecter();
     EXPECT_EQ(bureau.a.compte->etape(), Etape::deconnecte());
     EXPECT_FALSE(bureau.a.compte->synchroActive());
@@ -179,9 +218,9 @@ TEST(CompteDeuxPostes, SeDeconnecterHorsLigneEstImmediat)
     EXPECT_FALSE(bureau.a.compte->occupe());
     // L'échec de la fermeture sur le serveur n'est pas rapporté.
     ASSERT_TRUE(borne::attendreQue([&] { return coupee; }));
-    QElapsedTimer chrono;
-    chrono.start();
-    ASSERT_TRUE(borne::attendreQue([&] { return chrono.elapsed() > 100; }));
+    // Un échec rapporté le serait au retour de l'appel.
+    ASSERT_TRUE(borne::attendreQue(
+        [&] { return bureau.transport.partis(jeton) > partis && bureau.transport.tousRevenus(jeton); }));
     EXPECT_EQ(bureau.a.compte->message(), std::nullopt);
     EXPECT_EQ(bureau.a.compte->etape(), Etape::deconnecte());
 }
@@ -212,9 +251,7 @@ TEST(CompteDeuxPostes, UneReponseTardiveDUneAncienneSessionNeChangeRien)
     const auto issue = bureau.a.compte->derniereIssue();
 
     // Les refus de l'ancienne session arrivent, et sont jetés.
-    QElapsedTimer chrono;
-    chrono.start();
-    ASSERT_TRUE(borne::attendreQue([&] { return chrono.elapsed() > 400; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return bureau.transport.tousRevenus(ancien); }));
     EXPECT_EQ(bureau.a.compte->etape(), Etape::connecte(adresseLea));
     EXPECT_EQ(bureau.a.jeton(), nouveau);
     EXPECT_EQ(bureau.a.compte->message(), std::nullopt);

@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using corvane::Adresse;
@@ -214,20 +216,25 @@ TEST_F(FixtureOnglets, unEchecEstJournaliseEtLaLectureContinueApresLui)
         capture.vider();
         hote.ouvertes = {chrome, safari};
         programmer(chrome, c.reponse);
-        programmer(safari, Reponse::valeur(DescripteurAE::liste()));
-        const qsizetype appelsAvant = hote.appels().size();
+        // Safari n'est lu qu'après Chrome : il note à sa réception si le délai de Chrome est passé.
+        std::atomic_bool delaiEchu = c.reponse.delai == 0s;
+        std::atomic_bool safariRecuApres = false;
+        hote.programmer(OngletsNavigateurs::sourceScript(safari), u"onglets"_s, [&](const auto &) {
+            safariRecuApres = delaiEchu.load();
+            return Reponse::valeur(DescripteurAE::liste());
+        });
 
         std::optional<Lecture> lecture;
         const QCoro::Task<> tache = suivre(onglets.lire({chrome, safari}), lecture);
         if (c.reponse.delai > 0s) {
-            // Safari n'est lu qu'après Chrome.
             EXPECT_TRUE(borne::attendreQue([&] { return hote.delaisEnCours() == 1; }));
-            EXPECT_FALSE(borne::attendreQue([&] { return hote.appels().size() > appelsAvant + 1; }, 200ms));
+            delaiEchu = true;
             temps.avancer(c.reponse.delai);
         }
         ASSERT_TRUE(borne::attendreQue([&] { return lecture.has_value(); }));
         EXPECT_TRUE(lecture->pages.isEmpty());
         EXPECT_EQ(lecture->lus, QSet<QString>{safari});
+        EXPECT_TRUE(safariRecuApres);
         EXPECT_TRUE(lecture->refuses.isEmpty());
         const QString categorie = QString::fromUtf8(corvane::Journal::fenetres().categoryName());
         EXPECT_EQ(capture.lignes(u"fenetres"), (QList<Ligne>{{QtCriticalMsg, categorie, c.message}}));

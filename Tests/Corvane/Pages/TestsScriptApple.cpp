@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -119,9 +121,16 @@ TEST_F(FixtureScriptApple, produitLesParametresSurSaFileEtNeCompileQuUneFois)
 
 TEST_F(FixtureScriptApple, deuxAppelsSimultanesPassentLUnApresLAutreChacunAvecSaReponse)
 {
-    // « lent » répond en 2 s, « vif » en 1 s.
-    hote.programmer(source, u"bonjour"_s, [](const plateforme::Automatisation::Evenement &evenement) {
+    // « lent » répond en 2 s, « vif » en 1 s. Chacun note, à sa réception, si les 2 s de « lent » sont passées.
+    std::atomic_bool lentEchu = false;
+    QMutex verrou;
+    std::vector<std::string> recus;
+    hote.programmer(source, u"bonjour"_s, [&](const plateforme::Automatisation::Evenement &evenement) {
         const QString qui = *evenement.parametre(codeAE("----"))->element(1)->valeurTexte();
+        {
+            const QMutexLocker garde(&verrou);
+            recus.push_back(qui.toStdString() + (lentEchu ? " après 2 s" : " avant 2 s"));
+        }
         return Reponse::valeur(DescripteurAE::texte(qui + u"!"_s), qui == u"lent"_s ? 2s : 1s);
     });
     ScriptApple script(hote, u"essai"_s, source);
@@ -137,13 +146,15 @@ TEST_F(FixtureScriptApple, deuxAppelsSimultanesPassentLUnApresLAutreChacunAvecSa
 
     // Le second n'est reçu qu'une fois le premier fini : son délai part à 2 s.
     EXPECT_TRUE(attendreQueLeScript([&] { return hote.delaisEnCours() == 1; }));
-    // Un appel lancé à tort en parallèle arriverait bien avant cette borne.
-    EXPECT_FALSE(attendreQueLeScript([&] { return hote.appels().size() > 1; }, 200ms));
+    lentEchu = true;
     temps.avancer(2s);
     EXPECT_TRUE(attendreQueLeScript([&] { return journal.size() == 1 && hote.delaisEnCours() == 1; }));
     temps.avancer(1s);
     EXPECT_TRUE(attendreQueLeScript([&] { return journal.size() == 2; }));
     EXPECT_EQ(journal, (std::vector<std::string>{"lent!@2000", "vif!@3000"}));
+    // Un appel lancé à tort en parallèle aurait été reçu avant que le temps ne passe.
+    const QMutexLocker garde(&verrou);
+    EXPECT_EQ(recus, (std::vector<std::string>{"lent avant 2 s", "vif après 2 s"}));
 }
 
 TEST_F(FixtureScriptApple, unEchecDuScriptPorteSonNumero)

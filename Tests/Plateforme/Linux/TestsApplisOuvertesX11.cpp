@@ -107,7 +107,11 @@ TEST_F(ApplisSurX, UnPanneauDOutilsNEstPasUneApplicationOrdinaire)
     for (const auto &proposee : commandes.applisOuvertes())
         EXPECT_NE(proposee.pid, outil.processId());
     EXPECT_FALSE(commandes.forcer(outil.processId()));
-    EXPECT_FALSE(outil.waitForFinished(200));
+    // Un processus tué ne finirait pas normalement : fermé, il se termine de lui-même, sans erreur.
+    ASSERT_TRUE(applis.quitter(outil.processId()));
+    ASSERT_TRUE(borne::attendreFin(outil));
+    EXPECT_EQ(outil.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(outil.exitCode(), 0);
 }
 
 TEST_F(ApplisSurX, QuitterFermeSesFenetresEtLApplicationSArreteDElleMeme)

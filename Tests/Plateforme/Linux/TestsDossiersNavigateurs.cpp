@@ -1,28 +1,47 @@
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 
+#include "CorvaneCore/Pages/LecteurNavigateurs.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using corvane::Navigateur;
+using namespace corvane;
 using plateforme::DossiersNavigateursLinux;
 
 namespace {
 
-TEST(DossiersNavigateursLinux, ChromeEtChromiumDansLaConfigurationEtSafariAbsentDeLaMaison)
+TEST(DossiersNavigateursLinux, ChromeEtChromiumDansLaConfigurationEtSafariSansDossier)
 {
+    // Une maison qui aurait le dossier de Safari d'un autre système : on ne l'y cherche pas.
+    QTemporaryDir maison;
+    ASSERT_TRUE(QDir().mkpath(maison.filePath(u"Library/Safari"_s)));
+    const struct Maison
+    {
+        QByteArray avant = qgetenv("HOME");
+        ~Maison() { qputenv("HOME", avant); }
+    } garde;
+    qputenv("HOME", QFile::encodeName(maison.path()));
+
     const DossiersNavigateursLinux dossiers;
     const QString configuration = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     EXPECT_EQ(DossiersNavigateursLinux::chromeParDefaut(), configuration + u"/google-chrome"_s);
     EXPECT_EQ(DossiersNavigateursLinux::chromiumParDefaut(), configuration + u"/chromium"_s);
-    EXPECT_EQ(dossiers.dossier(Navigateur::safari), QDir::homePath() + u"/Library/Safari"_s);
-    // Safari se cherche encore, mais n'existe pas ici : on ne le montre pas.
+    EXPECT_EQ(dossiers.dossier(Navigateur::safari), QString());
     EXPECT_FALSE(dossiers.surCeSysteme(Navigateur::safari));
     EXPECT_TRUE(dossiers.surCeSysteme(Navigateur::chrome));
     EXPECT_EQ(dossiers.nom(Navigateur::safari), u"Safari"_s);
+
+    // Sans dossier, sa lecture répond « absent », sans rien ouvrir.
+    const LecturePages lue = LecteurNavigateurs::lire(
+        {SourcePages::favorisSafari, SourcePages::historiqueSafari}, dossiers.dossier(Navigateur::chrome),
+        dossiers.dossier(Navigateur::safari), [](const ElementPage &) { return 0.0; });
+    ASSERT_TRUE(lue.etats.contains(Navigateur::safari));
+    EXPECT_EQ(lue.etats.at(Navigateur::safari).cas, EtatNavigateur::Cas::absent);
 }
 
 TEST(DossiersNavigateursLinux, ChromeLuLaOuIlExisteSinonChromium)
@@ -30,7 +49,7 @@ TEST(DossiersNavigateursLinux, ChromeLuLaOuIlExisteSinonChromium)
     QTemporaryDir maison;
     const QString chrome = maison.filePath(u"google-chrome"_s);
     const QString chromium = maison.filePath(u"chromium"_s);
-    const DossiersNavigateursLinux dossiers(chrome, chromium, maison.filePath(u"Library/Safari"_s));
+    const DossiersNavigateursLinux dossiers(chrome, chromium);
     const auto lu = [&] { return std::pair{dossiers.nom(Navigateur::chrome), dossiers.dossier(Navigateur::chrome)}; };
 
     // Ni l'un ni l'autre : Chrome, comme toujours, s'y lit absent.

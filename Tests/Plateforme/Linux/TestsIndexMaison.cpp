@@ -167,7 +167,7 @@ TEST_F(Index, LesElementsPortentNomTypeEtDernierUsage)
     EXPECT_EQ(dossier->requete->resultats(10)[0].typeContenu, u"inode/directory"_s);
 }
 
-TEST_F(Index, NeParcourtNiLesCachesNiLesDossiersCachesNiLesDependancesEtEcarteLesApplications)
+TEST_F(Index, NeParcourtNiLesCachesNiLesDossiersCachesNiLesDependancesEtEcarteLesEntreesDeBureau)
 {
     fichier(u"projet/rapport.txt"_s);
     fichier(u".config/rapport.txt"_s);
@@ -177,6 +177,7 @@ TEST_F(Index, NeParcourtNiLesCachesNiLesDossiersCachesNiLesDependancesEtEcarteLe
     fichier(u"cache-navigateur/CACHEDIR.TAG"_s);
     fichier(u"cache-navigateur/rapport.bin"_s);
     fichier(u"Applications/rapport.desktop"_s);
+    // Un dossier nommé comme un paquet d'application d'un autre système n'est ici qu'un dossier.
     QDir().mkpath(chemin(u"Applications/Rapport.app"_s));
     // Un lien vers un dossier est indexé sans être suivi.
     ASSERT_TRUE(QFile::link(chemin(u"projet"_s), chemin(u"lien-rapport"_s)));
@@ -184,7 +185,7 @@ TEST_F(Index, NeParcourtNiLesCachesNiLesDossiersCachesNiLesDependancesEtEcarteLe
     IndexMaison index(temps, {racine.path(), 1000, 5min});
     QStringList trouves = trouver(index, {u"rapport"_s});
     trouves.sort();
-    EXPECT_EQ(trouves, (QStringList{u"lien-rapport"_s, u"projet/rapport.txt"_s}));
+    EXPECT_EQ(trouves, (QStringList{u"Applications/Rapport.app"_s, u"lien-rapport"_s, u"projet/rapport.txt"_s}));
 }
 
 TEST_F(Index, LeNombreDEntreesEstBorneEnCommencantParLesMoinsProfondes)

@@ -285,7 +285,7 @@ TEST_F(PageDesPagesWeb, SousLinuxLaPageNommeLeNavigateurLuEtSonDossier)
     qputenv("HOME", QFile::encodeName(maison.path()));
     const QString chrome = maison.filePath(u".config/google-chrome"_s);
     const QString chromium = maison.filePath(u".config/chromium"_s);
-    const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium, maison.filePath(u"Library/Safari"_s));
+    const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium);
     const auto profil = [](const QString &dossier, const QString &adresseHistorique, const QString &adresseFavori) {
         historiqueChrome(dossier + u"/Default/History"_s,
                          {{adresseHistorique, u"Numéro · Ελληνικά"_s, 4, 1, tempsChrome(maintenant)}});

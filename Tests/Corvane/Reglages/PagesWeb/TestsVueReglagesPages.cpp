@@ -82,7 +82,7 @@ TEST(VueReglagesPages, SousLinuxLaLigneNommeLeNavigateurLuSansSafari)
     const QString chrome = maison.filePath(u"google-chrome"_s);
     const QString chromium = maison.filePath(u"chromium"_s);
     ASSERT_TRUE(QDir().mkpath(chromium));
-    const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium, maison.filePath(u"Library/Safari"_s));
+    const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium);
     SourcePagesWeb source(
         preferences, banc.temps, [](const QSet<SourcePages> &, const QDateTime &) { return LecturePages(); },
         &dossiers);
