@@ -2,6 +2,7 @@
 // parle XEmbed), avec un dossier personnel à lui.
 
 #include "commun/BusPrive.h"
+#include "commun/EcranX11.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -47,7 +48,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -384,28 +384,6 @@ protected:
         }
         bandes.removeIf([](const std::pair<int, int> &bande) { return bande.second - bande.first < 20; });
         return bandes;
-    }
-
-    // Ce que l'écran montre dans ce cadre, lu sur le serveur (sans gestionnaire de composition).
-    static QImage ecran(const QRect &cadre)
-    {
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11)
-            return {};
-        xcb_connection_t *connexion = x11->connection();
-        const xcb_screen_t *racine = xcb_setup_roots_iterator(xcb_get_setup(connexion)).data;
-        xcb_get_image_reply_t *reponse =
-            xcb_get_image_reply(connexion,
-                                xcb_get_image(connexion, XCB_IMAGE_FORMAT_Z_PIXMAP, racine->root, qint16(cadre.x()),
-                                              qint16(cadre.y()), quint16(cadre.width()), quint16(cadre.height()), ~0u),
-                                nullptr);
-        if (!reponse)
-            return {};
-        // Profondeur 24 sur 32 bits par point, comme Xvfb la sert.
-        const QImage image =
-            QImage(xcb_get_image_data(reponse), cadre.width(), cadre.height(), QImage::Format_RGB32).copy();
-        std::free(reponse);
-        return image;
     }
 
     QTemporaryDir maison_;
@@ -1016,7 +994,7 @@ TEST_F(PimletX11, SansBureauChaqueLigneDeLaBarreMontreUneIcone)
         const auto barre = fenetreVisible(u"Pimlet"_s);
         if (!barre)
             return false;
-        image = ecran(barre->second);
+        image = ecranX11::image(barre->second);
         lignes = lignesDeResultats(image);
         return lignes.size() >= 5;
     })) << lignes.size()

@@ -36,15 +36,6 @@ using ecranX11::connexionDeQt;
 class CoinsSansComposition : public SurServeurX
 {
 protected:
-    // Les dessins de Qt partent de sa boucle : elle tourne pendant l'attente, comme les réponses du serveur.
-    static bool attendreQue(const std::function<bool()> &condition)
-    {
-        return borne::attendreQue(condition, borne::patience, [] {
-            QCoreApplication::processEvents();
-            ServeurX::rattraper();
-        });
-    }
-
     void SetUp() override
     {
         SurServeurX::SetUp();
