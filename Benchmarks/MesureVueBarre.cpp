@@ -27,7 +27,7 @@ void UneFrappeJusquALaBarreRedessinee(benchmark::State &etat)
     mesures::BarreMesuree barre;
     plateforme::ActivationSimulee activation;
     ControleurBarre controleur(
-        barre.modele, [](std::optional<OngletReglages>) {}, activation);
+        barre.modele, [](std::optional<OngletReglages>) {}, activation, *barre.systeme.fenetres);
     Icones icones(*barre.systeme.icones);
     controleur.vue().garnir({icones, [] { return true; }, *barre.systeme.horloge, *barre.systeme.planificateur,
                              *barre.systeme.espaceTravail});

@@ -11,6 +11,7 @@
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TouchesGlobalesSimulees.h"
@@ -39,10 +40,11 @@ struct EtatReglagesMesure
     plateforme::TouchesGlobalesSimulees touches;
     plateforme::SessionSimulee session;
     plateforme::ClavierSimule clavier;
+    plateforme::GestionnaireFenetresSimule fenetres;
     corvane::EtatReglages etat{corvane::Raccourci::parDefaut(),
                                [](const corvane::Raccourci &) { return corvane::IssueRaccourci::enregistre(); }, [] {},
                                corvane::Raccourci::parDefaut(),
-                               corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier}};
+                               corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres}};
 };
 
 // Le programme a déjà dessiné sa barre quand on ouvre ses réglages : les polices du système sont chargées.

@@ -46,11 +46,6 @@ public:
     // Le rectangle aux coins arrondis de ce rayon, pixel par pixel : seuls les pixels que le dessin du bord emplit
     // entièrement en font partie, ceux que l'anticrénelage n'emplit qu'en partie paraîtraient sombres.
     static QRegion formeArrondie(const QRect &cadre, int rayon);
-
-    // Celui des fenêtres du programme : le système de fenêtres où il tourne, sauf remplacement.
-    static GestionnaireFenetres &actuel();
-    // Le temps d'un essai ; nullptr rend celui du bureau.
-    static void remplacer(GestionnaireFenetres *autre);
 };
 
 } // namespace plateforme

@@ -46,6 +46,7 @@
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/IdentiteMachineSimulee.h"
 #include "Plateforme/Simule/InactiviteSimulee.h"
 #include "Plateforme/Simule/MontreurFichiersSimule.h"
@@ -74,21 +75,7 @@ namespace {
 
 constexpr std::chrono::milliseconds delaiPremierParcours{2000};
 
-GestionnaireFenetres *remplacant = nullptr;
-
 } // namespace
-
-GestionnaireFenetres &GestionnaireFenetres::actuel()
-{
-    // Sans serveur X (les essais hors écran), celui de X11 ne demande rien et dit que le bureau compose.
-    static GestionnaireFenetresX11 bureau;
-    return remplacant ? *remplacant : static_cast<GestionnaireFenetres &>(bureau);
-}
-
-void GestionnaireFenetres::remplacer(GestionnaireFenetres *autre)
-{
-    remplacant = autre;
-}
 
 Systeme systemeLinux(const QStringList &arguments, const QString &executable, std::unique_ptr<Defauts> defauts)
 {
@@ -136,6 +123,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
     systeme.bureau = std::make_unique<BureauLinux>(BureauLinux::dossierParDefaut());
     systeme.apparence = std::make_unique<ApparencePortail>(QDBusConnection::sessionBus());
+    systeme.fenetres = std::make_unique<GestionnaireFenetresX11>();
     systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
                                   planificateur = systeme.planificateur, horloge = systeme.horloge,
                                   executable](PiloteCadre &pilote, DelegueCadre &delegue) {
@@ -193,6 +181,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
     systeme.bureau = std::make_unique<BureauSimule>();
     systeme.apparence = std::make_unique<ApparenceBureauSimulee>();
+    systeme.fenetres = std::make_unique<GestionnaireFenetresSimule>();
     systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
         return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
     };

@@ -15,6 +15,7 @@
 #include "Plateforme/Disques.h"
 #include "Plateforme/DossiersNavigateurs.h"
 #include "Plateforme/EspaceTravail.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/IdentiteMachine.h"
 #include "Plateforme/Inactivite.h"
@@ -83,6 +84,8 @@ struct Systeme
     std::unique_ptr<Bureau> bureau;
     // Clair ou sombre, selon le bureau.
     std::unique_ptr<ApparenceBureau> apparence;
+    // Ce que les fenêtres du programme demandent au système de fenêtres.
+    std::unique_ptr<GestionnaireFenetres> fenetres;
     // Le programme de mise à jour, créé par le gestionnaire avec son pilote et son délégué.
     std::function<std::unique_ptr<CadreMisesAJour>(PiloteCadre &, DelegueCadre &)> fabriqueMisesAJour;
 };

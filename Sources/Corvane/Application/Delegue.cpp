@@ -275,8 +275,9 @@ void Delegue::creerCommandes()
         CommandesSysteme::Actions{*systeme_.alimentation, *systeme_.corbeille, *systeme_.audio, *systeme_.avertisseur,
                                   *systeme_.planificateur});
     commandesSysteme_->demanderConfirmation =
-        [planificateur = systeme_.planificateur](const CommandesSysteme::Confirmation &confirmation) {
-            return FenetreAlerte::confirmer(confirmation, *planificateur);
+        [planificateur = systeme_.planificateur,
+         fenetres = systeme_.fenetres.get()](const CommandesSysteme::Confirmation &confirmation) {
+            return FenetreAlerte::confirmer(confirmation, *planificateur, *fenetres);
         };
     inscrireCommandes();
 }
@@ -303,7 +304,7 @@ void Delegue::creerToucheOuverture(const Parametres &parametres)
         },
         repli,
         EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
-                                  *systeme_.session, *systeme_.clavier});
+                                  *systeme_.session, *systeme_.clavier, *systeme_.fenetres});
 }
 
 // Vrai quand la touche d'ouverture est refusée ou prise.
@@ -326,7 +327,7 @@ void Delegue::creerBarre()
             if (delegue)
                 delegue->afficherReglages(onglet, true);
         },
-        *systeme_.activation);
+        *systeme_.activation, *systeme_.fenetres);
     // La barre montre ses résultats, ses pieds et la conversation : ses places reçoivent leurs vues.
     icones_ = std::make_unique<Icones>(*systeme_.icones);
     controleur_->vue().garnir({*icones_, [clavier = systeme_.clavier.get()] { return clavier->estDeConfiance(); },
@@ -467,7 +468,7 @@ void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
                 delegue->fermerAvisOuverture();
         },
         *systeme_.planificateur);
-    avisOuverture_ = std::make_unique<FenetreAlerte>(carte);
+    avisOuverture_ = std::make_unique<FenetreAlerte>(carte, *systeme_.fenetres);
     avisOuverture_->centrerSurLEcranDeLaSouris();
     avisOuverture_->show();
     avisOuverture_->raise();

@@ -94,8 +94,9 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
                                return source ? source->applis() : QList<ElementAppli>();
                            },
                            icones_.get()};
-        presentateursFiches_ = PresentateursFiches::creer(fenetreReglages_.get(), *raccourcis_, *textesRapides_,
-                                                          *systeme_.planificateur, std::move(applis));
+        presentateursFiches_ =
+            PresentateursFiches::creer(fenetreReglages_.get(), *raccourcis_, *textesRapides_, *systeme_.planificateur,
+                                       *systeme_.fenetres, std::move(applis));
     }
     // Les autorisations se relisent tant que la fenêtre est là ; une touche prise a une nouvelle chance.
     etatReglages_->suivreAutorisations();

@@ -107,7 +107,7 @@ void Delegue::suivrePartage(const std::optional<AideRaccourciPartage> &aide)
                 delegue->fermerPartage();
         },
         *systeme_.planificateur);
-    fenetrePartage_ = std::make_unique<FenetreAlerte>(carte);
+    fenetrePartage_ = std::make_unique<FenetreAlerte>(carte, *systeme_.fenetres);
     fenetrePartage_->setWindowTitle(aide->titre());
     fenetrePartage_->centrerSurLEcranDeLaSouris();
     fenetrePartage_->show();

@@ -15,6 +15,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
 #include "Plateforme/Linux/DefautsFichier.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/ThemeIcones.h"
@@ -235,6 +236,9 @@ int main(int argc, char **argv)
         simulee ? plateforme::systemeSimule(std::make_shared<plateforme::HorlogeSysteme>(),
                                             std::make_shared<plateforme::PlanificateurQt>())
                 : plateforme::systemeLinux(arguments, QCoreApplication::applicationFilePath(), std::move(defauts));
+    // Les fenêtres d'une vérification sont de vraies fenêtres : le système de fenêtres est celui du bureau.
+    if (simulee)
+        systeme.fenetres = std::make_unique<plateforme::GestionnaireFenetresX11>();
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
     Preferences preferences(*systeme.defauts);

@@ -55,9 +55,9 @@ std::unique_ptr<CommandesSysteme> EssaiAlfred::commandesSysteme(plateforme::Syst
         CommandesSysteme::Actions{*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur,
                                   *systeme.planificateur});
     // Le panneau que la barre montre avant un geste.
-    commandes->demanderConfirmation = [planificateur =
-                                           systeme.planificateur](const CommandesSysteme::Confirmation &confirmation) {
-        return FenetreAlerte::confirmer(confirmation, *planificateur);
+    commandes->demanderConfirmation = [planificateur = systeme.planificateur, fenetres = systeme.fenetres.get()](
+                                          const CommandesSysteme::Confirmation &confirmation) {
+        return FenetreAlerte::confirmer(confirmation, *planificateur, *fenetres);
     };
     return commandes;
 }

@@ -65,14 +65,15 @@ QCoro::Task<> dessinerPilote(const ModeEssai &mode, plateforme::Planificateur &p
     co_await image;
 }
 
-QCoro::Task<> mesurerPanneau(plateforme::Planificateur &planificateur, LangueInterface langueApres)
+QCoro::Task<> mesurerPanneau(plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres,
+                             LangueInterface langueApres)
 {
     const QString version = versionSuivante();
     // L'état d'abord : le panneau et sa vue le suivent, ils partent avant lui.
     auto etat = std::make_unique<EtatVersionPrete>(std::nullopt, ChoixMiseAJour::automatique);
     auto panneau = std::make_unique<PanneauMiseAJour>(new VueVersionPrete(
                                                           version, *etat, [] {}, [] {}, planificateur),
-                                                      true, etat.get(), planificateur);
+                                                      true, etat.get(), planificateur, fenetres);
     const auto ligne = [&panneau](const QString &raison) {
         ModeEssai::ecrire(u"taille ("_s + langueCourante() + u", "_s + raison + u") : "_s +
                           ModeEssai::cadre(QRectF(panneau->geometry())));
@@ -185,7 +186,7 @@ QCoro::Task<> ModeEssai::miseAJour(ProgrammeEssai &programme) const
         if (const auto *majPilote = commande.si<Commande::MajPilote>())
             return dessinerPilote(*this, planificateur, majPilote->etape);
         if (const auto *majTaille = commande.si<Commande::MajTaille>())
-            return mesurerPanneau(planificateur, majTaille->langueApres);
+            return mesurerPanneau(planificateur, *systeme.fenetres, majTaille->langueApres);
         switch (commande.genre()) {
         case Genre::majQuestion:
             return dessinerQuestion(*this, planificateur);

@@ -156,7 +156,7 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
         auto *fiche = new VueEditeurRegle(
             EditeurRegle(rangeur->reglages().regles.constFirst(), rangeur->ecrans()),
             [source](const QStringList &enPlus) { return ChoixAppli::proposees(*source, enPlus); },
-            [](const RegleGrille &) {});
+            [](const RegleGrille &) {}, *systeme.fenetres);
         fiche->setLocale(Localisation::partagee().locale());
         co_await capturerHorsEcran(*systeme.planificateur, fiche, attenteCaptureReglages, false);
         co_return;
@@ -203,7 +203,7 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     // Comme au démarrage, mais la touche prise répond l'issue présentée, toute autre est enregistrée, et rien ne
     // touche au système.
     EtatReglages::Dependances dependances{*systeme.planificateur, *systeme.horloge, *systeme.touchesGlobales,
-                                          *systeme.session, *systeme.clavier};
+                                          *systeme.session,       *systeme.clavier, *systeme.fenetres};
     dependances.estLibre = [repli](const Raccourci &) { return repli; };
     EtatReglages etat(
         pris,

@@ -26,7 +26,7 @@ void MisesAJour::montrerAvisRecherche()
 void MisesAJour::montrerAvis(QWidget *carte)
 {
     fermerPanneau(avis_);
-    avis_ = new PanneauMiseAJour(carte, false, nullptr, planificateur_);
+    avis_ = new PanneauMiseAJour(carte, false, nullptr, planificateur_, fenetres_);
     QPointer<MisesAJour> moi(this);
     QPointer<PanneauMiseAJour> panneau(avis_);
     avis_->montrer(std::nullopt, 6.0, [moi, panneau] {

@@ -77,8 +77,8 @@ void MisesAJour::poserQuestion()
         if (moi)
             moi->choisir(choix);
     };
-    QPointer<PanneauMiseAJour> panneau =
-        new PanneauMiseAJour(new VueQuestionMiseAJour(repondre, planificateur_), true, nullptr, planificateur_);
+    QPointer<PanneauMiseAJour> panneau = new PanneauMiseAJour(new VueQuestionMiseAJour(repondre, planificateur_), true,
+                                                              nullptr, planificateur_, fenetres_);
     const std::optional<QRectF> cadre = panneau->cadrePrevu();
     if (cadre && cadre->adjusted(-12, -12, 12, 12).contains(pointeur())) {
         fermerPanneau(panneau);

@@ -34,8 +34,8 @@ void MisesAJour::montrerMessage()
         return;
     fermerPanneau(avis_);
     fermerPanneau(message_);
-    message_ =
-        new PanneauMiseAJour(new VueMessageInstallation(*etatMessage_), false, etatMessage_.get(), planificateur_);
+    message_ = new PanneauMiseAJour(new VueMessageInstallation(*etatMessage_), false, etatMessage_.get(),
+                                    planificateur_, fenetres_);
     message_->montrer(std::nullopt, std::nullopt, [] {});
 }
 

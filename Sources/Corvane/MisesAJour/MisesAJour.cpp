@@ -42,8 +42,10 @@ MisesAJour::MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Q
     , preferences_(preferences)
     , horloge_(*systeme.horloge)
     , planificateur_(*systeme.planificateur)
+    , fenetres_(*systeme.fenetres)
     , choix_(preferences.miseAJour())
-    , pilote_(std::make_unique<PiloteMisesAJour>(*systeme.planificateur, *systeme.transport, *systeme.espaceTravail))
+    , pilote_(std::make_unique<PiloteMisesAJour>(*systeme.planificateur, *systeme.transport, *systeme.espaceTravail,
+                                                 *systeme.fenetres))
     , etatMessage_(std::make_unique<EtatMessageInstallation>())
 {
     // Tant que le délégué n'a rien branché : personne ne se sert du programme.

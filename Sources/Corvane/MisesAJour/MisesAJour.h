@@ -4,6 +4,7 @@
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 #include "Plateforme/CadreMisesAJour.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QDateTime>
@@ -238,6 +239,7 @@ private:
     Preferences &preferences_;
     plateforme::Horloge &horloge_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
 
     // Publié.
     std::optional<QString> versionEnAttente_;

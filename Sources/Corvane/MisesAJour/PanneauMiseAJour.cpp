@@ -25,12 +25,14 @@ Qt::WindowFlags drapeaux(bool cliquable)
 } // namespace
 
 PanneauMiseAJour::PanneauMiseAJour(QWidget *contenu, bool cliquable, SourceChangements *changements,
-                                   plateforme::Planificateur &planificateur, QWidget *parent)
+                                   plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres,
+                                   QWidget *parent)
     : QWidget(parent, drapeaux(cliquable))
     , contenu_(contenu)
     , fond_(ControleurBarre::fond(contenu))
     , cliquable_(cliquable)
     , planificateur_(planificateur)
+    , fenetres_(fenetres)
 {
     // Montré sans prendre le clavier à l'application.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -75,7 +77,7 @@ void PanneauMiseAJour::resizeEvent(QResizeEvent *evenement)
 
 void PanneauMiseAJour::showEvent(QShowEvent *evenement)
 {
-    coinsDecoupes_ = !plateforme::GestionnaireFenetres::actuel().compositionActive();
+    coinsDecoupes_ = !fenetres_.compositionActive();
     appliquerForme();
     QWidget::showEvent(evenement);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/MisesAJour/SourceChangements.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QPointer>
@@ -28,9 +29,10 @@ public:
 
     // Prend le contenu. `changements` (facultatif) annonce que sa taille a pu changer ; le panneau se remesure
     // au tour suivant, quand l'état a fini de changer. Un panneau qui n'est pas `cliquable` laisse passer les
-    // clics et ne prend jamais le clavier. Le planificateur doit survivre au panneau.
+    // clics et ne prend jamais le clavier. Le planificateur et le système de fenêtres doivent survivre au panneau.
     PanneauMiseAJour(QWidget *contenu, bool cliquable, SourceChangements *changements,
-                     plateforme::Planificateur &planificateur, QWidget *parent = nullptr);
+                     plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres,
+                     QWidget *parent = nullptr);
     ~PanneauMiseAJour() override;
 
     // Place le panneau dans `dans`, à défaut à sa place prévue, et le fait apparaître en fondu. Avec `pendant`
@@ -72,6 +74,7 @@ private:
     QWidget *fond_;
     bool cliquable_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
     int redimensionnements_ = 0;
     bool coinsDecoupes_ = false;
 };

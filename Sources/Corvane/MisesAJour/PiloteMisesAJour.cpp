@@ -60,11 +60,13 @@ std::optional<Adresse> adresseWebDe(const std::optional<QUrl> &url)
 } // namespace
 
 PiloteMisesAJour::PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
-                                   plateforme::EspaceTravail &espaceTravail, QObject *parent)
+                                   plateforme::EspaceTravail &espaceTravail, plateforme::GestionnaireFenetres &fenetres,
+                                   QObject *parent)
     : QObject(parent)
     , planificateur_(planificateur)
     , transport_(transport)
     , espaceTravail_(espaceTravail)
+    , fenetres_(fenetres)
 {}
 
 PiloteMisesAJour::~PiloteMisesAJour()
@@ -315,7 +317,7 @@ void PiloteMisesAJour::montrer(const EtatPilote::Etape &etape)
         return;
     }
     auto *vue = new VuePiloteMisesAJour(etat, actions(), planificateur_);
-    panneau = PanneauTenu(new PanneauMiseAJour(vue, true, &etat, planificateur_));
+    panneau = PanneauTenu(new PanneauMiseAJour(vue, true, &etat, planificateur_, fenetres_));
     panneau->montrer();
 }
 

@@ -9,6 +9,7 @@
 #include "Plateforme/Annulation.h"
 #include "Plateforme/CadreMisesAJour.h"
 #include "Plateforme/EspaceTravail.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/TransportHttp.h"
 
@@ -39,9 +40,10 @@ public:
     static constexpr auto delaiNotes = std::chrono::seconds(15);
     static constexpr auto delaiInstallationLongue = std::chrono::seconds(20);
 
-    // Le planificateur, le transport et le bureau doivent survivre au pilote.
+    // Le planificateur, le transport, le bureau et le système de fenêtres doivent survivre au pilote.
     PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
-                     plateforme::EspaceTravail &espaceTravail, QObject *parent = nullptr);
+                     plateforme::EspaceTravail &espaceTravail, plateforme::GestionnaireFenetres &fenetres,
+                     QObject *parent = nullptr);
     ~PiloteMisesAJour() override;
 
     // Rappels du propriétaire, branchés avant le démarrage du cadre.
@@ -128,6 +130,7 @@ private:
     plateforme::Planificateur &planificateur_;
     plateforme::TransportHttp &transport_;
     plateforme::EspaceTravail &espaceTravail_;
+    plateforme::GestionnaireFenetres &fenetres_;
 };
 
 } // namespace corvane

@@ -5,7 +5,6 @@
 #include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -234,7 +233,7 @@ void EtatReglages::recevoir(const QKeyEvent &evenement)
 {
     if (evenement.isAutoRepeat() || estModificateur(evenement.key()))
         return;
-    const auto code = plateforme::GestionnaireFenetres::actuel().codeReference(evenement.nativeScanCode());
+    const auto code = dependances_.fenetres.codeReference(evenement.nativeScanCode());
     if (!code)
         return;
     const Qt::KeyboardModifiers drapeaux = evenement.modifiers();

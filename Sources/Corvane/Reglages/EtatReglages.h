@@ -7,6 +7,7 @@
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Clavier/ReessaiRaccourci.h"
 #include "Plateforme/Clavier.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/Session.h"
@@ -46,6 +47,8 @@ public:
         plateforme::Session &session;
         // L'autorisation « Accessibilité ».
         plateforme::Clavier &clavier;
+        // Le code des touches reçues, et les fenêtres des pages.
+        plateforme::GestionnaireFenetres &fenetres;
         // Vide : l'essai d'un enregistrement exclusif sous le numéro des sondes, retiré aussitôt.
         std::function<bool(const Raccourci &)> estLibre = {};
         // Le dossier dont la lecture vaut « accès complet » ; vide : le dossier personnel.
@@ -76,6 +79,8 @@ public:
     bool ouvertureSession() const { return ouvertureSession_; }
     // Les minuteries des pages : les cartes de confirmation en attendent leur seconde.
     plateforme::Planificateur &planificateur() const { return dependances_.planificateur; }
+    // Ce que les feuilles et les cartes des pages demandent au système de fenêtres.
+    plateforme::GestionnaireFenetres &fenetres() const { return dependances_.fenetres; }
     // Sous Linux, une entrée de démarrage n'attend l'accord de personne : toujours faux.
     bool ouvertureAApprouver() const { return ouvertureAApprouver_; }
     const std::optional<QString> &messageOuverture() const { return messageOuverture_; }

@@ -21,13 +21,14 @@ std::function<std::optional<QString>(RaccourciPerso::Genre genre, QWidget *paren
 }
 
 PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
-                                               plateforme::Planificateur &planificateur, ApplisFiche applis)
+                                               plateforme::Planificateur &planificateur,
+                                               plateforme::GestionnaireFenetres &fenetres, ApplisFiche applis)
 {
     PresentateursFiches presentateurs;
     const QPointer<Raccourcis> magasin(&raccourcis);
     presentateurs.raccourci = std::make_unique<PresentateurFiche<RaccourciPerso>>(
         SourceFiches<RaccourciPerso>::de(raccourcis, &Raccourcis::ficheChangee, &Raccourcis::fiche),
-        std::make_unique<HoteFenetre>(fenetre),
+        std::make_unique<HoteFenetre>(fenetre, fenetres),
         [magasin] {
             if (magasin)
                 magasin->definirFiche(std::nullopt);
@@ -39,7 +40,7 @@ PresentateursFiches PresentateursFiches::creer(QWidget *fenetre, Raccourcis &rac
     presentateurs.abandon = std::make_unique<PresentateurFiche<TexteRapide>>(
         SourceFiches<TexteRapide>::de(textesRapides, &TextesRapides::ficheEnAttenteChangee,
                                       &TextesRapides::ficheEnAttente),
-        std::make_unique<HoteFenetre>(fenetre),
+        std::make_unique<HoteFenetre>(fenetre, fenetres),
         [textes] {
             if (textes)
                 textes->garderChangements();

@@ -37,10 +37,11 @@ struct PresentateursFiches
     std::unique_ptr<PresentateurFiche<RaccourciPerso>> raccourci;
     std::unique_ptr<PresentateurFiche<TexteRapide>> abandon;
 
-    // La fenêtre est suivie sans être tenue ; les magasins et le planificateur doivent survivre aux
-    // présentateurs.
+    // La fenêtre est suivie sans être tenue ; les magasins, le planificateur et le système de fenêtres doivent
+    // survivre aux présentateurs.
     static PresentateursFiches creer(QWidget *fenetre, Raccourcis &raccourcis, TextesRapides &textesRapides,
-                                     plateforme::Planificateur &planificateur, ApplisFiche applis = {});
+                                     plateforme::Planificateur &planificateur,
+                                     plateforme::GestionnaireFenetres &fenetres, ApplisFiche applis = {});
 };
 
 // La carte qui demande d'abandonner les changements du texte rapide en cours d'édition : « Abandonner » passe au

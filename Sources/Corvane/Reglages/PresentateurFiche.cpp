@@ -10,8 +10,9 @@ namespace corvane {
 
 // --- HoteFenetre
 
-HoteFenetre::HoteFenetre(QWidget *fenetre)
+HoteFenetre::HoteFenetre(QWidget *fenetre, plateforme::GestionnaireFenetres &fenetres)
     : fenetre_(fenetre)
+    , fenetres_(fenetres)
 {}
 
 HoteFenetre::~HoteFenetre()
@@ -25,7 +26,7 @@ HoteFenetre::~HoteFenetre()
 
 HoteFeuilles::Jeton HoteFenetre::commencer(QWidget *contenu, std::function<void(Jeton)> finie)
 {
-    auto *feuille = new Feuille(fenetre_);
+    auto *feuille = new Feuille(fenetre_, fenetres_);
     feuille->setAttribute(Qt::WA_DeleteOnClose);
     // Le titre de ce qu'elle montre, celui de la fenêtre à défaut.
     const QString titre = contenu->windowTitle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QHash>
 #include <QObject>
@@ -35,7 +36,8 @@ public:
 class HoteFenetre : public HoteFeuilles
 {
 public:
-    explicit HoteFenetre(QWidget *fenetre);
+    // Le système de fenêtres doit survivre à l'hôte et à ses feuilles.
+    HoteFenetre(QWidget *fenetre, plateforme::GestionnaireFenetres &fenetres);
     // Les feuilles encore ouvertes restent : elles appartiennent à la fenêtre.
     ~HoteFenetre() override;
 
@@ -47,6 +49,7 @@ public:
 
 private:
     QPointer<QWidget> fenetre_;
+    plateforme::GestionnaireFenetres &fenetres_;
     Jeton dernier_ = 0;
     QHash<Jeton, QPointer<QDialog>> feuilles_;
 };

@@ -262,12 +262,14 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     case OngletReglages::raccourcis:
         if (magasins_.raccourcis)
             disposition->addWidget(new VueReglagesRaccourcis(*magasins_.raccourcis, magasins_.icones,
-                                                             magasins_.etat.planificateur(), QDir::homePath(), page));
+                                                             magasins_.etat.planificateur(), magasins_.etat.fenetres(),
+                                                             QDir::homePath(), page));
         break;
     case OngletReglages::textes:
         if (magasins_.textesRapides)
-            disposition->addWidget(new VueReglagesTextesRapides(
-                *magasins_.textesRapides, magasins_.etat.planificateur(), magasins_.ouvrirAccessibilite, page));
+            disposition->addWidget(
+                new VueReglagesTextesRapides(*magasins_.textesRapides, magasins_.etat.planificateur(),
+                                             magasins_.etat.fenetres(), magasins_.ouvrirAccessibilite, page));
         break;
     case OngletReglages::espaces:
         if (magasins_.rangeur)

@@ -4,7 +4,6 @@
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
-#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -339,9 +338,10 @@ private:
 
 } // namespace
 
-FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
+FenetreAlerte::FenetreAlerte(CarteAlerte *carte, plateforme::GestionnaireFenetres &fenetres, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , carte_(carte)
+    , fenetres_(fenetres)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(carte->titre());
@@ -355,9 +355,9 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, QWidget *parent)
 
 void FenetreAlerte::showEvent(QShowEvent *evenement)
 {
-    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
+    fenetres_.horsDesListes(winId());
     // Sans gestionnaire de composition, les coins transparents paraîtraient noirs : la forme les découpe.
-    if (plateforme::GestionnaireFenetres::actuel().compositionActive())
+    if (fenetres_.compositionActive())
         clearMask();
     else
         setMask(plateforme::GestionnaireFenetres::formeArrondie(rect(), rayon));
@@ -407,7 +407,8 @@ CarteAlerte *FenetreAlerte::carte(const AideRaccourciPartage &aide, std::functio
                            Localisation::texte(u"Garder %1").arg(aide.raccourci.libelleAffiche()), planificateur);
 }
 
-bool FenetreAlerte::confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur)
+bool FenetreAlerte::confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur,
+                              plateforme::GestionnaireFenetres &fenetres)
 {
     if (ouverte_)
         return false;
@@ -419,7 +420,7 @@ bool FenetreAlerte::confirmer(const Confirmation &confirmation, plateforme::Plan
         code = oui ? 1 : 0;
         boucle.exit();
     };
-    FenetreAlerte panneau(carte(confirmation, repondre, planificateur));
+    FenetreAlerte panneau(carte(confirmation, repondre, planificateur), fenetres);
     panneau.setWindowModality(Qt::ApplicationModal);
     panneau.centrerSurLEcranDeLaSouris();
     FiltreTouches filtre(&panneau, [&repondre] { repondre(false); });
@@ -477,13 +478,14 @@ std::optional<QPoint> FenetreAlerte::origineCentree(QPoint souris, const QList<E
 // --- Feuille -----------------------------------------------------------------------------------------------------
 
 FeuilleAlerte::FeuilleAlerte(QWidget *page, QString titre, QString message, ActionAlerte action,
-                             plateforme::Planificateur &planificateur)
+                             plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres)
     : QObject(page)
     , titre(std::move(titre))
     , message(std::move(message))
     , action(std::move(action))
     , page_(page)
     , planificateur_(planificateur)
+    , fenetres_(fenetres)
 {}
 
 FeuilleAlerte::~FeuilleAlerte()
@@ -515,7 +517,7 @@ void FeuilleAlerte::montrer()
 {
     fermerFeuille();
     montree_ = Contenu{QUuid::createUuid(), titre, message, action};
-    auto *feuille = new Feuille(page_->window());
+    auto *feuille = new Feuille(page_->window(), fenetres_);
     feuille->setAttribute(Qt::WA_DeleteOnClose);
     auto *disposition = new QVBoxLayout(feuille);
     disposition->setContentsMargins(0, 0, 0, 0);
@@ -567,9 +569,10 @@ void FeuilleAlerte::retirer()
 }
 
 FeuilleAlerte *confirmationMarque(QWidget *page, const QString &titre, const ActionAlerte &action,
-                                  const QString &message, plateforme::Planificateur &planificateur)
+                                  const QString &message, plateforme::Planificateur &planificateur,
+                                  plateforme::GestionnaireFenetres &fenetres)
 {
-    return new FeuilleAlerte(page, titre, message, action, planificateur);
+    return new FeuilleAlerte(page, titre, message, action, planificateur, fenetres);
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "Corvane/Socle/Confirmation.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QAbstractButton>
@@ -184,8 +185,8 @@ public:
     // Le rayon des coins du voile.
     static constexpr int rayon = 12;
 
-    // Prend la carte.
-    explicit FenetreAlerte(CarteAlerte *carte, QWidget *parent = nullptr);
+    // Prend la carte. Le système de fenêtres doit survivre au panneau.
+    FenetreAlerte(CarteAlerte *carte, plateforme::GestionnaireFenetres &fenetres, QWidget *parent = nullptr);
 
     CarteAlerte *carte() const { return carte_; }
 
@@ -204,7 +205,8 @@ public:
     // Montre la confirmation et attend la réponse : vrai seulement quand le bouton qui agit a été cliqué.
     // Le clavier ne confirme jamais : Entrée, Entrée du pavé et Échap répondent non, toute autre touche est
     // avalée. Faux tout de suite quand une autre confirmation est déjà ouverte.
-    static bool confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur);
+    static bool confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur,
+                          plateforme::GestionnaireFenetres &fenetres);
     static bool ouverte() { return ouverte_; }
 
     // Au centre de l'écran sous la souris (à défaut l'écran principal), dans sa partie visible.
@@ -220,6 +222,7 @@ protected:
 
 private:
     CarteAlerte *carte_;
+    plateforme::GestionnaireFenetres &fenetres_;
     static inline bool ouverte_ = false;
 };
 
@@ -239,9 +242,9 @@ public:
         ActionAlerte action;
     };
 
-    // La page et le planificateur doivent survivre à la feuille.
+    // La page, le planificateur et le système de fenêtres doivent survivre à la feuille.
     FeuilleAlerte(QWidget *page, QString titre, QString message, ActionAlerte action,
-                  plateforme::Planificateur &planificateur);
+                  plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres);
     ~FeuilleAlerte() override;
 
     // Les valeurs que prendra la prochaine carte.
@@ -267,6 +270,7 @@ private:
 
     QWidget *page_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
     bool presentee_ = false;
     std::optional<Contenu> montree_;
     QPointer<QDialog> feuille_;
@@ -274,6 +278,7 @@ private:
 
 // Attache à la page une feuille de confirmation de cette action.
 FeuilleAlerte *confirmationMarque(QWidget *page, const QString &titre, const ActionAlerte &action,
-                                  const QString &message, plateforme::Planificateur &planificateur);
+                                  const QString &message, plateforme::Planificateur &planificateur,
+                                  plateforme::GestionnaireFenetres &fenetres);
 
 } // namespace corvane

@@ -1,7 +1,5 @@
 #include "Corvane/Socle/Feuille.h"
 
-#include "Plateforme/GestionnaireFenetres.h"
-
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -9,9 +7,10 @@
 
 namespace corvane {
 
-Feuille::Feuille(QWidget *fenetre)
+Feuille::Feuille(QWidget *fenetre, plateforme::GestionnaireFenetres &fenetres)
     // Un titre et de quoi la fermer, rien pour l'agrandir : le gestionnaire n'offre que ce que disent ces indications.
     : QDialog(fenetre, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , fenetres_(fenetres)
 {
     setWindowModality(Qt::WindowModal);
 }
@@ -19,7 +18,7 @@ Feuille::Feuille(QWidget *fenetre)
 void Feuille::showEvent(QShowEvent *evenement)
 {
     // Avant chaque affichage : le gestionnaire efface ces états quand la fenêtre se retire.
-    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
+    fenetres_.horsDesListes(winId());
     QDialog::showEvent(evenement);
 }
 

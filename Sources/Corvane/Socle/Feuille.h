@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plateforme/GestionnaireFenetres.h"
+
 #include <QDialog>
 
 namespace corvane {
@@ -11,11 +13,15 @@ namespace corvane {
 class Feuille : public QDialog
 {
 public:
-    explicit Feuille(QWidget *fenetre);
+    // Le système de fenêtres doit survivre à la feuille.
+    Feuille(QWidget *fenetre, plateforme::GestionnaireFenetres &fenetres);
 
 protected:
     void showEvent(QShowEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
+
+private:
+    plateforme::GestionnaireFenetres &fenetres_;
 };
 
 } // namespace corvane

@@ -35,6 +35,7 @@
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/DisquesSimules.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -1342,6 +1343,25 @@ TEST(Delegue, GarderLaTouchePartageeFermeLAvis)
     tourner();
     EXPECT_TRUE(avis.isNull());
     EXPECT_EQ(d.raccourci().actuel(), Raccourci::parDefaut());
+}
+
+// Les fenêtres de passage du programme demandent au système de fenêtres du lot choisi au démarrage.
+TEST(Delegue, LesFenetresDePassageDemandentAuSystemeDeFenetresDuLot)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::partagee);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    const auto &fenetres = static_cast<const plateforme::GestionnaireFenetresSimule &>(*banc.systeme.fenetres);
+    ASSERT_NE(d.fenetrePartage(), nullptr);
+    EXPECT_TRUE(fenetres.fenetresHorsDesListes().contains(quint64(d.fenetrePartage()->winId())));
+    d.controleur().afficher();
+    EXPECT_TRUE(fenetres.fenetresHorsDesListes().contains(quint64(d.controleur().panneau().winId())));
+    EXPECT_EQ(fenetres.retoursTus(), 1);
+    d.controleur().masquer();
+    EXPECT_EQ(fenetres.retoursTus(), 0);
+    tourner();
 }
 
 TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)

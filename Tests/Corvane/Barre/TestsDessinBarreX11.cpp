@@ -15,6 +15,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QBackingStore>
@@ -182,8 +183,9 @@ protected:
     plateforme::SourceIconesSimulee source;
     Icones icones{source};
     plateforme::ActivationX11 activation;
+    plateforme::GestionnaireFenetresX11 fenetres;
     std::unique_ptr<ControleurBarre> controleur = std::make_unique<ControleurBarre>(
-        barre.modele, [](std::optional<OngletReglages>) {}, activation);
+        barre.modele, [](std::optional<OngletReglages>) {}, activation, fenetres);
     std::optional<quint32> composition;
 };
 

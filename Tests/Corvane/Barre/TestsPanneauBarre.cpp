@@ -9,6 +9,7 @@
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QApplication>
@@ -40,9 +41,10 @@ protected:
     RemplacementLocalisation francais{LangueInterface::fr};
     PiloteBarre barre;
     plateforme::ActivationSimulee activation;
+    plateforme::GestionnaireFenetresSimule fenetres;
     QList<std::optional<OngletReglages>> reglages;
     ControleurBarre controleur{barre.modele, [this](std::optional<OngletReglages> onglet) { reglages.append(onglet); },
-                               activation};
+                               activation, fenetres};
 
     void SetUp() override { activation.active = 4242; }
 
@@ -524,6 +526,7 @@ TEST_F(PanneauDeLaBarre, ChaqueExpositionVaAQt)
 {
     struct Panneau : PanneauBarre
     {
+        using PanneauBarre::PanneauBarre;
         bool recopiee(int y, int hauteur, int suivantes = 0)
         {
             xcb_expose_event_t expose{};
@@ -536,7 +539,7 @@ TEST_F(PanneauDeLaBarre, ChaqueExpositionVaAQt)
             qintptr resultat = 0;
             return !nativeEvent("xcb_generic_event_t", &expose, &resultat);
         }
-    } p;
+    } p{fenetres};
     p.show();
     p.definirHauteurVisible(500);
     EXPECT_TRUE(p.recopiee(60, 440)) << "la part découverte";

@@ -7,6 +7,7 @@
 #include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
@@ -99,9 +100,10 @@ protected:
     RemplacementLocalisation francais{LangueInterface::fr};
     essais::PiloteBarre barre;
     plateforme::ActivationX11 activation;
+    plateforme::GestionnaireFenetresX11 fenetres;
     QList<std::optional<OngletReglages>> reglages;
     std::unique_ptr<ControleurBarre> controleur = std::make_unique<ControleurBarre>(
-        barre.modele, [this](std::optional<OngletReglages> onglet) { reglages.append(onglet); }, activation);
+        barre.modele, [this](std::optional<OngletReglages> onglet) { reglages.append(onglet); }, activation, fenetres);
     QProcess autre;
     QProcess troisieme;
     quint64 fenetreAutre = 0;
@@ -320,7 +322,9 @@ protected:
 TEST_F(FenetresDePassage, LAlerteResteHorsDeLaBarreDesTaches)
 {
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresX11 fenetres;
     FenetreAlerte alerte(FenetreAlerte::carte(
-        Confirmation{u"Éteindre ?"_s, u"Tout se ferme."_s, u"Éteindre"_s}, [](bool) {}, temps));
+                             Confirmation{u"Éteindre ?"_s, u"Tout se ferme."_s, u"Éteindre"_s}, [](bool) {}, temps),
+                         fenetres);
     verifier(alerte);
 }

@@ -112,6 +112,6 @@ TEST_F(FocusVisible, DansLaFicheDUneRegle)
     VueEditeurRegle fiche(
         EditeurRegle(rangeur->reglages().regles.constFirst(), rangeur->ecrans()),
         [source](const QStringList &enPlus) { return ChoixAppli::proposees(*source, enPlus); },
-        [](const RegleGrille &) {});
+        [](const RegleGrille &) {}, *systeme.fenetres);
     EXPECT_EQ(focusInvisibles(fiche), QStringList{});
 }

@@ -8,6 +8,7 @@
 #include "Corvane/MisesAJour/VueVersionPrete.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ class PanneauMontre : public testing::Test
 protected:
     std::unique_ptr<PanneauMiseAJour> panneau(QWidget *contenu, bool cliquable, SourceChangements *changements)
     {
-        auto un = std::make_unique<PanneauMiseAJour>(contenu, cliquable, changements, temps);
+        auto un = std::make_unique<PanneauMiseAJour>(contenu, cliquable, changements, temps, fenetres);
         un->montrer();
         QCoreApplication::processEvents();
         return un;
@@ -84,6 +85,7 @@ protected:
 
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresSimule fenetres;
 };
 
 TEST_F(PanneauMontre, ChaqueCarteEnHautADroiteDuPremierEcran)
@@ -383,7 +385,7 @@ TEST_F(PanneauMontre, UnPanneauCliquableOuNon)
 TEST_F(PanneauMontre, MontreParUnTempsPuisFermeEtApres)
 {
     int apres = 0;
-    PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps);
+    PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps, fenetres);
     un.montrer(std::nullopt, 6.0, [&] { ++apres; });
     temps.avancer(6s);
     EXPECT_TRUE(un.isVisible());
@@ -401,7 +403,7 @@ TEST_F(PanneauMontre, ApresVientMemeQuandLePanneauALache)
 {
     int apres = 0;
     auto un = std::make_unique<PanneauMiseAJour>(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false,
-                                                 nullptr, temps);
+                                                 nullptr, temps, fenetres);
     un->montrer(std::nullopt, 6.0, [&] { ++apres; });
     un.reset();
     temps.avancer(6350ms);
@@ -411,7 +413,7 @@ TEST_F(PanneauMontre, ApresVientMemeQuandLePanneauALache)
 TEST_F(PanneauMontre, SansDureeIlResteEtApresNeVientJamais)
 {
     int apres = 0;
-    PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps);
+    PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps, fenetres);
     un.montrer(std::nullopt, std::nullopt, [&] { ++apres; });
     temps.avancer(24h);
     EXPECT_TRUE(un.isVisible());
@@ -421,7 +423,7 @@ TEST_F(PanneauMontre, SansDureeIlResteEtApresNeVientJamais)
 
 TEST_F(PanneauMontre, DansUnCadreDonne)
 {
-    PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps);
+    PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps, fenetres);
     const QRectF cadre(40, 50, un.width(), un.height());
     un.montrer(cadre);
     EXPECT_EQ(un.geometry(), cadre.toRect());

@@ -5,6 +5,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/CadreMisesAJourSimule.h"
 #include "Plateforme/Simule/EspaceTravailSimule.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Simule/TransportSimule.h"
 
@@ -100,7 +101,8 @@ protected:
     plateforme::TempsVirtuel temps;
     plateforme::TransportSimule transport{temps};
     plateforme::EspaceTravailSimule bureau;
-    PiloteMisesAJour pilote{temps, transport, bureau};
+    plateforme::GestionnaireFenetresSimule fenetres;
+    PiloteMisesAJour pilote{temps, transport, bureau, fenetres};
     VersionMontree issueVersion = VersionMontree::panneau;
     QStringList evenements;
     QList<std::pair<quint64, quint64>> progressions;

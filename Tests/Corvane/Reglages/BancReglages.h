@@ -4,6 +4,7 @@
 #include "Corvane/Reglages/EtatReglages.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -29,6 +30,8 @@ public:
     plateforme::TouchesGlobalesSimulees touches;
     plateforme::SessionSimulee session;
     plateforme::ClavierSimule clavier;
+    // Les touches reçues portent les codes du serveur X : ceux que traduit le jumeau de X11, même hors écran.
+    plateforme::GestionnaireFenetresX11 fenetres;
     corvane::RaccourciGlobal global{touches, [] {}};
     // Ce que l'état a demandé à la touche d'ouverture : les touches à enregistrer, les retraits.
     QList<corvane::Raccourci> appliques;
@@ -49,7 +52,8 @@ public:
                 ++suspensions;
                 global.retirer();
             },
-            repli, corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, maison.path()});
+            repli,
+            corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres, {}, maison.path()});
         return *etat;
     }
 

@@ -349,7 +349,7 @@ TEST_F(EtatReglagesTest, UneTouchePartageePublieLAvisAvecUnRepliLibre)
         RaccourciGlobal partage(registre, [] {});
         EtatReglages local(
             c.cle, [&](const Raccourci &cle) { return partage.enregistrer(cle); }, [] {}, optionEspace,
-            EtatReglages::Dependances{temps, temps, registre, session, clavier, {}, maison.path()});
+            EtatReglages::Dependances{temps, temps, registre, session, clavier, fenetres, {}, maison.path()});
         QSignalSpy avis(&local, &EtatReglages::aidePartageChange);
         EXPECT_EQ(local.reprendre(), IssueRaccourci::partage()) << c.nom;
         ASSERT_TRUE(local.aidePartage()) << c.nom;
@@ -468,7 +468,7 @@ TEST_F(EtatReglagesTest, LAccesCompletEstLaLectureDuDossierPersonnel)
     EXPECT_TRUE(etat->accesComplet());
     EtatReglages sansDossier(
         optionEspace, [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {}, optionEspace,
-        EtatReglages::Dependances{temps, temps, touches, session, clavier, {}, maison.filePath(u"absent"_s)});
+        EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres, {}, maison.filePath(u"absent"_s)});
     EXPECT_FALSE(sansDossier.accesComplet());
 }
 

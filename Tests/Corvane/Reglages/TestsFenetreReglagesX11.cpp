@@ -136,7 +136,7 @@ TEST_F(ReglagesSurX, FermeePuisRouverteElleResteOuOnLAMise)
 // pas de second bouton dans la barre des tâches. Échap ferme la feuille d'abord, puis la fenêtre ; Ctrl+W aussi.
 TEST_F(ReglagesSurX, LesFeuillesRestentHorsDeLaBarreDesTachesEtEchapFermeDAbordLaFeuille)
 {
-    HoteFenetre hote(fenetre.get());
+    HoteFenetre hote(fenetre.get(), banc.fenetres);
     auto *champ = new QLineEdit;
     int finies = 0;
     const HoteFeuilles::Jeton jeton = hote.commencer(champ, [&finies](HoteFeuilles::Jeton) { ++finies; });

@@ -4,6 +4,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/PresentateurFiche.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
@@ -223,7 +224,8 @@ TEST(PresentateurFenetre, LaVraieFenetreMontreUneFeuilleModalePourElleSeule)
     QWidget fenetre;
     fenetre.resize(400, 300);
     fenetre.show();
-    HoteFenetre hote(&fenetre);
+    plateforme::GestionnaireFenetresSimule fenetres;
+    HoteFenetre hote(&fenetre, fenetres);
     QList<HoteFeuilles::Jeton> finies;
     const HoteFeuilles::Jeton jeton =
         hote.commencer(new QLabel(u"contenu"_s), [&](HoteFeuilles::Jeton fin) { finies.append(fin); });
@@ -259,7 +261,8 @@ TEST(PresentateurFenetre, LaFeuillePorteSonTitreEtRendLeClavier)
     fenetre.show();
     ouvrant->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(fenetre.focusWidget(), ouvrant);
-    HoteFenetre hote(&fenetre);
+    plateforme::GestionnaireFenetresSimule fenetres;
+    HoteFenetre hote(&fenetre, fenetres);
     auto *contenu = new QLabel(u"contenu"_s);
     contenu->setWindowTitle(u"Nouveau raccourci"_s);
     const HoteFeuilles::Jeton jeton = hote.commencer(contenu, [](HoteFeuilles::Jeton) {});

@@ -2,6 +2,7 @@
 #include "Corvane/Socle/IconeProgramme.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QApplication>
@@ -237,7 +238,7 @@ protected:
             ASSERT_NE(alerte, nullptr);
             gestes(*alerte);
         });
-        return FenetreAlerte::confirmer(question, temps);
+        return FenetreAlerte::confirmer(question, temps, fenetres);
     }
     static void touche(FenetreAlerte &alerte, int code, bool repetee = false)
     {
@@ -247,6 +248,7 @@ protected:
 
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresSimule fenetres;
     const corvane::Confirmation question{u"Éteindre l'ordinateur ?"_s, u"Les applications ouvertes vont se fermer."_s,
                                          u"Éteindre"_s};
 };
@@ -290,7 +292,7 @@ TEST_F(Confirmation, AnnulerRepondNonEtUneSecondeQuestionEstRefusee)
     bool seconde = true;
     EXPECT_FALSE(confirmer([&](FenetreAlerte &alerte) {
         // Une autre confirmation pendant que celle-ci est ouverte : non, sans second panneau.
-        seconde = FenetreAlerte::confirmer(question, temps);
+        seconde = FenetreAlerte::confirmer(question, temps, fenetres);
         temps.avancer(1s);
         QTest::mouseClick(alerte.carte()->boutonAnnuler(), Qt::LeftButton);
     }));
@@ -315,11 +317,12 @@ protected:
 
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresSimule fenetres;
     QWidget page;
     int supprimes = 0;
     FeuilleAlerte *feuille = confirmationMarque(&page, u"Supprimer l'espace « Travail » ?"_s,
                                                 ActionAlerte{u"Supprimer"_s, true, [this] { ++supprimes; }},
-                                                u"Cette action est définitive."_s, temps);
+                                                u"Cette action est définitive."_s, temps, fenetres);
 };
 
 TEST_F(Feuille, LaCarteGardeLesTextesDuMomentOuElleAEteDemandee)
@@ -377,9 +380,12 @@ TEST(CarteAlerte, LImageEstLIconeDuProgramme)
 {
     RemplacementLocalisation francais(LangueInterface::fr);
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresSimule fenetres;
     FenetreAlerte fenetre(FenetreAlerte::carte(
-        corvane::Confirmation{u"Éteindre le Mac ?"_s, u"Les applications ouvertes vont se fermer."_s, u"Éteindre"_s},
-        [](bool) {}, temps));
+                              corvane::Confirmation{u"Éteindre le Mac ?"_s,
+                                                    u"Les applications ouvertes vont se fermer."_s, u"Éteindre"_s},
+                              [](bool) {}, temps),
+                          fenetres);
     fenetre.show();
     QApplication::processEvents();
     const QImage image = fenetre.grab().toImage().convertToFormat(QImage::Format_ARGB32);

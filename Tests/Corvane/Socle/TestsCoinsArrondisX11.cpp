@@ -14,6 +14,7 @@
 #include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <QGuiApplication>
@@ -145,6 +146,7 @@ protected:
 
     RemplacementLocalisation francais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresX11 fenetres;
     std::optional<quint32> selectionComposition;
 };
 
@@ -152,7 +154,7 @@ protected:
 
 TEST_F(CoinsSansComposition, LaBarre)
 {
-    PanneauBarre barre;
+    PanneauBarre barre(fenetres);
     barre.definirContenu(ControleurBarre::fond(new QWidget));
     barre.move(200, 150);
     barre.definirHauteurVisible(120);
@@ -161,7 +163,8 @@ TEST_F(CoinsSansComposition, LaBarre)
 
 TEST_F(CoinsSansComposition, LaCarteDesMisesAJour)
 {
-    PanneauMiseAJour carte(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps);
+    PanneauMiseAJour carte(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps,
+                           fenetres);
     carte.move(300, 300);
     essayer(carte, carte.size(), PanneauBarre::rayon, "mises-a-jour");
 }
@@ -169,7 +172,8 @@ TEST_F(CoinsSansComposition, LaCarteDesMisesAJour)
 TEST_F(CoinsSansComposition, UnAvis)
 {
     FenetreAlerte avis(FenetreAlerte::avis(
-        u"Impossible d'ouvrir « Wikipédia »"_s, u"Rien ne l'ouvre."_s, [] {}, temps));
+                           u"Impossible d'ouvrir « Wikipédia »"_s, u"Rien ne l'ouvre."_s, [] {}, temps),
+                       fenetres);
     avis.move(400, 200);
     essayer(avis, avis.size(), FenetreAlerte::rayon, "avis");
 }

@@ -15,13 +15,10 @@ using namespace corvane;
 
 namespace {
 
-// Les fenêtres de passage demandent au système de fenêtres par son port : le jumeau simulé garde les demandes.
+// Les fenêtres de passage demandent au système de fenêtres qu'on leur donne : le jumeau simulé garde les demandes.
 class FenetresPassageres : public testing::Test
 {
 protected:
-    FenetresPassageres() { plateforme::GestionnaireFenetres::remplacer(&fenetres); }
-    ~FenetresPassageres() override { plateforme::GestionnaireFenetres::remplacer(nullptr); }
-
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
     plateforme::GestionnaireFenetresSimule fenetres;
@@ -31,7 +28,7 @@ TEST_F(FenetresPassageres, UneFeuilleSeTientHorsDesListesAChaqueAffichage)
 {
     QWidget page;
     page.show();
-    corvane::Feuille feuille(&page);
+    corvane::Feuille feuille(&page, fenetres);
     feuille.show();
     feuille.hide();
     feuille.show();
@@ -41,7 +38,7 @@ TEST_F(FenetresPassageres, UneFeuilleSeTientHorsDesListesAChaqueAffichage)
 
 TEST_F(FenetresPassageres, LaBarreMontreeTaitLesFauxRetoursDuClavierEtLitLeServeur)
 {
-    PanneauBarre barre;
+    PanneauBarre barre(fenetres);
     EXPECT_EQ(barre.clavierSelonLeServeur(), std::nullopt);
     barre.show();
     EXPECT_EQ(fenetres.fenetresHorsDesListes(), QList<quint64>{quint64(barre.winId())});
@@ -77,7 +74,8 @@ TEST_P(CoinsDUneCarte, DecoupesSeulementSansComposition)
 {
     fenetres.composition = GetParam().composition;
     FenetreAlerte alerte(FenetreAlerte::avis(
-        u"Titre"_s, u"Texte"_s, [] {}, temps));
+                             u"Titre"_s, u"Texte"_s, [] {}, temps),
+                         fenetres);
     alerte.show();
     EXPECT_EQ(fenetres.fenetresHorsDesListes(), QList<quint64>{quint64(alerte.winId())});
     EXPECT_EQ(alerte.mask(), GetParam().decoupee

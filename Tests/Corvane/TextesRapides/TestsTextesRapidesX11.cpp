@@ -12,6 +12,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -229,9 +230,10 @@ TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePa
 
     essais::PiloteBarre pilote;
     plateforme::ActivationX11 activation;
+    plateforme::GestionnaireFenetresX11 fenetres;
     ControleurBarre barre(
-        pilote.modele, [](std::optional<OngletReglages>) {}, activation);
-    auto *page = new VueReglagesTextesRapides(*magasin, temps, {});
+        pilote.modele, [](std::optional<OngletReglages>) {}, activation, fenetres);
+    auto *page = new VueReglagesTextesRapides(*magasin, temps, fenetres, {});
     FenetreSimple reglages(u"Réglages de Pimlet"_s, page);
     // Montrés, puis un clic dans le champ, comme la main de l'utilisateur : le gestionnaire leur donne le clavier.
     const auto dansLesReglages = [&](const std::function<QLineEdit *()> &champ) -> QLineEdit * {

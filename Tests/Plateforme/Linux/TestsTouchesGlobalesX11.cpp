@@ -4,6 +4,7 @@
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 #include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
@@ -230,10 +231,11 @@ TEST_F(TouchesGlobalesSurX, LEnregistrementPrendLaToucheTapeeDansUneFenetreEtLEn
     TempsVirtuel temps;
     SessionSimulee session;
     ClavierSimule clavier;
+    GestionnaireFenetresX11 fenetres;
     EtatReglages etat(
         controleOptionK, [this](const Raccourci &cle) { return global->enregistrer(cle); },
         [this] { global->retirer(); }, Raccourci::parDefaut(),
-        EtatReglages::Dependances{temps, temps, *touches, session, clavier});
+        EtatReglages::Dependances{temps, temps, *touches, session, clavier, fenetres});
     ASSERT_EQ(etat.reprendre(), IssueRaccourci::enregistre());
 
     QLineEdit champ;

@@ -118,12 +118,13 @@ Qt::KeyboardModifier modificateurDeLaTouche(int touche)
 } // namespace
 
 ControleurBarre::ControleurBarre(ModeleBarre &modele, std::function<void(std::optional<OngletReglages>)> ouvrirReglages,
-                                 plateforme::Activation &activation, QObject *parent)
+                                 plateforme::Activation &activation, plateforme::GestionnaireFenetres &fenetres,
+                                 QObject *parent)
     : QObject(parent)
     , modele_(modele)
     , ouvrirReglages_(std::move(ouvrirReglages))
     , activation_(activation)
-    , panneau_(std::make_unique<PanneauBarre>())
+    , panneau_(std::make_unique<PanneauBarre>(fenetres))
     , vue_(new VueBarre(modele))
 {
     // La vue ne redimensionne jamais le panneau : seuls `placer` et `ajusterHauteur` posent son cadre.

@@ -25,9 +25,10 @@ class ControleurBarre : public QObject
     Q_OBJECT
 
 public:
-    // Le modèle et l'activation doivent survivre au contrôleur.
+    // Le modèle, l'activation et le système de fenêtres doivent survivre au contrôleur.
     ControleurBarre(ModeleBarre &modele, std::function<void(std::optional<OngletReglages>)> ouvrirReglages,
-                    plateforme::Activation &activation, QObject *parent = nullptr);
+                    plateforme::Activation &activation, plateforme::GestionnaireFenetres &fenetres,
+                    QObject *parent = nullptr);
     ~ControleurBarre() override;
 
     void afficher();

@@ -14,8 +14,9 @@ namespace corvane {
 
 static_assert(PanneauBarre::hauteurFenetre == int(Mesures::hauteurMax));
 
-PanneauBarre::PanneauBarre()
+PanneauBarre::PanneauBarre(plateforme::GestionnaireFenetres &fenetres)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , fenetres_(fenetres)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("barre"));
@@ -54,7 +55,7 @@ std::optional<bool> PanneauBarre::clavierSelonLeServeur() const
 {
     if (!testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    return plateforme::GestionnaireFenetres::actuel().aLeClavier(winId());
+    return fenetres_.aLeClavier(winId());
 }
 
 void PanneauBarre::definirContenu(QWidget *contenu)
@@ -94,16 +95,15 @@ void PanneauBarre::changeEvent(QEvent *evenement)
 
 void PanneauBarre::showEvent(QShowEvent *evenement)
 {
-    plateforme::GestionnaireFenetres::actuel().horsDesListes(winId());
-    if (const bool decouper = !plateforme::GestionnaireFenetres::actuel().compositionActive();
-        decouper != coinsDecoupes_) {
+    fenetres_.horsDesListes(winId());
+    if (const bool decouper = !fenetres_.compositionActive(); decouper != coinsDecoupes_) {
         coinsDecoupes_ = decouper;
         appliquerForme();
     }
     // Tant que la barre est montrée, le faux retour du clavier vers une autre de nos fenêtres, quand la touche
     // d'ouverture est relâchée, est tu.
     if (!retoursTus_)
-        retoursTus_ = plateforme::GestionnaireFenetres::actuel().taireRetoursDuClavier(winId());
+        retoursTus_ = fenetres_.taireRetoursDuClavier(winId());
     QWidget::showEvent(evenement);
 }
 
@@ -123,7 +123,7 @@ void PanneauBarre::resizeEvent(QResizeEvent *evenement)
 
 bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)
 {
-    if (plateforme::GestionnaireFenetres::actuel().donneLeClavier(type, message))
+    if (fenetres_.donneLeClavier(type, message))
         Q_EMIT clavierDonneParLeServeur();
     return QWidget::nativeEvent(type, message, resultat);
 }

@@ -30,7 +30,8 @@ public:
     // Le rayon des coins du fond.
     static constexpr int rayon = 16;
 
-    PanneauBarre();
+    // Le système de fenêtres doit survivre au panneau.
+    explicit PanneauBarre(plateforme::GestionnaireFenetres &fenetres);
     ~PanneauBarre() override;
 
     // La hauteur montrée, du haut de la fenêtre ; le contenu l'occupe. Au plus `hauteurFenetre`.
@@ -68,6 +69,7 @@ private:
     // La profondeur des mises en page emboîtées de la barre, et de la marge.
     static constexpr int passesMiseEnPage = 6;
 
+    plateforme::GestionnaireFenetres &fenetres_;
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
     bool coinsDecoupes_ = false;

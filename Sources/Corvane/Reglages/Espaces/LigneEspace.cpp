@@ -48,7 +48,8 @@ private:
 } // namespace
 
 LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours, std::function<void()> supprimer,
-                         plateforme::Planificateur &planificateur, QWidget *parent)
+                         plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres,
+                         QWidget *parent)
     : QWidget(parent)
     , rangeur_(rangeur)
     , modele_(std::make_unique<ModeleLigneEspace>(rangeur, setup, VueReglagesEspaces::toutDeplier,
@@ -62,7 +63,7 @@ LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours,
     , pile_(new QVBoxLayout(this))
     , feuilleOubli_(confirmationMarque(this, ModeleLigneEspace::titreOubli(),
                                        ActionAlerte{Localisation::texte(u"Oublier"), true, [] {}}, QString(),
-                                       planificateur))
+                                       planificateur, fenetres))
 {
     pile_->setContentsMargins(16, 12, 12, 12);
     pile_->setSpacing(10);

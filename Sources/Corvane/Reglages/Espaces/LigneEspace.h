@@ -13,8 +13,9 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace plateforme {
+class GestionnaireFenetres;
 class Planificateur;
-}
+} // namespace plateforme
 
 namespace corvane {
 
@@ -34,8 +35,10 @@ class LigneEspace : public QWidget
     Q_OBJECT
 
 public:
+    // Le planificateur et le système de fenêtres doivent survivre à la ligne.
     LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours, std::function<void()> supprimer,
-                plateforme::Planificateur &planificateur, QWidget *parent = nullptr);
+                plateforme::Planificateur &planificateur, plateforme::GestionnaireFenetres &fenetres,
+                QWidget *parent = nullptr);
     // Le champ s'en va : son nom s'applique comme sur Entrée.
     ~LigneEspace() override;
 

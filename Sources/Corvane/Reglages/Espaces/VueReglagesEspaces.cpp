@@ -101,9 +101,9 @@ VueReglagesEspaces::VueReglagesEspaces(PortRangeur &rangeur, EtatReglages &etat,
     , etat_(etat)
     , modele_(rangeur, etat, [] { QApplication::beep(); })
     , pile_(new QVBoxLayout(this))
-    , feuilleSuppression_(confirmationMarque(this, QString(),
-                                             ActionAlerte{Localisation::texte(u"Supprimer"), true, [] {}},
-                                             ModeleReglagesEspaces::messageSuppression(), etat.planificateur()))
+    , feuilleSuppression_(
+          confirmationMarque(this, QString(), ActionAlerte{Localisation::texte(u"Supprimer"), true, [] {}},
+                             ModeleReglagesEspaces::messageSuppression(), etat.planificateur(), etat.fenetres()))
 {
     pile_->setContentsMargins(0, 0, 0, 0);
     pile_->setSpacing(14);
@@ -260,7 +260,7 @@ void VueReglagesEspaces::refaireListe()
                     feuilleSuppression_->titre = modele_.titreSuppression();
                     feuilleSuppression_->definirPresentee(true);
                 },
-                etat_.planificateur());
+                etat_.planificateur(), etat_.fenetres());
             lignes_.insert(setup.id, ligne);
         }
         liste_->addWidget(ligne);

@@ -183,8 +183,9 @@ void PasFiche::montrer(const QString &libelle, qint64 valeur)
 // --- VueEditeurRegle
 
 VueEditeurRegle::VueEditeurRegle(EditeurRegle editeur, Proposer proposer,
-                                 std::function<void(const RegleGrille &)> enregistrer, QWidget *parent)
-    : Feuille(parent)
+                                 std::function<void(const RegleGrille &)> enregistrer,
+                                 plateforme::GestionnaireFenetres &fenetres, QWidget *parent)
+    : Feuille(parent, fenetres)
     , editeur_(std::move(editeur))
     , proposer_(std::move(proposer))
     , rendre_(std::move(enregistrer))

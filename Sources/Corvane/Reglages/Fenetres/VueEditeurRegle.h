@@ -68,8 +68,9 @@ public:
     // Assez pour le modèle de Telegram (six cases) sans défilement, avec les contrôles d'ici et leur anneau.
     static constexpr int hauteurMax = 720;
 
+    // Le système de fenêtres doit survivre à la fiche.
     VueEditeurRegle(EditeurRegle editeur, Proposer proposer, std::function<void(const RegleGrille &)> enregistrer,
-                    QWidget *parent = nullptr);
+                    plateforme::GestionnaireFenetres &fenetres, QWidget *parent = nullptr);
     ~VueEditeurRegle() override;
 
     const EditeurRegle &editeur() const { return editeur_; }

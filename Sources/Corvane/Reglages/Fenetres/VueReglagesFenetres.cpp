@@ -382,7 +382,7 @@ void VueReglagesFenetres::ouvrirFiche()
     EditeurRegle editeur(*modele_.regleEditee(), modele_.rangeur().ecrans());
     auto *fiche = new VueEditeurRegle(
         std::move(editeur), actions_.proposer, [this](const RegleGrille &regle) { modele_.enregistrer(regle); },
-        window());
+        etat_.fenetres(), window());
     fiche->setAttribute(Qt::WA_DeleteOnClose);
     connect(fiche, &QDialog::finished, this, [this] { modele_.fermerFiche(); });
     fiche_ = fiche;

@@ -166,10 +166,11 @@ void PiedListeRaccourcis::paintEvent(QPaintEvent *)
 // --- ListeRaccourcis
 
 ListeRaccourcis::ListeRaccourcis(ModeleRaccourcis &modele, Icones *icones, plateforme::Planificateur &planificateur,
-                                 QWidget *parent)
+                                 plateforme::GestionnaireFenetres &fenetres, QWidget *parent)
     : QWidget(parent)
     , modele_(modele)
     , planificateur_(planificateur)
+    , fenetres_(fenetres)
     , lignes_(new LignesRaccourcis(modele.raccourcis(), icones, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -271,7 +272,7 @@ void ListeRaccourcis::demanderSuppression(const QUuid &id)
     ActionAlerte action{Localisation::texte(u"Supprimer"), true, [this, id] { modele_.supprimer(id); }};
     const QString message = ModeleRaccourcis::messageSuppression(*raccourci);
     if (!confirmation_) {
-        confirmation_ = confirmationMarque(this, titre, action, message, planificateur_);
+        confirmation_ = confirmationMarque(this, titre, action, message, planificateur_, fenetres_);
     } else {
         confirmation_->titre = titre;
         confirmation_->message = message;
@@ -283,17 +284,20 @@ void ListeRaccourcis::demanderSuppression(const QUuid &id)
 // --- VueReglagesRaccourcis
 
 VueReglagesRaccourcis::VueReglagesRaccourcis(Raccourcis &raccourcis, Icones *icones,
-                                             plateforme::Planificateur &planificateur, QString maison, QWidget *parent)
+                                             plateforme::Planificateur &planificateur,
+                                             plateforme::GestionnaireFenetres &fenetres, QString maison,
+                                             QWidget *parent)
     : QWidget(parent)
     , modele_(std::make_unique<ModeleRaccourcis>(raccourcis, std::move(maison)))
     , planificateur_(planificateur)
+    , fenetres_(fenetres)
 {
     setObjectName(u"VueReglagesRaccourcis"_s);
     setAcceptDrops(true);
     pile_ = new QVBoxLayout(this);
     pile_->setContentsMargins(0, 0, 0, 0);
     pile_->setSpacing(14);
-    liste_ = new ListeRaccourcis(*modele_, icones, planificateur_, this);
+    liste_ = new ListeRaccourcis(*modele_, icones, planificateur_, fenetres_, this);
     pile_->addWidget(new GroupeReglages(
         Localisation::texte(u"Vos raccourcis"),
         Localisation::texte(
@@ -337,7 +341,7 @@ void VueReglagesRaccourcis::construireCarte()
         const QString message = Localisation::texte(u"Pimlet lit les réglages d'Alfred sans les modifier. Un mot que "
                                                     u"vous utilisez déjà garde votre raccourci.");
         if (!confirmationImport_) {
-            confirmationImport_ = confirmationMarque(this, titre, action, message, planificateur_);
+            confirmationImport_ = confirmationMarque(this, titre, action, message, planificateur_, fenetres_);
         } else {
             confirmationImport_->titre = titre;
             confirmationImport_->message = message;

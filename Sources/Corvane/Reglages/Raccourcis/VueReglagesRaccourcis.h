@@ -3,6 +3,7 @@
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Raccourcis/ModeleRaccourcis.h"
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QPointer>
@@ -78,10 +79,10 @@ public:
         corbeille
     };
 
-    // Le magasin, le modèle et le planificateur doivent survivre à la liste ; `icones` peut manquer (pas
-    // d'icône alors).
+    // Le magasin, le modèle, le planificateur et le système de fenêtres doivent survivre à la liste ; `icones`
+    // peut manquer (pas d'icône alors).
     ListeRaccourcis(ModeleRaccourcis &modele, Icones *icones, plateforme::Planificateur &planificateur,
-                    QWidget *parent = nullptr);
+                    plateforme::GestionnaireFenetres &fenetres, QWidget *parent = nullptr);
 
     LignesRaccourcis *lignes() const { return lignes_; }
     VueListeReglages *vue() const { return vue_; }
@@ -107,6 +108,7 @@ private:
 
     ModeleRaccourcis &modele_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
     LignesRaccourcis *lignes_ = nullptr;
     VueListeReglages *vue_ = nullptr;
     PiedListeRaccourcis *pied_ = nullptr;
@@ -123,9 +125,10 @@ class VueReglagesRaccourcis : public QWidget
     Q_OBJECT
 
 public:
-    // `maison` : le dossier personnel où chercher les réglages d'Alfred.
+    // `maison` : le dossier personnel où chercher les réglages d'Alfred. Le système de fenêtres doit survivre à
+    // la page.
     VueReglagesRaccourcis(Raccourcis &raccourcis, Icones *icones, plateforme::Planificateur &planificateur,
-                          QString maison, QWidget *parent = nullptr);
+                          plateforme::GestionnaireFenetres &fenetres, QString maison, QWidget *parent = nullptr);
     ~VueReglagesRaccourcis() override;
 
     ModeleRaccourcis &modele() const { return *modele_; }
@@ -153,6 +156,7 @@ private:
 
     std::unique_ptr<ModeleRaccourcis> modele_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
     QVBoxLayout *pile_ = nullptr;
     ListeRaccourcis *liste_ = nullptr;
     DetailLigne *message_ = nullptr;

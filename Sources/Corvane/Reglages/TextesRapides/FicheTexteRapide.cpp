@@ -145,10 +145,12 @@ void ZoneTexte::paintEvent(QPaintEvent *)
 // --- L'éditeur.
 
 FicheTexteRapide::FicheTexteRapide(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
+                                   plateforme::GestionnaireFenetres &fenetres,
                                    std::function<void()> demanderAccessibilite, QWidget *parent)
     : QWidget(parent)
     , modele_(std::make_unique<ModeleFicheTexte>(textesRapides, std::move(demanderAccessibilite)))
     , planificateur_(planificateur)
+    , fenetres_(fenetres)
 {
     setObjectName(u"FicheTexteRapide"_s);
     StyleKit::suivreCharte(this);
@@ -300,7 +302,7 @@ void FicheTexteRapide::suivreSuppression()
     const QString titre = ModeleFicheTexte::titreSuppression();
     const QString message = modele_->messageSuppression();
     if (!confirmation_) {
-        confirmation_ = confirmationMarque(this, titre, action, message, planificateur_);
+        confirmation_ = confirmationMarque(this, titre, action, message, planificateur_, fenetres_);
         connect(confirmation_, &FeuilleAlerte::presenteeChangee, this, [this](bool presentee) {
             if (!presentee)
                 modele_->definirASupprimer(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Reglages/TextesRapides/ModeleFicheTexte.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QList>
@@ -75,10 +76,11 @@ public:
     static constexpr int margeCote = 22;
     static constexpr int largeurMot = 200;
 
-    // Le magasin et le planificateur (la seconde d'attente de la confirmation) doivent survivre à l'éditeur.
-    // `demanderAccessibilite` : après le premier texte rapide enregistré sans la permission.
+    // Le magasin, le planificateur (la seconde d'attente de la confirmation) et le système de fenêtres doivent
+    // survivre à l'éditeur. `demanderAccessibilite` : après le premier texte rapide enregistré sans la permission.
     FicheTexteRapide(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
-                     std::function<void()> demanderAccessibilite = {}, QWidget *parent = nullptr);
+                     plateforme::GestionnaireFenetres &fenetres, std::function<void()> demanderAccessibilite = {},
+                     QWidget *parent = nullptr);
     ~FicheTexteRapide() override;
 
     ModeleFicheTexte &modele() const { return *modele_; }
@@ -106,6 +108,7 @@ private:
 
     std::unique_ptr<ModeleFicheTexte> modele_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
     ChampReglages *mot_ = nullptr;
     ZoneTexte *zone_ = nullptr;
     QWidget *rangees_ = nullptr;

@@ -126,10 +126,12 @@ void CarteAccessibiliteTextes::relire()
 // --- CarteListeEtFiche
 
 CarteListeEtFiche::CarteListeEtFiche(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
+                                     plateforme::GestionnaireFenetres &fenetres,
                                      std::function<void()> demanderAccessibilite, QWidget *parent)
     : QWidget(parent)
     , textesRapides_(textesRapides)
     , planificateur_(planificateur)
+    , fenetres_(fenetres)
     , demanderAccessibilite_(std::move(demanderAccessibilite))
 {
     auto *paire = new QWidget;
@@ -163,7 +165,7 @@ void CarteListeEtFiche::suivreFiche()
     if (!id) {
         nouvelle = new FicheVide(textesRapides_, parent);
     } else {
-        nouvelle = new FicheTexteRapide(textesRapides_, planificateur_, demanderAccessibilite_, parent);
+        nouvelle = new FicheTexteRapide(textesRapides_, planificateur_, fenetres_, demanderAccessibilite_, parent);
     }
     if (fiche_) {
         delete colonnes_->takeAt(1);
@@ -180,6 +182,7 @@ void CarteListeEtFiche::suivreFiche()
 
 VueReglagesTextesRapides::VueReglagesTextesRapides(TextesRapides &textesRapides,
                                                    plateforme::Planificateur &planificateur,
+                                                   plateforme::GestionnaireFenetres &fenetres,
                                                    std::function<void()> ouvrirAccessibilite, QWidget *parent)
     : QWidget(parent)
     , modele_(std::make_unique<ModeleReglagesTextesRapides>(textesRapides, planificateur))
@@ -192,7 +195,7 @@ VueReglagesTextesRapides::VueReglagesTextesRapides(TextesRapides &textesRapides,
     pile->addWidget(accessibilite_);
     message_ = new DetailLigne(QString(), DetailLigne::Ton::erreur, this);
     pile->addWidget(message_);
-    listeEtFiche_ = new CarteListeEtFiche(textesRapides, planificateur, ouvrirAccessibilite, this);
+    listeEtFiche_ = new CarteListeEtFiche(textesRapides, planificateur, fenetres, ouvrirAccessibilite, this);
     pile->addWidget(listeEtFiche_);
     dansLaBarre_ = new CarteDansLaBarre(nullptr);
     pile->addWidget(new CarteReglages({dansLaBarre_}, this));

@@ -2,6 +2,7 @@
 
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/TextesRapides/ModeleReglagesTextesRapides.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QPointer>
@@ -76,7 +77,8 @@ public:
     // Le magasin et le planificateur doivent survivre à la carte ; `demanderAccessibilite` : ce que l'éditeur
     // demande après le premier texte enregistré sans la permission.
     CarteListeEtFiche(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
-                      std::function<void()> demanderAccessibilite, QWidget *parent = nullptr);
+                      plateforme::GestionnaireFenetres &fenetres, std::function<void()> demanderAccessibilite,
+                      QWidget *parent = nullptr);
 
     ListeTextesRapides *liste() const { return liste_; }
     // La colonne de droite du moment : FicheVide sans texte dans l'éditeur, l'éditeur sinon.
@@ -90,6 +92,7 @@ private:
 
     TextesRapides &textesRapides_;
     plateforme::Planificateur &planificateur_;
+    plateforme::GestionnaireFenetres &fenetres_;
     std::function<void()> demanderAccessibilite_;
     DeuxColonnes *colonnes_ = nullptr;
     ListeTextesRapides *liste_ = nullptr;
@@ -106,9 +109,10 @@ class VueReglagesTextesRapides : public QWidget
     Q_OBJECT
 
 public:
-    // Le magasin et le planificateur doivent survivre à la page.
+    // Le magasin, le planificateur et le système de fenêtres doivent survivre à la page.
     VueReglagesTextesRapides(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
-                             std::function<void()> ouvrirAccessibilite, QWidget *parent = nullptr);
+                             plateforme::GestionnaireFenetres &fenetres, std::function<void()> ouvrirAccessibilite,
+                             QWidget *parent = nullptr);
     ~VueReglagesTextesRapides() override;
 
     ModeleReglagesTextesRapides &modele() const { return *modele_; }

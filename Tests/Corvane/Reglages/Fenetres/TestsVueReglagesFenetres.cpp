@@ -152,15 +152,16 @@ TEST_F(PageFenetresTest, UneMargeInfinieSeMontreBorneeEtLaFicheSOuvre)
     ouvrirPage(depart);
     page->modele().editer(regle);
     EditeurRegle editeur(regle, {});
-    VueEditeurRegle fiche(editeur,
-                          [](const QStringList &enPlus) {
-                              QList<ChoixAppli> applis{{u"org.exemple.Notes.desktop"_s, u"Notes"_s}};
-                              for (const QString &appli : enPlus)
-                                  if (appli != u"org.exemple.Notes.desktop")
-                                      applis.append({appli, appli});
-                              return applis;
-                          },
-                          {});
+    VueEditeurRegle fiche(
+        editeur,
+        [](const QStringList &enPlus) {
+            QList<ChoixAppli> applis{{u"org.exemple.Notes.desktop"_s, u"Notes"_s}};
+            for (const QString &appli : enPlus)
+                if (appli != u"org.exemple.Notes.desktop")
+                    applis.append({appli, appli});
+            return applis;
+        },
+        {}, etat.fenetres());
     EXPECT_EQ(fiche.pasMarge()->libelle()->texte(), u"Marge en haut : 300 pixels"_s);
     EXPECT_FALSE(fiche.pasMarge()->plus()->isEnabled());
     EXPECT_TRUE(std::isinf(fiche.editeur().regle.margeHaut));
@@ -183,14 +184,15 @@ TEST_F(PageFenetresTest, UneMargeInfinieSeMontreBorneeEtLaFicheSOuvre)
 TEST_F(PageFenetresTest, LaFicheDuModeleTientSansDefilementEtCoupeLesLongsNomsDUneEllipse)
 {
     const QString longNom = u"Telegram Desktop, la messagerie"_s;
-    VueEditeurRegle fiche(EditeurRegle(RegleGrille::modeleAgentsTelegram(), {}),
-                          [longNom](const QStringList &enPlus) {
-                              QList<ChoixAppli> applis;
-                              for (const QString &appli : enPlus)
-                                  applis.append({appli, appli == Applis::telegramDesktop ? longNom : u"Claude"_s});
-                              return applis;
-                          },
-                          {});
+    VueEditeurRegle fiche(
+        EditeurRegle(RegleGrille::modeleAgentsTelegram(), {}),
+        [longNom](const QStringList &enPlus) {
+            QList<ChoixAppli> applis;
+            for (const QString &appli : enPlus)
+                applis.append({appli, appli == Applis::telegramDesktop ? longNom : u"Claude"_s});
+            return applis;
+        },
+        {}, etat.fenetres());
     fiche.show();
     QCoreApplication::processEvents();
     EXPECT_LE(fiche.height(), VueEditeurRegle::hauteurMax);
@@ -307,7 +309,7 @@ TEST_F(PageFenetresTest, LaPageEntiereDansLesDeuxApparences)
                         applis.append({appli, appli == Applis::telegramDesktop ? u"Telegram"_s : u"Claude"_s});
                     return applis;
                 },
-                {});
+                {}, etat.fenetres());
             fiche.show();
             QCoreApplication::processEvents();
             fiche.grab().save(dossierImages + u"/reglages-fenetres-fiche"_s + suffixe + u".png"_s);

@@ -19,6 +19,7 @@
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 #include "Plateforme/Systeme.h"
 
@@ -46,8 +47,10 @@ protected:
             return;
         ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
         ASSERT_TRUE(dossier.isValid());
-        // Le programme sur le système simulé, sauf ses touches globales, saisies pour de vrai sur ce serveur.
+        // Le programme sur le système simulé, sauf ses touches globales, saisies pour de vrai sur ce serveur, et ses
+        // fenêtres, qui y reçoivent les touches tapées.
         systeme.touchesGlobales = std::make_unique<plateforme::TouchesGlobalesX11>(serveur().affichage().toLocal8Bit());
+        systeme.fenetres = std::make_unique<plateforme::GestionnaireFenetresX11>();
         preferences.definirRaccourci(ctrlAltK);
         systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
         PortApplication::Parametres parametres;

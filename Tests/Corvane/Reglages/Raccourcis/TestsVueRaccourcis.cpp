@@ -79,7 +79,7 @@ protected:
                       std::nullopt);
         tournerVue();
         defilement.setWidgetResizable(true);
-        auto *vue = new VueReglagesRaccourcis(*magasin, nullptr, banc.temps, banc.maison.path());
+        auto *vue = new VueReglagesRaccourcis(*magasin, nullptr, banc.temps, banc.fenetres, banc.maison.path());
         defilement.setWidget(vue);
         defilement.resize(640, 700);
         defilement.show();
@@ -90,7 +90,8 @@ protected:
 
     std::unique_ptr<VueReglagesRaccourcis> page()
     {
-        auto vue = std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.maison.path());
+        auto vue =
+            std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.fenetres, banc.maison.path());
         vue->resize(640, 900);
         vue->show();
         tournerVue();

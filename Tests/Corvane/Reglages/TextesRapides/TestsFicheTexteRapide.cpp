@@ -10,6 +10,7 @@
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ClavierSimule.h"
+#include "Plateforme/Simule/GestionnaireFenetresSimule.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
@@ -49,6 +50,7 @@ protected:
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     QTemporaryDir maison;
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresSimule fenetres;
     plateforme::ClavierSimule clavier;
     plateforme::PressePapiersSimule presse;
     std::shared_ptr<ColleurTexte> colleur = std::make_shared<ColleurTexte>(clavier, presse, temps, temps);
@@ -72,7 +74,7 @@ protected:
         fenetre = std::make_unique<QWidget>();
         auto *pile = new QVBoxLayout(fenetre.get());
         pile->addWidget(new QLineEdit);
-        auto *fiche = new FicheTexteRapide(*magasin, temps);
+        auto *fiche = new FicheTexteRapide(*magasin, temps, fenetres);
         pile->addWidget(fiche, 1);
         fenetre->resize(660, 640);
         fenetre->show();

@@ -13,6 +13,7 @@
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -40,6 +41,7 @@ protected:
     QTemporaryDir dossier;
     plateforme::HorlogeSysteme horloge;
     plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresX11 fenetres;
     std::unique_ptr<plateforme::ClavierX11> clavier;
     std::unique_ptr<plateforme::PressePapiersX11> presse;
     std::shared_ptr<corvane::ColleurTexte> colleur;
@@ -102,7 +104,7 @@ TEST_F(PageTextesSurX, UnTexteFaitDansLaPageSeDeveloppeDansUneAutreApplication)
 {
     // La page, dans une vraie fenêtre, avec le bouton d'en-tête de l'onglet.
     QWidget fenetre;
-    auto *page = new corvane::VueReglagesTextesRapides(*magasin, temps, {}, &fenetre);
+    auto *page = new corvane::VueReglagesTextesRapides(*magasin, temps, fenetres, {}, &fenetre);
     auto *nouveau = new corvane::BoutonNouveauTexteRapide(*magasin, &fenetre);
     auto *disposition = new QVBoxLayout(&fenetre);
     disposition->addWidget(nouveau, 0, Qt::AlignRight);

@@ -37,7 +37,8 @@ protected:
 
     std::unique_ptr<VueReglagesTextesRapides> page(TextesRapides &magasin, bool montrer = true)
     {
-        auto vue = std::make_unique<VueReglagesTextesRapides>(magasin, banc.temps, [this] { ++ouvertures; });
+        auto vue =
+            std::make_unique<VueReglagesTextesRapides>(magasin, banc.temps, banc.fenetres, [this] { ++ouvertures; });
         vue->resize(644, 900);
         if (montrer)
             vue->show();
