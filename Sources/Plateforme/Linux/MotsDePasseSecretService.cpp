@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -213,7 +214,7 @@ public:
     }
 
     // Les éléments de ce service et de ce compte, déverrouillés d'abord ; le déverrouillage est demandé au
-    // besoin. Vide quand il n'y en a pas.
+    // besoin. Introuvable quand il n'y en a pas.
     Issue<Chemins> chercher(const MotsDePasse::Requete &requete)
     {
         const Attributs attributs{{u"server"_s, requete.service}, {u"user"_s, requete.compte}};
@@ -223,7 +224,9 @@ public:
             return {statut, {}};
         const auto ouverts = qdbus_cast<Chemins>(reponse.arguments().at(0));
         const auto verrouilles = qdbus_cast<Chemins>(reponse.arguments().at(1));
-        if (!ouverts.isEmpty() || verrouilles.isEmpty())
+        if (ouverts.isEmpty() && verrouilles.isEmpty())
+            return {MotsDePasse::introuvable, {}};
+        if (!ouverts.isEmpty())
             return {MotsDePasse::reussi, ouverts};
         if (const qint32 statut = deverrouiller(verrouilles); statut != MotsDePasse::reussi)
             return {statut, {}};
@@ -245,9 +248,11 @@ public:
         return MotsDePasse::reussi;
     }
 
-    // Montre l'invite et attend sa fin ; abandonnée, elle vaut un déverrouillage refusé.
+    // Montre l'invite et attend sa fin ; abandonnée, elle vaut un déverrouillage refusé. Sans invite, rien n'attend.
     qint32 suivreInvite(const QDBusObjectPath &invite)
     {
+        if (invite.path() == rien)
+            return MotsDePasse::reussi;
         AttenteInvite attente;
         if (!bus_.connect(serviceSecrets, invite.path(), interfaceInvite, u"Completed"_s, &attente,
                           SLOT(terminer(bool, QDBusVariant)))) {
@@ -382,8 +387,7 @@ public:
                                              {proprietes, QVariant::fromValue(transmis(valeur)), true});
         if (const qint32 statut = verifier(reponse, u"oo"); statut != MotsDePasse::reussi)
             return statut;
-        const auto invite = reponse.arguments().at(1).value<QDBusObjectPath>();
-        return invite.path() == rien ? MotsDePasse::reussi : suivreInvite(invite);
+        return suivreInvite(reponse.arguments().at(1).value<QDBusObjectPath>());
     }
 
     qint32 effacer(const QDBusObjectPath &element)
@@ -391,8 +395,7 @@ public:
         const QDBusMessage reponse = appeler(element.path(), interfaceElement, u"Delete"_s, {});
         if (const qint32 statut = verifier(reponse, u"o"); statut != MotsDePasse::reussi)
             return statut;
-        const auto invite = reponse.arguments().at(0).value<QDBusObjectPath>();
-        return invite.path() == rien ? MotsDePasse::reussi : suivreInvite(invite);
+        return suivreInvite(reponse.arguments().at(0).value<QDBusObjectPath>());
     }
 
 private:
@@ -439,15 +442,37 @@ MotsDePasseSecretService::~MotsDePasseSecretService()
 
 namespace {
 
-// Une conversation sur le bus de cet objet, sur le fil du trousseau ; sans bus, personne ne peut répondre.
+qint32 statutDe(qint32 statut)
+{
+    return statut;
+}
+
+qint32 statutDe(const MotsDePasse::Lecture &lecture)
+{
+    return lecture.statut;
+}
+
+// L'issue d'une conversation qui n'a pas eu lieu.
 template <typename T>
-T converser(const QString &adresse, const QString &nom, const std::function<T(Conversation &)> &travail,
-            const std::function<T(qint32, const QString &)> &echec)
+T seulStatut(qint32 statut)
+{
+    if constexpr (std::is_same_v<T, MotsDePasse::Lecture>)
+        return {statut, std::nullopt};
+    else
+        return statut;
+}
+
+// Une conversation sur le bus de cet objet, sur le fil du trousseau ; sans bus, personne ne peut répondre. Son
+// issue est notée, avec la dernière erreur du bus quand elle échoue.
+template <typename T>
+T converser(const QString &adresse, const QString &nom, const char *operation, const MotsDePasse::Requete &requete,
+            const std::function<T(Conversation &)> &travail)
 {
     QObject *contexte = contexteTrousseau();
     // Attendre ici bloquerait le fil qui doit faire le travail.
     if (QThread::currentThread() == contexte->thread())
-        return echec(MotsDePasse::erreurInterne, u"appel depuis le fil du trousseau"_s);
+        return seulStatut<T>(
+            noter(MotsDePasse::erreurInterne, operation, requete, u"appel depuis le fil du trousseau"_s));
     std::promise<T> promesse;
     std::future<T> futur = promesse.get_future();
     QMetaObject::invokeMethod(
@@ -459,11 +484,13 @@ T converser(const QString &adresse, const QString &nom, const std::function<T(Co
                 const QString raison = u"bus de session injoignable : "_s + bus.lastError().message();
                 // Le prochain appel essaiera de nouveau.
                 QDBusConnection::disconnectFromBus(nom);
-                promesse.set_value(echec(MotsDePasse::indisponible, raison));
+                promesse.set_value(seulStatut<T>(noter(MotsDePasse::indisponible, operation, requete, raison)));
                 return;
             }
             Conversation conversation(bus);
-            promesse.set_value(travail(conversation));
+            T issue = travail(conversation);
+            noter(statutDe(issue), operation, requete, conversation.derniereErreur);
+            promesse.set_value(std::move(issue));
         },
         Qt::QueuedConnection);
     return futur.get();
@@ -473,76 +500,45 @@ T converser(const QString &adresse, const QString &nom, const std::function<T(Co
 
 MotsDePasse::Lecture MotsDePasseSecretService::lire(const Requete &requete)
 {
-    const auto echec = [&requete](qint32 statut, const QString &raison) {
-        return Lecture{noter(statut, "lecture", requete, raison), std::nullopt};
-    };
-    return converser<Lecture>(
-        adresseBus_, nomConnexion_,
-        [&](Conversation &conversation) {
-            const auto trouves = conversation.chercher(requete);
-            if (trouves.echoue())
-                return echec(trouves.statut, conversation.derniereErreur);
-            if (trouves.valeur.isEmpty())
-                return Lecture{introuvable, std::nullopt};
-            const auto lu = conversation.secret(trouves.valeur.front());
-            if (lu.echoue())
-                return echec(lu.statut, conversation.derniereErreur);
-            return Lecture{reussi, lu.valeur};
-        },
-        echec);
+    return converser<Lecture>(adresseBus_, nomConnexion_, "lecture", requete, [&](Conversation &conversation) {
+        const auto trouves = conversation.chercher(requete);
+        if (trouves.echoue())
+            return Lecture{trouves.statut, std::nullopt};
+        const auto lu = conversation.secret(trouves.valeur.front());
+        if (lu.echoue())
+            return Lecture{lu.statut, std::nullopt};
+        return Lecture{reussi, lu.valeur};
+    });
 }
 
 qint32 MotsDePasseSecretService::mettreAJour(const Requete &requete, const QByteArray &donnees)
 {
-    const auto echec = [&requete](qint32 statut, const QString &raison) {
-        return noter(statut, "mise à jour", requete, raison);
-    };
-    return converser<qint32>(
-        adresseBus_, nomConnexion_,
-        [&](Conversation &conversation) {
-            const auto trouves = conversation.chercher(requete);
-            if (trouves.echoue())
-                return echec(trouves.statut, conversation.derniereErreur);
-            if (trouves.valeur.isEmpty())
-                return introuvable;
-            return echec(conversation.remplacerSecret(trouves.valeur.front(), donnees), conversation.derniereErreur);
-        },
-        echec);
+    return converser<qint32>(adresseBus_, nomConnexion_, "mise à jour", requete, [&](Conversation &conversation) {
+        const auto trouves = conversation.chercher(requete);
+        if (trouves.echoue())
+            return trouves.statut;
+        return conversation.remplacerSecret(trouves.valeur.front(), donnees);
+    });
 }
 
 qint32 MotsDePasseSecretService::ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle)
 {
-    const auto echec = [&requete](qint32 statut, const QString &raison) {
-        return noter(statut, "écriture", requete, raison);
-    };
-    return converser<qint32>(
-        adresseBus_, nomConnexion_,
-        [&](Conversation &conversation) {
-            return echec(conversation.creer(requete, donnees, libelle), conversation.derniereErreur);
-        },
-        echec);
+    return converser<qint32>(adresseBus_, nomConnexion_, "écriture", requete,
+                             [&](Conversation &conversation) { return conversation.creer(requete, donnees, libelle); });
 }
 
 qint32 MotsDePasseSecretService::supprimer(const Requete &requete)
 {
-    const auto echec = [&requete](qint32 statut, const QString &raison) {
-        return noter(statut, "suppression", requete, raison);
-    };
-    return converser<qint32>(
-        adresseBus_, nomConnexion_,
-        [&](Conversation &conversation) {
-            const auto trouves = conversation.chercher(requete);
-            if (trouves.echoue())
-                return echec(trouves.statut, conversation.derniereErreur);
-            if (trouves.valeur.isEmpty())
-                return introuvable;
-            for (const QDBusObjectPath &element : trouves.valeur) {
-                if (const qint32 statut = conversation.effacer(element); statut != reussi)
-                    return echec(statut, conversation.derniereErreur);
-            }
-            return reussi;
-        },
-        echec);
+    return converser<qint32>(adresseBus_, nomConnexion_, "suppression", requete, [&](Conversation &conversation) {
+        const auto trouves = conversation.chercher(requete);
+        if (trouves.echoue())
+            return trouves.statut;
+        for (const QDBusObjectPath &element : trouves.valeur) {
+            if (const qint32 statut = conversation.effacer(element); statut != reussi)
+                return statut;
+        }
+        return reussi;
+    });
 }
 
 } // namespace plateforme

@@ -14,9 +14,9 @@ namespace plateforme {
 // qu'écrivaient les versions précédentes, qui passaient par QtKeychain, si bien que leurs éléments se
 // retrouvent. Son libellé est celui que donne l'appelant à la création.
 //
-// Les appels restent synchrones, comme le trousseau qu'attendent les composants : chaque conversation
-// tourne sur un fil à elle, et l'appelant attend sa fin sans faire tourner sa propre boucle, si bien que rien
-// d'autre ne s'exécute chez lui pendant l'attente. Une demande de déverrouillage dure tant que le
+// Les appels restent synchrones, comme le trousseau qu'attendent les composants : chaque conversation tourne sur
+// le fil du trousseau, commun au processus, et l'appelant attend sa fin sans faire tourner sa propre boucle, si bien
+// que rien d'autre ne s'exécute chez lui pendant l'attente. Une demande de déverrouillage dure tant que le
 // fournisseur n'a pas répondu, comme sur le système d'origine.
 class MotsDePasseSecretService final : public MotsDePasse
 {
