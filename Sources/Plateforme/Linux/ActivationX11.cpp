@@ -2,8 +2,6 @@
 
 #include "Plateforme/Linux/SelectionX11.h"
 
-#include <QGuiApplication>
-
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -17,14 +15,6 @@ struct Liberer
 {
     void operator()(void *pointeur) const { std::free(pointeur); }
 };
-
-xcb_connection_t *connexionQt()
-{
-    if (!qGuiApp)
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t racine(xcb_connection_t *connexion)
 {
@@ -50,7 +40,7 @@ std::optional<xcb_window_t> fenetreDeLaRacine(xcb_connection_t *connexion, const
 
 std::optional<quint64> ActivationX11::fenetreActive() const
 {
-    xcb_connection_t *connexion = connexionQt();
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
     if (!connexion)
         return std::nullopt;
     const auto active = fenetreDeLaRacine(connexion, "_NET_ACTIVE_WINDOW");
@@ -61,7 +51,7 @@ std::optional<quint64> ActivationX11::fenetreActive() const
 
 std::optional<FenetreDevant> ActivationX11::fenetreDevant() const
 {
-    xcb_connection_t *connexion = connexionQt();
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
     if (!connexion)
         return std::nullopt;
     const auto active = fenetreDeLaRacine(connexion, "_NET_ACTIVE_WINDOW");
@@ -85,7 +75,7 @@ std::optional<FenetreDevant> ActivationX11::fenetreDevant() const
 
 bool ActivationX11::activer(quint64 fenetre)
 {
-    xcb_connection_t *connexion = connexionQt();
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
     const xcb_window_t r = connexion ? racine(connexion) : 0;
     if (!r || fenetre == 0 || fenetre > 0xFFFFFFFFu)
         return false;

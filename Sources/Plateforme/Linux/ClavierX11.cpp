@@ -3,7 +3,6 @@
 #include "Plateforme/Linux/AvisLogind.h"
 #include "Plateforme/Linux/SelectionX11.h"
 
-#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -98,8 +97,7 @@ std::optional<char16_t> caracterePrive(xkb_keysym_t symbole)
 // donnée à sa connexion.
 bool fenetreDeQt(xcb_window_t fenetre)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
     if (!connexion)
         return false;
     const xcb_setup_t *installation = xcb_get_setup(connexion);

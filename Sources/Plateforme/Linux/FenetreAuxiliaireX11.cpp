@@ -2,12 +2,10 @@
 
 #include "Plateforme/Linux/SelectionX11.h"
 
-#include <QGuiApplication>
 #include <QList>
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -24,11 +22,8 @@ struct LibererReponse
 
 void horsDesListes(quint64 fenetre)
 {
-    if (!qGuiApp || fenetre == 0)
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
-    if (!connexion)
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
+    if (!connexion || fenetre == 0)
         return;
     const quint32 etat = SelectionX11::atome(connexion, "_NET_WM_STATE");
     if (!etat)
@@ -54,10 +49,7 @@ void horsDesListes(quint64 fenetre)
 
 bool compositionActive()
 {
-    if (!qGuiApp)
-        return true;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
     if (!connexion)
         return true;
     // L'écran de l'affichage : « :1.0 » ou « :1 », l'écran 0 par défaut.

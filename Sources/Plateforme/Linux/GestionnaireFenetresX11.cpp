@@ -2,10 +2,10 @@
 
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/FenetreAuxiliaireX11.h"
+#include "Plateforme/Linux/SelectionX11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdlib>
 
@@ -70,8 +70,7 @@ std::optional<quint16> GestionnaireFenetresX11::codeReference(quint32 codeNatif)
 
 std::optional<bool> GestionnaireFenetresX11::aLeClavier(quint64 fenetre) const
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connexion = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
     if (!connexion || fenetre == 0)
         return std::nullopt;
     xcb_get_input_focus_reply_t *reponse =

@@ -1,11 +1,21 @@
 #include "Plateforme/Linux/SelectionX11.h"
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace plateforme::SelectionX11 {
+
+xcb_connection_t *connexionQt()
+{
+    if (!qGuiApp)
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 quint32 atome(xcb_connection_t *connexion, const char *nom)
 {
