@@ -41,13 +41,9 @@ QString DossiersNavigateursLinux::dossier(corvane::Navigateur navigateur) const
 
 QString DossiersNavigateursLinux::nom(corvane::Navigateur navigateur) const
 {
-    switch (navigateur) {
-    case corvane::Navigateur::chrome:
-        return chromium() ? u"Chromium"_s : u"Google Chrome"_s;
-    case corvane::Navigateur::safari:
-        return u"Safari"_s;
-    }
-    return QString();
+    if (navigateur == corvane::Navigateur::chrome && chromium())
+        return u"Chromium"_s;
+    return corvane::Navigateurs::nom(navigateur);
 }
 
 bool DossiersNavigateursLinux::surCeSysteme(corvane::Navigateur navigateur) const

@@ -247,7 +247,7 @@ void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLan
         if (auto *lancement = std::get_if<Lancement>(&preparation))
             preparation = dansUnTerminal(
                 std::move(*lancement), [](const QString &nom) { return QStandardPaths::findExecutable(nom); },
-                QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")));
+                qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
         if (const auto *lancement = std::get_if<Lancement>(&preparation))
             erreur = demarrer(*lancement);
         else

@@ -49,7 +49,7 @@ PanneauxSystemeLinux::PanneauxSystemeLinux(QString bureau, std::function<QString
 
 QString PanneauxSystemeLinux::courant()
 {
-    return QProcessEnvironment::systemEnvironment().value(u"XDG_CURRENT_DESKTOP"_s);
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP");
 }
 
 std::optional<PanneauxSystemeLinux::Programme> PanneauxSystemeLinux::reglagesClavier() const

@@ -38,38 +38,23 @@ QString sansGuillemets(QStringView valeur)
     return valeur.trimmed().toString();
 }
 
-// « gtk-icon-theme-name » du groupe [Settings] d'un « settings.ini ».
-std::optional<QString> nomSettingsIni(const QString &chemin)
+// « gtk-icon-theme-name » du groupe [Settings] d'un « settings.ini » de GTK 3 ou 4, ou d'un « gtkrc » de GTK 2, qui
+// n'a pas de groupe.
+std::optional<QString> nomDuTheme(const QString &chemin)
 {
     const auto texte = contenu(chemin);
     if (!texte)
         return std::nullopt;
-    bool dansSettings = false;
+    const bool ini = chemin.endsWith(u".ini"_s);
+    bool dansSettings = !ini;
     std::optional<QString> nom;
     for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(*texte)) {
-        if (ligne.groupe)
-            dansSettings = *ligne.groupe == u"Settings";
-        else if (dansSettings && ligne.cle == u"gtk-icon-theme-name")
+        if (ligne.groupe) {
+            if (ini)
+                dansSettings = *ligne.groupe == u"Settings";
+        } else if (dansSettings && ligne.cle == u"gtk-icon-theme-name") {
             nom = sansGuillemets(ligne.valeur);
-    }
-    return nom;
-}
-
-// « gtk-icon-theme-name = "…" » d'un « gtkrc » de GTK 2, sans groupe.
-std::optional<QString> nomGtkrc(const QString &chemin)
-{
-    const auto texte = contenu(chemin);
-    if (!texte)
-        return std::nullopt;
-    std::optional<QString> nom;
-    for (const QStringView ligne : QStringView(*texte).split(u'\n')) {
-        const QStringView propre = ligne.trimmed();
-        if (!propre.startsWith(u"gtk-icon-theme-name"))
-            continue;
-        const qsizetype egal = propre.indexOf(u'=');
-        if (egal < 0 || !propre.first(egal).trimmed().endsWith(u"gtk-icon-theme-name"))
-            continue;
-        nom = sansGuillemets(propre.mid(egal + 1));
+        }
     }
     return nom;
 }
@@ -120,7 +105,7 @@ bool installe(const QString &nom, const Dossiers &dossiers)
 std::optional<QString> themeGtk(const Dossiers &dossiers)
 {
     for (const QString &fichier : dossiers.fichiersGtk) {
-        const std::optional<QString> nom = fichier.endsWith(u".ini"_s) ? nomSettingsIni(fichier) : nomGtkrc(fichier);
+        const std::optional<QString> nom = nomDuTheme(fichier);
         if (nom && installe(*nom, dossiers))
             return nom;
     }
