@@ -603,23 +603,19 @@ private:
         notees.push_back({preparees.ordre[rang], *base, niveauDe(*base), f.site,
                           frecenceA(PagesPreparees::visite(f), f.usage, maintenantMs)});
     }
-    void noter(std::size_t rang)
+    // Le titre, s'il y en a un, et le site, notés par la même règle ; le meilleur des deux compte.
+    template <auto notation>
+    void noterPar(std::size_t rang)
     {
         const PagesPreparees::Fiche &f = preparees.fiches[rang];
         std::optional<qint64> base;
         if (f.titre != PagesPreparees::sansTitre)
-            base = preparees.noms.score(requetePreparee, f.titre);
-        retenir(rang, std::max(base, preparees.nomsSites.score(requetePreparee, f.site)));
+            base = (preparees.noms.*notation)(requetePreparee, f.titre);
+        retenir(rang, std::max(base, (preparees.nomsSites.*notation)(requetePreparee, f.site)));
     }
+    void noter(std::size_t rang) { noterPar<&Correspondance::NomsContigus::score>(rang); }
     // Une page dont les noms ne peuvent correspondre que par lettres dans l'ordre.
-    void noterLettres(std::size_t rang)
-    {
-        const PagesPreparees::Fiche &f = preparees.fiches[rang];
-        std::optional<qint64> base;
-        if (f.titre != PagesPreparees::sansTitre)
-            base = preparees.noms.scoreLettres(requetePreparee, f.titre);
-        retenir(rang, std::max(base, preparees.nomsSites.scoreLettres(requetePreparee, f.site)));
-    }
+    void noterLettres(std::size_t rang) { noterPar<&Correspondance::NomsContigus::scoreLettres>(rang); }
 
     const QStringView saisie;
     const QStringView requete;
