@@ -321,12 +321,9 @@ void ModeleBarre::executer(const Resultat &resultat)
     if (const auto *cas = resultat.si<Resultat::CasAgent>()) {
         demander(cas->demande);
     } else if (const auto *cas = resultat.si<Resultat::CasRaccourci>()) {
-        ouvrirEtDireLeRefus(
-            resultat,
-            [&](plateforme::EspaceTravail::EchecOuverture echec) {
-                return OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, std::move(echec));
-            },
-            "raccourci ouvert", true);
+        direLOuverture(resultat,
+                       OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, siRefus(resultat)),
+                       "raccourci ouvert", true);
     } else if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
         const TexteRapide texteRapide = cas->texte;
         affichage_.fermer();
@@ -358,26 +355,17 @@ void ModeleBarre::executer(const Resultat &resultat)
                 moi->entourage_.lancementImpossible(titre);
         });
     } else if (const auto *cas = resultat.si<Resultat::CasFichier>()) {
-        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->fichier.url), "fichier ouvert");
+        direLOuverture(resultat, services_.espace.ouvrir(cas->fichier.url, siRefus(resultat)), "fichier ouvert");
     } else if (const auto *cas = resultat.si<Resultat::CasPage>()) {
-        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->page.url), "page web ouverte");
+        direLOuverture(resultat, services_.espace.ouvrir(cas->page.url, siRefus(resultat)), "page web ouverte");
     } else if (const auto *cas = resultat.si<Resultat::CasWeb>()) {
         // L'issue d'une recherche sur le web ne se journalise pas ; un refus se dit tout de même.
-        ouvrirEtDireLeRefus(resultat, parLeBureau(cas->adresse), nullptr);
+        direLOuverture(resultat, services_.espace.ouvrir(cas->adresse, siRefus(resultat)), nullptr);
     }
 }
 
-ModeleBarre::Ouvreur ModeleBarre::parLeBureau(const Adresse &adresse)
+void ModeleBarre::direLOuverture(const Resultat &resultat, bool ouvert, const char *journal, bool biperSiRefus)
 {
-    return [this, adresse](plateforme::EspaceTravail::EchecOuverture echec) {
-        return services_.espace.ouvrir(adresse, std::move(echec));
-    };
-}
-
-void ModeleBarre::ouvrirEtDireLeRefus(const Resultat &resultat, const Ouvreur &ouvrir, const char *journal,
-                                      bool biperSiRefus)
-{
-    const bool ouvert = ouvrir(siRefus(resultat));
     if (journal)
         qCInfo(Journal::barre, "%s : %d", journal, int(ouvert));
     if (!ouvert && biperSiRefus)

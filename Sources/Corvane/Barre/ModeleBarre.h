@@ -237,13 +237,10 @@ Q_SIGNALS:
     void conversationChangee();
 
 private:
-    // Ouvre ce que désigne une ligne en passant de quoi dire un refus tardif ; vrai quand le bureau l'a pris.
-    using Ouvreur = std::function<bool(plateforme::EspaceTravail::EchecOuverture)>;
-    Ouvreur parLeBureau(const Adresse &adresse);
-    // Le chemin commun des lignes qui s'ouvrent sur le bureau : ouvrir, journaliser l'issue (sauf sans
-    // `journal`), fermer la barre, puis dire un refus immédiat ; un refus tardif se dit par `siRefus`.
-    void ouvrirEtDireLeRefus(const Resultat &resultat, const Ouvreur &ouvrir, const char *journal,
-                             bool biperSiRefus = false);
+    // Le chemin commun des lignes que le bureau vient d'ouvrir (`ouvert` : il l'a pris) : journaliser l'issue (sauf
+    // sans `journal`), fermer la barre, puis dire un refus immédiat ; un refus tardif se dit par `siRefus`, passé à
+    // l'ouverture.
+    void direLOuverture(const Resultat &resultat, bool ouvert, const char *journal, bool biperSiRefus = false);
     // Ce qu'un refus tardif du bureau appelle : le journal, puis l'avis, même la barre fermée.
     plateforme::EspaceTravail::EchecOuverture siRefus(const Resultat &resultat);
     void recomposer();
