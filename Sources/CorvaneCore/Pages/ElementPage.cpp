@@ -34,6 +34,9 @@ QString titreBorne(const QString &titre, qsizetype longueurMax)
     if (borne < titre.size() && borne > 0 && titre.at(borne - 1).isHighSurrogate())
         --borne;
     const QString propre = Texte::rogner(Texte::nettoyer(QStringView(titre).first(borne)));
+    // Autant d'unités tiennent au plus autant de caractères : le titre ordinaire n'a rien à couper.
+    if (propre.size() <= longueurMax)
+        return propre;
     return Texte::rogner(Texte::prefixe(propre, longueurMax));
 }
 
