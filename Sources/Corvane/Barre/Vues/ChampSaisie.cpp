@@ -68,12 +68,11 @@ QRect ChampTexte::cadreTexte() const
         .adjusted(margeQt, 0, -margeQt, 0);
 }
 
-QFont ChampTexte::policeIndication() const
+QFont ChampTexte::policeIndication(double largeur) const
 {
     // Assez petite pour tenir, jamais au point de ne plus se lire.
     constexpr int tailleMin = 14;
     QFont police = font();
-    const double largeur = cadreTexte().width();
     for (int taille = taillePolice; taille > tailleMin; --taille) {
         police.setPixelSize(taille);
         if (QFontMetricsF(police).horizontalAdvance(placeholderText()) <= largeur)
@@ -89,8 +88,8 @@ void ChampTexte::paintEvent(QPaintEvent *evenement)
     if (!text().isEmpty() || placeholderText().isEmpty() || compose_)
         return;
     QPainter peintre(this);
-    const QFont police = policeIndication();
     const QRect cadre = cadreTexte();
+    const QFont police = policeIndication(cadre.width());
     peintre.setFont(police);
     peintre.setPen(vues::StyleBarre::secondaire(palette()));
     peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter,

@@ -34,7 +34,7 @@ public:
     QRect cadreTexte() const;
     // La police de l'invitation du champ vide : celle du champ, réduite juste assez pour que l'invitation entière
     // tienne dans le cadre du texte, quelle que soit la langue.
-    QFont policeIndication() const;
+    QFont policeIndication() const { return policeIndication(cadreTexte().width()); }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
@@ -42,6 +42,8 @@ protected:
     void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
+    QFont policeIndication(double largeur) const;
+
     int ouverturesVues_ = 0;
     bool compose_ = false;
 };
