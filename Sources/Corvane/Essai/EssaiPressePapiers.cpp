@@ -103,11 +103,8 @@ QCoro::Task<> EssaiTextes::essayerPressePapiers(plateforme::Planificateur &plani
         return std::nullopt;
     };
     const auto decrirePresse = [&presse] { return decrire(PressePapiers::sauvegarder(presse)); };
-    const auto ecrireCommeAutreAppli = [&presse](const QList<ElementPresse> &elements) {
-        QList<plateforme::ElementAPoser> aPoser;
-        for (const ElementPresse &element : elements)
-            aPoser.append(plateforme::ElementAPoser{{}, nullptr, element});
-        presse.poser(aPoser);
+    const auto ecrireCommeAutreAppli = [&presse](const ContenuPressePapiers &elements) {
+        PressePapiers::rendre(elements, presse);
     };
     const auto ecrireTexte = [&ecrireCommeAutreAppli, &typeTexte](const QString &texte) {
         ecrireCommeAutreAppli({ElementPresse{DonneeTypee{typeTexte, texte.toUtf8()}}});
