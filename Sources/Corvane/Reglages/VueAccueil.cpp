@@ -232,7 +232,6 @@ void VueAccueil::construire()
         auto *zone = new QVBoxLayout(zoneTouche_);
         zone->setContentsMargins(0, 0, 0, 0);
         zone->setSpacing(8);
-        ligneTouchePosee_.reset();
         pas->addWidget(zoneTouche_);
         consigneAgent_ = texte(TextesAssistant::consigneAccueil(agent_), 13.5, corps);
         pas->addWidget(consigneAgent_);
@@ -313,13 +312,14 @@ void VueAccueil::construire()
 
 void VueAccueil::poserTouche()
 {
-    ligneTouche_ = ModeleAccueil::ligneTouche(etat_.raccourci(), etat_.actif(), etat_.enregistrement(),
-                                              etat_.reessai().dernierEssai.has_value(), etat_.raccourciPris());
-    // Refaite seulement quand elle change : les autorisations se relisent toutes les 2 s.
-    if (ligneTouchePosee_ == ligneTouche_)
-        return;
-    ligneTouchePosee_ = ligneTouche_;
+    const ModeleAccueil::LigneTouche ligneTouche =
+        ModeleAccueil::ligneTouche(etat_.raccourci(), etat_.actif(), etat_.enregistrement(),
+                                   etat_.reessai().dernierEssai.has_value(), etat_.raccourciPris());
     QLayout *zone = zoneTouche_->layout();
+    // Refaite seulement quand elle change : les autorisations se relisent toutes les 2 s. Une zone neuve est vide.
+    if (zone->count() > 0 && ligneTouche == ligneTouche_)
+        return;
+    ligneTouche_ = ligneTouche;
     while (QLayoutItem *item = zone->takeAt(0)) {
         if (QWidget *ancien = item->widget()) {
             ancien->hide();

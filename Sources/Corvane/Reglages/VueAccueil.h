@@ -104,7 +104,6 @@ private:
     bool ouvrirALaSession_ = true;
     QWidget *corps_ = nullptr;
     QWidget *zoneTouche_ = nullptr;
-    std::optional<ModeleAccueil::LigneTouche> ligneTouchePosee_;
     ModeleAccueil::LigneTouche ligneTouche_;
     BoutonReglages *repli_ = nullptr;
     BoutonReglages *changer_ = nullptr;
