@@ -17,8 +17,6 @@ class Icones;
 class Raccourcis;
 class TextesRapides;
 
-// Les deux feuilles de la fenêtre des réglages, chacune suivant son magasin : la fiche d'un raccourci et la
-// question d'un texte rapide dont les changements seraient perdus. Chacune ne termine que la sienne.
 // Les applications que la fiche d'un raccourci offre à « Choisir… », telles que la barre les connaît, et leurs
 // icônes ; sans liste, le sélecteur de fichiers du bureau.
 struct ApplisFiche
@@ -31,9 +29,10 @@ struct ApplisFiche
 // sinon, et pour un fichier, celui du bureau.
 std::function<std::optional<QString>(RaccourciPerso::Genre genre, QWidget *parent)> selecteurFiche(ApplisFiche applis);
 
+// Les deux feuilles de la fenêtre des réglages, chacune suivant son magasin : la fiche d'un raccourci et la
+// question d'un texte rapide dont les changements seraient perdus. Chacune ne termine que la sienne.
 struct PresentateursFiches
 {
-
     std::unique_ptr<PresentateurFiche<RaccourciPerso>> raccourci;
     std::unique_ptr<PresentateurFiche<TexteRapide>> abandon;
 

@@ -69,6 +69,11 @@ Bandeau bandeau(const EntreeBandeau &entree)
     return b;
 }
 
+PanneauClavier panneauPour(const AideRaccourciPris &aide)
+{
+    return aide.cause == AideRaccourciPris::Cause::siriOuSpotlight ? PanneauClavier::siri : PanneauClavier::clavier;
+}
+
 CartePris cartePris(const AideRaccourciPris &aide, bool reglagesDisponibles)
 {
     using Cause = AideRaccourciPris::Cause;
@@ -76,7 +81,7 @@ CartePris cartePris(const AideRaccourciPris &aide, bool reglagesDisponibles)
     const bool siri = aide.cause == Cause::siriOuSpotlight;
     CartePris carte;
     carte.titre = Localisation::texte(u"%1 est déjà utilisé sur ce Mac").arg(pris);
-    carte.panneau = siri ? PanneauClavier::siri : PanneauClavier::clavier;
+    carte.panneau = panneauPour(aide);
     if (reglagesDisponibles)
         carte.boutonReglages =
             siri ? Localisation::texte(u"Réglages de Siri") : Localisation::texte(u"Réglages du clavier");

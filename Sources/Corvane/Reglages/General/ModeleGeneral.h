@@ -94,6 +94,8 @@ struct CartePris
     bool reglagesEnOr = true;
     PanneauClavier panneau = PanneauClavier::clavier;
 };
+// Le panneau qui peut libérer la touche prise.
+PanneauClavier panneauPour(const AideRaccourciPris &aide);
 // `reglagesDisponibles` : le bureau a des réglages du clavier que le bouton ouvre.
 CartePris cartePris(const AideRaccourciPris &aide, bool reglagesDisponibles = true);
 

@@ -261,11 +261,7 @@ void VueReglagesGeneral::actualiserCarte()
                 else
                     qCWarning(Journal::general(), "réglages : réglages du clavier indisponibles ici");
             },
-            !actions_.panneauDisponible ||
-                actions_.panneauDisponible(pris->cause == AideRaccourciPris::Cause::siriOuSpotlight
-                                               ? ModeleGeneral::PanneauClavier::siri
-                                               : ModeleGeneral::PanneauClavier::clavier),
-            this);
+            !actions_.panneauDisponible || actions_.panneauDisponible(ModeleGeneral::panneauPour(*pris)), this);
     } else if (const std::optional<AideRaccourciPartage> &partage = etat_.aidePartage()) {
         carte_ = new CarteRaccourciPartage(*partage, repli, this);
     }

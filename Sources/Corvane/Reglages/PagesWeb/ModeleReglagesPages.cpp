@@ -4,6 +4,7 @@
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Raccourcis/SynchroRaccourcis.h"
 
 #include <QDir>
 
@@ -31,11 +32,7 @@ QString dossierMontre(const QString &dossier)
     const QString maison = QDir::homePath();
     if (dossier.isEmpty() || maison == u"/"_s)
         return dossier;
-    if (dossier == maison)
-        return u"~"_s;
-    if (dossier.startsWith(maison + u'/'))
-        return u'~' + dossier.mid(maison.size());
-    return dossier;
+    return SynchroRaccourcis::cheminPartage(dossier, maison);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
 
-#include <QCollator>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,12 +36,9 @@ QList<SelecteurAppli::Entree> SelecteurAppli::entrees(const QList<ElementAppli> 
         vus.insert(chemin);
         liste.append({appli.titre.isEmpty() ? chemin : appli.titre, chemin, appli.url});
     }
-    const QLocale langue = Localisation::partagee().locale();
-    QCollator collation(langue.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : langue);
-    collation.setNumericMode(true);
-    collation.setCaseSensitivity(Qt::CaseInsensitive);
+    const Texte::OrdreFinder ordre(Localisation::partagee().locale());
     std::stable_sort(liste.begin(), liste.end(),
-                     [&collation](const Entree &a, const Entree &b) { return collation.compare(a.nom, b.nom) < 0; });
+                     [&ordre](const Entree &a, const Entree &b) { return ordre(a.nom, b.nom); });
     return liste;
 }
 
