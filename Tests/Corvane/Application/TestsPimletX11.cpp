@@ -453,7 +453,8 @@ TEST_F(PimletX11, AltEspacePrisParOpenboxLAccueilOffreLeRepliQuiOuvreLaBarre)
     // Ce qu'on voit : sous l'en-tête, le bouton doré du repli ; on clique en son milieu, comme une main. Le
     // gestionnaire peut encore ranger les fenêtres qui viennent de s'ouvrir : on recommence jusqu'à la pression.
     bool presse = false;
-    for (int essai = 0; essai < 5 && !presse; ++essai) {
+    const QDeadlineTimer echeance(borne::patience);
+    while (!presse && !echeance.hasExpired()) {
         xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
         xdotool({u"windowraise"_s, accueil->first});
         // Le clic tombe sur l'accueil, pas sur le même bouton de la carte des réglages.
