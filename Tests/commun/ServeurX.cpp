@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -232,6 +233,17 @@ bool ServeurX::demarrerGestionnaire() const
         QThread::msleep(20);
     }
     return true;
+}
+
+QRect SurServeurX::cadre(quint64 fenetre) const
+{
+    const QString texte =
+        QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre)}).sortie);
+    const auto nombre = [&texte](const QString &nom) {
+        return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
+    };
+    return {nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s), nombre(u"Width"_s),
+            nombre(u"Height"_s)};
 }
 
 QByteArray SurServeurX::imagePng()

@@ -308,12 +308,7 @@ protected:
         const QString id = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts).value(0);
         if (id.isEmpty())
             return std::nullopt;
-        const QString texte = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
-        const auto nombre = [&texte](const QString &nom) {
-            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
-        };
-        return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
-                                   nombre(u"Width"_s), nombre(u"Height"_s))};
+        return std::pair{id, cadre(id.toULongLong())};
     }
 
     // L'image de la fenêtre telle que le serveur la montre.
@@ -935,11 +930,7 @@ TEST_F(PimletX11, SansMiseAJourLaCarteDeLaRechercheALeClavierEtEntreeLaFerme)
         const QString texte = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
         if (!texte.contains(u"IsViewable"_s))
             return std::nullopt;
-        const auto nombre = [&texte](const QString &nom) {
-            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
-        };
-        return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
-                                   nombre(u"Width"_s), nombre(u"Height"_s))};
+        return std::pair{id, cadre(id.toULongLong())};
     };
     std::optional<std::pair<QString, QRect>> carte;
     ASSERT_TRUE(attendreQue([&] {

@@ -62,25 +62,13 @@ protected:
     static QRgb pixel(QPoint point) { return ecranX11::pixel(point); }
     static QImage image(const QRect &zone) { return ecranX11::image(zone); }
 
-    // Le cadre de la fenêtre sur l'écran, selon le serveur.
-    QRect cadre(const QWidget &fenetre) const
-    {
-        const QString texte =
-            QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre.winId())}).sortie);
-        const auto nombre = [&](const QString &motif) {
-            return QRegularExpression(motif).match(texte).captured(1).toInt();
-        };
-        return {nombre(u"Absolute upper-left X:\\s+(-?\\d+)"_s), nombre(u"Absolute upper-left Y:\\s+(-?\\d+)"_s),
-                nombre(u"Width:\\s+(\\d+)"_s), nombre(u"Height:\\s+(\\d+)"_s)};
-    }
-
     // La fenêtre montrée et peinte : son milieu n'est plus le fond. Rend ce que l'écran montre d'elle.
     QImage montree(QWidget &fenetre, QSize taille)
     {
         fenetre.show();
         QRect ou;
         EXPECT_TRUE(attendreQue([&] {
-            ou = QRect(cadre(fenetre).topLeft(), taille);
+            ou = QRect(cadre(fenetre.winId()).topLeft(), taille);
             return ou.width() > 0 && pixel(ou.center()) != qRgb(255, 255, 255);
         })) << "la fenêtre ne paraît pas";
         ServeurX::rattraper();
@@ -134,7 +122,7 @@ protected:
         const QImage sans = montree(fenetre, taille);
         verifierCoins(sans, true, rayon, nom);
         fenetre.hide();
-        EXPECT_TRUE(attendreQue([&] { return pixel(cadre(fenetre).center()) == qRgb(255, 255, 255); }));
+        EXPECT_TRUE(attendreQue([&] { return pixel(cadre(fenetre.winId()).center()) == qRgb(255, 255, 255); }));
 
         tenirLaComposition();
         verifierCoins(montree(fenetre, taille), false, rayon, nom);
