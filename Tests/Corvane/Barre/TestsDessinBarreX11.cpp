@@ -200,12 +200,7 @@ TEST_F(DessinDeLaBarreSurX, AvecUneCompositionQuiTientSaSelection)
 // entière au-dessus du pied.
 TEST_F(DessinDeLaBarreSurX, ALaPlusGrandeHauteurLaLigneChoisieResteEntiereAuDessusDuPied)
 {
-    QList<ElementAppli> applis;
-    for (int i = 0; i < 20; ++i) {
-        const QString titre = u"Tiroir %1"_s.arg(i);
-        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
-    }
-    barre.chargerApplis(applis);
+    barre.chargerTiroirs();
     controleur->afficher();
     PanneauBarre &panneau = controleur->panneau();
     ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
