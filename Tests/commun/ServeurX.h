@@ -100,6 +100,9 @@ public:
 
 private:
     ServeurX(pid_t pid, QString affichage, xcb_connection_t *connexion, quint32 atomPresse);
+    // Le fichier de configuration du gestionnaire, et son texte écrit en entier ; faux s'il ne l'a pas été.
+    QString fichierConfiguration() const;
+    bool ecrireConfiguration(const QByteArray &configuration) const;
 
     pid_t pid_;
     QString affichage_;
