@@ -3,6 +3,7 @@
 
 #include "commun/BusPrive.h"
 #include "commun/EcranX11.h"
+#include "commun/FlotDeConnexions.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -35,18 +36,13 @@
 #include <QThread>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -752,48 +748,16 @@ TEST_F(PimletX11, UnFlotDeConnexionsNeFermePasLaPriseDuProgramme)
         QString::fromLatin1(limites.readAll()).split(u'\n').filter(u"Max open files"_s).value(0);
     EXPECT_EQ(ligneLimite.simplified(), u"Max open files 256 256 files"_s);
 
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
     const QByteArray chemin = QFile::encodeName(QDir(execution_.path()).filePath(u"pimlet.prise"_s));
-    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
-    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
-    int pret[2] = {-1, -1};
-    int fin[2] = {-1, -1};
-    ASSERT_EQ(::pipe2(pret, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
-    // Le flot vient d'un processus à lui, qui tient ses connexions muettes jusqu'à la fin de l'essai. L'enfant ne
-    // fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
-    const pid_t enfant = ::fork();
-    ASSERT_GE(enfant, 0);
-    if (enfant == 0) {
-        ::close(pret[0]);
-        ::close(fin[1]);
-        rlimit pleine = essai;
-        pleine.rlim_cur = pleine.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &pleine) != 0)
-            ::_exit(2);
-        for (int i = 0; i < flot; ++i) {
-            const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
-                ::_exit(3);
-        }
-        char octet = 1;
-        if (::write(pret[1], &octet, 1) != 1)
-            ::_exit(4);
-        while (::read(fin[0], &octet, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(pret[1]);
-    ::close(fin[0]);
-    const auto finirLeFlot = qScopeGuard([&] {
-        ::close(fin[1]);
-        ::close(pret[0]);
-        int statut = -1;
-        ::waitpid(enfant, &statut, 0);
-    });
-    pollfd attente{pret[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&attente, 1, borne::patienceMs), 1) << "le flot ne passe pas";
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof(sockaddr_un::sun_path));
+    // Le flot vient d'un processus à lui, à sa pleine limite, qui tient ses connexions muettes jusqu'à la fin de
+    // l'essai.
+    FlotDeConnexions connexions;
+    ASSERT_TRUE(connexions.tubes());
+    rlimit pleine = essai;
+    pleine.rlim_cur = pleine.rlim_max;
+    ASSERT_TRUE(connexions.lancer(chemin, flot, pleine));
+    ASSERT_TRUE(connexions.pret(borne::patienceMs)) << "le flot ne passe pas";
 
     // Le flot tenu, un lancement suivant arrive derrière lui et passe son lien au programme qui tourne.
     QProcess second;
