@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -190,15 +191,24 @@ QByteArray ServeurX::configurationOrigine()
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
 
+QString ServeurX::fichierConfiguration() const
+{
+    return dossierGestionnaire_.filePath(u"rc.xml"_s);
+}
+
+bool ServeurX::ecrireConfiguration(const QByteArray &configuration) const
+{
+    if (!dossierGestionnaire_.isValid())
+        return false;
+    QFile fichier(fichierConfiguration());
+    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           fichier.write(configuration) == configuration.size();
+}
+
 bool ServeurX::configurerGestionnaire(const QByteArray &configuration, const std::function<bool()> &relue) const
 {
-    if (gestionnaire_ == 0 || !dossierGestionnaire_.isValid())
+    if (gestionnaire_ == 0 || !ecrireConfiguration(configuration))
         return false;
-    QFile fichier(dossierGestionnaire_.filePath(u"rc.xml"_s));
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        fichier.write(configuration) != configuration.size())
-        return false;
-    fichier.close();
     if (!executer(u"openbox"_s, {u"--reconfigure"_s}).fini)
         return false;
     return borne::attendreQue(relue, borne::patience, [] { rattraper(); });
@@ -208,16 +218,13 @@ bool ServeurX::demarrerGestionnaire() const
 {
     if (gestionnaire_ == 0) {
         const QByteArray origine = configurationOrigine();
-        QFile configuration(dossierGestionnaire_.filePath(u"rc.xml"_s));
-        if (origine.isEmpty() || !configuration.open(QIODevice::WriteOnly) ||
-            configuration.write(origine) != origine.size())
+        if (origine.isEmpty() || !ecrireConfiguration(origine))
             return false;
-        configuration.close();
         QProcess openbox;
         openbox.setProgram(u"openbox"_s);
         // openbox tient la racine avant d'avoir fini de démarrer : une fenêtre montrée entre-temps peut rester
         // retirée. Sa commande de démarrage, lancée une fois prêt, pose une marque sur la racine.
-        openbox.setArguments({u"--sm-disable"_s, u"--config-file"_s, configuration.fileName(), u"--startup"_s,
+        openbox.setArguments({u"--sm-disable"_s, u"--config-file"_s, fichierConfiguration(), u"--startup"_s,
                               u"xprop -root -f _PIMLET_GESTIONNAIRE_PRET 8s -set _PIMLET_GESTIONNAIRE_PRET oui"_s});
         openbox.setStandardOutputFile(QProcess::nullDevice());
         openbox.setStandardErrorFile(QProcess::nullDevice());
@@ -232,6 +239,17 @@ bool ServeurX::demarrerGestionnaire() const
         QThread::msleep(20);
     }
     return true;
+}
+
+QRect SurServeurX::cadre(quint64 fenetre) const
+{
+    const QString texte =
+        QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre)}).sortie);
+    const auto nombre = [&texte](const QString &nom) {
+        return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
+    };
+    return {nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s), nombre(u"Width"_s),
+            nombre(u"Height"_s)};
 }
 
 QByteArray SurServeurX::imagePng()

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,9 @@ public:
 
 private:
     ServeurX(pid_t pid, QString affichage, xcb_connection_t *connexion, quint32 atomPresse);
+    // Le fichier de configuration du gestionnaire, et son texte écrit en entier ; faux s'il ne l'a pas été.
+    QString fichierConfiguration() const;
+    bool ecrireConfiguration(const QByteArray &configuration) const;
 
     pid_t pid_;
     QString affichage_;
@@ -121,6 +125,9 @@ protected:
         ServeurX::rattraper();
     }
     ServeurX &serveur() const { return *ServeurX::courant(); }
+    // Le cadre de la fenêtre selon le serveur (xwininfo) : son coin sur l'écran et sa taille, décorations non
+    // comprises ; nul quand le serveur ne la connaît pas.
+    QRect cadre(quint64 fenetre) const;
     // Sert la boucle et le serveur (le gestionnaire de fenêtres y travaille) jusqu'à la condition ; faux au
     // bout de `limite`.
     static bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)

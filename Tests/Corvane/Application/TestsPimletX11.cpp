@@ -3,6 +3,7 @@
 
 #include "commun/BusPrive.h"
 #include "commun/EcranX11.h"
+#include "commun/FlotDeConnexions.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -35,18 +36,13 @@
 #include <QThread>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -308,12 +304,7 @@ protected:
         const QString id = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts).value(0);
         if (id.isEmpty())
             return std::nullopt;
-        const QString texte = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
-        const auto nombre = [&texte](const QString &nom) {
-            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
-        };
-        return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
-                                   nombre(u"Width"_s), nombre(u"Height"_s))};
+        return std::pair{id, cadre(id.toULongLong())};
     }
 
     // L'image de la fenêtre telle que le serveur la montre.
@@ -453,7 +444,8 @@ TEST_F(PimletX11, AltEspacePrisParOpenboxLAccueilOffreLeRepliQuiOuvreLaBarre)
     // Ce qu'on voit : sous l'en-tête, le bouton doré du repli ; on clique en son milieu, comme une main. Le
     // gestionnaire peut encore ranger les fenêtres qui viennent de s'ouvrir : on recommence jusqu'à la pression.
     bool presse = false;
-    for (int essai = 0; essai < 5 && !presse; ++essai) {
+    const QDeadlineTimer echeance(borne::patience);
+    while (!presse && !echeance.hasExpired()) {
         xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
         xdotool({u"windowraise"_s, accueil->first});
         // Le clic tombe sur l'accueil, pas sur le même bouton de la carte des réglages.
@@ -756,48 +748,16 @@ TEST_F(PimletX11, UnFlotDeConnexionsNeFermePasLaPriseDuProgramme)
         QString::fromLatin1(limites.readAll()).split(u'\n').filter(u"Max open files"_s).value(0);
     EXPECT_EQ(ligneLimite.simplified(), u"Max open files 256 256 files"_s);
 
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
     const QByteArray chemin = QFile::encodeName(QDir(execution_.path()).filePath(u"pimlet.prise"_s));
-    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
-    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
-    int pret[2] = {-1, -1};
-    int fin[2] = {-1, -1};
-    ASSERT_EQ(::pipe2(pret, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
-    // Le flot vient d'un processus à lui, qui tient ses connexions muettes jusqu'à la fin de l'essai. L'enfant ne
-    // fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
-    const pid_t enfant = ::fork();
-    ASSERT_GE(enfant, 0);
-    if (enfant == 0) {
-        ::close(pret[0]);
-        ::close(fin[1]);
-        rlimit pleine = essai;
-        pleine.rlim_cur = pleine.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &pleine) != 0)
-            ::_exit(2);
-        for (int i = 0; i < flot; ++i) {
-            const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
-                ::_exit(3);
-        }
-        char octet = 1;
-        if (::write(pret[1], &octet, 1) != 1)
-            ::_exit(4);
-        while (::read(fin[0], &octet, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(pret[1]);
-    ::close(fin[0]);
-    const auto finirLeFlot = qScopeGuard([&] {
-        ::close(fin[1]);
-        ::close(pret[0]);
-        int statut = -1;
-        ::waitpid(enfant, &statut, 0);
-    });
-    pollfd attente{pret[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&attente, 1, borne::patienceMs), 1) << "le flot ne passe pas";
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof(sockaddr_un::sun_path));
+    // Le flot vient d'un processus à lui, à sa pleine limite, qui tient ses connexions muettes jusqu'à la fin de
+    // l'essai.
+    FlotDeConnexions connexions;
+    ASSERT_TRUE(connexions.tubes());
+    rlimit pleine = essai;
+    pleine.rlim_cur = pleine.rlim_max;
+    ASSERT_TRUE(connexions.lancer(chemin, flot, pleine));
+    ASSERT_TRUE(connexions.pret(borne::patienceMs)) << "le flot ne passe pas";
 
     // Le flot tenu, un lancement suivant arrive derrière lui et passe son lien au programme qui tourne.
     QProcess second;
@@ -934,11 +894,7 @@ TEST_F(PimletX11, SansMiseAJourLaCarteDeLaRechercheALeClavierEtEntreeLaFerme)
         const QString texte = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
         if (!texte.contains(u"IsViewable"_s))
             return std::nullopt;
-        const auto nombre = [&texte](const QString &nom) {
-            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
-        };
-        return std::pair{id, QRect(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
-                                   nombre(u"Width"_s), nombre(u"Height"_s))};
+        return std::pair{id, cadre(id.toULongLong())};
     };
     std::optional<std::pair<QString, QRect>> carte;
     ASSERT_TRUE(attendreQue([&] {

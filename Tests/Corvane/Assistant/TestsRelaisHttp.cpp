@@ -15,7 +15,6 @@
 #include <ostream>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -312,13 +311,12 @@ TEST(RelaisHttp, desLecturesToujoursCoupeesClosentLaConversation)
         co_await attraper(relais.recevoir(DemandeID(u"abc"_s), RythmeSuivi::standard(), temps, temps, {}), issue);
     };
     const QCoro::Task<> suivi = suivre();
-    const QDeadlineTimer limite(borne::patience);
-    while (!issue.finie && !limite.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (temps.minuteriesEnAttente() > 0)
-            temps.avancer(RythmeSuivi::standard().intervalle);
-    }
-    ASSERT_TRUE(issue.finie);
+    ASSERT_TRUE(borne::attendreQue([&] { return issue.finie; }, borne::patience,
+                                   [&] {
+                                       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                                       if (temps.minuteriesEnAttente() > 0)
+                                           temps.avancer(RythmeSuivi::standard().intervalle);
+                                   }));
     EXPECT_EQ(issue.erreurDe<ErreurRelais>(), ErreurRelais::reseau(ErreurHttp::Code::connexionPerdue));
     EXPECT_EQ(temps.depuisDemarrage(), (AgentConnector::echecsPassagersMax - 1) * RythmeSuivi::standard().intervalle);
 }

@@ -214,6 +214,18 @@ public:
         QObject::disconnect(lien);
     }
 
+    // Vingt applications, de « Tiroir 0 » à « Tiroir 19 » : la liste de « tiroir » ne tient pas.
+    void chargerTiroirs()
+    {
+        QList<corvane::ElementAppli> liste;
+        for (int i = 0; i < 20; ++i) {
+            const QString titre = QStringLiteral("Tiroir %1").arg(i);
+            liste.append(
+                {corvane::Adresse::depuisChemin(QStringLiteral("/opt/tiroir%1.desktop").arg(i)), titre, {titre}});
+        }
+        chargerApplis(std::move(liste));
+    }
+
     void chargerPages(QList<corvane::ElementPage> liste)
     {
         pagesLues = std::move(liste);

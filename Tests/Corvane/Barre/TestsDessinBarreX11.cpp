@@ -62,16 +62,6 @@ protected:
         return QString::fromUtf8(serveur().executer(u"xwininfo"_s, arguments).sortie);
     }
 
-    // Le coin haut gauche de la fenêtre selon le serveur.
-    QPoint coin(quint64 fenetre) const
-    {
-        const QString texte = xwininfo({u"-id"_s, QString::number(fenetre)});
-        const auto nombre = [&](const QString &motif) {
-            return QRegularExpression(motif).match(texte).captured(1).toInt();
-        };
-        return {nombre(u"Absolute upper-left X:\\s+(-?\\d+)"_s), nombre(u"Absolute upper-left Y:\\s+(-?\\d+)"_s)};
-    }
-
     // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
     QSize forme(quint64 fenetre) const
     {
@@ -141,7 +131,7 @@ protected:
                 dernier = u"forme %1×%2"_s.arg(f.width()).arg(f.height());
                 return false;
             }
-            const QPoint ou = coin(panneau.winId());
+            const QPoint ou = cadre(panneau.winId()).topLeft();
             // 40 lignes sous la barre, dans la fenêtre qui garde sa hauteur : la part cachée ne paraît pas.
             const QImage vue = ecranX11::image(QRect(ou, QSize(PanneauBarre::largeur, attendue + 40)));
             dernier = defaut(vue, attendue);
@@ -210,12 +200,7 @@ TEST_F(DessinDeLaBarreSurX, AvecUneCompositionQuiTientSaSelection)
 // entière au-dessus du pied.
 TEST_F(DessinDeLaBarreSurX, ALaPlusGrandeHauteurLaLigneChoisieResteEntiereAuDessusDuPied)
 {
-    QList<ElementAppli> applis;
-    for (int i = 0; i < 20; ++i) {
-        const QString titre = u"Tiroir %1"_s.arg(i);
-        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
-    }
-    barre.chargerApplis(applis);
+    barre.chargerTiroirs();
     controleur->afficher();
     PanneauBarre &panneau = controleur->panneau();
     ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
@@ -242,7 +227,8 @@ TEST_F(DessinDeLaBarreSurX, ALaPlusGrandeHauteurLaLigneChoisieResteEntiereAuDess
         std::optional<QString> ecart = u"jamais lu"_s;
         EXPECT_TRUE(attendreQue([&] {
             const auto *image = static_cast<const QImage *>(panneau.backingStore()->paintDevice());
-            const QImage vue = ecranX11::image(QRect(coin(panneau.winId()), QSize(PanneauBarre::largeur, 500)));
+            const QImage vue =
+                ecranX11::image(QRect(cadre(panneau.winId()).topLeft(), QSize(PanneauBarre::largeur, 500)));
             const int r = PanneauBarre::rayon;
             for (int y = r; y < 500 - r && !vue.isNull(); ++y) {
                 const auto *peinte = reinterpret_cast<const QRgb *>(image->constScanLine(y));

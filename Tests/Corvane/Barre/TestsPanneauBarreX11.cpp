@@ -68,24 +68,6 @@ protected:
         return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
     }
 
-    // Le coin haut gauche de la fenêtre selon le serveur.
-    QPoint coinSelonLeServeur(quint64 fenetre) const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre)});
-        const QString texte = QString::fromUtf8(issue.sortie);
-        const auto x = QRegularExpression(u"Absolute upper-left X:\\s+(-?\\d+)"_s).match(texte);
-        const auto y = QRegularExpression(u"Absolute upper-left Y:\\s+(-?\\d+)"_s).match(texte);
-        return {x.captured(1).toInt(), y.captured(1).toInt()};
-    }
-
-    QSize tailleSelonLeServeur(quint64 fenetre) const
-    {
-        const QString texte =
-            QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre)}).sortie);
-        return {QRegularExpression(u"Width:\\s+(\\d+)"_s).match(texte).captured(1).toInt(),
-                QRegularExpression(u"Height:\\s+(\\d+)"_s).match(texte).captured(1).toInt()};
-    }
-
     // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
     QSize formeSelonLeServeur(quint64 fenetre) const
     {
@@ -121,8 +103,8 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
         << "la barre n'a pas pris le clavier";
 
     // Un seul écran de 1280 × 800 sans barre du bureau : centrée, son haut à 24 % de 800.
-    EXPECT_TRUE(attendreQue([&] { return coinSelonLeServeur(fenetreBarre) == QPoint(640 - 340, 192); }))
-        << coinSelonLeServeur(fenetreBarre).x() << ", " << coinSelonLeServeur(fenetreBarre).y();
+    EXPECT_TRUE(attendreQue([&] { return cadre(fenetreBarre).topLeft() == QPoint(640 - 340, 192); }))
+        << cadre(fenetreBarre).x() << ", " << cadre(fenetreBarre).y();
     EXPECT_EQ(panneau.cadreVisible().size(), QSize(680, 60));
     EXPECT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == QSize(680, 60); }));
 
@@ -135,8 +117,8 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
         return panneau.hauteurVisible() > 60 && formeSelonLeServeur(fenetreBarre) == panneau.cadreVisible().size();
     })) << formeSelonLeServeur(fenetreBarre).height()
         << " au lieu de " << panneau.cadreVisible().height();
-    EXPECT_EQ(coinSelonLeServeur(fenetreBarre), QPoint(300, 192));
-    EXPECT_EQ(tailleSelonLeServeur(fenetreBarre), QSize(680, PanneauBarre::hauteurFenetre));
+    EXPECT_EQ(cadre(fenetreBarre).topLeft(), QPoint(300, 192));
+    EXPECT_EQ(cadre(fenetreBarre).size(), QSize(680, PanneauBarre::hauteurFenetre));
 
     xdotool({u"key"_s, u"Escape"_s});
     ASSERT_TRUE(attendreQue([&] { return !controleur->estAffichee(); })) << "Échap n'a pas fermé la barre";
@@ -217,7 +199,7 @@ TEST_F(BarreSurX, UnClicSousLaPartMontreeVaALaFenetreDuDessous)
     ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
     ASSERT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == QSize(680, 60); }));
     // Dans le cadre de la fenêtre, 200 points sous la barre vide.
-    const QPoint coin = coinSelonLeServeur(fenetreBarre);
+    const QPoint coin = cadre(fenetreBarre).topLeft();
     xdotool({u"mousemove"_s, u"--sync"_s, QString::number(coin.x() + 340), QString::number(coin.y() + 260)});
     xdotool({u"click"_s, u"1"_s});
     EXPECT_TRUE(attendreQue([&] { return !controleur->estAffichee(); })) << "le clic est allé à la barre";
@@ -243,13 +225,7 @@ TEST_F(BarreSurX, LaFenetreDevantDitSonProcessusEtSonCadreSelonLeServeur)
     const std::optional<plateforme::FenetreDevant> devant = activation.fenetreDevant();
     ASSERT_TRUE(devant);
     EXPECT_EQ(devant->pid, autre.processId());
-    const QString texte =
-        QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetreAutre)}).sortie);
-    const auto nombre = [&texte](const QString &nom) {
-        return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
-    };
-    EXPECT_EQ(devant->cadre, QRectF(nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s),
-                                    nombre(u"Width"_s), nombre(u"Height"_s)));
+    EXPECT_EQ(devant->cadre, QRectF(cadre(fenetreAutre)));
     EXPECT_GT(devant->cadre.width(), 0);
 }
 

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -45,12 +44,8 @@ protected:
                        u"-L"_s, u"module-native-protocol-unix auth-anonymous=1 socket="_s + prise});
         ASSERT_TRUE(serveur.waitForStarted(borne::patienceMs));
         // Prêt quand pactl lui parle.
-        QElapsedTimer ecoule;
-        ecoule.start();
-        while (!pactl({u"info"_s})) {
-            ASSERT_LT(ecoule.elapsed(), borne::patienceMs) << "le serveur de son ne répond pas";
-            QThread::msleep(50);
-        }
+        ASSERT_TRUE(borne::attendreQue([this] { return pactl({u"info"_s}).has_value(); }))
+            << "le serveur de son ne répond pas";
     }
 
     void TearDown() override

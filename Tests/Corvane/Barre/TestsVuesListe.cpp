@@ -394,12 +394,7 @@ TEST_F(VuesDeLaListe, LeDefilementSuitLeChoix)
 // sa longueur la part montrée. Une liste qui tient n'en a pas.
 TEST_F(VuesDeLaListe, UneListeQuiNeTientPasMontreQuElleDefile)
 {
-    QList<ElementAppli> applis;
-    for (int i = 0; i < 20; ++i) {
-        const QString titre = u"Tiroir %1"_s.arg(i);
-        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
-    }
-    barre.chargerApplis(applis);
+    barre.chargerTiroirs();
     barre.taper(u"tiroir"_s);
     vues::VueResultats vue(barre.modele, icones, accessibilite);
     montrer(vue);
@@ -453,12 +448,7 @@ TEST_F(VuesDeLaListe, UneListeQuiNeTientPasMontreQuElleDefile)
 // choisie reste en vue, entière.
 TEST_F(VuesDeLaListe, LaLigneChoisieResteEnVueQuandUneSectionArrive)
 {
-    QList<ElementAppli> applis;
-    for (int i = 0; i < 20; ++i) {
-        const QString titre = u"Tiroir %1"_s.arg(i);
-        applis.append({Adresse::depuisChemin(u"/opt/tiroir%1.desktop"_s.arg(i)), titre, {titre}});
-    }
-    barre.chargerApplis(applis);
+    barre.chargerTiroirs();
     barre.taper(u"tiroir"_s);
     vues::VueResultats vue(barre.modele, icones, accessibilite);
     montrer(vue);

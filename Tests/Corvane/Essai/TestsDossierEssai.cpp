@@ -3,6 +3,7 @@
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Socle/DossierEssai.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
+#include "commun/VariableDetournee.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,33 +21,6 @@ using namespace corvane;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Une variable d'environnement changée le temps d'une portée.
-class VariableDetournee
-{
-public:
-    VariableDetournee(const char *nom, const QString &valeur)
-        : nom_(nom)
-        , donnee_(qEnvironmentVariableIsSet(nom))
-        , avant_(qgetenv(nom))
-    {
-        qputenv(nom, QFile::encodeName(valeur));
-    }
-    ~VariableDetournee()
-    {
-        if (donnee_)
-            qputenv(nom_, avant_);
-        else
-            qunsetenv(nom_);
-    }
-    VariableDetournee(const VariableDetournee &) = delete;
-    VariableDetournee &operator=(const VariableDetournee &) = delete;
-
-private:
-    const char *nom_;
-    bool donnee_;
-    QByteArray avant_;
-};
 
 mode_t droits(const QString &chemin)
 {

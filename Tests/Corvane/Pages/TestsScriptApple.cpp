@@ -1,11 +1,10 @@
 #include "Corvane/Pages/ScriptApple.h"
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/Patience.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
 
@@ -23,18 +22,6 @@ using plateforme::TempsVirtuel;
 using Reponse = AutomatisationSimulee::Reponse;
 
 namespace {
-
-// Les appels finissent sur d'autres fils : on fait tourner la boucle jusqu'à leur retour, avec une
-// borne en temps réel pour qu'un défaut échoue au lieu de bloquer.
-bool attendreQueLeScript(const std::function<bool()> &condition, std::chrono::milliseconds borne = 10s)
-{
-    const QDeadlineTimer limite(borne);
-    while (!condition() && !limite.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::yieldCurrentThread();
-    }
-    return condition();
-}
 
 template <typename T>
 struct Issue
@@ -78,7 +65,7 @@ TEST_F(FixtureScriptApple, appelleLeGestionnaireEnMinusculesEtRendLaReponseDecod
 
     Issue<QString> issue;
     const QCoro::Task<> tache = suivre(script.appeler<QString>(u"BonJour"_s, texte), issue);
-    ASSERT_TRUE(attendreQueLeScript([&] { return issue.finie; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return issue.finie; }));
     EXPECT_EQ(issue.valeur, u"salut"_s);
 
     // Sans paramètres, le paramètre direct est une liste vide.
@@ -110,7 +97,7 @@ TEST_F(FixtureScriptApple, produitLesParametresSurSaFileEtNeCompileQuUneFois)
     Issue<QList<DescripteurAE>> premiere, seconde;
     const QCoro::Task<> t1 = suivre(script.appeler<QList<DescripteurAE>>(u"bonjour"_s, parametres, elements), premiere);
     const QCoro::Task<> t2 = suivre(script.appeler<QList<DescripteurAE>>(u"bonjour"_s, parametres, elements), seconde);
-    ASSERT_TRUE(attendreQueLeScript([&] { return premiere.finie && seconde.finie; }));
+    ASSERT_TRUE(borne::attendreQue([&] { return premiere.finie && seconde.finie; }));
 
     EXPECT_EQ(premiere.valeur, envoyes);
     EXPECT_EQ(seconde.valeur, envoyes);
@@ -145,12 +132,12 @@ TEST_F(FixtureScriptApple, deuxAppelsSimultanesPassentLUnApresLAutreChacunAvecSa
     const QCoro::Task<> vif = appel(u"vif"_s);
 
     // Le second n'est reçu qu'une fois le premier fini : son délai part à 2 s.
-    EXPECT_TRUE(attendreQueLeScript([&] { return hote.delaisEnCours() == 1; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return hote.delaisEnCours() == 1; }));
     lentEchu = true;
     temps.avancer(2s);
-    EXPECT_TRUE(attendreQueLeScript([&] { return journal.size() == 1 && hote.delaisEnCours() == 1; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return journal.size() == 1 && hote.delaisEnCours() == 1; }));
     temps.avancer(1s);
-    EXPECT_TRUE(attendreQueLeScript([&] { return journal.size() == 2; }));
+    EXPECT_TRUE(borne::attendreQue([&] { return journal.size() == 2; }));
     EXPECT_EQ(journal, (std::vector<std::string>{"lent!@2000", "vif!@3000"}));
     // Un appel lancé à tort en parallèle aurait été reçu avant que le temps ne passe.
     const QMutexLocker garde(&verrou);
@@ -180,7 +167,7 @@ TEST_F(FixtureScriptApple, unEchecDuScriptPorteSonNumero)
         ScriptApple script(hote, u"essai"_s, source);
         Issue<QString> issue;
         const QCoro::Task<> tache = suivre(script.appeler<QString>(u"bonjour"_s, texte), issue);
-        ASSERT_TRUE(attendreQueLeScript([&] { return issue.finie; }));
+        ASSERT_TRUE(borne::attendreQue([&] { return issue.finie; }));
         EXPECT_EQ(issue.valeur, std::nullopt);
         EXPECT_EQ(issue.echec, c.code);
         EXPECT_EQ(ScriptApple::codesAutorisation.contains(c.code), c.autorisation);
@@ -208,7 +195,7 @@ TEST_F(FixtureScriptApple, uneCompilationManqueeEchoueEtSeRetenteAChaqueAppel)
         Issue<QString> premiere, seconde;
         const QCoro::Task<> t1 = suivre(script.appeler<QString>(u"bonjour"_s, texte), premiere);
         const QCoro::Task<> t2 = suivre(script.appeler<QString>(u"bonjour"_s, texte), seconde);
-        ASSERT_TRUE(attendreQueLeScript([&] { return premiere.finie && seconde.finie; }));
+        ASSERT_TRUE(borne::attendreQue([&] { return premiere.finie && seconde.finie; }));
         EXPECT_EQ(premiere.echec, c.code);
         EXPECT_EQ(seconde.echec, c.code);
         EXPECT_EQ(hote.compilations(c.source), c.compilations);

@@ -16,7 +16,6 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QThread>
 
 using namespace corvane;
@@ -47,18 +46,6 @@ protected:
         ServeurX::rattraper();
     }
 
-    // Le cadre de la fenêtre selon le serveur (xwininfo), décorations non comprises.
-    QRect cadreSelonLeServeur() const
-    {
-        const ServeurX::Issue issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre->winId())});
-        const QString texte = QString::fromUtf8(issue.sortie);
-        const auto nombre = [&texte](const QString &nom) {
-            return QRegularExpression(nom + u":\\s+(-?\\d+)"_s).match(texte).captured(1).toInt();
-        };
-        return {nombre(u"Absolute upper-left X"_s), nombre(u"Absolute upper-left Y"_s), nombre(u"Width"_s),
-                nombre(u"Height"_s)};
-    }
-
     // Une propriété X de cette fenêtre, telle que xprop l'écrit.
     QString propriete(quint64 id, const QString &nom) const
     {
@@ -76,11 +63,11 @@ protected:
 TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
 {
     // Un seul écran de 1280 × 800 : la fenêtre de 900 × 700 au milieu.
-    ASSERT_TRUE(attendreQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
-    const QRect cadre = cadreSelonLeServeur();
-    EXPECT_LE(std::abs(cadre.center().x() - 640), 12) << cadre.x();
-    EXPECT_GE(cadre.top(), 0);
-    EXPECT_LE(cadre.bottom(), 800);
+    ASSERT_TRUE(attendreQue([&] { return cadre(fenetre->winId()).size() == QSize(900, 700); }));
+    const QRect pose = cadre(fenetre->winId());
+    EXPECT_LE(std::abs(pose.center().x() - 640), 12) << pose.x();
+    EXPECT_GE(pose.top(), 0);
+    EXPECT_LE(pose.bottom(), 800);
 
     // À la souris, dans l'ordre inverse pour partir d'ailleurs que de Général.
     for (auto onglet = ongletsReglages.rbegin(); onglet != ongletsReglages.rend(); ++onglet) {
@@ -114,22 +101,22 @@ TEST_F(ReglagesSurX, ChaqueOngletSeChoisitALaSourisPuisAuClavier)
 
 TEST_F(ReglagesSurX, FermeePuisRouverteElleResteOuOnLAMise)
 {
-    ASSERT_TRUE(attendreQue([&] { return cadreSelonLeServeur().size() == QSize(900, 700); }));
+    ASSERT_TRUE(attendreQue([&] { return cadre(fenetre->winId()).size() == QSize(900, 700); }));
     xdotool({u"windowmove"_s, u"--sync"_s, QString::number(fenetre->winId()), u"60"_s, u"40"_s});
-    ASSERT_TRUE(attendreQue([&] { return fenetre->pos() != QPoint() && cadreSelonLeServeur().x() < 200; }));
+    ASSERT_TRUE(attendreQue([&] { return fenetre->pos() != QPoint() && cadre(fenetre->winId()).x() < 200; }));
     ServeurX::rattraper();
-    const QRect laissee = cadreSelonLeServeur();
+    const QRect laissee = cadre(fenetre->winId());
     // Fermée comme le ferait l'utilisateur : Alt-F4, que le gestionnaire change en demande de fermeture.
     xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s});
     ASSERT_TRUE(attendreQue([&] { return !fenetre->isVisible(); })) << "Alt-F4 n'a pas fermé la fenêtre";
     fenetre->montrer(true);
-    EXPECT_TRUE(attendreQue([&] { return fenetre->isVisible() && cadreSelonLeServeur() == laissee; }))
-        << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en " << cadreSelonLeServeur().x() << ","
-        << cadreSelonLeServeur().y();
+    EXPECT_TRUE(attendreQue([&] { return fenetre->isVisible() && cadre(fenetre->winId()) == laissee; }))
+        << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en " << cadre(fenetre->winId()).x() << ","
+        << cadre(fenetre->winId()).y();
     // Visible, la remontrer ne la déplace pas.
     fenetre->montrer(true);
     ServeurX::rattraper();
-    EXPECT_EQ(cadreSelonLeServeur(), laissee);
+    EXPECT_EQ(cadre(fenetre->winId()), laissee);
 }
 
 // Une feuille (celle d'un raccourci, d'un texte rapide…) est transitoire pour la fenêtre des réglages et ne fait

@@ -17,15 +17,9 @@
 #include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QRegularExpression>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <optional>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -48,7 +42,7 @@ protected:
         ASSERT_NE(connexionDeQt(), nullptr);
         ecranX11::fondBlanc();
         ASSERT_TRUE(attendreQue([&] {
-            return pixel({640, 700}) == qRgb(255, 255, 255);
+            return ecranX11::pixel({640, 700}) == qRgb(255, 255, 255);
         })) << "le fond blanc ne paraît pas";
     }
 
@@ -59,32 +53,17 @@ protected:
         ServeurX::rattraper();
     }
 
-    static QRgb pixel(QPoint point) { return ecranX11::pixel(point); }
-    static QImage image(const QRect &zone) { return ecranX11::image(zone); }
-
-    // Le cadre de la fenêtre sur l'écran, selon le serveur.
-    QRect cadre(const QWidget &fenetre) const
-    {
-        const QString texte =
-            QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre.winId())}).sortie);
-        const auto nombre = [&](const QString &motif) {
-            return QRegularExpression(motif).match(texte).captured(1).toInt();
-        };
-        return {nombre(u"Absolute upper-left X:\\s+(-?\\d+)"_s), nombre(u"Absolute upper-left Y:\\s+(-?\\d+)"_s),
-                nombre(u"Width:\\s+(\\d+)"_s), nombre(u"Height:\\s+(\\d+)"_s)};
-    }
-
     // La fenêtre montrée et peinte : son milieu n'est plus le fond. Rend ce que l'écran montre d'elle.
     QImage montree(QWidget &fenetre, QSize taille)
     {
         fenetre.show();
         QRect ou;
         EXPECT_TRUE(attendreQue([&] {
-            ou = QRect(cadre(fenetre).topLeft(), taille);
-            return ou.width() > 0 && pixel(ou.center()) != qRgb(255, 255, 255);
+            ou = QRect(cadre(fenetre.winId()).topLeft(), taille);
+            return ou.width() > 0 && ecranX11::pixel(ou.center()) != qRgb(255, 255, 255);
         })) << "la fenêtre ne paraît pas";
         ServeurX::rattraper();
-        return image(ou);
+        return ecranX11::image(ou);
     }
 
     // Les quatre coins tout au bord, et un pixel de chaque bord droit à mi-longueur ; découpés, les carrés des
@@ -134,7 +113,8 @@ protected:
         const QImage sans = montree(fenetre, taille);
         verifierCoins(sans, true, rayon, nom);
         fenetre.hide();
-        EXPECT_TRUE(attendreQue([&] { return pixel(cadre(fenetre).center()) == qRgb(255, 255, 255); }));
+        EXPECT_TRUE(
+            attendreQue([&] { return ecranX11::pixel(cadre(fenetre.winId()).center()) == qRgb(255, 255, 255); }));
 
         tenirLaComposition();
         verifierCoins(montree(fenetre, taille), false, rayon, nom);

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/InstanceUnique.h"
 #include "CorvaneCore/Fondations/Journal.h"
+#include "commun/FlotDeConnexions.h"
 #include "commun/Patience.h"
 
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -22,7 +23,6 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -197,15 +197,10 @@ TEST_F(InstanceUniqueTest, UnFlotDeConnexionsAuDelaDesDescripteursNeFermePasLaPr
     // UBSan vérifie le type d'un objet qu'il rencontre pour la première fois en ouvrant un tube : sans descripteur
     // libre, il le croirait invalide. Une connexion refusée puis coupée passe d'abord par le même chemin.
     EXPECT_TRUE(envoyerBrut(InstanceUnique::message({u"https://exemple.fr/"_s})).isEmpty());
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
     const QByteArray chemin = QFile::encodeName(premiere.chemin());
-    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof adresse.sun_path);
-    std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
-    int pret[2] = {-1, -1};
-    int fin[2] = {-1, -1};
-    ASSERT_EQ(::pipe2(pret, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fin, O_CLOEXEC), 0);
+    ASSERT_LT(static_cast<std::size_t>(chemin.size()), sizeof(sockaddr_un::sun_path));
+    FlotDeConnexions connexions;
+    ASSERT_TRUE(connexions.tubes());
     constexpr int flot = 300;
 
     // Ce processus-ci n'a plus que six descripteurs libres le temps du flot : la limite juste au-dessus du plus
@@ -231,33 +226,8 @@ TEST_F(InstanceUniqueTest, UnFlotDeConnexionsAuDelaDesDescripteursNeFermePasLaPr
     }
 
     // Le flot vient d'un autre processus, qui reprend sa pleine limite et tient ses connexions jusqu'à la fin.
-    // L'enfant ne fait que des appels système : sans danger après fork dans un processus à plusieurs fils.
-    const pid_t enfant = ::fork();
-    ASSERT_GE(enfant, 0);
-    if (enfant == 0) {
-        ::close(pret[0]);
-        ::close(fin[1]);
-        if (::setrlimit(RLIMIT_NOFILE, &avant) != 0)
-            ::_exit(2);
-        for (int i = 0; i < flot; ++i) {
-            const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
-                ::_exit(3);
-        }
-        char octet = 1;
-        if (::write(pret[1], &octet, 1) != 1)
-            ::_exit(4);
-        // Jusqu'à ce que l'essai ferme son bout.
-        while (::read(fin[0], &octet, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(pret[1]);
-    ::close(fin[0]);
-    const auto pretALire = [&] {
-        pollfd attente{pret[0], POLLIN, 0};
-        return ::poll(&attente, 1, 0) == 1;
-    };
+    ASSERT_TRUE(connexions.lancer(chemin, flot, avant));
+    const auto pretALire = [&] { return connexions.pret(); };
     const auto signale = [&] { return journal.mentionne(u"non accueillie, la prise écoute toujours"); };
     // La première instance accueille le flot pendant que sa boucle tourne ; sans la prise, rien n'arriverait.
     EXPECT_TRUE(attendre([&] { return (pretALire() && signale()) || !QFileInfo::exists(premiere.chemin()); }));
@@ -277,12 +247,9 @@ TEST_F(InstanceUniqueTest, UnFlotDeConnexionsAuDelaDesDescripteursNeFermePasLaPr
     });
     EXPECT_EQ(signalements, 1);
 
-    ::close(fin[1]);
-    ::close(pret[0]);
-    int statut = -1;
-    bool fini = false;
-    ASSERT_TRUE(attendre([&] { return fini = fini || ::waitpid(enfant, &statut, WNOHANG) == enfant; }));
-    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "2 : limite, 3 : connexion, 4 : écriture";
+    const std::optional<int> statut = connexions.lacher();
+    ASSERT_TRUE(statut);
+    EXPECT_TRUE(WIFEXITED(*statut) && WEXITSTATUS(*statut) == 0) << "2 : limite, 3 : connexion, 4 : écriture";
 }
 
 // Des connexions ouvertes qui ne disent rien : au-delà de la borne, les plus anciennes sont coupées d'abord.

@@ -4,12 +4,12 @@
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
 #include "Corvane/Socle/TraductionsQt.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "commun/PendantLeDialogue.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,24 +23,15 @@ namespace {
 QStringList boutonsDuDialogue(const std::function<void()> &ouvrir)
 {
     QStringList textes;
-    bool vu = false;
-    std::function<void()> lire;
-    lire = [&] {
-        auto *dialogue = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialogue) {
-            QTimer::singleShot(10, lire);
-            return;
-        }
-        vu = true;
-        for (const QDialogButtonBox *boite : dialogue->findChildren<QDialogButtonBox *>()) {
+    const PendantLeDialogue lire([&](QDialog &dialogue) {
+        for (const QDialogButtonBox *boite : dialogue.findChildren<QDialogButtonBox *>()) {
             for (const QAbstractButton *bouton : boite->buttons())
                 textes.append(bouton->text());
         }
-        dialogue->reject();
-    };
-    QTimer::singleShot(0, lire);
+        dialogue.reject();
+    });
     ouvrir();
-    EXPECT_TRUE(vu);
+    EXPECT_TRUE(lire.vu());
     return textes;
 }
 

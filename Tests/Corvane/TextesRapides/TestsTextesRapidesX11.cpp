@@ -1,3 +1,4 @@
+#include "commun/ClientChampX11.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QList>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QWindow>
@@ -49,12 +49,8 @@ protected:
     std::unique_ptr<plateforme::PressePapiersX11> presse;
     std::shared_ptr<ColleurTexte> colleur;
     std::unique_ptr<TextesRapides> magasin;
-    QProcess autre;
+    ClientChampX11 autre;
     QString fenetreAutre;
-    QString texteAutre;
-    int curseurAutre = -1;
-    QString choixAutre;
-    bool autreActif = false;
 
     void SetUp() override
     {
@@ -70,48 +66,21 @@ protected:
         magasin = std::make_unique<TextesRapides>(dossier.path(), true, *clavier, colleur, temps, horloge);
         ASSERT_TRUE(magasin->ecoute());
 
-        autre.start(QStringLiteral(PIMLET_CHAMP_X11), {});
-        ASSERT_TRUE(autre.waitForStarted(borne::patienceMs));
+        ASSERT_TRUE(autre.lancer());
         fenetreAutre = QString::fromUtf8(xdotool({u"search"_s, u"--sync"_s, u"--name"_s, u"Champ d'essai"_s}))
                            .split(u'\n', Qt::SkipEmptyParts)
                            .value(0);
         ASSERT_FALSE(fenetreAutre.isEmpty());
         // Son champ a le clavier une fois sa fenêtre active.
         xdotool({u"windowactivate"_s, u"--sync"_s, fenetreAutre});
-        ASSERT_TRUE(attendreAutre([&] { return autreActif; })) << "l'autre application n'a pas le clavier";
+        ASSERT_TRUE(autre.attendre([&] { return autre.actif; })) << "l'autre application n'a pas le clavier";
     }
 
     void TearDown() override
     {
-        autre.kill();
-        autre.waitForFinished();
+        autre.arreter();
         magasin.reset();
         ServeurX::rattraper();
-    }
-
-    // Les lignes que l'autre application a écrites depuis la dernière lecture.
-    void lireAutre()
-    {
-        while (autre.canReadLine()) {
-            const QString ligne = QString::fromUtf8(autre.readLine()).chopped(1);
-            if (ligne == u"actif"_s) {
-                autreActif = true;
-            } else if (ligne.startsWith(u"champ "_s)) {
-                const qsizetype espace = ligne.indexOf(u' ', 6);
-                curseurAutre = ligne.mid(6, espace - 6).toInt();
-                texteAutre = ligne.mid(espace + 1);
-            } else if (ligne.startsWith(u"selection "_s)) {
-                choixAutre = ligne.mid(10);
-            }
-        }
-    }
-
-    bool attendreAutre(const std::function<bool()> &condition)
-    {
-        return attendreQue([&] {
-            lireAutre();
-            return condition();
-        });
     }
 
     // Le clavier va à l'autre application selon le serveur : ce qui se tape maintenant y arrive.
@@ -127,10 +96,10 @@ protected:
     // xdotool tape, l'autre champ reçoit tout, puis le clavier a vu chaque pression brute.
     void taper(const QString &texte)
     {
-        lireAutre();
-        const QString avant = texteAutre;
+        autre.lire();
+        const QString avant = autre.texte;
         xdotool({u"type"_s, u"--delay"_s, u"15"_s, texte});
-        ASSERT_TRUE(attendreAutre([&] { return texteAutre == avant + texte; })) << texteAutre.toStdString();
+        ASSERT_TRUE(autre.attendre([&] { return autre.texte == avant + texte; })) << autre.texte.toStdString();
         clavier->synchroniser();
     }
 
@@ -140,7 +109,7 @@ protected:
     {
         xdotool({u"key"_s, u"End"_s});
         xdotool({u"type"_s, u"#"_s});
-        ASSERT_TRUE(attendreAutre([&] { return texteAutre.contains(u'#'); })) << texteAutre.toStdString();
+        ASSERT_TRUE(autre.attendre([&] { return autre.texte.contains(u'#'); })) << autre.texte.toStdString();
     }
 };
 
@@ -155,9 +124,9 @@ TEST_F(TextesRapidesSurX, LeMotTapeDevientLeTexteEtLePressePapiersRevient)
     // Le tour suivant de la boucle : le déclencheur colle.
     temps.avancer(0ms);
     const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
-    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }))
-        << curseurAutre;
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == attendu; })) << autre.texte.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.curseur == int(u"Bonjour Rendez-vous le "_s.size()); }))
+        << autre.curseur;
     // Nos propres touches ne sont pas reprises pour l'utilisateur.
     clavier->synchroniser();
     EXPECT_TRUE(magasin->surveillance().detecteur().tampon().isEmpty());
@@ -173,8 +142,8 @@ TEST_F(TextesRapidesSurX, LaMarqueDuPressePapiersPrendLaCopieDeLUtilisateur)
     ServeurX::rattraper();
     taper(u";sig"_s);
     temps.avancer(0ms);
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Merci pour « l'invitation »."_s; }))
-        << texteAutre.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == u"Merci pour « l'invitation »."_s; }))
+        << autre.texte.toStdString();
     temps.avancer(250ms);
     EXPECT_EQ(serveur().lirePressePapiers(), u"l'invitation"_s.toUtf8());
 }
@@ -184,7 +153,7 @@ TEST_F(TextesRapidesSurX, UnMotDansUnAutreOrdreResteTel)
     taper(u"Bonjour /rvd"_s);
     temps.avancer(1s);
     marquerLaFin();
-    EXPECT_EQ(texteAutre, u"Bonjour /rvd#"_s);
+    EXPECT_EQ(autre.texte, u"Bonjour /rvd#"_s);
 }
 
 TEST_F(TextesRapidesSurX, UnClicApresLeMotLeLaisseTel)
@@ -196,7 +165,7 @@ TEST_F(TextesRapidesSurX, UnClicApresLeMotLeLaisseTel)
     temps.avancer(0ms);
     temps.avancer(2s);
     marquerLaFin();
-    EXPECT_EQ(texteAutre, u"Bonjour /rdv#"_s);
+    EXPECT_EQ(autre.texte, u"Bonjour /rdv#"_s);
 }
 
 TEST_F(TextesRapidesSurX, UneMajusculeEncoreTenueNeSelectionneRien)
@@ -205,13 +174,13 @@ TEST_F(TextesRapidesSurX, UneMajusculeEncoreTenueNeSelectionneRien)
     // La dernière lettre tapée Maj tenue : la touche l'est encore quand le texte se colle.
     xdotool({u"keydown"_s, u"shift"_s});
     xdotool({u"key"_s, u"v"_s});
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Bonjour /RDV"_s; })) << texteAutre.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == u"Bonjour /RDV"_s; })) << autre.texte.toStdString();
     clavier->synchroniser();
     temps.avancer(0ms);
     const QString attendu = u"Bonjour Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
-    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Bonjour Rendez-vous le "_s.size()); }));
-    EXPECT_TRUE(choixAutre.isEmpty()) << choixAutre.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == attendu; })) << autre.texte.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.curseur == int(u"Bonjour Rendez-vous le "_s.size()); }));
+    EXPECT_TRUE(autre.choix.isEmpty()) << autre.choix.toStdString();
     xdotool({u"keyup"_s, u"shift"_s});
 }
 
@@ -316,13 +285,13 @@ TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePa
     taper(u"v"_s);
     temps.avancer(0ms);
     marquerLaFin();
-    EXPECT_EQ(texteAutre, u"Bonjour /rdv#"_s);
+    EXPECT_EQ(autre.texte, u"Bonjour /rdv#"_s);
 
     // Le mot entier s'y développe, et le presse-papiers de l'utilisateur revient.
     taper(u" /rdv"_s);
     temps.avancer(0ms);
     const QString attendu = u"Bonjour /rdv# Rendez-vous le  à 10 h"_s;
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == attendu; })) << autre.texte.toStdString();
     temps.avancer(250ms);
     EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
 }

@@ -291,8 +291,6 @@ TEST_F(LocalisationPartagee, LaCreationAuDemarrageAdopteLeChoixEnregistre)
     EXPECT_EQ(Localisation::texte(u"Espace"), u"Spazio"_s);
 }
 
-} // namespace
-
 struct CasCitation
 {
     LangueInterface langue;
@@ -349,3 +347,5 @@ TEST(Localisation, UneCitationAlterneLesPairesEtLaisseLesApostrophes)
         EXPECT_EQ(Localisation::citation(c.texte), c.attendu) << c.texte.toStdString();
     }
 }
+
+} // namespace

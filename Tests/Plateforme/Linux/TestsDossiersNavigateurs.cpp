@@ -1,11 +1,11 @@
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 
 #include "CorvaneCore/Pages/LecteurNavigateurs.h"
+#include "commun/VariableDetournee.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -20,12 +20,7 @@ TEST(DossiersNavigateursLinux, ChromeEtChromiumDansLaConfigurationEtSafariSansDo
     // Une maison qui aurait le dossier de Safari d'un autre système : on ne l'y cherche pas.
     QTemporaryDir maison;
     ASSERT_TRUE(QDir().mkpath(maison.filePath(u"Library/Safari"_s)));
-    const struct Maison
-    {
-        QByteArray avant = qgetenv("HOME");
-        ~Maison() { qputenv("HOME", avant); }
-    } garde;
-    qputenv("HOME", QFile::encodeName(maison.path()));
+    const VariableDetournee garde("HOME", maison.path());
 
     const DossiersNavigateursLinux dossiers;
     const QString configuration = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

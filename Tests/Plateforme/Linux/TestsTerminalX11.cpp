@@ -1,6 +1,7 @@
 // Une application de terminal lancée pour de vrai : le terminal du bureau (xterm, sous le nom que Debian lui
 // donne) s'ouvre sur le serveur X de l'essai, et le programme y trouve un terminal sur son entrée.
 #include "commun/ServeurX.h"
+#include "commun/VariableDetournee.h"
 
 #include "Plateforme/Linux/EspaceTravailLinux.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using plateforme::EspaceTravailLinux;
@@ -18,7 +21,8 @@ class TerminalSurX : public SurServeurX
 {
 protected:
     QTemporaryDir dossier;
-    QByteArray cheminAvant = qgetenv("PATH");
+    // Rendu à la fin de l'essai.
+    std::optional<VariableDetournee> chemin;
 
     void SetUp() override
     {
@@ -31,9 +35,8 @@ protected:
         // Seul terminal possible : x-terminal-emulator, qui est xterm, devant le chemin de recherche.
         ASSERT_TRUE(QDir(dossier.path()).mkdir(u"bin"_s));
         ASSERT_TRUE(QFile::link(xterm, dossier.filePath(u"bin/x-terminal-emulator"_s)));
-        qputenv("PATH", dossier.filePath(u"bin"_s).toUtf8() + ':' + cheminAvant);
+        chemin.emplace("PATH", dossier.filePath(u"bin"_s) + u':' + qEnvironmentVariable("PATH"));
     }
-    void TearDown() override { qputenv("PATH", cheminAvant); }
 
     // Une entrée dont le programme note s'il a un terminal sur son entrée, puis finit.
     QString entree(const QString &nom, bool terminal) const

@@ -7,6 +7,7 @@
 #include "CorvaneCore/Pages/NavigateursEssai.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
+#include "commun/VariableDetournee.h"
 
 #include <gtest/gtest.h>
 
@@ -276,13 +277,7 @@ TEST_F(PageDesPagesWeb, SousLinuxLaPageNommeLeNavigateurLuEtSonDossier)
         return textes;
     };
     QTemporaryDir maison;
-    // La maison de l'essai, rendue à la fin quoi qu'il arrive.
-    const struct Maison
-    {
-        QByteArray avant = qgetenv("HOME");
-        ~Maison() { qputenv("HOME", avant); }
-    } garde;
-    qputenv("HOME", QFile::encodeName(maison.path()));
+    const VariableDetournee garde("HOME", maison.path());
     const QString chrome = maison.filePath(u".config/google-chrome"_s);
     const QString chromium = maison.filePath(u".config/chromium"_s);
     const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium);

@@ -22,7 +22,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -77,15 +76,6 @@ protected:
     {
         return QString::fromUtf8(
             serveur().executer(u"xprop"_s, {u"-id"_s, QString::number(fenetre.winId()), nom}).sortie);
-    }
-
-    // La taille de la fenêtre selon le serveur.
-    QSize taille(const QWidget &fenetre) const
-    {
-        const QString texte =
-            QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, QString::number(fenetre.winId())}).sortie);
-        return {QRegularExpression(u"Width:\\s+(\\d+)"_s).match(texte).captured(1).toInt(),
-                QRegularExpression(u"Height:\\s+(\\d+)"_s).match(texte).captured(1).toInt()};
     }
 
     // Ce qui, dans la fiche, n'a pas la place qu'il demande : un contrôle montré coupé par le bas de la fiche ou
@@ -222,9 +212,10 @@ TEST_F(FicheRaccourciSurX, LaFicheTientSonContenuPorteSonTitreEtRendLeClavierAuB
         std::optional<QString> defaut;
         const bool tient = attendreQue([&] {
             defaut = coupe(*fiche);
-            if (!defaut && taille(*feuille) != feuille->size())
-                defaut = u"la feuille fait %1 de haut pour le serveur, %2 pour Qt"_s.arg(taille(*feuille).height())
-                             .arg(feuille->height());
+            if (!defaut && cadre(feuille->winId()).size() != feuille->size())
+                defaut =
+                    u"la feuille fait %1 de haut pour le serveur, %2 pour Qt"_s.arg(cadre(feuille->winId()).height())
+                        .arg(feuille->height());
             return !defaut;
         });
         EXPECT_TRUE(tient) << defaut.value_or(QString()).toStdString();

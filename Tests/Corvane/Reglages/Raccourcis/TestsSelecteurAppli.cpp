@@ -12,6 +12,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
+#include "commun/PendantLeDialogue.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +84,15 @@ TEST(SelecteurAppli, LaListeMontreLesNomsEtLesIconesPasLesFichiers)
     EXPECT_EQ(dialogue.selection(), u"/usr/share/applications/galculator.desktop"_s);
 }
 
-// Pendant le dialogue modal : choisit la ligne de ce nom puis « Ouvrir », ou annule sans nom.
-void repondreAuDialogue(const std::optional<QString> &nom)
+// Pendant le dialogue modal : choisit la ligne de ce nom puis « Ouvrir », ou annule sans nom. Un autre dialogue
+// est refusé, pour que l'essai échoue sans rester pendu.
+PendantLeDialogue repondreAuDialogue(const std::optional<QString> &nom)
 {
-    std::function<void()> repondre;
-    repondre = [nom, &repondre] {
-        auto *dialogue = qobject_cast<SelecteurAppli *>(QApplication::activeModalWidget());
+    return PendantLeDialogue([nom](QDialog &ouvert) {
+        auto *dialogue = qobject_cast<SelecteurAppli *>(&ouvert);
         if (!dialogue) {
-            QTimer::singleShot(10, repondre);
+            ADD_FAILURE() << "dialogue inattendu : " << ouvert.metaObject()->className();
+            ouvert.reject();
             return;
         }
         if (!nom) {
@@ -99,11 +100,14 @@ void repondreAuDialogue(const std::optional<QString> &nom)
             return;
         }
         const QList<QListWidgetItem *> trouvees = dialogue->liste()->findItems(*nom, Qt::MatchExactly);
-        ASSERT_EQ(trouvees.size(), 1);
+        EXPECT_EQ(trouvees.size(), 1);
+        if (trouvees.size() != 1) {
+            dialogue->reject();
+            return;
+        }
         dialogue->liste()->setCurrentItem(trouvees.constFirst());
         dialogue->boutons()->button(QDialogButtonBox::Open)->click();
-    };
-    QTimer::singleShot(0, repondre);
+    });
 }
 
 TEST(SelecteurAppli, LaFicheGardeLeCheminEtLeNomDeLApplicationChoisie)
@@ -129,12 +133,16 @@ TEST(SelecteurAppli, LaFicheGardeLeCheminEtLeNomDeLApplicationChoisie)
     });
     fiche.changerGenre(RaccourciPerso::Genre::appli);
 
-    repondreAuDialogue(std::nullopt);
-    fiche.choisir();
-    EXPECT_EQ(fiche.modele().brouillon().cible, QString());
+    {
+        const PendantLeDialogue annuler = repondreAuDialogue(std::nullopt);
+        fiche.choisir();
+        EXPECT_TRUE(annuler.vu());
+        EXPECT_EQ(fiche.modele().brouillon().cible, QString());
+    }
 
-    repondreAuDialogue(u"Éditeur de texte Mousepad"_s);
+    const PendantLeDialogue choisir = repondreAuDialogue(u"Éditeur de texte Mousepad"_s);
     fiche.choisir();
+    ASSERT_TRUE(choisir.vu());
     EXPECT_EQ(fiche.modele().brouillon().cible, u"/usr/share/applications/org.xfce.mousepad.desktop"_s);
     EXPECT_EQ(fiche.modele().brouillon().titre, u"Éditeur de texte Mousepad"_s);
     EXPECT_EQ(fiche.champ(FicheRaccourci::Champ::nom)->texte(), u"Éditeur de texte Mousepad"_s);
@@ -151,22 +159,17 @@ TEST(SelecteurAppli, LaFicheDesReglagesOffreLaListePourUneApplication)
                            RaccourciPerso::Genre genre) {
         QString classe;
         QStringList noms;
-        std::function<void()> lire;
-        lire = [&] {
-            auto *dialogue = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialogue) {
-                QTimer::singleShot(10, lire);
-                return;
-            }
-            classe = QString::fromLatin1(dialogue->metaObject()->className());
-            if (auto *liste = qobject_cast<SelecteurAppli *>(dialogue)) {
+        const PendantLeDialogue lire([&](QDialog &dialogue) {
+            classe = QString::fromLatin1(dialogue.metaObject()->className());
+            if (auto *liste = qobject_cast<SelecteurAppli *>(&dialogue)) {
                 for (int i = 0; i < liste->liste()->count(); ++i)
                     noms.append(liste->liste()->item(i)->text());
             }
-            dialogue->reject();
-        };
-        QTimer::singleShot(0, lire);
+            dialogue.reject();
+        });
         EXPECT_EQ(selecteur(genre, nullptr), std::nullopt);
+        // Sans dialogue, la classe resterait vide et l'écart au sélecteur d'applications ne prouverait rien.
+        EXPECT_TRUE(lire.vu());
         return std::pair{classe, noms};
     };
     const auto avecListe = selecteurFiche({[] { return catalogue; }, nullptr});

@@ -2,6 +2,7 @@
 // (un mot, un texte avec la marque du curseur) et enregistré se développe quand on tape son mot dans le champ
 // d'une autre application.
 
+#include "commun/ClientChampX11.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -20,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -46,10 +46,7 @@ protected:
     std::unique_ptr<plateforme::PressePapiersX11> presse;
     std::shared_ptr<corvane::ColleurTexte> colleur;
     std::unique_ptr<corvane::TextesRapides> magasin;
-    std::unique_ptr<QProcess> autre;
-    QString texteAutre;
-    int curseurAutre = -1;
-    bool autreActive = false;
+    ClientChampX11 autre;
 
     void SetUp() override
     {
@@ -66,35 +63,9 @@ protected:
 
     void TearDown() override
     {
-        if (autre) {
-            autre->kill();
-            autre->waitForFinished();
-        }
+        autre.arreter();
         magasin.reset();
         ServeurX::rattraper();
-    }
-
-    // Les lignes que l'autre application a écrites depuis la dernière lecture.
-    void lireAutre()
-    {
-        while (autre && autre->canReadLine()) {
-            const QString ligne = QString::fromUtf8(autre->readLine()).chopped(1);
-            if (ligne == u"actif"_s) {
-                autreActive = true;
-            } else if (ligne.startsWith(u"champ "_s)) {
-                const qsizetype espace = ligne.indexOf(u' ', 6);
-                curseurAutre = ligne.mid(6, espace - 6).toInt();
-                texteAutre = ligne.mid(espace + 1);
-            }
-        }
-    }
-
-    bool attendreAutre(const std::function<bool()> &condition)
-    {
-        return attendreQue([&] {
-            lireAutre();
-            return condition();
-        });
     }
 };
 
@@ -131,9 +102,7 @@ TEST_F(PageTextesSurX, UnTexteFaitDansLaPageSeDeveloppeDansUneAutreApplication)
     ASSERT_TRUE(attendreQue([&] { return page->listeEtFiche()->liste()->lignes()->rowCount() == 1; }));
 
     // L'autre application prend le clavier.
-    autre = std::make_unique<QProcess>();
-    autre->start(QStringLiteral(PIMLET_CHAMP_X11), {});
-    ASSERT_TRUE(autre->waitForStarted(borne::patienceMs));
+    ASSERT_TRUE(autre.lancer());
     const ServeurX::Issue recherche =
         serveur().executer(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--name"_s, u"Champ d'essai"_s});
     ASSERT_TRUE(recherche.fini && recherche.code == 0) << recherche.erreurs.toStdString();
@@ -141,18 +110,19 @@ TEST_F(PageTextesSurX, UnTexteFaitDansLaPageSeDeveloppeDansUneAutreApplication)
     ASSERT_FALSE(idFenetre.isEmpty());
     const ServeurX::Issue activation = serveur().executer(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, idFenetre});
     ASSERT_TRUE(activation.fini && activation.code == 0) << activation.erreurs.toStdString();
-    ASSERT_TRUE(attendreAutre([&] { return autreActive; })) << "l'autre application n'a pas le clavier";
+    ASSERT_TRUE(autre.attendre([&] { return autre.actif; })) << "l'autre application n'a pas le clavier";
 
     // Le mot tapé là-bas devient le texte, le curseur à sa marque.
     const ServeurX::Issue frappe =
         serveur().executer(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"15"_s, u"Merci /sig"_s});
     ASSERT_TRUE(frappe.fini && frappe.code == 0) << frappe.erreurs.toStdString();
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == u"Merci /sig"_s; })) << texteAutre.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == u"Merci /sig"_s; })) << autre.texte.toStdString();
     clavier->synchroniser();
     temps.avancer(0ms);
     const QString attendu = u"Merci Cordialement, Élise"_s;
-    ASSERT_TRUE(attendreAutre([&] { return texteAutre == attendu; })) << texteAutre.toStdString();
-    ASSERT_TRUE(attendreAutre([&] { return curseurAutre == int(u"Merci Cordialement, "_s.size()); })) << curseurAutre;
+    ASSERT_TRUE(autre.attendre([&] { return autre.texte == attendu; })) << autre.texte.toStdString();
+    ASSERT_TRUE(autre.attendre([&] { return autre.curseur == int(u"Merci Cordialement, "_s.size()); }))
+        << autre.curseur;
     // Le presse-papiers de l'utilisateur revient ensuite.
     temps.avancer(250ms);
 }

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "commun/Patience.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Un flot de connexions muettes vers une prise locale, tenues par un processus à lui jusqu'à ce qu'on les lâche.
+// Ses tubes s'ouvrent à la construction et le processus à `lancer` : un essai qui compte ses descripteurs entre
+// les deux y trouve déjà les tubes. L'enfant ne fait que des appels système : sans danger après fork dans un
+// processus à plusieurs fils.
+class FlotDeConnexions
+{
+public:
+    FlotDeConnexions()
+        : tubes_(::pipe2(pret_, O_CLOEXEC) == 0 && ::pipe2(fin_, O_CLOEXEC) == 0)
+    {}
+    ~FlotDeConnexions() { lacher(); }
+    FlotDeConnexions(const FlotDeConnexions &) = delete;
+    FlotDeConnexions &operator=(const FlotDeConnexions &) = delete;
+
+    bool tubes() const { return tubes_; }
+
+    // L'enfant prend cette limite de descripteurs, ouvre `nombre` connexions à la prise `chemin` et les tient ;
+    // faux sans tubes, avec un chemin trop long ou si le fork échoue.
+    bool lancer(const QByteArray &chemin, int nombre, const rlimit &limite)
+    {
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        if (!tubes_ || enfant_ >= 0 || static_cast<std::size_t>(chemin.size()) >= sizeof adresse.sun_path)
+            return false;
+        std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+        enfant_ = ::fork();
+        if (enfant_ < 0)
+            return false;
+        if (enfant_ == 0) {
+            ::close(pret_[0]);
+            ::close(fin_[1]);
+            if (::setrlimit(RLIMIT_NOFILE, &limite) != 0)
+                ::_exit(2);
+            for (int i = 0; i < nombre; ++i) {
+                const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+                    ::_exit(3);
+            }
+            char octet = 1;
+            if (::write(pret_[1], &octet, 1) != 1)
+                ::_exit(4);
+            // Jusqu'à ce que l'essai ferme son bout.
+            while (::read(fin_[0], &octet, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        fermer(pret_[1]);
+        fermer(fin_[0]);
+        return true;
+    }
+
+    // Toutes les connexions sont ouvertes, au bout de `attenteMs` au plus.
+    bool pret(int attenteMs = 0) const
+    {
+        pollfd guet{pret_[0], POLLIN, 0};
+        return pret_[0] >= 0 && ::poll(&guet, 1, attenteMs) == 1;
+    }
+
+    // Lâche le flot : l'enfant ferme ses connexions et finit. Sa fin est attendue en servant `servir` (une prise
+    // de ce processus-ci peut avoir encore à l'accueillir), puis, passé la patience, il est tué. Rend son statut
+    // de fin (code 2 : limite, 3 : connexion, 4 : écriture), rien s'il a été tué ou jamais lancé.
+    std::optional<int> lacher(const std::function<void()> &servir = [] { QCoreApplication::processEvents(); })
+    {
+        for (int *bout : {&fin_[1], &pret_[0], &fin_[0], &pret_[1]})
+            fermer(*bout);
+        if (enfant_ <= 0)
+            return std::nullopt;
+        const pid_t enfant = std::exchange(enfant_, -1);
+        int statut = -1;
+        if (borne::attendreQue([&] { return ::waitpid(enfant, &statut, WNOHANG) == enfant; }, borne::patience, servir))
+            return statut;
+        ::kill(enfant, SIGKILL);
+        ::waitpid(enfant, nullptr, 0);
+        return std::nullopt;
+    }
+
+private:
+    static void fermer(int &bout)
+    {
+        if (bout >= 0)
+            ::close(bout);
+        bout = -1;
+    }
+
+    int pret_[2] = {-1, -1};
+    int fin_[2] = {-1, -1};
+    bool tubes_;
+    pid_t enfant_ = -1;
+};
