@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Reglages/TextesRapides/ModeleFicheTexte.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
@@ -20,7 +21,6 @@ namespace corvane {
 class BoutonReglages;
 class ChampReglages;
 class DetailLigne;
-class FeuilleAlerte;
 class StylePuce;
 class TextesRapides;
 class TexteReglages;
