@@ -46,6 +46,8 @@ public:
         std::optional<Reference> reference;
 
         bool enregistree() const { return issue == Issue::enregistree; }
+        // Une issue sans enregistrement, donc sans rien qui le désigne.
+        static Essai refus(Issue issue, qint32 codeErreur = 0) { return {issue, codeErreur, std::nullopt}; }
     };
 
     virtual ~TouchesGlobales() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plateforme/Linux/DisquesLinux.h"
+#include "commun/BusPrive.h"
 #include "commun/Patience.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -154,23 +155,18 @@ class BusUDisks : public testing::Test
 protected:
     void SetUp() override
     {
-        demon.setProgram(u"dbus-daemon"_s);
-        demon.setArguments({u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        demon.start();
-        if (!demon.waitForStarted())
+        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
             GTEST_SKIP() << "dbus-daemon n'est pas installé";
-        ASSERT_TRUE(demon.waitForReadyRead(borne::patienceMs));
-        adresse = QString::fromUtf8(demon.readLine()).trimmed();
-        ASSERT_FALSE(adresse.isEmpty());
+        ASSERT_TRUE(bus.demarrer());
 
-        service = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, u"service-udisks"_s));
+        service = std::make_unique<QDBusConnection>(bus.connecter(u"service-udisks"_s));
         ASSERT_TRUE(service->isConnected());
         ASSERT_TRUE(service->registerService(u"org.freedesktop.UDisks2"_s));
         ASSERT_TRUE(service->registerVirtualObject(u"/org/freedesktop/UDisks2"_s, &faux, QDBusConnection::SubPath));
         // Inscrit d'ici, il répond ensuite de son fil : l'appelant bloqué sur sa réponse ne le retient pas.
         fil.start();
         faux.moveToThread(&fil);
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(adresse, u"client-udisks"_s));
+        client = std::make_unique<QDBusConnection>(bus.connecter(u"client-udisks"_s));
         ASSERT_TRUE(client->isConnected());
     }
 
@@ -185,20 +181,13 @@ protected:
         QDBusConnection::disconnectFromBus(u"service-udisks"_s);
         fil.quit();
         fil.wait();
-        if (demon.state() != QProcess::NotRunning) {
-            demon.terminate();
-            if (!demon.waitForFinished(5000))
-                demon.kill();
-            demon.waitForFinished();
-        }
     }
 
     using Appel = FauxUDisks::Appel;
     const QString bloc = u"/org/freedesktop/UDisks2/block_devices/"_s;
     const QString lecteur = u"/org/freedesktop/UDisks2/drives/Cle_USB"_s;
 
-    QProcess demon;
-    QString adresse;
+    BusPrive bus;
     QThread fil;
     FauxUDisks faux;
     std::unique_ptr<QDBusConnection> service;

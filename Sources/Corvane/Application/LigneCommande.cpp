@@ -220,6 +220,16 @@ std::optional<QString> refus(const QStringList &arguments)
     return std::nullopt;
 }
 
+QStringList interrupteursDesVerifications()
+{
+    QStringList noms;
+    for (const Interrupteur &connu : interrupteurs) {
+        if (connu.essai)
+            noms.append(connu.nom.toString());
+    }
+    return noms;
+}
+
 std::optional<QString> lisezMoi(const QString &programme)
 {
     const QString chemin =

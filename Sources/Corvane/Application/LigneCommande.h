@@ -17,6 +17,10 @@ QString ligneErreur(const QString &message);
 // refus ne démarre rien et ne dérange pas le programme déjà lancé.
 std::optional<QString> refus(const QStringList &arguments);
 
+// Les interrupteurs que la ligne lit et qui ne servent qu'aux modes de vérification, « --essai » … « --clic » :
+// l'aide les donne tous.
+QStringList interrupteursDesVerifications();
+
 // Le mode d'emploi installé avec ce programme (`programme` : son chemin), quand il est là ; rien dans l'arbre de
 // construction.
 std::optional<QString> lisezMoi(const QString &programme);

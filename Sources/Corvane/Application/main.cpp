@@ -173,6 +173,9 @@ int main(int argc, char **argv)
                          .toUtf8()
                          .constData());
 
+    // Les ports simulés n'ont pas besoin du bureau : sans affichage, la vérification dessine hors écran.
+    if (simulee && !plateforme::plateformeQtImposee() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const auto raison = plateforme::raisonSansAffichage()) {
         std::fprintf(stderr, "%s\n", LigneCommande::ligneErreur(*raison).toUtf8().constData());
         return 1;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,11 @@ class ModeleBarre;
 // le programme s'arrête. Valeur lue une fois au lancement ; fil principal.
 struct EssaiAlfred : LigneScenario
 {
+    // Les noms des scénarios, que l'aide donne.
+    static constexpr std::array<const char16_t *, 10> scenarios{
+        u"barre",    u"apprendre", u"reglages",  u"fiche",         u"import",
+        u"commande", u"systeme",   u"confirmer", u"autorisations", u"volume"};
+
     // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-alfred » suivi d'une
     // valeur. Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant, et sort avec 2.
     static std::optional<EssaiAlfred> depuis(const QStringList &arguments);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ class ProgrammeEssai;
 // au lancement ; fil principal.
 struct EssaiTextes : LigneScenario
 {
+    // Les noms des scénarios, que l'aide donne.
+    static constexpr std::array<const char16_t *, 6> scenarios{u"reglages", u"fiche",   u"ecoute",
+                                                               u"barre",    u"clavier", u"presse-papiers"};
+
     // Le colleur que les vérifications du presse-papiers mettent à l'épreuve : celui du programme, ou un
     // colleur fautif qu'un essai leur donne pour voir qu'elles le prennent en faute.
     class Colleur

@@ -348,6 +348,14 @@ std::optional<QString> ModeEssai::refus(const QStringList &arguments)
     return lire(arguments).refus;
 }
 
+QStringList ModeEssai::etapesConnues()
+{
+    QStringList noms;
+    for (int rang = int(Genre::recherche); rang < Commande::nombreEtapes; ++rang)
+        noms.append(QString::fromUtf16(nomsEtapes[std::size_t(rang)]));
+    return noms;
+}
+
 std::optional<Raccourci> ModeEssai::combinaison(const QString &texte)
 {
     const QStringList pieces = texte.toLower().split(u'-', Qt::SkipEmptyParts);

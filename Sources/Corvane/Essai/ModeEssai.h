@@ -318,6 +318,8 @@ struct ModeEssai
     // Pourquoi une ligne qui porte un interrupteur de ce mode n'est pas acceptée ; rien quand elle est acceptée
     // ou ne le concerne pas.
     static std::optional<QString> refus(const QStringList &arguments);
+    // Les noms des étapes de « --essai », dans leur ordre, que l'aide donne.
+    static QStringList etapesConnues();
     // « cmd-espace », « opt-shift-f5 » … ; rien pour un texte refusé.
     static std::optional<Raccourci> combinaison(const QString &texte);
     // Une durée en secondes : un entier écrit en chiffres, plus grand que 0, ramené à `dureeMax` ; rien pour un

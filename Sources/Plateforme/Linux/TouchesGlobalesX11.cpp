@@ -113,15 +113,15 @@ TouchesGlobales::Essai TouchesGlobalesX11::enregistrer(quint16 codeTouche, quint
 {
     const quint8 codeX = ClavierX11::codeX(codeTouche);
     if (!connexion_ || codeX == 0)
-        return {Issue::toucheInconnue};
+        return Essai::refus(Issue::toucheInconnue);
     if (!exclusif)
-        return {Issue::dejaPrise};
+        return Essai::refus(Issue::dejaPrise);
     const quint16 masque = masqueX(modificateurs);
     // Le serveur laisse un client saisir deux fois la même touche, la seconde remplaçant la première :
     // ce que nous tenons déjà est pris, comme le serait la touche d'un autre.
     for (const auto &[reference, saisie] : saisies_) {
         if (saisie.codeX == codeX && saisie.masque == masque)
-            return {Issue::dejaPrise};
+            return Essai::refus(Issue::dejaPrise);
     }
 
     const quint16 verrNum = masqueVerrNum();
@@ -136,7 +136,7 @@ TouchesGlobales::Essai TouchesGlobalesX11::enregistrer(quint16 codeTouche, quint
                                                 XCB_GRAB_MODE_ASYNC));
     }
     Saisie saisie{codeX, masque, {}, numero};
-    Essai refus{Issue::enregistree};
+    Essai refus;
     for (std::size_t i = 0; i < demandes.size(); ++i) {
         xcb_generic_error_t *erreur = xcb_request_check(connexion_, demandes[i]);
         if (!erreur) {
@@ -144,8 +144,8 @@ TouchesGlobales::Essai TouchesGlobalesX11::enregistrer(quint16 codeTouche, quint
             continue;
         }
         if (refus.enregistree())
-            refus =
-                erreur->error_code == XCB_ACCESS ? Essai{Issue::dejaPrise} : Essai{Issue::refusee, erreur->error_code};
+            refus = erreur->error_code == XCB_ACCESS ? Essai::refus(Issue::dejaPrise)
+                                                     : Essai::refus(Issue::refusee, erreur->error_code);
         std::free(erreur);
     }
     // Les réponses ont pu amener des événements que la boucle ne verra pas venir.

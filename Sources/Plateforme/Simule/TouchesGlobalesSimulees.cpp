@@ -26,9 +26,9 @@ TouchesGlobales::Essai TouchesGlobalesSimulees::enregistrer(quint16 codeTouche, 
     }
     Essai essai;
     if (occupation == Occupation::refusee)
-        essai = {Issue::refusee, autre->second.codeErreur};
+        essai = Essai::refus(Issue::refusee, autre->second.codeErreur);
     else if (tenueSeule || (exclusif && ecoutee))
-        essai = {Issue::dejaPrise};
+        essai = Essai::refus(Issue::dejaPrise);
     demande.issue = essai.issue;
     demandes_.append(demande);
     if (!essai.enregistree())

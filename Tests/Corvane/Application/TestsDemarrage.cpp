@@ -195,6 +195,25 @@ TEST(Demarrage, LAideDitCommentLancerLesModesDeVerificationEtOuLireLeModeDEmploi
                 << interrupteur << "\n"
                 << sortie.standard.toStdString();
         }
+        // Chaque interrupteur des vérifications en tête d'une ligne, avec la forme de sa valeur.
+        for (const QString &interrupteur : corvane::LigneCommande::interrupteursDesVerifications()) {
+            EXPECT_FALSE(
+                lignes.filter(QRegularExpression(u"^  "_s + QRegularExpression::escape(interrupteur) + u"( |$)"_s))
+                    .isEmpty())
+                << interrupteur.toStdString() << "\n"
+                << sortie.standard.toStdString();
+        }
+        for (const char *forme : {"  --combinaison <combinaison>  ", "  --duree <secondes>  ", "  --onglet <onglet>  ",
+                                  "  --etape <étape>  ", "  --compte code|connecte  ", "  --partage  "})
+            EXPECT_TRUE(sortie.standard.contains(QString::fromUtf8(forme))) << forme << "\n"
+                                                                            << sortie.standard.toStdString();
+        // La forme d'une combinaison, et les noms des étapes et des scénarios.
+        EXPECT_TRUE(sortie.standard.contains(u"cmd, opt, ctrl et shift, puis espace ou une touche de f1 à f20"_s))
+            << sortie.standard.toStdString();
+        for (const QString &nom :
+             {u"tenir-raccourci,"_s, u"bureau-remettre\n"_s, u"autorisations,"_s, u"presse-papiers\n"_s})
+            EXPECT_TRUE(sortie.standard.contains(u' ' + nom)) << nom.toStdString() << "\n"
+                                                              << sortie.standard.toStdString();
         // Dans l'arbre de construction, pas de mode d'emploi installé : l'aide ne nomme aucun chemin de cette
         // machine.
         EXPECT_EQ(lignes.at(lignes.size() - 2), QStringLiteral("--version donne la version, --help cette aide."))

@@ -423,8 +423,9 @@ TEST(Compte, UnEtatIllisibleEstMisDeCoteALaConnexion)
         switch (c.genre) {
         case Genre::fichier:
             ecrireEtatBrut(chemin, c.octets);
-            if (c.octets.isEmpty())
+            if (c.octets.isEmpty()) {
                 ASSERT_TRUE(QFile(chemin).resize(70 * 1024 * 1024)) << c.nom;
+            }
             break;
         case Genre::tube:
             ASSERT_TRUE(essais::creerTube(chemin)) << c.nom;
@@ -444,8 +445,9 @@ TEST(Compte, UnEtatIllisibleEstMisDeCoteALaConnexion)
         switch (c.genre) {
         case Genre::fichier:
             EXPECT_EQ(copie.size(), tailleAvant) << c.nom;
-            if (!c.octets.isEmpty())
+            if (!c.octets.isEmpty()) {
                 EXPECT_EQ(octetsDe(copie.filePath()), c.octets) << c.nom;
+            }
             break;
         case Genre::tube:
             EXPECT_EQ(genreDe(copie.filePath()), mode_t(S_IFIFO)) << c.nom;

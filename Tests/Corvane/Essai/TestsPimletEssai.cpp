@@ -265,6 +265,25 @@ TEST_F(PimletEssai, LAccueilSOuvreEtSeDessine)
     EXPECT_FALSE(QImage(image, "PNG").isNull());
 }
 
+// Sans affichage ni plateforme Qt imposée, une vérification sur les ports simulés dessine hors écran d'elle-même,
+// comme les essais le demandent ; les vrais ports, eux, ont besoin du bureau.
+TEST_F(PimletEssai, SansAffichageLaPlateformeSimuleeDessineHorsEcran)
+{
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environnement.remove(QString::fromLatin1(variable));
+    const QString image = maison.filePath(u"accueil.png"_s);
+    const SortiePimlet issue = lancer(u"--essai accueil --langue fr --capture "_s + image);
+    EXPECT_EQ(issue.code, 0) << issue.sortie.toStdString() << issue.erreurs.toStdString();
+    EXPECT_FALSE(issue.erreurs.contains(u"affichage"_s)) << issue.erreurs.toStdString();
+    ASSERT_EQ(issue.lignes.size(), 3) << issue.sortie.toStdString();
+    verifierCapturePimlet(issue.lignes.at(2), image);
+
+    environnement.remove(u"PIMLET_PLATEFORME"_s);
+    const SortiePimlet reelle = lancer(u"--essai accueil"_s);
+    EXPECT_EQ(reelle.code, 1);
+    EXPECT_EQ(reelle.erreurs, u"pimlet : aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.\n"_s);
+}
+
 TEST_F(PimletEssai, VerificationDesTextesRapides)
 {
     // Le dossier de la vérification, dans la maison de l'essai, avec un carnet d'un texte rapide.

@@ -510,8 +510,10 @@ TEST(GardeTextes, AucunTexteNeResteEnFrancais)
         {LangueInterface::en,
          {u"Application"_s, u"Applications"_s, u"Arguments"_s, u"Assistant"_s, u"Pages"_s, u"%1 pages"_s, u"1 page"_s,
           u"Sources"_s, u"Version %1"_s, u"--effacer-cle --service <service>"_s,
-          u"--importer-cle [--service <service>]"_s, u"--verifier-cle [--service <service>]"_s}},
+          u"--importer-cle [--service <service>]"_s, u"--verifier-cle [--service <service>]"_s,
+          u"--capture <image.png>"_s, u"--langue <code>"_s, u"--langue-apres <code>"_s, u"--service <service>"_s}},
         {LangueInterface::de, {u"Adresse"_s, u"Version %1"_s}},
+        {LangueInterface::nl, {u"--langue <code>"_s, u"--langue-apres <code>"_s}},
         {LangueInterface::es, {u"Fin"_s, u"%1 disponible"_s}},
     };
     static const QRegularExpression lettre(u"\\p{L}"_s);

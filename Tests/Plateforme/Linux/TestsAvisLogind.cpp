@@ -1,3 +1,4 @@
+#include "commun/BusPrive.h"
 #include "commun/Patience.h"
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace plateforme;
@@ -19,28 +19,16 @@ namespace {
 class AvisDeLogind : public testing::Test
 {
 protected:
-    QProcess demon;
-    QString adresse;
+    BusPrive bus;
     QList<AvisSysteme> avis;
 
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
             GTEST_SKIP() << "dbus-daemon n'est pas installé";
-        demon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        ASSERT_TRUE(demon.waitForStarted());
-        while (!demon.canReadLine())
-            ASSERT_TRUE(demon.waitForReadyRead(borne::patienceMs));
-        adresse = QString::fromUtf8(demon.readLine()).trimmed();
+        ASSERT_TRUE(bus.demarrer());
     }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(u"client"_s);
-        QDBusConnection::disconnectFromBus(u"logind"_s);
-        demon.kill();
-        demon.waitForFinished();
-    }
-    QDBusConnection connexion(const QString &nom) { return QDBusConnection::connectToBus(adresse, nom); }
+    QDBusConnection connexion(const QString &nom) { return bus.connecter(nom); }
     void emettre(const QString &chemin, const QString &interface, const QString &nom, const QVariantList &arguments)
     {
         QDBusMessage signal = QDBusMessage::createSignal(chemin, interface, nom);
