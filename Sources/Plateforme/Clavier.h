@@ -56,6 +56,29 @@ struct EvenementClavier
     friend bool operator==(const EvenementClavier &, const EvenementClavier &) = default;
 };
 
+// Ce qu'un collage (Commande-V) devient pour la fenêtre qui a le clavier : Contrôle-V dans les applications
+// ordinaires, Contrôle-Maj-V dans la plupart des terminaux, Maj-Inser dans la famille d'xterm.
+enum class GesteCollage
+{
+    controleV,
+    controleMajV,
+    majInser,
+};
+
+// Le geste nommé comme le clavier le dit, pour le journal.
+constexpr const char *nomGeste(GesteCollage geste)
+{
+    switch (geste) {
+    case GesteCollage::controleMajV:
+        return "Ctrl+Shift+V";
+    case GesteCollage::majInser:
+        return "Shift+Insert";
+    case GesteCollage::controleV:
+        break;
+    }
+    return "Ctrl+V";
+}
+
 // Ce que le système annonce et qui intéresse la surveillance de la frappe.
 enum class AvisSysteme
 {
@@ -99,8 +122,9 @@ public:
     // Pour chaque code de 0 à 127, ce que la touche écrit Commande tenue dans la disposition du moment
     // (vide quand elle n'écrit rien) ; rien quand la disposition ne se lit pas.
     virtual std::optional<QList<QString>> disposition() const = 0;
-    // Envoie les touches dans l'ordre, d'un trait.
-    virtual void poster(const QList<EvenementClavier> &evenements) = 0;
+    // Envoie les touches dans l'ordre, d'un trait. Commande-V y est le collage : il part sous le geste de la
+    // fenêtre qui a le clavier, rendu ; rien quand les touches ne collent pas.
+    virtual std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) = 0;
 };
 
 } // namespace plateforme

@@ -56,9 +56,10 @@ bool ColleurTexte::coller(const TexteRapide &texte, qsizetype effacer, plateform
         return false;
     }
     const plateforme::Duree avant = horloge_.depuisDemarrage();
-    clavier_.poster(touches);
+    const std::optional<plateforme::GesteCollage> geste = clavier_.poster(touches);
     const double envoi = secondes(horloge_.depuisDemarrage() - avant) * 1000.0;
-    qCInfo(Journal::general, "texte rapide collé (envoi : %.1f ms)", envoi);
+    qCInfo(Journal::general, "texte rapide collé par %s (envoi : %.1f ms)",
+           geste ? plateforme::nomGeste(*geste) : "aucun geste", envoi);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "Plateforme/Linux/ClavierX11.h"
 
 #include "Plateforme/Linux/AvisLogind.h"
+#include "Plateforme/Linux/GesteCollageX11.h"
+#include "Plateforme/Linux/PrimaireDuCollageX11.h"
 #include "Plateforme/Linux/SelectionX11.h"
 
 #include <QSocketNotifier>
@@ -36,6 +38,24 @@ constexpr quint16 codeCommande = 55;
 // Les codes du noyau sous X sont décalés de 8.
 constexpr quint8 decalageX = 8;
 constexpr quint8 controleGauche = 29 + decalageX;
+constexpr quint8 majGauche = 42 + decalageX;
+constexpr quint8 inser = 110 + decalageX;
+// La place du V sur le clavier de référence.
+constexpr quint16 codeV = 9;
+
+// Les modificateurs que Commande devient pour ce geste, dans l'ordre où ils s'enfoncent.
+QList<quint8> modificateursDuGeste(GesteCollage geste)
+{
+    switch (geste) {
+    case GesteCollage::controleMajV:
+        return {controleGauche, majGauche};
+    case GesteCollage::majInser:
+        return {majGauche};
+    case GesteCollage::controleV:
+        break;
+    }
+    return {controleGauche};
+}
 
 // Chaque code du clavier de référence et la touche du noyau (evdev) à la même place.
 constexpr std::array<std::pair<quint16, quint16>, 105> places{{
@@ -132,6 +152,7 @@ ClavierX11::ClavierX11(const Horloge &horloge, const QByteArray &affichage, QObj
 
 ClavierX11::~ClavierX11()
 {
+    primaire_.reset();
     logind_.reset();
     notificateur_.reset();
     if (etat_)
@@ -416,46 +437,120 @@ quint64 ClavierX11::drapeauxTenus() const
     return drapeaux;
 }
 
-void ClavierX11::poster(const QList<EvenementClavier> &evenements)
+bool ClavierX11::colle(quint8 x) const
+{
+    if (!carte_)
+        return false;
+    const auto ecritV = [this](xkb_keycode_t code) {
+        const xkb_keysym_t *symboles = nullptr;
+        return xkb_keymap_key_get_syms_by_level(carte_, code, groupe_, 0, &symboles) >= 1 &&
+               (symboles[0] == XKB_KEY_v || symboles[0] == XKB_KEY_V);
+    };
+    if (ecritV(x))
+        return true;
+    // Une disposition sans « v » colle à la place du V, comme le colleur y envoie.
+    if (x != codeX(codeV))
+        return false;
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(carte_); code <= xkb_keymap_max_keycode(carte_); ++code) {
+        if (ecritV(code))
+            return false;
+    }
+    return true;
+}
+
+void ClavierX11::offrirPrimaire()
+{
+    // Seule l'application Qt graphique du même serveur tient ses sélections.
+    if (!serveurDeQt_ || !SelectionX11::connexionQt())
+        return;
+    if (!primaire_)
+        primaire_ = std::make_unique<PrimaireDuCollageX11>();
+    primaire_->offrir();
+}
+
+std::optional<GesteCollage> ClavierX11::poster(const QList<EvenementClavier> &evenements)
 {
     if (!pret_)
-        return;
+        return std::nullopt;
     const Duree maintenant = horloge_.depuisDemarrage();
     const auto envoyer = [this](bool enfoncee, quint8 x) {
         xcb_test_fake_input(connexion_, enfoncee ? XCB_KEY_PRESS : XCB_KEY_RELEASE, x, XCB_CURRENT_TIME, racine_, 0, 0,
                             0);
     };
+    const auto presser = [&](quint8 x, quint32 marque) {
+        enAttente_.append({x, marque, maintenant});
+        envoyer(true, x);
+    };
     // Une majuscule encore tenue ferait d'un recul une sélection : relâchée le temps de l'envoi.
     const QList<quint8> tenus = modificateursTenus();
     for (const quint8 x : tenus)
         envoyer(false, x);
+
+    // Commande colle sur le clavier de référence ; ici le geste dépend de la fenêtre qui a le clavier, lue une
+    // fois. Les modificateurs de Commande partent avec la première touche tenue sous elle.
+    std::optional<GesteCollage> geste;
+    bool commande = false;
+    QList<quint8> pourCommande;
+    QList<std::pair<quint8, quint8>> remplacees;
     for (const EvenementClavier &evenement : evenements) {
-        quint8 x = codeX(evenement.code);
-        bool enfoncee = evenement.genre == EvenementClavier::Genre::enfoncee;
-        if (evenement.genre == EvenementClavier::Genre::modificateurs) {
-            // Commande colle sur le clavier de référence ; Contrôle colle ici.
-            if (evenement.code == codeCommande) {
-                x = controleGauche;
-                enfoncee = (evenement.drapeaux & drapeauCommande) != 0;
-            } else {
-                enfoncee = evenement.drapeaux != 0;
+        if (evenement.genre == EvenementClavier::Genre::modificateurs && evenement.code == codeCommande) {
+            commande = (evenement.drapeaux & drapeauCommande) != 0;
+            if (!commande) {
+                for (auto x = pourCommande.crbegin(); x != pourCommande.crend(); ++x)
+                    envoyer(false, *x);
+                pourCommande.clear();
             }
+            continue;
         }
+        quint8 x = codeX(evenement.code);
         if (x == 0)
             continue;
-        if (enfoncee)
-            enAttente_.append({x, evenement.marque, maintenant});
-        envoyer(enfoncee, x);
+        if (evenement.genre == EvenementClavier::Genre::modificateurs) {
+            if (evenement.drapeaux != 0)
+                presser(x, evenement.marque);
+            else
+                envoyer(false, x);
+            continue;
+        }
+        if (evenement.genre == EvenementClavier::Genre::relachee) {
+            for (qsizetype i = 0; i < remplacees.size(); ++i) {
+                if (remplacees.at(i).first == x) {
+                    x = remplacees.takeAt(i).second;
+                    break;
+                }
+            }
+            envoyer(false, x);
+            continue;
+        }
+        if (commande) {
+            GesteCollage ceGeste = GesteCollage::controleV;
+            if (colle(x)) {
+                if (!geste)
+                    geste = GesteCollageX11::geste(GesteCollageX11::classeDuFocus(connexion_));
+                ceGeste = *geste;
+            }
+            if (ceGeste == GesteCollage::majInser) {
+                // La famille d'xterm colle PRIMARY : elle porte le presse-papiers le temps du collage.
+                offrirPrimaire();
+                remplacees.append({x, inser});
+                x = inser;
+            }
+            if (pourCommande.isEmpty()) {
+                pourCommande = modificateursDuGeste(ceGeste);
+                for (const quint8 modificateur : std::as_const(pourCommande))
+                    presser(modificateur, evenement.marque);
+            }
+        }
+        presser(x, evenement.marque);
     }
     // Rendus tels que l'utilisateur les tient ; ils reviennent aussi comme les nôtres.
     const quint32 marque = evenements.isEmpty() ? 0 : evenements.first().marque;
-    for (const quint8 x : tenus) {
-        enAttente_.append({x, marque, maintenant});
-        envoyer(true, x);
-    }
+    for (const quint8 x : tenus)
+        presser(x, marque);
     xcb_flush(connexion_);
     // La question au serveur a pu lire des événements sans que la boucle le sache.
     QMetaObject::invokeMethod(this, &ClavierX11::traiter, Qt::QueuedConnection);
+    return geste;
 }
 
 void ClavierX11::synchroniser()

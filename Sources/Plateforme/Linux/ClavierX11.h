@@ -15,7 +15,8 @@ class QSocketNotifier;
 
 namespace plateforme {
 class AvisLogind;
-}
+class PrimaireDuCollageX11;
+} // namespace plateforme
 struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
@@ -32,7 +33,9 @@ namespace plateforme {
 // une activation le passage du clavier de nos fenêtres à une autre application, ou l'inverse. Nos propres
 // touches sont reconnues à ce que nous avons envoyé et pas encore vu revenir : elles portent alors la
 // marque envoyée avec elles et ne comptent pas comme pressions de l'utilisateur. Les codes du clavier de
-// référence correspondent aux touches à la même place ; Commande devient Contrôle ; les modificateurs
+// référence correspondent aux touches à la même place ; Commande devient Contrôle, et Commande-V le geste de
+// collage de la fenêtre qui a le clavier (GesteCollageX11 ; sous Maj-Inser, PRIMARY porte le presse-papiers le
+// temps du collage, PrimaireDuCollageX11) ; les modificateurs
 // que l'utilisateur tient encore sont relâchés le temps de l'envoi, pour que nos touches partent sans
 // eux comme sur le clavier de référence. Aucun caractère tapé n'est gardé au-delà de son événement. Sans
 // X11, ou sans XInput2 ou XTest, il n'est pas de confiance et ne fait rien.
@@ -54,7 +57,7 @@ public:
     quint64 drapeauxTenus() const override;
     std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
     std::optional<QList<QString>> disposition() const override;
-    void poster(const QList<EvenementClavier> &evenements) override;
+    std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) override;
 
     // Le code X de la touche à cette place, 0 quand il n'y en a pas ; et l'inverse.
     static quint8 codeX(quint16 code);
@@ -77,6 +80,11 @@ private:
     // Les touches de modificateurs que le serveur tient enfoncées.
     QList<quint8> modificateursTenus() const;
     bool relireDisposition();
+    // Vrai quand cette touche, Commande tenue, est le collage : elle écrit « v », ou elle est à la place du V dans
+    // une disposition qui n'en a pas.
+    bool colle(quint8 x) const;
+    // Pour la famille d'xterm.
+    void offrirPrimaire();
     // Relit la fenêtre qui a le focus et s'abonne à ses changements de focus : la perte du focus s'y verra.
     void suivreFocus();
     void surEvenementBrut(quint16 type, quint32 detail);
@@ -100,6 +108,7 @@ private:
     quint32 groupe_ = 0;
     std::unique_ptr<QSocketNotifier> notificateur_;
     std::unique_ptr<AvisLogind> logind_;
+    std::unique_ptr<PrimaireDuCollageX11> primaire_;
 
     AbonnesClavier abonnes_;
     std::map<EvenementEntree::Genre, Duree> derniers_;

@@ -92,14 +92,18 @@ private:
 
 } // namespace
 
-PressePapiersX11::PressePapiersX11(QObject *parent)
+PressePapiersX11::PressePapiersX11(QClipboard::Mode mode, QObject *parent)
     : QObject(parent)
     , presse_(QGuiApplication::clipboard())
+    , mode_(mode)
 {
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         connexion_ = x11->connection();
-    atomPresse_ = SelectionX11::atome(connexion_, "CLIPBOARD");
-    connect(presse_, &QClipboard::dataChanged, this, &PressePapiersX11::surChangement);
+    atomPresse_ = SelectionX11::atome(connexion_, mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
+    connect(presse_, &QClipboard::changed, this, [this](QClipboard::Mode change) {
+        if (change == mode_)
+            surChangement();
+    });
 }
 
 quint32 PressePapiersX11::proprietaire() const
@@ -128,7 +132,7 @@ qint64 PressePapiersX11::compteChangements() const
 
 QList<QStringList> PressePapiersX11::typesDesElements() const
 {
-    const QMimeData *donnees = presse_->mimeData(QClipboard::Clipboard);
+    const QMimeData *donnees = presse_->mimeData(mode_);
     if (!donnees)
         return {};
     QStringList types;
@@ -143,7 +147,7 @@ QList<QStringList> PressePapiersX11::typesDesElements() const
 
 std::optional<QByteArray> PressePapiersX11::donnees(qsizetype element, const QString &type) const
 {
-    const QMimeData *donnees = presse_->mimeData(QClipboard::Clipboard);
+    const QMimeData *donnees = presse_->mimeData(mode_);
     const QString format = versFormat(type);
     if (element != 0 || !donnees || estFormatDeService(format) || !donnees->hasFormat(format))
         return std::nullopt;
@@ -168,9 +172,9 @@ void PressePapiersX11::poser(const QList<ElementAPoser> &elements)
 
     ecriture_ = true;
     if (nouvelles->formats().isEmpty())
-        presse_->clear(QClipboard::Clipboard);
+        presse_->clear(mode_);
     else
-        presse_->setMimeData(nouvelles.release(), QClipboard::Clipboard);
+        presse_->setMimeData(nouvelles.release(), mode_);
     ecriture_ = false;
     ++compte_;
     apresNotreEcriture_ = proprietaire();

@@ -2,11 +2,11 @@
 
 #include "Plateforme/PressePapiersSysteme.h"
 
+#include <QClipboard>
 #include <QObject>
 
 #include <optional>
 
-class QClipboard;
 struct xcb_connection_t;
 
 namespace plateforme {
@@ -18,13 +18,13 @@ namespace plateforme {
 // d'un type gardée. Le texte brut s'y appelle « text/plain » ; les types promis sont servis à chaque
 // demande d'un autre client. Une écriture porte l'heure du dernier événement que Qt a vu : elle ne prend
 // qu'une fois vue l'annonce de la dernière prise de la sélection, ce que la boucle d'événements assure
-// entre deux gestes de l'utilisateur.
+// entre deux gestes de l'utilisateur. La sélection PRIMARY se tient de même.
 class PressePapiersX11 final : public QObject, public PressePapiersSysteme
 {
     Q_OBJECT
 
 public:
-    explicit PressePapiersX11(QObject *parent = nullptr);
+    explicit PressePapiersX11(QClipboard::Mode mode = QClipboard::Clipboard, QObject *parent = nullptr);
 
     qint64 compteChangements() const override;
     QList<QStringList> typesDesElements() const override;
@@ -37,6 +37,7 @@ private:
     quint32 proprietaire() const;
 
     QClipboard *presse_ = nullptr;
+    QClipboard::Mode mode_;
     xcb_connection_t *connexion_ = nullptr;
     quint32 atomPresse_ = 0;
     mutable qint64 compte_ = 0;

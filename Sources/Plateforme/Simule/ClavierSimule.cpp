@@ -49,9 +49,15 @@ std::optional<Duree> ClavierSimule::dernierEvenement(EvenementEntree::Genre genr
     return *trouve;
 }
 
-void ClavierSimule::poster(const QList<EvenementClavier> &evenements)
+std::optional<GesteCollage> ClavierSimule::poster(const QList<EvenementClavier> &evenements)
 {
     envois.append(evenements);
+    constexpr quint64 drapeauCommande = 0x100000;
+    for (const EvenementClavier &evenement : evenements) {
+        if (evenement.genre == EvenementClavier::Genre::enfoncee && (evenement.drapeaux & drapeauCommande))
+            return geste;
+    }
+    return std::nullopt;
 }
 
 void ClavierSimule::presser(const EvenementEntree &evenement)

@@ -24,6 +24,8 @@ public:
     std::optional<QList<QString>> table = dispositionUS();
     // Tout ce qui a été envoyé, dans l'ordre, envoi par envoi.
     QList<QList<EvenementClavier>> envois;
+    // Le geste que devient un collage, comme la fenêtre qui a le clavier l'attendrait.
+    GesteCollage geste = GesteCollage::controleV;
 
     std::optional<Jeton> surveiller(std::function<void(const EvenementEntree &)> recevoir) override;
     void retirerSurveillance(Jeton jeton) override;
@@ -34,7 +36,8 @@ public:
     quint64 drapeauxTenus() const override { return tenus; }
     std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
     std::optional<QList<QString>> disposition() const override { return table; }
-    void poster(const QList<EvenementClavier> &evenements) override;
+    // Rend `geste` quand une touche part Commande tenue.
+    std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) override;
 
     // Une pression de l'utilisateur (ou l'une des nôtres qui revient) : chaque surveillance la reçoit, et
     // elle compte comme la dernière de son genre quand elle ne porte pas de marque.

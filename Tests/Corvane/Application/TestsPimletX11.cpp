@@ -10,6 +10,7 @@
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/NavigateursEssai.h"
+#include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <cstdlib>
 #include <functional>
@@ -1195,4 +1197,154 @@ TEST_F(PimletX11, LaBarreDevantLAccueilOuLesReglagesResteOuverteJusquAEntree)
     ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
         << arbre().toStdString();
     tours("devant les réglages");
+}
+
+// Un texte rapide tapé dans un terminal : le mot y devient le texte, par le geste de collage du terminal (Maj-Inser
+// pour xterm, qui colle PRIMARY ; Contrôle-Maj-V pour LXTerminal), sans ^V ni autre octet, et le presse-papiers
+// comme PRIMARY reviennent tels qu'ils étaient. Dans le terminal tourne un petit programme qui lit son terminal brut
+// et écrit chaque octet reçu dans un fichier, jusqu'au retour chariot. En français avec le journal des infos, qui
+// nomme le geste, et PRIMARY tenue par une autre application ; puis en anglais avec le journal ordinaire, et PRIMARY
+// que personne ne tient, ce qu'elle redevient.
+TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
+{
+    QString python = QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s, u"/bin"_s});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(u"python3"_s);
+    ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
+    for (const char *terminal : {"xterm", "lxterminal"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(terminal)).isEmpty())
+            << terminal << " manque (scripts/install-deps)";
+
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    const QString developpe = u"Bien à vous, Ana"_s;
+    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
+        .ecrire(donnees + u"/textes-rapides.json"_s);
+    const QString lecteur = maison_.filePath(u"lecteur.py"_s);
+    {
+        QFile script(lecteur);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("import os, sys, tty\n"
+                     "tty.setraw(0)\n"
+                     "sortie = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)\n"
+                     "while True:\n"
+                     "    octets = os.read(0, 4096)\n"
+                     "    if not octets:\n"
+                     "        break\n"
+                     "    os.write(sortie, octets)\n"
+                     "    if b'\\r' in octets:\n"
+                     "        break\n");
+    }
+    const auto lirePrimaire = [this] {
+        const auto lu = serveur().executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"primary"_s});
+        return lu.fini && lu.code == 0 ? lu.sortie : QByteArray("(rien)");
+    };
+
+    const struct
+    {
+        const char *langue;
+        bool journal;
+        std::optional<QByteArray> primaire;
+    } langues[] = {{"fr", true, "choix de l'utilisateur"}, {"en", false, std::nullopt}};
+    const struct
+    {
+        const char *nom;
+        std::function<QStringList(const QString &titre, const QString &fichier)> commande;
+        const char16_t *geste;
+    } terminaux[] = {
+        {"xterm",
+         [&](const QString &titre, const QString &fichier) {
+             return QStringList{u"xterm"_s, u"-T"_s, titre, u"-e"_s, python, lecteur, fichier};
+         },
+         u"texte rapide collé par Shift+Insert"},
+        {"lxterminal",
+         [&](const QString &titre, const QString &fichier) {
+             return QStringList{u"lxterminal"_s, u"--no-remote"_s, u"--title="_s + titre,
+                                u"--command="_s + python + u' ' + lecteur + u' ' + fichier};
+         },
+         u"texte rapide collé par Ctrl+Shift+V"},
+    };
+    int numero = 0;
+    for (const auto &langue : langues) {
+        SCOPED_TRACE(langue.langue);
+        QProcessEnvironment environnement = environnementPimlet();
+        environnement.insert(u"LANGUAGE"_s, QString::fromLatin1(langue.langue));
+        if (!langue.journal)
+            environnement.remove(u"QT_LOGGING_RULES"_s);
+        {
+            const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
+            ASSERT_TRUE(QDir().mkpath(dossier));
+            QFile fichier(dossier + u"/defauts.json"_s);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write(QJsonDocument(dejaCommence()).toJson());
+        }
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
+        // Posée dans la zone, l'icône dit le programme démarré : la frappe est déjà suivie.
+        ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
+
+        for (const auto &terminal : terminaux) {
+            SCOPED_TRACE(terminal.nom);
+            const auto copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
+            // Une autre application tient PRIMARY, comme un texte choisi à la souris, ou personne.
+            const QByteArray primaire = langue.primaire.value_or("(rien)");
+            QProcess choix;
+            if (langue.primaire) {
+                choix.start(u"xclip"_s, {u"-quiet"_s, u"-selection"_s, u"primary"_s, u"-i"_s});
+                ASSERT_TRUE(choix.waitForStarted(borne::patienceMs));
+                choix.write(*langue.primaire);
+                choix.closeWriteChannel();
+            }
+            const auto finChoix = qScopeGuard([&] {
+                choix.kill();
+                choix.waitForFinished();
+            });
+            ASSERT_TRUE(attendreQue([&] { return lirePrimaire() == primaire; })) << lirePrimaire().toStdString();
+
+            const QString titre = u"Terminal d'essai %1"_s.arg(++numero);
+            const QString fichier = maison_.filePath(u"recu-%1"_s.arg(numero));
+            const QStringList commande = terminal.commande(titre, fichier);
+            const auto processus = demarrer(commande.first(), commande.mid(1), environnement);
+            const auto finTerminal = qScopeGuard([&] {
+                processus->kill();
+                processus->waitForFinished();
+            });
+            // Le fichier est créé au premier octet ; le lecteur est prêt une fois la fenêtre montrée.
+            std::optional<std::pair<QString, QRect>> fenetre;
+            ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
+                << arbre().toStdString();
+            xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
+            ASSERT_TRUE(attendreQue([&] {
+                return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
+                       fenetre->first;
+            }));
+            const qsizetype collages = journal().count(terminal.geste);
+            // Un octet d'abord : le lecteur lit bien le terminal brut, ce qui suit arrive tel quel.
+            xdotool({u"type"_s, u"e"_s});
+            const auto recu = [&] {
+                QFile lu(fichier);
+                return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+            };
+            ASSERT_TRUE(attendreQue([&] { return recu() == "e"; })) << recu().toStdString();
+            xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"cho zqsig"_s});
+            ASSERT_TRUE(attendreQue([&] { return recu().endsWith(developpe.toUtf8()); }))
+                << recu().toStdString() << journal().toStdString();
+            xdotool({u"key"_s, u"Return"_s});
+            ASSERT_TRUE(attendreQue([&] { return recu().endsWith('\r'); })) << recu().toStdString();
+
+            // Les cinq lettres du mot effacées par la touche d'effacement du terminal, puis le texte seul.
+            const QByteArray octets = recu();
+            ASSERT_GT(octets.size(), 10);
+            const char effacement = octets.at(10);
+            EXPECT_TRUE(effacement == '\x7f' || effacement == '\b') << int(effacement);
+            EXPECT_EQ(octets, "echo zqsig" + QByteArray(5, effacement) + developpe.toUtf8() + '\r');
+            if (langue.journal) {
+                EXPECT_TRUE(attendreQue([&] { return journal().count(terminal.geste) > collages; }))
+                    << journal().toStdString();
+            }
+            EXPECT_TRUE(attendreQue([&] { return serveur().lirePressePapiers() == "copie de l'utilisateur"; }))
+                << serveur().lirePressePapiers().toStdString();
+            EXPECT_TRUE(attendreQue([&] { return lirePrimaire() == primaire; })) << lirePrimaire().toStdString();
+        }
+        arreterPimlet();
+    }
 }

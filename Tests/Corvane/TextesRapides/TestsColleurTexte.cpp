@@ -80,7 +80,7 @@ TEST_F(Colleur, CollageAvecMarquesDuCurseurEtDuPressePapiers)
     EXPECT_EQ(clavier.envois.first(), ColleurTexte::touchesDuCollage(4, 9, 11));
     EXPECT_EQ(colleur.codeV(), 9);
     EXPECT_EQ(texteDuPresse(), u"Merci Élise, à bientôt"_s.toUtf8());
-    EXPECT_TRUE(journal.mentionne(u"texte rapide collé (envoi : 0.0 ms)"));
+    EXPECT_TRUE(journal.mentionne(u"texte rapide collé par Ctrl+V (envoi : 0.0 ms)"));
     // Rien de ce qui a été tapé ni collé ne va au journal.
     EXPECT_FALSE(journal.mentionne(u"Élise"));
 
@@ -88,6 +88,27 @@ TEST_F(Colleur, CollageAvecMarquesDuCurseurEtDuPressePapiers)
     temps.avancer(250ms);
     EXPECT_EQ(PressePapiers::sauvegarder(presse),
               (ContenuPressePapiers{{{typeTexte, u"Élise"_s.toUtf8()}, {u"public.html"_s, "<b>Élise</b>"}}}));
+}
+
+TEST_F(Colleur, LeJournalNommeLeGesteQueLeClavierAEnvoye)
+{
+    using plateforme::GesteCollage;
+    const struct
+    {
+        GesteCollage geste;
+        const char16_t *ligne;
+    } cas[] = {
+        {GesteCollage::controleV, u"texte rapide collé par Ctrl+V"},
+        {GesteCollage::controleMajV, u"texte rapide collé par Ctrl+Shift+V"},
+        {GesteCollage::majInser, u"texte rapide collé par Shift+Insert"},
+    };
+    for (const auto &c : cas) {
+        Journal::Capture celuiCi;
+        clavier.geste = c.geste;
+        ASSERT_TRUE(colleur.coller(texteRapide(u"/rdv"_s, u"Rendez-vous"_s), 4, temps.depuisDemarrage()));
+        EXPECT_TRUE(celuiCi.mentionne(c.ligne)) << nomGeste(c.geste);
+        temps.avancer(3s);
+    }
 }
 
 TEST_F(Colleur, UneTouchePlusDeCinqMillisecondesApresAbandonneEtRendAussitot)

@@ -10,6 +10,7 @@
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
 #include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/ActivationX11.h"
 #include "Plateforme/Linux/ClavierX11.h"
@@ -119,6 +120,7 @@ TEST_F(TextesRapidesSurX, LeMotTapeDevientLeTexteEtLePressePapiersRevient)
 {
     const auto copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
     ServeurX::rattraper();
+    Journal::Capture journal;
 
     taper(u"Bonjour /rdv"_s);
     // Le tour suivant de la boucle : le déclencheur colle.
@@ -127,6 +129,8 @@ TEST_F(TextesRapidesSurX, LeMotTapeDevientLeTexteEtLePressePapiersRevient)
     ASSERT_TRUE(autre.attendre([&] { return autre.texte == attendu; })) << autre.texte.toStdString();
     ASSERT_TRUE(autre.attendre([&] { return autre.curseur == int(u"Bonjour Rendez-vous le "_s.size()); }))
         << autre.curseur;
+    // Une application ordinaire, hors de la table des terminaux : Contrôle-V.
+    EXPECT_TRUE(journal.mentionne(u"texte rapide collé par Ctrl+V")) << journal.lignes().size();
     // Nos propres touches ne sont pas reprises pour l'utilisateur.
     clavier->synchroniser();
     EXPECT_TRUE(magasin->surveillance().detecteur().tampon().isEmpty());

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Plateforme/Linux/PressePapiersX11.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+namespace plateforme {
+
+// La sélection PRIMARY le temps d'un collage dans la famille d'xterm, qui colle celle-là : elle offre ce que
+// porte le presse-papiers, lu à chaque demande (une lecture compte comme celle du presse-papiers), et revient
+// telle qu'elle était dès que le presse-papiers change, rendu ou écrit par un autre : son contenu d'avant, ou
+// personne quand personne ne la tenait. Quand une autre application l'a prise entre-temps, elle lui reste. Il
+// faut une application Qt graphique sur X11. Fil principal.
+class PrimaireDuCollageX11 final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PrimaireDuCollageX11(QObject *parent = nullptr);
+
+    // Le contenu gardé d'un collage encore en cours reste celui à rendre.
+    void offrir();
+    // Vrai tant que PRIMARY porte le presse-papiers.
+    bool offerte() const { return garde_.has_value(); }
+
+private:
+    void rendre();
+
+    PressePapiersX11 presse_{QClipboard::Clipboard};
+    PressePapiersX11 primaire_{QClipboard::Selection};
+    struct Garde
+    {
+        QList<ElementAPoser> contenu;
+        // Le compte de PRIMARY juste après notre offre : changé, quelqu'un l'a prise.
+        qint64 compte = 0;
+    };
+    std::optional<Garde> garde_;
+};
+
+} // namespace plateforme
