@@ -575,8 +575,8 @@ TEST_F(PimletX11, DansUneSessionWaylandAvecXwaylandIlTourneSurX11SansRienDire)
 }
 
 // Un premier démarrage, sans trousseau sur le bus de la session ni flux des mises à jour, sous X11 comme dans une
-// session Wayland (par Xwayland) : ce qui n'est pas une erreur de ce lancement ne s'écrit pas sur les erreurs. Une
-// vraie erreur, si.
+// session Wayland (par Xwayland), en français comme en anglais (la langue de Qt, qui n'a pas de traductions à
+// charger) : ce qui n'est pas une erreur de ce lancement ne s'écrit pas sur les erreurs. Une vraie erreur, si.
 TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
 {
     BusPrive bus;
@@ -584,26 +584,31 @@ TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
     const struct
     {
         const char *session;
+        QString lang;
+        corvane::LangueInterface langue;
         bool wayland;
         // Des préférences illisibles : une erreur de ce lancement, dite sur les erreurs.
         QString erreurAttendue;
     } cas[] = {
-        {"X11", false, QString()},
-        {"Wayland, par Xwayland", true, QString()},
-        {"X11, préférences illisibles", false, u"préférences illisibles, ignorées"_s},
+        {"X11", u"fr_FR.UTF-8"_s, corvane::LangueInterface::fr, false, QString()},
+        {"X11", u"en_US.UTF-8"_s, corvane::LangueInterface::en, false, QString()},
+        {"X11", u"C.UTF-8"_s, corvane::LangueInterface::en, false, QString()},
+        {"Wayland, par Xwayland", u"fr_FR.UTF-8"_s, corvane::LangueInterface::fr, true, QString()},
+        {"Wayland, par Xwayland", u"en_US.UTF-8"_s, corvane::LangueInterface::en, true, QString()},
+        {"X11, préférences illisibles", u"fr_FR.UTF-8"_s, corvane::LangueInterface::fr, false,
+         u"préférences illisibles, ignorées"_s},
     };
     for (const auto &c : cas) {
-        SCOPED_TRACE(c.session);
+        SCOPED_TRACE(std::string(c.session) + ", " + c.lang.toStdString());
         QTemporaryDir maison;
         QTemporaryDir execution;
         ASSERT_TRUE(maison.isValid() && execution.isValid());
-        auto environnement = environnementPimlet();
+        // Le journal tel que le programme l'écrit sans qu'on le demande.
+        auto environnement = environnementEnLangue(c.lang, false);
         environnement.insert(u"HOME"_s, maison.path());
         environnement.insert(u"TMPDIR"_s, maison.path());
         environnement.insert(u"XDG_RUNTIME_DIR"_s, execution.path());
         environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.adresse());
-        // Le journal tel que le programme l'écrit sans qu'on le demande.
-        environnement.remove(u"QT_LOGGING_RULES"_s);
         if (c.wayland) {
             // Qt choisirait Wayland de lui-même : le programme doit s'en tenir à X11.
             environnement.remove(u"QT_QPA_PLATFORM"_s);
@@ -616,9 +621,13 @@ TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
             fichier.write(R"({"accueilVu" : )");
         }
+        const QString bienvenue = [&] {
+            const corvane::RemplacementLocalisation ici(c.langue);
+            return corvane::Localisation::texte(u"Bienvenue");
+        }();
         pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
-        // L'accueil paraît à la fin du démarrage, trousseau et mises à jour lus.
-        ASSERT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); }))
+        // L'accueil paraît à la fin du démarrage, trousseau et mises à jour lus, dans la langue de la session.
+        ASSERT_TRUE(attendreQue([&] { return fenetreTitree(bienvenue); }))
             << journal().toStdString() << arbre().toStdString();
         arreterPimlet();
         if (c.erreurAttendue.isEmpty()) {
