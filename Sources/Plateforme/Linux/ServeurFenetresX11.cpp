@@ -300,7 +300,7 @@ QCoro::Task<std::optional<QString>> ServeurFenetresX11::lancer(QString identifia
     processus.setProgram(lancement.programme);
     // Les arguments du lancement suivent ceux de l'entrée, un à un : aucun shell ne les relit.
     processus.setArguments(lancement.arguments + arguments);
-    processus.setWorkingDirectory(lancement.dossier);
+    EspaceTravailLinux::commeLeBureau(processus, lancement.dossier);
     // Sans jeton de démarrage, le gestionnaire ne lui donne pas le premier plan d'office.
     auto environnement = QProcessEnvironment::systemEnvironment();
     environnement.remove(u"DESKTOP_STARTUP_ID"_s);
