@@ -243,6 +243,8 @@ void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLan
     } else {
         Preparation preparation = preparer(emplacement.cheminFichier());
         if (auto *lancement = std::get_if<Lancement>(&preparation))
+            preparation = resoudre(std::move(*lancement));
+        if (auto *lancement = std::get_if<Lancement>(&preparation))
             preparation = dansUnTerminal(
                 std::move(*lancement), [](const QString &nom) { return QStandardPaths::findExecutable(nom); },
                 qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
@@ -305,6 +307,16 @@ void EspaceTravailLinux::commeLeBureau(QProcess &processus, const QString &dossi
     processus.setStandardInputFile(QProcess::nullDevice());
     processus.setStandardOutputFile(QProcess::nullDevice());
     processus.setStandardErrorFile(QProcess::nullDevice());
+}
+
+EspaceTravailLinux::Preparation EspaceTravailLinux::resoudre(Lancement lancement)
+{
+    const std::optional<QString> programme = CatalogueXdg::programme(lancement.programme);
+    if (!programme)
+        return u"impossible de lancer « "_s + lancement.programme +
+               u" » : ce n'est pas un programme installé (ni chemin absolu d'un exécutable, ni nom du PATH)"_s;
+    lancement.programme = *programme;
+    return lancement;
 }
 
 EspaceTravailLinux::Preparation EspaceTravailLinux::dansUnTerminal(Lancement lancement, const Chercheur &chercher,

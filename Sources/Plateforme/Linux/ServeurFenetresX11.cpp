@@ -292,7 +292,9 @@ QCoro::Task<std::optional<QString>> ServeurFenetresX11::lancer(QString identifia
     const auto chemin = emplacement(identifiant);
     if (!chemin)
         co_return u"aucune entrée de bureau « %1 »"_s.arg(identifiant);
-    const auto preparation = EspaceTravailLinux::preparer(*chemin);
+    auto preparation = EspaceTravailLinux::preparer(*chemin);
+    if (auto *lancement = std::get_if<EspaceTravailLinux::Lancement>(&preparation))
+        preparation = EspaceTravailLinux::resoudre(std::move(*lancement));
     if (const auto *raison = std::get_if<QString>(&preparation))
         co_return *raison;
     const auto &lancement = std::get<EspaceTravailLinux::Lancement>(preparation);

@@ -253,6 +253,33 @@ TEST_F(LancementLinux, LEntreeLanceSonProgrammeDansSonDossierAvecSesArguments)
     EXPECT_EQ(marque.readAll(), "Essai\ndeux mots\n");
 }
 
+// Le mot de commande mène à un programme installé, avec ou sans terminal : un chemin absolu d'exécutable, ou un nom
+// du chemin de recherche, dont le chemin prend sa place. Un autre mot, qu'un terminal relirait en ligne de shell
+// (« zt-none;touch /tmp/x »), est refusé.
+TEST_F(LancementLinux, LeMotDeCommandeDoitEtreUnProgrammeInstalle)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"bin"_s));
+    const QString outil = ecrire(u"bin/outil"_s, "#!/bin/sh\n", true);
+    const QString texte = ecrire(u"bin/texte"_s, "rien");
+    const VariableDetournee chemin("PATH", dossier.filePath(u"bin"_s));
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "sans terminal");
+        const QStringList arguments{u"--x"_s, u"deux mots"_s};
+        for (const QString &mot : {u"outil"_s, outil}) {
+            const auto preparation = EspaceTravailLinux::resoudre(Lancement{mot, arguments, u"/srv"_s, terminal});
+            ASSERT_TRUE(std::holds_alternative<Lancement>(preparation)) << mot.toStdString();
+            EXPECT_EQ(std::get<Lancement>(preparation), (Lancement{outil, arguments, u"/srv"_s, terminal}));
+        }
+        for (const QString &mot : {u"zt-none;touch /tmp/x"_s, u"texte"_s, texte, u"bin/outil"_s, u"./outil"_s,
+                                   dossier.filePath(u"bin"_s), dossier.filePath(u"absent"_s), u"absent"_s}) {
+            const auto preparation = EspaceTravailLinux::resoudre(Lancement{mot, arguments, {}, terminal});
+            ASSERT_TRUE(std::holds_alternative<QString>(preparation)) << mot.toStdString();
+            EXPECT_TRUE(std::get<QString>(preparation).contains(u"impossible de lancer « "_s + mot + u" »"_s))
+                << std::get<QString>(preparation).toStdString();
+        }
+    }
+}
+
 TEST_F(LancementLinux, UnLancementImpossibleEstRapporteAvecSaRaison)
 {
     EspaceTravailLinux espace;
