@@ -195,8 +195,10 @@ int main(int argc, char **argv)
         else
             qunsetenv("QT_QPA_PLATFORM");
     }
-    // Sous un simple gestionnaire de fenêtres, Qt n'a pas de thème d'icônes : celui que l'utilisateur a choisi.
-    qCInfo(Journal::general, "thème d'icônes : %s", qUtf8Printable(plateforme::ThemeIcones::appliquer()));
+    // Sous un simple gestionnaire de fenêtres, Qt n'a pas de thème d'icônes : celui que l'utilisateur a choisi, posé
+    // hors du journal, qui n'évalue ses arguments que lorsqu'il écrit.
+    const QString themeIcones = plateforme::ThemeIcones::appliquer();
+    qCInfo(Journal::general, "thème d'icônes : %s", qUtf8Printable(themeIcones));
     // Les boutons et dialogues que Qt dessine parlent la langue de l'interface, et la suivent.
     TraductionsQt traductionsQt(Localisation::partagee());
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet

@@ -32,12 +32,18 @@ TraductionsQt::~TraductionsQt()
 bool TraductionsQt::charger(LangueInterface langue)
 {
     QCoreApplication::removeTranslator(&traducteur_);
+    // L'anglais est la langue de Qt : rien à charger (le « qtbase_en.qm » de Debian est vide, Qt le refuse).
+    if (langue == LangueInterface::en) {
+        chargees_ = true;
+        return chargees_;
+    }
     // « qtbase_fr.qm », « qtbase_pt_BR.qm » : les textes des boutons et dialogues de Qt.
     const QString nom = u"qtbase_"_s + code(langue).replace(u'-', u'_');
     chargees_ = traducteur_.load(nom, dossier_) && QCoreApplication::installTranslator(&traducteur_);
+    // Sans elles, Qt parle anglais : rien qui empêche de s'en servir, dit au journal du développeur seulement.
     if (!chargees_)
-        qCWarning(Journal::general, "traductions de Qt absentes : %s dans %s", qUtf8Printable(nom),
-                  qUtf8Printable(dossier_));
+        qCInfo(Journal::general, "traductions de Qt absentes : %s dans %s", qUtf8Printable(nom),
+               qUtf8Printable(dossier_));
     return chargees_;
 }
 

@@ -25,8 +25,8 @@ public:
     explicit TraductionsQt(Localisation &localisation, QString dossier = dossierParDefaut(), QObject *parent = nullptr);
     ~TraductionsQt() override;
 
-    // Vrai quand les traductions de cette langue sont posées ; faux quand le fichier manque (Qt parle alors
-    // anglais, sans autre mal).
+    // Vrai quand Qt parle cette langue : l'anglais, la sienne, ou une autre dont les traductions sont posées ;
+    // faux quand le fichier manque (Qt parle alors anglais, sans autre mal).
     bool charger(LangueInterface langue);
     bool chargees() const { return chargees_; }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -120,9 +121,48 @@ void parcourir(const QString &dossier, const QString &prefixeIdentifiant, int pr
 
 } // namespace
 
-CatalogueXdg::CatalogueXdg(QStringList dossiersDonnees)
+CatalogueXdg::CatalogueXdg(QStringList dossiersDonnees, QString bureaux)
     : dossiers_(std::move(dossiersDonnees))
+    , bureaux_(std::move(bureaux))
 {}
+
+bool CatalogueXdg::pourCesBureaux(const QHash<QString, QString> &cles, QStringView bureaux)
+{
+    // Des listes à « ; » ; un nom de bureau n'en contient pas.
+    const auto liste = [&cles](const QString &cle) {
+        QStringList noms;
+        for (const QString &nom : cles.value(cle).split(u';'))
+            if (!nom.trimmed().isEmpty())
+                noms.append(nom.trimmed());
+        return noms;
+    };
+    const QStringList seulement = liste(u"OnlyShowIn"_s);
+    const QStringList sauf = liste(u"NotShowIn"_s);
+    for (const QStringView bureau : bureaux.split(u':', Qt::SkipEmptyParts)) {
+        if (seulement.contains(bureau))
+            return true;
+        if (sauf.contains(bureau))
+            return false;
+    }
+    return seulement.isEmpty();
+}
+
+std::optional<QString> CatalogueXdg::programme(const QString &mot)
+{
+    if (QDir::isAbsolutePath(mot)) {
+        const QFileInfo fichier(mot);
+        if (fichier.isFile() && fichier.isExecutable())
+            return mot;
+        return std::nullopt;
+    }
+    // Un chemin relatif dépendrait du dossier où l'on est.
+    if (mot.isEmpty() || mot.contains(u'/'))
+        return std::nullopt;
+    QString trouve = QStandardPaths::findExecutable(mot);
+    if (trouve.isEmpty())
+        return std::nullopt;
+    return trouve;
+}
 
 QStringList CatalogueXdg::dossiersParDefaut()
 {
@@ -190,7 +230,11 @@ QList<CatalogueApplications::Application> CatalogueXdg::lister(const QString &co
             const auto lue = lireFichierEntree(trouvee.chemin);
             const auto *cles = std::get_if<QHash<QString, QString>>(&lue);
             if (!cles || cles->value(u"Type"_s).trimmed() != u"Application"_s || vrai(*cles, u"NoDisplay"_s) ||
-                vrai(*cles, u"Hidden"_s))
+                vrai(*cles, u"Hidden"_s) || !pourCesBureaux(*cles, bureaux_))
+                continue;
+            // Le programme témoin absent : l'application n'est pas installée ici.
+            const QString temoin = cles->value(u"TryExec"_s).trimmed();
+            if (!temoin.isEmpty() && !programme(temoin))
                 continue;
             // Les noms viennent du fichier d'un autre programme : nettoyés ici, où ils entrent.
             const QString nom = corvane::Texte::nettoyer(cles->value(u"Name"_s));

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
@@ -192,9 +193,7 @@ std::optional<QString> demarrer(const EspaceTravailLinux::Lancement &lancement)
     QProcess processus;
     processus.setProgram(lancement.programme);
     processus.setArguments(lancement.arguments);
-    processus.setWorkingDirectory(lancement.dossier);
-    // Pas le terminal d'où Pimlet a pu partir : une application n'en a que si on lui en ouvre un.
-    processus.setStandardInputFile(QProcess::nullDevice());
+    EspaceTravailLinux::commeLeBureau(processus, lancement.dossier);
     if (processus.startDetached())
         return std::nullopt;
     return u"impossible de lancer « "_s + lancement.programme + u" » : "_s + processus.errorString();
@@ -212,8 +211,7 @@ bool EspaceTravailLinux::ouvrir(const corvane::Adresse &adresse, EchecOuverture 
     auto *processus = new QProcess(QCoreApplication::instance());
     processus->setProgram(ouvreur);
     processus->setArguments({adresse.estFichier() ? adresse.cheminFichier() : adresse.texte()});
-    processus->setProcessChannelMode(QProcess::ForwardedChannels);
-    processus->setStandardInputFile(QProcess::nullDevice());
+    commeLeBureau(*processus, {});
     auto dire = [echec = std::move(echec)](const QString &raison) {
         if (echec)
             QMetaObject::invokeMethod(
@@ -244,6 +242,8 @@ void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLan
         erreur = emplacement.texte() + u" n'est pas un emplacement de fichier"_s;
     } else {
         Preparation preparation = preparer(emplacement.cheminFichier());
+        if (auto *lancement = std::get_if<Lancement>(&preparation))
+            preparation = resoudre(std::move(*lancement));
         if (auto *lancement = std::get_if<Lancement>(&preparation))
             preparation = dansUnTerminal(
                 std::move(*lancement), [](const QString &nom) { return QStandardPaths::findExecutable(nom); },
@@ -298,6 +298,24 @@ EspaceTravailLinux::Preparation EspaceTravailLinux::preparerEntree(const QHash<Q
     lancement.arguments = std::move(liste);
     lancement.dossier = cles.value(u"Path"_s);
     lancement.terminal = cles.value(u"Terminal"_s).trimmed() == u"true"_s;
+    return lancement;
+}
+
+void EspaceTravailLinux::commeLeBureau(QProcess &processus, const QString &dossier)
+{
+    processus.setWorkingDirectory(dossier.isEmpty() ? QDir::homePath() : dossier);
+    processus.setStandardInputFile(QProcess::nullDevice());
+    processus.setStandardOutputFile(QProcess::nullDevice());
+    processus.setStandardErrorFile(QProcess::nullDevice());
+}
+
+EspaceTravailLinux::Preparation EspaceTravailLinux::resoudre(Lancement lancement)
+{
+    const std::optional<QString> programme = CatalogueXdg::programme(lancement.programme);
+    if (!programme)
+        return u"impossible de lancer « "_s + lancement.programme +
+               u" » : ce n'est pas un programme installé (ni chemin absolu d'un exécutable, ni nom du PATH)"_s;
+    lancement.programme = *programme;
     return lancement;
 }
 

@@ -292,7 +292,9 @@ QCoro::Task<std::optional<QString>> ServeurFenetresX11::lancer(QString identifia
     const auto chemin = emplacement(identifiant);
     if (!chemin)
         co_return u"aucune entrée de bureau « %1 »"_s.arg(identifiant);
-    const auto preparation = EspaceTravailLinux::preparer(*chemin);
+    auto preparation = EspaceTravailLinux::preparer(*chemin);
+    if (auto *lancement = std::get_if<EspaceTravailLinux::Lancement>(&preparation))
+        preparation = EspaceTravailLinux::resoudre(std::move(*lancement));
     if (const auto *raison = std::get_if<QString>(&preparation))
         co_return *raison;
     const auto &lancement = std::get<EspaceTravailLinux::Lancement>(preparation);
@@ -300,7 +302,7 @@ QCoro::Task<std::optional<QString>> ServeurFenetresX11::lancer(QString identifia
     processus.setProgram(lancement.programme);
     // Les arguments du lancement suivent ceux de l'entrée, un à un : aucun shell ne les relit.
     processus.setArguments(lancement.arguments + arguments);
-    processus.setWorkingDirectory(lancement.dossier);
+    EspaceTravailLinux::commeLeBureau(processus, lancement.dossier);
     // Sans jeton de démarrage, le gestionnaire ne lui donne pas le premier plan d'office.
     auto environnement = QProcessEnvironment::systemEnvironment();
     environnement.remove(u"DESKTOP_STARTUP_ID"_s);

@@ -112,7 +112,8 @@ protected:
         return QJsonObject{{u"donnees"_s, QString::fromLatin1(json.toBase64())}};
     }
 
-    void lancerPimletAvec(const QStringList &arguments, const QJsonObject &defauts)
+    void lancerPimletAvec(const QStringList &arguments, const QJsonObject &defauts,
+                          const std::optional<QProcessEnvironment> &environnement = std::nullopt)
     {
         if (!defauts.isEmpty()) {
             const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
@@ -121,7 +122,7 @@ protected:
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
             fichier.write(QJsonDocument(defauts).toJson());
         }
-        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), arguments, environnementPimlet());
+        pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), arguments, environnement.value_or(environnementPimlet()));
     }
 
     // Chez lui, avec un dossier d'exécution à lui : sa prise d'instance unique n'y croise pas celle des autres
@@ -145,6 +146,51 @@ protected:
         // Les essais suivent le programme à son journal, dont les infos ne s'écrivent que sur demande.
         environnement.insert(u"QT_LOGGING_RULES"_s, u"fr.pimlet.Pimlet.*.info=true"_s);
         return environnement;
+    }
+
+    // Le programme tel qu'une personne le lance dans sa langue (LANG=fr_FR.UTF-8, en_US.UTF-8, C.UTF-8 : `lang`), sans
+    // LANGUAGE ni LC_ALL, et avec le journal par défaut quand `journal` est faux.
+    QProcessEnvironment environnementEnLangue(const QString &lang, bool journal) const
+    {
+        auto environnement = environnementPimlet();
+        for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LOCPATH"})
+            environnement.remove(QString::fromLatin1(variable));
+        environnement.insert(u"LANG"_s, lang);
+        const QString locales = localesCompilees(lang);
+        if (!locales.isEmpty())
+            environnement.insert(u"LOCPATH"_s, locales);
+        if (!journal)
+            environnement.remove(u"QT_LOGGING_RULES"_s);
+        return environnement;
+    }
+
+    // Le dossier des langues à donner dans LOCPATH pour que la bibliothèque C connaisse `lang` (« fr_FR.UTF-8 ») :
+    // vide quand le système la connaît déjà (C.UTF-8, ou une langue que locale-gen a faite) ; sinon compilée une
+    // fois pour l'exécutable d'essais par localedef (paquet locales), comme la machine d'une personne l'a.
+    static QString localesCompilees(const QString &lang)
+    {
+        static QTemporaryDir dossier;
+        static QStringList faites;
+        if (lang.startsWith(u"C."_s))
+            return {};
+        QProcess liste;
+        liste.start(u"locale"_s, {u"-a"_s});
+        EXPECT_TRUE(borne::attendreFin(liste));
+        QString normalise = lang;
+        normalise.replace(u"UTF-8"_s, u"utf8"_s);
+        if (QString::fromUtf8(liste.readAllStandardOutput()).split(u'\n').contains(normalise))
+            return {};
+        if (!faites.contains(lang)) {
+            QProcess compilation;
+            compilation.start(u"localedef"_s,
+                              {u"-i"_s, lang.section(u'.', 0, 0), u"-f"_s, u"UTF-8"_s, dossier.filePath(lang)});
+            EXPECT_TRUE(borne::attendreFin(compilation));
+            EXPECT_EQ(compilation.exitCode(), 0)
+                << "localedef " << lang.toStdString()
+                << " (paquet locales) : " << compilation.readAllStandardError().toStdString();
+            faites.append(lang);
+        }
+        return dossier.path();
     }
 
     // Le compte rendu d'une vérification, écrit sur la sortie standard.
@@ -531,8 +577,8 @@ TEST_F(PimletX11, DansUneSessionWaylandAvecXwaylandIlTourneSurX11SansRienDire)
 }
 
 // Un premier démarrage, sans trousseau sur le bus de la session ni flux des mises à jour, sous X11 comme dans une
-// session Wayland (par Xwayland) : ce qui n'est pas une erreur de ce lancement ne s'écrit pas sur les erreurs. Une
-// vraie erreur, si.
+// session Wayland (par Xwayland), en français comme en anglais (la langue de Qt, qui n'a pas de traductions à
+// charger) : ce qui n'est pas une erreur de ce lancement ne s'écrit pas sur les erreurs. Une vraie erreur, si.
 TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
 {
     BusPrive bus;
@@ -540,26 +586,31 @@ TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
     const struct
     {
         const char *session;
+        QString lang;
+        corvane::LangueInterface langue;
         bool wayland;
         // Des préférences illisibles : une erreur de ce lancement, dite sur les erreurs.
         QString erreurAttendue;
     } cas[] = {
-        {"X11", false, QString()},
-        {"Wayland, par Xwayland", true, QString()},
-        {"X11, préférences illisibles", false, u"préférences illisibles, ignorées"_s},
+        {"X11", u"fr_FR.UTF-8"_s, corvane::LangueInterface::fr, false, QString()},
+        {"X11", u"en_US.UTF-8"_s, corvane::LangueInterface::en, false, QString()},
+        {"X11", u"C.UTF-8"_s, corvane::LangueInterface::en, false, QString()},
+        {"Wayland, par Xwayland", u"fr_FR.UTF-8"_s, corvane::LangueInterface::fr, true, QString()},
+        {"Wayland, par Xwayland", u"en_US.UTF-8"_s, corvane::LangueInterface::en, true, QString()},
+        {"X11, préférences illisibles", u"fr_FR.UTF-8"_s, corvane::LangueInterface::fr, false,
+         u"préférences illisibles, ignorées"_s},
     };
     for (const auto &c : cas) {
-        SCOPED_TRACE(c.session);
+        SCOPED_TRACE(std::string(c.session) + ", " + c.lang.toStdString());
         QTemporaryDir maison;
         QTemporaryDir execution;
         ASSERT_TRUE(maison.isValid() && execution.isValid());
-        auto environnement = environnementPimlet();
+        // Le journal tel que le programme l'écrit sans qu'on le demande.
+        auto environnement = environnementEnLangue(c.lang, false);
         environnement.insert(u"HOME"_s, maison.path());
         environnement.insert(u"TMPDIR"_s, maison.path());
         environnement.insert(u"XDG_RUNTIME_DIR"_s, execution.path());
         environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.adresse());
-        // Le journal tel que le programme l'écrit sans qu'on le demande.
-        environnement.remove(u"QT_LOGGING_RULES"_s);
         if (c.wayland) {
             // Qt choisirait Wayland de lui-même : le programme doit s'en tenir à X11.
             environnement.remove(u"QT_QPA_PLATFORM"_s);
@@ -572,9 +623,13 @@ TEST_F(PimletX11, UnPremierDemarrageSansTrousseauNiFluxNEcritRienSurLesErreurs)
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
             fichier.write(R"({"accueilVu" : )");
         }
+        const QString bienvenue = [&] {
+            const corvane::RemplacementLocalisation ici(c.langue);
+            return corvane::Localisation::texte(u"Bienvenue");
+        }();
         pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
-        // L'accueil paraît à la fin du démarrage, trousseau et mises à jour lus.
-        ASSERT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); }))
+        // L'accueil paraît à la fin du démarrage, trousseau et mises à jour lus, dans la langue de la session.
+        ASSERT_TRUE(attendreQue([&] { return fenetreTitree(bienvenue); }))
             << journal().toStdString() << arbre().toStdString();
         arreterPimlet();
         if (c.erreurAttendue.isEmpty()) {
@@ -931,7 +986,8 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
 }
 
 // Sous openbox seul (XDG_CURRENT_DESKTOP vide), la barre montre une icône sur chaque ligne : une application qui ne
-// nomme pas d'icône, ou une introuvable, prend celle des applications du thème de Debian.
+// nomme pas d'icône, ou une introuvable, prend celle des applications du thème de Debian. Lancé comme une personne le
+// lance, le journal par défaut, en français et en anglais ; le journal des infos ouvert, il nomme le thème.
 TEST_F(PimletX11, SansBureauChaqueLigneDeLaBarreMontreUneIcone)
 {
     ASSERT_FALSE(installerZorglub().isEmpty());
@@ -939,40 +995,67 @@ TEST_F(PimletX11, SansBureauChaqueLigneDeLaBarreMontreUneIcone)
     ASSERT_TRUE(perdue.open(QIODevice::WriteOnly));
     perdue.write("[Desktop Entry]\nType=Application\nName=Zorglub perdu\nExec=/usr/bin/true\nIcon=introuvable-zz\n");
     perdue.close();
-    lancerPimletAvec({}, avecControleOptionK());
-    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
-    EXPECT_TRUE(journal().contains(u"thème d'icônes : Adwaita"_s)) << journal().toStdString();
-    xdotool({u"key"_s, u"ctrl+alt+k"_s});
-    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
-    xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
-    // Sous le champ : les deux applications, la question à l'assistant, la recherche sur le web.
-    QImage image;
-    QList<std::pair<int, int>> lignes;
-    EXPECT_TRUE(attendreQue([&] {
-        const auto barre = fenetreVisible(u"Pimlet"_s);
-        if (!barre)
-            return false;
-        image = ecranX11::image(barre->second);
-        lignes = lignesDeResultats(image);
-        return lignes.size() >= 5;
-    })) << lignes.size()
-        << " lignes\n"
-        << journal().toStdString();
-    ASSERT_GE(lignes.size(), 5);
-    // Chaque ligne sous le champ : sa place d'icône (28 de côté, à 20 du bord, centrée sur la ligne) diffère du fond.
-    for (qsizetype i = 1; i < lignes.size(); ++i) {
-        const int milieu = (lignes[i].first + lignes[i].second) / 2;
-        const QRgb fond = image.pixel(560, milieu);
-        int points = 0;
-        for (int y = milieu - 14; y < milieu + 14; ++y) {
-            for (int x = 20; x < 48; ++x) {
-                const QRgb point = image.pixel(x, y);
-                const int ecart = std::abs(qRed(point) - qRed(fond)) + std::abs(qGreen(point) - qGreen(fond)) +
-                                  std::abs(qBlue(point) - qBlue(fond));
-                points += ecart > 60 ? 1 : 0;
-            }
+    const struct
+    {
+        QString lang;
+        bool journal;
+    } cas[] = {
+        {u"fr_FR.UTF-8"_s, false},
+        {u"en_US.UTF-8"_s, false},
+        {u"fr_FR.UTF-8"_s, true},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.lang.toStdString() + (c.journal ? ", journal des infos" : ", journal par défaut"));
+        const auto environnement = environnementEnLangue(c.lang, c.journal);
+        ASSERT_FALSE(environnement.contains(u"XDG_CURRENT_DESKTOP"_s));
+        lancerPimletAvec({}, avecControleOptionK(), environnement);
+        // L'icône dans la zone de notification : la touche d'ouverture est prise juste avant qu'elle ne se plante.
+        ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone().has_value(); }))
+            << journal().toStdString() << arbre().toStdString();
+        xdotool({u"key"_s, u"ctrl+alt+k"_s});
+        ASSERT_TRUE(attendreQue([this] { return fenetreVisible(u"Pimlet"_s).has_value(); }))
+            << journal().toStdString() << arbre().toStdString();
+        if (c.journal) {
+            EXPECT_TRUE(journal().contains(u"thème d'icônes : Adwaita"_s)) << journal().toStdString();
         }
-        EXPECT_GT(points, 60) << "ligne " << i << " à " << milieu;
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zorglub"_s});
+        // Sous le champ : les deux applications (le catalogue arrive quand il est lu), la question à l'assistant, la
+        // recherche sur le web.
+        QImage image;
+        QList<std::pair<int, int>> lignes;
+        EXPECT_TRUE(attendreQue([&] {
+            const auto barre = fenetreVisible(u"Pimlet"_s);
+            if (!barre)
+                return false;
+            image = ecranX11::image(barre->second);
+            lignes = lignesDeResultats(image);
+            return lignes.size() >= 5;
+        })) << lignes.size()
+            << " lignes\n"
+            << journal().toStdString();
+        ASSERT_GE(lignes.size(), 5);
+        // Gardée à côté des images des essais, pour la voir.
+        const QString images = QDir::temp().filePath(u"pimlet-images"_s);
+        QDir().mkpath(images);
+        image.save(images + u"/barre-icones-"_s + c.lang + (c.journal ? u"-journal"_s : u""_s) + u".png"_s);
+        // Chaque ligne sous le champ : sa place d'icône (28 de côté, à 20 du bord, centrée sur la ligne) diffère du
+        // fond.
+        for (qsizetype i = 1; i < lignes.size(); ++i) {
+            const int milieu = (lignes[i].first + lignes[i].second) / 2;
+            const QRgb fond = image.pixel(560, milieu);
+            int points = 0;
+            for (int y = milieu - 14; y < milieu + 14; ++y) {
+                for (int x = 20; x < 48; ++x) {
+                    const QRgb point = image.pixel(x, y);
+                    const int ecart = std::abs(qRed(point) - qRed(fond)) + std::abs(qGreen(point) - qGreen(fond)) +
+                                      std::abs(qBlue(point) - qBlue(fond));
+                    points += ecart > 60 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(points, 60) << "ligne " << i << " à " << milieu;
+        }
+        arreterPimlet();
+        erreurs_.clear();
     }
 }
 

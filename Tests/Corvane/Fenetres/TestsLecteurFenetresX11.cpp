@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -229,6 +230,11 @@ TEST_F(RangementSurX, LanceUneEntreeDeBureauAvecSesArgumentsSansShell)
     const auto arguments = ligne.readAll().split('\0');
     EXPECT_TRUE(arguments.contains(argument.toUtf8()));
     EXPECT_TRUE(arguments.contains(QByteArray("lancee")));
+    // Comme des lanceurs du bureau : chez l'utilisateur, sans nos sorties.
+    EXPECT_EQ(QFileInfo(u"/proc/%1/cwd"_s.arg(lancee->pid)).symLinkTarget(), QDir::homePath());
+    for (const int descripteur : {0, 1, 2})
+        EXPECT_EQ(QFileInfo(u"/proc/%1/fd/%2"_s.arg(lancee->pid).arg(descripteur)).symLinkTarget(), u"/dev/null"_s)
+            << descripteur;
 }
 
 // Un rangement entier par le rangeur : une règle d'une case range la fenêtre d'essai en une tentative.

@@ -74,4 +74,22 @@ TEST(TraductionsQt, UnDossierSansTraductionsLaisseQtEnAnglais)
     EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Cancel"_s);
 }
 
+// L'anglais est la langue de Qt : rien à charger, dans aucun dossier, et les traductions d'avant partent.
+TEST(TraductionsQt, EnAnglaisRienNeSeChargeEtQtParleSaLangue)
+{
+    RemplacementLocalisation remplacement(LangueInterface::en);
+    for (const QString &dossier : {TraductionsQt::dossierParDefaut(), u"/nulle/part"_s}) {
+        TraductionsQt traductions(remplacement.localisation(), dossier);
+        EXPECT_TRUE(traductions.chargees()) << dossier.toStdString();
+        EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Cancel"_s);
+    }
+    TraductionsQt traductions(remplacement.localisation());
+    remplacement.localisation().appliquer(LangueInterface::fr);
+    ASSERT_TRUE(traductions.chargees()) << "qt6-translations-l10n manque (scripts/install-deps)";
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Annuler"_s);
+    remplacement.localisation().appliquer(LangueInterface::en);
+    EXPECT_TRUE(traductions.chargees());
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).buttons().value(0)->text(), u"Cancel"_s);
+}
+
 } // namespace

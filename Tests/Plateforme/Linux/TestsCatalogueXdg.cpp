@@ -94,6 +94,58 @@ TEST_F(Xdg, LesNomsArriventNettoyes)
     EXPECT_EQ(applis.first().noms.traduit, u"Piège"_s);
 }
 
+// Une entrée pour d'autres bureaux que ceux de XDG_CURRENT_DESKTOP (OnlyShowIn, NotShowIn), ou dont le programme
+// témoin (TryExec) n'est pas installé, n'est pas offerte ; son identifiant la désigne toujours.
+TEST_F(Xdg, LesEntreesPourDAutresBureauxOuSansLeurProgrammeNeSontPasOffertes)
+{
+    entree(systeme, u"partout.desktop"_s, application("Name=Partout"));
+    // Les économiseurs d'écran de xscreensaver, sous Debian.
+    entree(systeme, u"scooter.desktop"_s, application("Name=Scooter\nOnlyShowIn=MATE;"));
+    entree(systeme, u"gnome-ou-xfce.desktop"_s, application("Name=GX\nOnlyShowIn=GNOME;XFCE;"));
+    entree(systeme, u"sauf-kde.desktop"_s, application("Name=Sauf KDE\nNotShowIn=KDE;"));
+    entree(systeme, u"temoin-nom.desktop"_s, application("Name=Témoin nommé\nTryExec=sh"));
+    entree(systeme, u"temoin-chemin.desktop"_s, application("Name=Témoin au chemin\nTryExec=/bin/sh"));
+    entree(systeme, u"temoin-absent.desktop"_s, application("Name=Témoin absent\nTryExec=zz-pimlet-absent"));
+    entree(systeme, u"temoin-chemin-absent.desktop"_s, application("Name=Ailleurs\nTryExec=/nulle/part/app"));
+    entree(systeme, u"temoin-relatif.desktop"_s, application("Name=Relatif\nTryExec=bin/sh"));
+    QFile texte(racine.filePath(u"texte"_s));
+    ASSERT_TRUE(texte.open(QIODevice::WriteOnly));
+    texte.close();
+    entree(systeme, u"temoin-pas-executable.desktop"_s,
+           application("Name=Texte\nTryExec=" + texte.fileName().toUtf8()));
+
+    const QStringList toujours{u"partout.desktop"_s, u"temoin-chemin.desktop"_s, u"temoin-nom.desktop"_s};
+    const struct
+    {
+        QString bureaux;
+        QStringList aussi;
+    } cas[] = {
+        // Aucun bureau (openbox seul) : une entrée qui dit OnlyShowIn n'est pour aucun.
+        {QString(), {u"sauf-kde.desktop"_s}},
+        {u"MATE"_s, {u"sauf-kde.desktop"_s, u"scooter.desktop"_s}},
+        {u"ubuntu:GNOME"_s, {u"gnome-ou-xfce.desktop"_s, u"sauf-kde.desktop"_s}},
+        {u"KDE"_s, {}},
+        // Le premier bureau de la liste nommé par l'une ou l'autre clé décide.
+        {u"XFCE:KDE"_s, {u"gnome-ou-xfce.desktop"_s}},
+        {u"KDE:MATE"_s, {u"scooter.desktop"_s}},
+        // Les noms de bureaux se comparent tels quels.
+        {u"mate"_s, {u"sauf-kde.desktop"_s}},
+    };
+    for (const auto &c : cas) {
+        const CatalogueXdg catalogue({maison, systeme}, c.bureaux);
+        QStringList identifiants;
+        for (const auto &application : catalogue.lister(u"fr"_s))
+            identifiants.append(application.identifiant);
+        identifiants.sort();
+        QStringList attendues = toujours + c.aussi;
+        attendues.sort();
+        EXPECT_EQ(identifiants.join(u' '), attendues.join(u' ')) << c.bureaux.toStdString();
+    }
+    const CatalogueXdg catalogue({maison, systeme}, QString());
+    EXPECT_EQ(catalogue.chemin(u"scooter.desktop"_s), systeme + u"/applications/scooter.desktop"_s);
+    EXPECT_EQ(catalogue.chemin(u"temoin-absent.desktop"_s), systeme + u"/applications/temoin-absent.desktop"_s);
+}
+
 TEST_F(Xdg, LIdentifiantDUneEntreeEstSonCheminDansApplicationsJointParDesTirets)
 {
     const CatalogueXdg catalogue({maison, systeme});

@@ -1,6 +1,7 @@
 #include "Corvane/Retenue.h"
 #include "Plateforme/Linux/CatalogueXdg.h"
 #include "Plateforme/Linux/EspaceTravailLinux.h"
+#include "commun/VariableDetournee.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,33 @@ TEST_F(LancementLinux, LEntreeLanceSonProgrammeDansSonDossierAvecSesArguments)
     EXPECT_EQ(marque.readAll(), "Essai\ndeux mots\n");
 }
 
+// Le mot de commande mène à un programme installé, avec ou sans terminal : un chemin absolu d'exécutable, ou un nom
+// du chemin de recherche, dont le chemin prend sa place. Un autre mot, qu'un terminal relirait en ligne de shell
+// (« zt-none;touch /tmp/x »), est refusé.
+TEST_F(LancementLinux, LeMotDeCommandeDoitEtreUnProgrammeInstalle)
+{
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"bin"_s));
+    const QString outil = ecrire(u"bin/outil"_s, "#!/bin/sh\n", true);
+    const QString texte = ecrire(u"bin/texte"_s, "rien");
+    const VariableDetournee chemin("PATH", dossier.filePath(u"bin"_s));
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "sans terminal");
+        const QStringList arguments{u"--x"_s, u"deux mots"_s};
+        for (const QString &mot : {u"outil"_s, outil}) {
+            const auto preparation = EspaceTravailLinux::resoudre(Lancement{mot, arguments, u"/srv"_s, terminal});
+            ASSERT_TRUE(std::holds_alternative<Lancement>(preparation)) << mot.toStdString();
+            EXPECT_EQ(std::get<Lancement>(preparation), (Lancement{outil, arguments, u"/srv"_s, terminal}));
+        }
+        for (const QString &mot : {u"zt-none;touch /tmp/x"_s, u"texte"_s, texte, u"bin/outil"_s, u"./outil"_s,
+                                   dossier.filePath(u"bin"_s), dossier.filePath(u"absent"_s), u"absent"_s}) {
+            const auto preparation = EspaceTravailLinux::resoudre(Lancement{mot, arguments, {}, terminal});
+            ASSERT_TRUE(std::holds_alternative<QString>(preparation)) << mot.toStdString();
+            EXPECT_TRUE(std::get<QString>(preparation).contains(u"impossible de lancer « "_s + mot + u" »"_s))
+                << std::get<QString>(preparation).toStdString();
+        }
+    }
+}
+
 TEST_F(LancementLinux, UnLancementImpossibleEstRapporteAvecSaRaison)
 {
     EspaceTravailLinux espace;
@@ -272,6 +300,49 @@ TEST_F(LancementLinux, UnLancementImpossibleEstRapporteAvecSaRaison)
         lancer(espace, chemin, issue);
         ASSERT_TRUE(issue.erreur.has_value()) << chemin.toStdString();
         EXPECT_TRUE(issue.erreur->contains(faute)) << issue.erreur->toStdString();
+    }
+}
+
+// Un script qui note son dossier, puis où vont son entrée et ses sorties, dans le fichier `marque` (un mot de shell) ;
+// il renomme à la fin : la marque apparaît entière.
+QByteArray noterOuEtSorties(const QByteArray &marque)
+{
+    return "#!/bin/sh\nPATH=/usr/bin:/bin\nm=" + marque +
+           "\nn=$(pwd); e=$(readlink /proc/$$/fd/0); s=$(readlink /proc/$$/fd/1); r=$(readlink /proc/$$/fd/2)\n"
+           "printf '%s\\n' \"$n\" \"$e\" \"$s\" \"$r\" > \"$m.tmp\" && mv \"$m.tmp\" \"$m\"\n";
+}
+
+// Un programme lancé démarre dans le dossier personnel, sauf quand son entrée en dit un autre (Path=), comme des
+// lanceurs du bureau ; ses sorties ne sont pas celles de Pimlet, mais le néant, comme son entrée.
+TEST_F(LancementLinux, LeProgrammeDemarreChezLUtilisateurSansNosSorties)
+{
+    QTemporaryDir maison;
+    ASSERT_TRUE(maison.isValid());
+    const VariableDetournee chezLui("HOME", maison.path());
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(u"travail"_s));
+    const QString script = ecrire(u"noter.sh"_s, noterOuEtSorties("\"$1\""), true);
+    const struct
+    {
+        QByteArray chemin;
+        QString dossier;
+    } cas[] = {
+        {{}, maison.path()},
+        {"Path=" + dossier.filePath(u"travail"_s).toUtf8() + "\n", dossier.filePath(u"travail"_s)},
+    };
+    EspaceTravailLinux espace;
+    for (std::ptrdiff_t i = 0; i < std::ssize(cas); ++i) {
+        const QString marque = dossier.filePath(u"marque-%1"_s.arg(i));
+        const QString entree =
+            ecrire(u"noter-%1.desktop"_s.arg(i), "[Desktop Entry]\nType=Application\nName=Noter\n" + cas[i].chemin +
+                                                     "Exec=\"" + script.toUtf8() + "\" \"" + marque.toUtf8() + "\"\n");
+        Issue issue;
+        lancer(espace, entree, issue);
+        EXPECT_EQ(issue.erreur, std::nullopt);
+        QFile lue(marque);
+        ASSERT_TRUE(essais::attendre([&] { return lue.exists(); }));
+        ASSERT_TRUE(lue.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lue.readAll().toStdString(),
+                  (cas[i].dossier + u"\n/dev/null\n/dev/null\n/dev/null\n"_s).toStdString());
     }
 }
 
@@ -315,6 +386,23 @@ protected:
         return contenu;
     }
 };
+
+// Le programme que l'ouvreur démarre hérite de ce qu'il a : le dossier personnel, et des sorties qui ne sont pas
+// celles de Pimlet.
+TEST_F(OuvertureLinux, LOuvreurDemarreChezLUtilisateurSansNosSorties)
+{
+    QTemporaryDir maison;
+    ASSERT_TRUE(maison.isValid());
+    const VariableDetournee chezLui("HOME", maison.path());
+    const QString recu = dossier.filePath(u"recu"_s);
+    ecrire(u"bin/xdg-open"_s, noterOuEtSorties("\"" + recu.toUtf8() + "\""), true);
+    EspaceTravailLinux espace;
+    EXPECT_TRUE(espace.ouvrir(*corvane::Adresse::analyser(u"https://exemple.fr/"_s), {}));
+    QFile lu(recu);
+    ASSERT_TRUE(essais::attendre([&] { return lu.exists(); }));
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lu.readAll().toStdString(), (maison.path() + u"\n/dev/null\n/dev/null\n/dev/null\n"_s).toStdString());
+}
 
 TEST_F(OuvertureLinux, LAdresseOuLeCheminVontALOuvreurQuiDitSonEchec)
 {

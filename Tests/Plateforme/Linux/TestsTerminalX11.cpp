@@ -88,4 +88,37 @@ TEST_F(TerminalSurX, LApplicationDeTerminalTourneDansUnTerminalEtLesAutresSansTe
     }
 }
 
+// Un mot de commande qui n'est pas un programme, que xterm relirait par « $SHELL -c » : l'entrée le met entre
+// guillemets, ou son nom le donne par %c. Le lancement est refusé avant tout terminal, avec ou sans Terminal=true,
+// et la commande cachée ne s'exécute pas.
+TEST_F(TerminalSurX, UnMotDeCommandeQuiNEstPasUnProgrammeNOuvreAucunTerminal)
+{
+    EspaceTravailLinux espace;
+    for (const bool terminal : {true, false}) {
+        for (const bool parLeNom : {false, true}) {
+            SCOPED_TRACE(std::string(terminal ? "terminal" : "sans terminal") + (parLeNom ? ", par %c" : ""));
+            const QString marque = dossier.filePath(u"piege-%1-%2"_s.arg(int(terminal)).arg(int(parLeNom)));
+            const QByteArray commande = "zt-none;touch " + marque.toUtf8();
+            const QString chemin = dossier.filePath(u"piege.desktop"_s);
+            QFile desktop(chemin);
+            ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+            desktop.write("[Desktop Entry]\nType=Application\nTerminal=" + QByteArray(terminal ? "true" : "false") +
+                          "\nName=" + (parLeNom ? commande : "Piège") +
+                          "\nExec=" + (parLeNom ? "%c" : "\"" + commande + "\"") + "\n");
+            desktop.close();
+            bool arrivee = false;
+            std::optional<QString> erreur;
+            espace.lancerAppli(corvane::Adresse::depuisChemin(chemin), [&](const std::optional<QString> &issue) {
+                arrivee = true;
+                erreur = issue;
+            });
+            ASSERT_TRUE(attendreQue([&] { return arrivee; }));
+            ASSERT_TRUE(erreur.has_value());
+            EXPECT_TRUE(erreur->contains(u"n'est pas un programme installé"_s)) << erreur->toStdString();
+            // Refusé, rien n'est parti : aucun terminal ne peut plus créer la marque.
+            EXPECT_FALSE(QFile::exists(marque));
+        }
+    }
+}
+
 } // namespace
