@@ -25,6 +25,7 @@
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
+#include "Plateforme/Linux/RecherchesAlfredLinux.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
@@ -54,6 +55,7 @@
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
+#include "Plateforme/Simule/RecherchesAlfredSimulees.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SortieAudioSimulee.h"
@@ -91,6 +93,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.recherche = std::move(index);
     systeme.catalogue = std::make_unique<CatalogueXdg>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();
+    systeme.alfred = std::make_unique<RecherchesAlfredLinux>();
     systeme.defauts =
         defauts ? std::move(defauts) : std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
@@ -121,7 +124,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
     systeme.serveurFenetres =
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
-    systeme.bureau = std::make_unique<BureauLinux>(BureauLinux::dossierParDefaut());
+    systeme.bureau = std::make_unique<BureauLinux>();
     systeme.apparence = std::make_unique<ApparencePortail>(QDBusConnection::sessionBus());
     systeme.fenetres = std::make_unique<GestionnaireFenetresX11>();
     systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
@@ -157,6 +160,7 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
     systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursSimules>();
+    systeme.alfred = std::make_unique<RecherchesAlfredSimulees>();
     systeme.defauts = std::make_unique<DefautsMemoire>();
     systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
     systeme.session = std::make_unique<SessionSimulee>();

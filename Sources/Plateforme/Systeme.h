@@ -24,6 +24,7 @@
 #include "Plateforme/PanneauxSysteme.h"
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/PressePapiersSysteme.h"
+#include "Plateforme/RecherchesAlfred.h"
 #include "Plateforme/RechercheMetadonnees.h"
 #include "Plateforme/ServeurFenetres.h"
 #include "Plateforme/Session.h"
@@ -51,6 +52,8 @@ struct Systeme
     std::unique_ptr<RechercheMetadonnees> recherche;
     std::unique_ptr<CatalogueApplications> catalogue;
     std::unique_ptr<DossiersNavigateurs> navigateurs;
+    // Les recherches web qu'Alfred garde, à importer.
+    std::unique_ptr<RecherchesAlfred> alfred;
     std::unique_ptr<Defauts> defauts;
     std::unique_ptr<MotsDePasse> motsDePasse;
     std::unique_ptr<Session> session;

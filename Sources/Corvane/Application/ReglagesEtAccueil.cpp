@@ -70,6 +70,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         magasins.rangeur = rangeur_.get();
         magasins.pagesWeb = pagesWeb_.get();
         magasins.raccourcis = raccourcis_.get();
+        magasins.alfred = systeme_.alfred.get();
         magasins.textesRapides = textesRapides_.get();
         // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
         magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
