@@ -101,7 +101,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
-    systeme.transport = std::make_unique<TransportQt>();
+    systeme.transport = std::make_unique<TransportQt>(*systeme.planificateur);
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
     systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
