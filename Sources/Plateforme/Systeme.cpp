@@ -77,6 +77,17 @@ namespace {
 
 constexpr std::chrono::milliseconds delaiPremierParcours{2000};
 
+// Ce qu'un système simulé prend du vrai bureau.
+struct PartsReelles
+{
+    // Ses fenêtres sont de vraies fenêtres : le système de fenêtres est celui du bureau.
+    bool fenetres = false;
+    // Ses appels HTTP partent par le vrai réseau.
+    bool reseau = false;
+};
+
+Systeme simule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur, PartsReelles reelles);
+
 } // namespace
 
 Systeme systemeLinux(const QStringList &arguments, const QString &executable, std::unique_ptr<Defauts> defauts)
@@ -151,6 +162,18 @@ Systeme systemeSimule()
 
 Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur)
 {
+    return simule(std::move(horloge), std::move(planificateur), {});
+}
+
+Systeme systemeVerification(bool reseau)
+{
+    return simule(std::make_shared<HorlogeSysteme>(), std::make_shared<PlanificateurQt>(), {true, reseau});
+}
+
+namespace {
+
+Systeme simule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur, PartsReelles reelles)
+{
     Systeme systeme;
     systeme.horloge = std::move(horloge);
     systeme.planificateur = std::move(planificateur);
@@ -167,7 +190,10 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
-    systeme.transport = std::make_unique<TransportSimule>(minuteries);
+    if (reelles.reseau)
+        systeme.transport = std::make_unique<TransportQt>(minuteries);
+    else
+        systeme.transport = std::make_unique<TransportSimule>(minuteries);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
     systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
@@ -185,11 +211,16 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
     systeme.bureau = std::make_unique<BureauSimule>();
     systeme.apparence = std::make_unique<ApparenceBureauSimulee>();
-    systeme.fenetres = std::make_unique<GestionnaireFenetresSimule>();
+    if (reelles.fenetres)
+        systeme.fenetres = std::make_unique<GestionnaireFenetresX11>();
+    else
+        systeme.fenetres = std::make_unique<GestionnaireFenetresSimule>();
     systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
         return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
     };
     return systeme;
 }
+
+} // namespace
 
 } // namespace plateforme

@@ -24,8 +24,8 @@
 #include "Plateforme/PanneauxSysteme.h"
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/PressePapiersSysteme.h"
-#include "Plateforme/RecherchesAlfred.h"
 #include "Plateforme/RechercheMetadonnees.h"
+#include "Plateforme/RecherchesAlfred.h"
 #include "Plateforme/ServeurFenetres.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SortieAudio.h"
@@ -99,7 +99,11 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable,
                      std::unique_ptr<Defauts> defauts = nullptr);
 // Tout en mémoire et en temps virtuel : les essais.
 Systeme systemeSimule();
-// Tout en mémoire, sur le temps donné : le mode de vérification y prend le vrai temps, ses attentes passent.
+// Tout en mémoire, sur le temps donné.
 Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur);
+// Le mode de vérification : tout en mémoire, sur le vrai temps (ses attentes passent), mais ses fenêtres sont de
+// vraies fenêtres sur le système de fenêtres du bureau ; `reseau` : ses appels HTTP partent par le vrai transport
+// (vers un relais ou un serveur des comptes joué sur cette machine).
+Systeme systemeVerification(bool reseau);
 
 } // namespace plateforme
