@@ -25,6 +25,7 @@
 #include "Plateforme/Linux/PanneauxSystemeLinux.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
+#include "Plateforme/Linux/RecherchesAlfredLinux.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
@@ -54,6 +55,7 @@
 #include "Plateforme/Simule/PanneauxSystemeSimules.h"
 #include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/RechercheMetadonneesSimulee.h"
+#include "Plateforme/Simule/RecherchesAlfredSimulees.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
 #include "Plateforme/Simule/SortieAudioSimulee.h"
@@ -75,6 +77,17 @@ namespace {
 
 constexpr std::chrono::milliseconds delaiPremierParcours{2000};
 
+// Ce qu'un système simulé prend du vrai bureau.
+struct PartsReelles
+{
+    // Ses fenêtres sont de vraies fenêtres : le système de fenêtres est celui du bureau.
+    bool fenetres = false;
+    // Ses appels HTTP partent par le vrai réseau.
+    bool reseau = false;
+};
+
+Systeme simule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur, PartsReelles reelles);
+
 } // namespace
 
 Systeme systemeLinux(const QStringList &arguments, const QString &executable, std::unique_ptr<Defauts> defauts)
@@ -91,6 +104,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.recherche = std::move(index);
     systeme.catalogue = std::make_unique<CatalogueXdg>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursLinux>();
+    systeme.alfred = std::make_unique<RecherchesAlfredLinux>();
     systeme.defauts =
         defauts ? std::move(defauts) : std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
@@ -98,7 +112,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
-    systeme.transport = std::make_unique<TransportQt>();
+    systeme.transport = std::make_unique<TransportQt>(*systeme.planificateur);
     systeme.pressePapiers = std::make_unique<PressePapiersX11>();
     systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesX11>(CatalogueXdg::dossiersParDefaut());
@@ -121,7 +135,7 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.touchesGlobales = std::make_unique<TouchesGlobalesX11>();
     systeme.serveurFenetres =
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
-    systeme.bureau = std::make_unique<BureauLinux>(BureauLinux::dossierParDefaut());
+    systeme.bureau = std::make_unique<BureauLinux>();
     systeme.apparence = std::make_unique<ApparencePortail>(QDBusConnection::sessionBus());
     systeme.fenetres = std::make_unique<GestionnaireFenetresX11>();
     systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
@@ -148,6 +162,18 @@ Systeme systemeSimule()
 
 Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur)
 {
+    return simule(std::move(horloge), std::move(planificateur), {});
+}
+
+Systeme systemeVerification(bool reseau)
+{
+    return simule(std::make_shared<HorlogeSysteme>(), std::make_shared<PlanificateurQt>(), {true, reseau});
+}
+
+namespace {
+
+Systeme simule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur, PartsReelles reelles)
+{
     Systeme systeme;
     systeme.horloge = std::move(horloge);
     systeme.planificateur = std::move(planificateur);
@@ -157,13 +183,17 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.recherche = std::make_unique<RechercheMetadonneesSimulee>();
     systeme.catalogue = std::make_unique<CatalogueApplicationsSimule>();
     systeme.navigateurs = std::make_unique<DossiersNavigateursSimules>();
+    systeme.alfred = std::make_unique<RecherchesAlfredSimulees>();
     systeme.defauts = std::make_unique<DefautsMemoire>();
     systeme.motsDePasse = std::make_unique<MotsDePasseMemoire>();
     systeme.session = std::make_unique<SessionSimulee>();
     systeme.panneaux = std::make_unique<PanneauxSystemeSimules>();
     systeme.icones = std::make_unique<SourceIconesSimulee>();
     systeme.espaceTravail = std::make_unique<EspaceTravailSimule>();
-    systeme.transport = std::make_unique<TransportSimule>(minuteries);
+    if (reelles.reseau)
+        systeme.transport = std::make_unique<TransportQt>(minuteries);
+    else
+        systeme.transport = std::make_unique<TransportSimule>(minuteries);
     systeme.pressePapiers = std::make_unique<PressePapiersSimule>();
     systeme.pressePapiersPrive = [] { return std::make_unique<PressePapiersSimule>(); };
     systeme.applisOuvertes = std::make_unique<ApplisOuvertesSimulees>();
@@ -181,11 +211,16 @@ Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planific
     systeme.serveurFenetres = std::make_unique<ServeurFenetresSimule>(minuteries);
     systeme.bureau = std::make_unique<BureauSimule>();
     systeme.apparence = std::make_unique<ApparenceBureauSimulee>();
-    systeme.fenetres = std::make_unique<GestionnaireFenetresSimule>();
+    if (reelles.fenetres)
+        systeme.fenetres = std::make_unique<GestionnaireFenetresX11>();
+    else
+        systeme.fenetres = std::make_unique<GestionnaireFenetresSimule>();
     systeme.fabriqueMisesAJour = [](PiloteCadre &pilote, DelegueCadre &delegue) -> std::unique_ptr<CadreMisesAJour> {
         return std::make_unique<CadreMisesAJourSimule>(pilote, delegue);
     };
     return systeme;
 }
+
+} // namespace
 
 } // namespace plateforme

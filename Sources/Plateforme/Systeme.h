@@ -25,6 +25,7 @@
 #include "Plateforme/Planificateur.h"
 #include "Plateforme/PressePapiersSysteme.h"
 #include "Plateforme/RechercheMetadonnees.h"
+#include "Plateforme/RecherchesAlfred.h"
 #include "Plateforme/ServeurFenetres.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/SortieAudio.h"
@@ -51,6 +52,8 @@ struct Systeme
     std::unique_ptr<RechercheMetadonnees> recherche;
     std::unique_ptr<CatalogueApplications> catalogue;
     std::unique_ptr<DossiersNavigateurs> navigateurs;
+    // Les recherches web qu'Alfred garde, à importer.
+    std::unique_ptr<RecherchesAlfred> alfred;
     std::unique_ptr<Defauts> defauts;
     std::unique_ptr<MotsDePasse> motsDePasse;
     std::unique_ptr<Session> session;
@@ -96,7 +99,11 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable,
                      std::unique_ptr<Defauts> defauts = nullptr);
 // Tout en mémoire et en temps virtuel : les essais.
 Systeme systemeSimule();
-// Tout en mémoire, sur le temps donné : le mode de vérification y prend le vrai temps, ses attentes passent.
+// Tout en mémoire, sur le temps donné.
 Systeme systemeSimule(std::shared_ptr<Horloge> horloge, std::shared_ptr<Planificateur> planificateur);
+// Le mode de vérification : tout en mémoire, sur le vrai temps (ses attentes passent), mais ses fenêtres sont de
+// vraies fenêtres sur le système de fenêtres du bureau ; `reseau` : ses appels HTTP partent par le vrai transport
+// (vers un relais ou un serveur des comptes joué sur cette machine).
+Systeme systemeVerification(bool reseau);
 
 } // namespace plateforme

@@ -9,10 +9,10 @@ TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
 {
     const auto systeme = systemeSimule();
     ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.automatisation && systeme.recherche &&
-                systeme.catalogue && systeme.navigateurs && systeme.defauts && systeme.motsDePasse && systeme.session &&
-                systeme.panneaux && systeme.icones && systeme.espaceTravail && systeme.pressePapiers &&
-                systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales && systeme.inactivite &&
-                systeme.bureau && systeme.apparence);
+                systeme.catalogue && systeme.navigateurs && systeme.alfred && systeme.defauts && systeme.motsDePasse &&
+                systeme.session && systeme.panneaux && systeme.icones && systeme.espaceTravail &&
+                systeme.pressePapiers && systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales &&
+                systeme.inactivite && systeme.bureau && systeme.apparence);
 
     // L'horloge avance avec les minuteries : un seul temps pour les deux ports.
     auto *temps = dynamic_cast<TempsVirtuel *>(systeme.planificateur.get());

@@ -54,14 +54,13 @@ protected:
     corvane::LecteurFenetres lecteur{serveurFenetres};
 };
 
-// Un rangeur sur le vrai serveur de fenêtres, ses autres ports simulés ; personne ne tape pendant l'essai. Le
-// bureau a le dossier du fichier des réglages.
+// Un rangeur sur le vrai serveur de fenêtres et le bureau Linux, ses autres ports simulés ; personne ne tape
+// pendant l'essai.
 struct RangeurSurBureau
 {
     RangeurSurBureau(plateforme::ServeurFenetresX11 &serveur, plateforme::Planificateur &planificateur,
                      const QString &fichier)
-        : bureau(QFileInfo(fichier).path())
-        , rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau})
+        : rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau})
     {
         inactivite.derniereFrappe.reset();
     }

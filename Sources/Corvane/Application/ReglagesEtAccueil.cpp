@@ -22,7 +22,7 @@ namespace corvane {
 
 void Delegue::ouvrirAccesNavigateur(plateforme::Systeme &systeme, Navigateur navigateur)
 {
-    if (ReglagesSysteme(*systeme.panneaux).ouvrir(ReglagesSysteme::accesComplet()))
+    if (ReglagesSysteme(*systeme.panneaux).ouvrir(plateforme::Panneau::fichiers))
         return;
     // Ni panneau ni accueil des réglages : l'accès aux fichiers tient aux droits du dossier du navigateur, qui
     // se règlent dans le gestionnaire de fichiers. Il y est montré.
@@ -37,14 +37,19 @@ void Delegue::ouvrirAccesNavigateur(plateforme::Systeme &systeme, Navigateur nav
 
 namespace {
 
-// « Ouvrir les Réglages » de l'autorisation Accessibilité, à l'accueil comme sur la page des fenêtres.
-void ouvrirAccessibilite(plateforme::Systeme &systeme)
+// « Ouvrir les Réglages » de l'autorisation Accessibilité, à l'accueil comme sur les pages des réglages ; pas de
+// bouton sur un système qui n'a pas ce panneau.
+std::function<void()> boutonAccessibilite(plateforme::Systeme &systeme)
 {
-    Accessibilite accessibilite(*systeme.serveurFenetres, *systeme.defauts);
-    accessibilite.demander();
-    // Un bureau sans demande à montrer ni réglage à ouvrir : le refus se dit, le repli s'ouvre.
-    if (!accessibilite.approuvee())
-        ReglagesSysteme(*systeme.panneaux).ouvrir(ReglagesSysteme::accessibilite());
+    if (!systeme.panneaux->a(plateforme::Panneau::accessibilite))
+        return {};
+    return [&systeme] {
+        Accessibilite accessibilite(*systeme.serveurFenetres, *systeme.defauts);
+        accessibilite.demander();
+        // Pas de demande à montrer : le panneau s'ouvre, ou le refus se dit et le repli s'ouvre.
+        if (!accessibilite.approuvee())
+            ReglagesSysteme(*systeme.panneaux).ouvrir(plateforme::Panneau::accessibilite);
+    };
 }
 
 } // namespace
@@ -65,6 +70,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         magasins.rangeur = rangeur_.get();
         magasins.pagesWeb = pagesWeb_.get();
         magasins.raccourcis = raccourcis_.get();
+        magasins.alfred = systeme_.alfred.get();
         magasins.textesRapides = textesRapides_.get();
         // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
         magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
@@ -75,7 +81,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         magasins.general = actionsGeneral();
         magasins.icones = icones_.get();
         plateforme::Systeme *systeme = &systeme_;
-        magasins.ouvrirAccessibilite = [systeme] { ouvrirAccessibilite(*systeme); };
+        magasins.ouvrirAccessibilite = boutonAccessibilite(systeme_);
         magasins.demandeAccessibiliteMontree = [systeme] {
             return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
         };
@@ -111,26 +117,17 @@ ActionsGeneral Delegue::actionsGeneral()
     actions.retenirLangue = [preferences = &preferences_](const ChoixLangue &choix) {
         preferences->definirChoixLangue(choix);
     };
-    actions.ouvrirOuvertureSession = [systeme] {
-        ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::ouvertureSession());
-    };
-    actions.ouvrirAccesComplet = [systeme] {
-        ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accesComplet());
-    };
-    actions.ouvrirAccessibilite = [systeme] {
-        Accessibilite accessibilite(*systeme->serveurFenetres, *systeme->defauts);
-        accessibilite.demander();
-        if (!accessibilite.approuvee())
-            ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accessibilite());
-    };
+    actions.ouvrirOuvertureSession = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession);
+    actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers);
+    actions.ouvrirAccessibilite = boutonAccessibilite(systeme_);
     // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de saisie) ;
     // sans eux, pas de bouton.
     actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier) {
-        if (!systeme->panneaux->ouvrirReglagesClavier())
+        if (!systeme->panneaux->ouvrir(plateforme::Panneau::clavier))
             qCWarning(Journal::general, "réglages du clavier : le bureau n'a pas pu les ouvrir");
     };
     actions.panneauDisponible = [systeme](ModeleGeneral::PanneauClavier) {
-        return systeme->panneaux->aReglagesClavier();
+        return systeme->panneaux->a(plateforme::Panneau::clavier);
     };
     actions.demandeAccessibiliteMontree = [systeme] {
         return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
@@ -154,13 +151,10 @@ void Delegue::afficherAccueil()
                 delegue->commencerAccueil();
         };
         plateforme::Systeme *systeme = &systeme_;
-        actions.ouvrirAccesComplet = [systeme] {
-            ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::accesComplet());
-        };
-        actions.ouvrirAccessibilite = [systeme] { ouvrirAccessibilite(*systeme); };
-        actions.ouvrirOuvertureSession = [systeme] {
-            ReglagesSysteme(*systeme->panneaux).ouvrir(ReglagesSysteme::ouvertureSession());
-        };
+        actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers);
+        actions.ouvrirAccessibilite = boutonAccessibilite(systeme_);
+        actions.ouvrirOuvertureSession =
+            ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession);
         actions.demandeAccessibiliteMontree = [systeme] {
             return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
         };

@@ -2,58 +2,48 @@
 
 #include "CorvaneCore/Fondations/Journal.h"
 
-using namespace Qt::StringLiterals;
-
 namespace corvane {
+
+using plateforme::Panneau;
 
 ReglagesSysteme::ReglagesSysteme(plateforme::PanneauxSysteme &panneaux)
     : panneaux_(panneaux)
 {}
 
-const QUrl &ReglagesSysteme::siri()
+const char *ReglagesSysteme::nom(Panneau panneau)
 {
-    static const QUrl adresse(u"x-apple.systempreferences:com.apple.Siri-Settings.extension"_s);
-    return adresse;
+    switch (panneau) {
+    case Panneau::accueil:
+        return "accueil";
+    case Panneau::clavier:
+        return "clavier";
+    case Panneau::accessibilite:
+        return "accessibilite";
+    case Panneau::fichiers:
+        return "fichiers";
+    case Panneau::ouvertureSession:
+        return "ouvertureSession";
+    }
+    return "?";
 }
 
-const QUrl &ReglagesSysteme::clavier()
+bool ReglagesSysteme::ouvrir(Panneau panneau)
 {
-    static const QUrl adresse(u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s);
-    return adresse;
-}
-
-const QUrl &ReglagesSysteme::accueil()
-{
-    static const QUrl adresse(u"x-apple.systempreferences:"_s);
-    return adresse;
-}
-
-const QUrl &ReglagesSysteme::accesComplet()
-{
-    static const QUrl adresse(u"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_s);
-    return adresse;
-}
-
-const QUrl &ReglagesSysteme::accessibilite()
-{
-    static const QUrl adresse(u"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"_s);
-    return adresse;
-}
-
-const QUrl &ReglagesSysteme::ouvertureSession()
-{
-    static const QUrl adresse(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s);
-    return adresse;
-}
-
-bool ReglagesSysteme::ouvrir(const QUrl &adresse)
-{
-    if (panneaux_.ouvrir(adresse))
+    if (panneaux_.a(panneau) && panneaux_.ouvrir(panneau))
         return true;
-    // Le bureau n'a pas ce panneau (sous Linux, aucun) : l'appelant suit son chemin d'échec, ce n'est pas une erreur.
-    qCInfo(Journal::general, "Réglages Système : panneau %s refusé, accueil ouvert",
-           qUtf8Printable(adresse.toString(QUrl::FullyEncoded)));
-    return panneaux_.ouvrir(accueil());
+    // Le système n'a pas ce panneau ou ne l'ouvre pas : l'appelant suit son chemin d'échec, ce n'est pas une erreur.
+    const bool accueil =
+        panneau != Panneau::accueil && panneaux_.a(Panneau::accueil) && panneaux_.ouvrir(Panneau::accueil);
+    qCInfo(Journal::general, "Réglages Système : panneau %s refusé, %s", nom(panneau),
+           accueil ? "accueil ouvert" : "sans accueil");
+    return accueil;
+}
+
+std::function<void()> ReglagesSysteme::bouton(plateforme::PanneauxSysteme &panneaux, Panneau panneau)
+{
+    if (!panneaux.a(panneau))
+        return {};
+    return [&panneaux, panneau] { ReglagesSysteme(panneaux).ouvrir(panneau); };
 }
 
 } // namespace corvane

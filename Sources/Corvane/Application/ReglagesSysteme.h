@@ -2,30 +2,25 @@
 
 #include "Plateforme/PanneauxSysteme.h"
 
-#include <QUrl>
+#include <functional>
 
 namespace corvane {
 
-// Les adresses des panneaux des Réglages Système, et leur ouverture avec repli sur l'accueil.
+// L'ouverture des panneaux des réglages du système, avec repli sur leur accueil.
 class ReglagesSysteme
 {
 public:
     explicit ReglagesSysteme(plateforme::PanneauxSysteme &panneaux);
 
-    static const QUrl &siri();
-    static const QUrl &clavier();
-    // La page d'accueil des Réglages Système.
-    static const QUrl &accueil();
-    // La liste « accès complet au disque » de Confidentialité et sécurité.
-    static const QUrl &accesComplet();
-    // La liste « Accessibilité » de Confidentialité et sécurité.
-    static const QUrl &accessibilite();
-    // Les éléments ouverts à l'ouverture de session.
-    static const QUrl &ouvertureSession();
+    // Le nom du panneau au journal.
+    static const char *nom(plateforme::Panneau panneau);
 
-    // Ouvre le panneau ; refusé, le journalise et ouvre l'accueil (dont le refus est tu). Faux quand ni l'un
-    // ni l'autre ne s'est ouvert (un bureau Linux n'a aucun de ces panneaux).
-    bool ouvrir(const QUrl &adresse);
+    // Ouvre le panneau ; absent ou refusé, le journalise et ouvre l'accueil quand le système en a un. Faux quand ni
+    // l'un ni l'autre ne s'est ouvert.
+    bool ouvrir(plateforme::Panneau panneau);
+
+    // Le bouton d'une vue qui ouvre ce panneau : vide quand le système ne l'a pas, et la vue n'offre pas de bouton.
+    static std::function<void()> bouton(plateforme::PanneauxSysteme &panneaux, plateforme::Panneau panneau);
 
 private:
     plateforme::PanneauxSysteme &panneaux_;

@@ -15,11 +15,8 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Linux/Affichage.h"
 #include "Plateforme/Linux/DefautsFichier.h"
-#include "Plateforme/Linux/GestionnaireFenetresX11.h"
-#include "Plateforme/Linux/HorlogeSysteme.h"
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/ThemeIcones.h"
-#include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Systeme.h"
 
 #include <QApplication>
@@ -77,8 +74,17 @@ void resserrerDossiersProgramme()
 // en boucle locale seulement, dans PIMLET_RELAIS_ESSAI, et la clé que ce relais attend dans
 // PIMLET_RELAIS_ESSAI_CLE (rangée dans le trousseau simulé, sous le service par défaut). Le compte peut de même
 // joindre un serveur des comptes joué ici, nommé par PIMLET_COMPTE_ESSAI. Seuls ces serveurs passent alors par
-// le vrai réseau. Rend la raison d'un refus.
-std::optional<QString> brancherServeursEssai(plateforme::Systeme &systeme, Preferences &preferences)
+// le vrai réseau.
+struct ServeursEssai
+{
+    std::optional<Adresse> relais;
+    std::optional<Adresse> compte;
+
+    bool reseau() const { return relais || compte; }
+};
+
+// Les serveurs joués que nomment les variables ; ou la raison d'un refus.
+std::variant<ServeursEssai, QString> lireServeursEssai()
 {
     const auto relais = adresseDeBoucle("PIMLET_RELAIS_ESSAI");
     if (const auto *refus = std::get_if<QString>(&relais))
@@ -86,19 +92,26 @@ std::optional<QString> brancherServeursEssai(plateforme::Systeme &systeme, Prefe
     const auto compte = adresseDeBoucle("PIMLET_COMPTE_ESSAI");
     if (const auto *refus = std::get_if<QString>(&compte))
         return *refus;
-    if (std::holds_alternative<std::monostate>(relais) && std::holds_alternative<std::monostate>(compte))
-        return std::nullopt;
-    systeme.transport = std::make_unique<plateforme::TransportQt>();
+    ServeursEssai serveurs;
+    if (const auto *adresse = std::get_if<Adresse>(&relais))
+        serveurs.relais = *adresse;
     if (const auto *adresse = std::get_if<Adresse>(&compte))
-        preferences.imposerServeurCompte(*adresse);
-    if (const auto *adresse = std::get_if<Adresse>(&relais)) {
+        serveurs.compte = *adresse;
+    return serveurs;
+}
+
+// Le système de la vérification a déjà le vrai transport quand un serveur est joué : il ne reste qu'à le nommer.
+void brancherServeursEssai(const ServeursEssai &serveurs, plateforme::Systeme &systeme, Preferences &preferences)
+{
+    if (serveurs.compte)
+        preferences.imposerServeurCompte(*serveurs.compte);
+    if (const std::optional<Adresse> &adresse = serveurs.relais) {
         preferences.imposerRelais(*adresse);
         const QString cle = qEnvironmentVariable("PIMLET_RELAIS_ESSAI_CLE");
         if (!cle.isEmpty())
             Trousseau(*systeme.motsDePasse)
                 .ecrire(cle, Trousseau::service(), Trousseau::compteRelais.toString(), Trousseau::libelleRelais());
     }
-    return std::nullopt;
 }
 
 // La limite douce des fichiers ouverts (souvent 1 024) monte à la limite dure, comme le font les programmes de
@@ -236,23 +249,24 @@ int main(int argc, char **argv)
         resserrerDossiersProgramme();
     }
 
-    // Simulé, le vrai temps : les attentes d'une vérification doivent passer.
-    auto systeme =
-        simulee ? plateforme::systemeSimule(std::make_shared<plateforme::HorlogeSysteme>(),
-                                            std::make_shared<plateforme::PlanificateurQt>())
-                : plateforme::systemeLinux(arguments, QCoreApplication::applicationFilePath(), std::move(defauts));
-    // Les fenêtres d'une vérification sont de vraies fenêtres : le système de fenêtres est celui du bureau.
-    if (simulee)
-        systeme.fenetres = std::make_unique<plateforme::GestionnaireFenetresX11>();
-    Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
-                                QLocale::system().uiLanguages());
-    Preferences preferences(*systeme.defauts);
+    ServeursEssai serveurs;
     if (simulee) {
-        if (const std::optional<QString> refus = brancherServeursEssai(systeme, preferences)) {
+        auto lus = lireServeursEssai();
+        if (const auto *refus = std::get_if<QString>(&lus)) {
             std::fprintf(stderr, "%s\n", refus->toUtf8().constData());
             return 2;
         }
+        serveurs = std::get<ServeursEssai>(std::move(lus));
     }
+    // Chaque port choisi une fois, ici : le bureau, ou la vérification.
+    auto systeme =
+        simulee ? plateforme::systemeVerification(serveurs.reseau())
+                : plateforme::systemeLinux(arguments, QCoreApplication::applicationFilePath(), std::move(defauts));
+    Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(systeme.defauts->texte(Preferences::Cles::langue)),
+                                QLocale::system().uiLanguages());
+    Preferences preferences(*systeme.defauts);
+    if (simulee)
+        brancherServeursEssai(serveurs, systeme, preferences);
 
     int code = 0;
     {

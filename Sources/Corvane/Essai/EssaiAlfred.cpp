@@ -162,6 +162,7 @@ QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
     Icones icones(*programme.systeme().icones);
     VueReglages::Magasins magasins{*etat};
     magasins.raccourcis = &magasin;
+    magasins.alfred = programme.systeme().alfred.get();
     magasins.icones = &icones;
     auto *vue = new VueReglages(magasins, false, Localisation::partagee());
     co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);

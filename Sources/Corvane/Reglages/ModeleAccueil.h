@@ -13,8 +13,9 @@ namespace corvane {
 class EtatReglages;
 
 // Une ligne d'autorisation (l'accueil, la page Générale, celle des fenêtres) : accordée ou non, son nom, à
-// quoi elle sert, comment l'accorder, et ce que fait « Ouvrir les Réglages ». Les textes sont cherchés dans
-// la langue de l'interface à la construction : on la refait à chaque dessin.
+// quoi elle sert, comment l'accorder, et ce que fait « Ouvrir les Réglages » (rien quand le système n'a pas le
+// panneau : la ligne n'a pas ce bouton). Les textes sont cherchés dans la langue de l'interface à la
+// construction : on la refait à chaque dessin.
 struct LigneAutorisation
 {
     bool accordee = false;
@@ -23,6 +24,9 @@ struct LigneAutorisation
     // Montrée seulement tant qu'elle n'est pas accordée.
     QString consigne;
     std::function<void()> ouvrir;
+
+    // « Ouvrir les Réglages » : tant qu'elle n'est pas accordée, quand le système a le panneau.
+    bool bouton() const { return !accordee && ouvrir; }
 
     static LigneAutorisation accesComplet(bool accordee, std::function<void()> ouvrir);
     // `demandeMontree` : la demande du système a déjà été faite une fois (le défaut

@@ -141,7 +141,7 @@ void VueLigneAutorisation::afficher(const LigneAutorisation &ligne)
     accorde_->setVisible(ligne.accordee);
     ouvrir_->setText(Localisation::texte(u"Ouvrir les Réglages"));
     ouvrir_->setAccessibleName(ouvrir_->text() + u" — "_s + ligne.titre);
-    ouvrir_->setVisible(!ligne.accordee);
+    ouvrir_->setVisible(ligne.bouton());
     setAccessibleName(ligne.titre + u", "_s + etat);
 }
 
@@ -280,6 +280,8 @@ void VueAccueil::construire()
                 if (actions_.ouvrirOuvertureSession)
                     actions_.ouvrirOuvertureSession();
             });
+            // Sans ce panneau sur le système, la consigne reste seule.
+            ouvrir->setVisible(bool(actions_.ouvrirOuvertureSession));
             ligne->addWidget(ouvrir);
             ligne->addStretch(1);
         }

@@ -18,7 +18,6 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -263,7 +262,7 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         if (magasins_.raccourcis)
             disposition->addWidget(new VueReglagesRaccourcis(*magasins_.raccourcis, magasins_.icones,
                                                              magasins_.etat.planificateur(), magasins_.etat.fenetres(),
-                                                             QDir::homePath(), page));
+                                                             magasins_.alfred, page));
         break;
     case OngletReglages::textes:
         if (magasins_.textesRapides)

@@ -4,6 +4,7 @@
 #include "Corvane/Reglages/ModeleReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Pages/Navigateurs.h"
+#include "Plateforme/RecherchesAlfred.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -99,6 +100,8 @@ public:
         std::function<void(Navigateur)> ouvrirAccesNavigateur = {};
         // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
         ActionsGeneral general = {};
+        // Où le système a les recherches d'Alfred à importer (la page des raccourcis) ; sans lui, pas d'import.
+        const plateforme::RecherchesAlfred *alfred = nullptr;
         // Les icônes des lignes de raccourcis ; sans elles, les lignes n'en montrent pas.
         Icones *icones = nullptr;
         // « Ouvrir les Réglages » de l'autorisation Accessibilité, et si la demande du système a déjà été montrée.

@@ -69,8 +69,15 @@ std::optional<PanneauxSystemeLinux::Programme> PanneauxSystemeLinux::reglagesCla
     return std::nullopt;
 }
 
-bool PanneauxSystemeLinux::ouvrirReglagesClavier()
+bool PanneauxSystemeLinux::a(Panneau panneau) const
 {
+    return panneau == Panneau::clavier && reglagesClavier().has_value();
+}
+
+bool PanneauxSystemeLinux::ouvrir(Panneau panneau)
+{
+    if (panneau != Panneau::clavier)
+        return false;
     const std::optional<Programme> programme = reglagesClavier();
     if (!programme)
         return false;

@@ -10,9 +10,9 @@
 
 namespace plateforme {
 
-// Les bureaux Linux n'ont pas les panneaux du système par adresse : toute adresse est refusée, et l'appelant suit
-// son chemin d'échec. Les réglages des raccourcis clavier sont ceux du bureau en service (XDG_CURRENT_DESKTOP) :
-// GNOME, KDE et Xfce en ont chacun un programme ; un autre bureau, ou un programme absent, n'en a pas.
+// Un bureau Linux n'a qu'un des panneaux : les réglages des raccourcis clavier du bureau en service
+// (XDG_CURRENT_DESKTOP). GNOME, KDE et Xfce en ont chacun un programme ; un autre bureau, ou un programme absent,
+// n'en a pas. Ni accueil des réglages, ni listes d'autorisations, ni éléments de session : X11 n'a pas ces droits.
 class PanneauxSystemeLinux final : public PanneauxSysteme
 {
 public:
@@ -28,9 +28,8 @@ public:
     // exécutable du PATH, vide quand il n'y est pas.
     explicit PanneauxSystemeLinux(QString bureau = courant(), std::function<QString(const QString &)> trouver = {});
 
-    [[nodiscard]] bool ouvrir(const QUrl &) override { return false; }
-    [[nodiscard]] bool aReglagesClavier() const override { return reglagesClavier().has_value(); }
-    [[nodiscard]] bool ouvrirReglagesClavier() override;
+    [[nodiscard]] bool a(Panneau panneau) const override;
+    [[nodiscard]] bool ouvrir(Panneau panneau) override;
 
     // Le programme des réglages du clavier de ce bureau, chemin complet ; rien sans lui.
     std::optional<Programme> reglagesClavier() const;

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/LecteurReponseHttp.h"
+#include "Plateforme/Linux/PlanificateurQt.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -102,6 +103,17 @@ int millisecondes(Duree duree)
 }
 
 } // namespace
+
+TransportQt::TransportQt()
+    : propre_(std::make_unique<PlanificateurQt>())
+    , echeances_(*propre_)
+{}
+
+TransportQt::TransportQt(Planificateur &echeances)
+    : echeances_(echeances)
+{}
+
+TransportQt::~TransportQt() = default;
 
 QCoro::Task<ReponseHttp> TransportQt::envoyer(RequeteHttp requete, Annulation annulation)
 {
@@ -228,13 +240,13 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
         QObject::connect(prise.get(), &QAbstractSocket::connected, &gardien, ecrire);
     }
     // Le délai d'inactivité repart à chaque octet échangé : la durée totale se borne à part.
-    QTimer echeance;
-    if (requete.delaiTotal) {
-        echeance.setSingleShot(true);
-        echeance.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&echeance, &QTimer::timeout, &gardien, [&] { terminer(ErreurHttp::Code::delaiDepasse); });
-        echeance.start(millisecondes(*requete.delaiTotal));
-    }
+    const Planificateur::IdMinuterie echeance =
+        requete.delaiTotal ? echeances_.apres(*requete.delaiTotal, [&] { terminer(ErreurHttp::Code::delaiDepasse); })
+                           : Planificateur::IdMinuterie{0};
+    const auto retraitEcheance = qScopeGuard([&] {
+        if (echeance)
+            echeances_.annuler(echeance);
+    });
     const auto rappel = annulation.surAnnulation([&] {
         annule = true;
         terminer(std::nullopt);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Plateforme/Planificateur.h"
 #include "Plateforme/TransportHttp.h"
+
+#include <memory>
 
 namespace plateforme {
 
@@ -14,6 +17,12 @@ public:
     // Ce que la prise garde au plus avant qu'on le lise.
     static constexpr qint64 tailleLecture = 64 * 1024;
 
+    // La durée totale d'un appel se compte sur ce planificateur (un essai la passe en temps virtuel), qui doit
+    // survivre au transport ; sans lui, sur des minuteries Qt.
+    TransportQt();
+    explicit TransportQt(Planificateur &echeances);
+    ~TransportQt() override;
+
     QCoro::Task<ReponseHttp> envoyer(RequeteHttp requete, Annulation annulation) override;
     QCoro::Task<ReponseHttp> telecharger(RequeteHttp requete, QIODevice &destination, Progression progression,
                                          Annulation annulation) override;
@@ -22,6 +31,9 @@ private:
     // Sans destination, le corps est gardé dans la réponse.
     QCoro::Task<ReponseHttp> echanger(RequeteHttp requete, QIODevice *destination, Progression progression,
                                       Annulation annulation);
+
+    std::unique_ptr<Planificateur> propre_;
+    Planificateur &echeances_;
 };
 
 } // namespace plateforme

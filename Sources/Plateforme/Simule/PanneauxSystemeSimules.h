@@ -3,35 +3,25 @@
 #include "Plateforme/PanneauxSysteme.h"
 
 #include <QList>
-#include <QSet>
 
 namespace plateforme {
 
-// Des panneaux qui notent chaque demande et refusent les adresses qu'on leur dit de refuser.
+// Des panneaux qui notent chaque demande. Le système joué a tous les panneaux, sauf ceux qu'on lui retire ; il
+// refuse d'ouvrir ceux qu'on lui dit de refuser.
 class PanneauxSystemeSimules final : public PanneauxSysteme
 {
 public:
-    QSet<QUrl> refusees;
-    // Toutes les demandes, acceptées ou refusées, dans l'ordre.
-    QList<QUrl> demandes;
-    // Le bureau joué a des réglages du clavier ; combien de fois on les a ouverts.
-    bool reglagesClavier = true;
-    int ouverturesClavier = 0;
+    QList<Panneau> absents;
+    QList<Panneau> refuses;
+    // Toutes les demandes d'ouverture, acceptées ou refusées, dans l'ordre.
+    QList<Panneau> demandes;
 
-    [[nodiscard]] bool ouvrir(const QUrl &adresse) override
+    [[nodiscard]] bool a(Panneau panneau) const override { return !absents.contains(panneau); }
+
+    [[nodiscard]] bool ouvrir(Panneau panneau) override
     {
-        demandes.append(adresse);
-        return !refusees.contains(adresse);
-    }
-
-    [[nodiscard]] bool aReglagesClavier() const override { return reglagesClavier; }
-
-    [[nodiscard]] bool ouvrirReglagesClavier() override
-    {
-        if (!reglagesClavier)
-            return false;
-        ++ouverturesClavier;
-        return true;
+        demandes.append(panneau);
+        return a(panneau) && !refuses.contains(panneau);
     }
 };
 

@@ -12,51 +12,94 @@
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
-TEST(ReglagesSysteme, Adresses)
-{
-    EXPECT_EQ(ReglagesSysteme::clavier().toString(),
-              u"x-apple.systempreferences:com.apple.Keyboard-Settings.extension"_s);
-    EXPECT_EQ(ReglagesSysteme::siri().toString(), u"x-apple.systempreferences:com.apple.Siri-Settings.extension"_s);
-    EXPECT_EQ(ReglagesSysteme::accueil().toString(), u"x-apple.systempreferences:"_s);
-    EXPECT_EQ(ReglagesSysteme::accesComplet().toString(),
-              u"x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_s);
-    for (const QUrl *adresse : {&ReglagesSysteme::clavier(), &ReglagesSysteme::siri(), &ReglagesSysteme::accueil(),
-                                &ReglagesSysteme::accesComplet()})
-        EXPECT_TRUE(adresse->isValid());
-}
+using plateforme::Panneau;
 
-TEST(ReglagesSysteme, PanneauAccepteSansJournal)
+TEST(ReglagesSysteme, PanneauOuvertSansJournal)
 {
     plateforme::PanneauxSystemeSimules panneaux;
     Journal::Capture capture;
-    EXPECT_TRUE(ReglagesSysteme(panneaux).ouvrir(ReglagesSysteme::clavier()));
-    EXPECT_EQ(panneaux.demandes, QList<QUrl>{ReglagesSysteme::clavier()});
+    EXPECT_TRUE(ReglagesSysteme(panneaux).ouvrir(Panneau::clavier));
+    EXPECT_EQ(panneaux.demandes, QList<Panneau>{Panneau::clavier});
     EXPECT_TRUE(capture.lignes().isEmpty());
 }
 
-TEST(ReglagesSysteme, PanneauRefuseJournaliseEtOuvreLAccueil)
+// Refusé ou absent, le panneau laisse place à l'accueil quand le système en a un ; un panneau absent n'est pas
+// demandé. Ce n'est pas une erreur : la ligne ne se voit qu'au journal détaillé.
+TEST(ReglagesSysteme, UnPanneauRefuseOuAbsentSeReplieSurLAccueil)
+{
+    const struct
+    {
+        const char *nom;
+        QList<Panneau> absents;
+        QList<Panneau> refuses;
+        QList<Panneau> demandes;
+        bool ouvert;
+        const char16_t *journal;
+    } cas[] = {
+        {"refusé",
+         {},
+         {Panneau::fichiers},
+         {Panneau::fichiers, Panneau::accueil},
+         true,
+         u"Réglages Système : panneau fichiers refusé, accueil ouvert"},
+        {"absent",
+         {Panneau::fichiers},
+         {},
+         {Panneau::accueil},
+         true,
+         u"Réglages Système : panneau fichiers refusé, accueil ouvert"},
+        {"refusé, accueil refusé",
+         {},
+         {Panneau::fichiers, Panneau::accueil},
+         {Panneau::fichiers, Panneau::accueil},
+         false,
+         u"Réglages Système : panneau fichiers refusé, sans accueil"},
+        {"absent, sans accueil",
+         {Panneau::fichiers, Panneau::accueil},
+         {},
+         {},
+         false,
+         u"Réglages Système : panneau fichiers refusé, sans accueil"},
+    };
+    for (const auto &c : cas) {
+        plateforme::PanneauxSystemeSimules panneaux;
+        panneaux.absents = c.absents;
+        panneaux.refuses = c.refuses;
+        Journal::Capture capture;
+        EXPECT_EQ(ReglagesSysteme(panneaux).ouvrir(Panneau::fichiers), c.ouvert) << c.nom;
+        EXPECT_EQ(panneaux.demandes, c.demandes) << c.nom;
+        const Journal::Ligne attendue{QtInfoMsg, u"fr.pimlet.Pimlet.general"_s, QString::fromUtf16(c.journal)};
+        EXPECT_EQ(capture.lignes(), QList<Journal::Ligne>{attendue}) << c.nom;
+    }
+}
+
+// Une vue n'offre de bouton que pour un panneau que le système a ; le bouton l'ouvre.
+TEST(ReglagesSysteme, PasDeBoutonPourUnPanneauAbsent)
 {
     plateforme::PanneauxSystemeSimules panneaux;
-    panneaux.refusees = {ReglagesSysteme::siri()};
-    Journal::Capture capture;
-    EXPECT_TRUE(ReglagesSysteme(panneaux).ouvrir(ReglagesSysteme::siri()));
-    EXPECT_EQ(panneaux.demandes, (QList<QUrl>{ReglagesSysteme::siri(), ReglagesSysteme::accueil()}));
-    // Un panneau que le bureau n'a pas n'est pas une erreur : la ligne ne se voit qu'au journal détaillé.
-    const Journal::Ligne attendue{
-        QtInfoMsg, u"fr.pimlet.Pimlet.general"_s,
-        u"Réglages Système : panneau x-apple.systempreferences:com.apple.Siri-Settings.extension refusé, accueil ouvert"_s};
-    EXPECT_EQ(capture.lignes(), QList<Journal::Ligne>{attendue});
+    panneaux.absents = {Panneau::ouvertureSession};
+    EXPECT_FALSE(ReglagesSysteme::bouton(panneaux, Panneau::ouvertureSession));
+    const std::function<void()> bouton = ReglagesSysteme::bouton(panneaux, Panneau::accessibilite);
+    ASSERT_TRUE(bouton);
+    bouton();
+    EXPECT_EQ(panneaux.demandes, QList<Panneau>{Panneau::accessibilite});
+
+    // Linux n'a que les réglages du clavier, et seulement quand le bureau en a un programme.
+    plateforme::PanneauxSystemeLinux bureauLinux(u"openbox"_s, [](const QString &) { return QString(); });
+    for (const Panneau panneau :
+         {Panneau::accueil, Panneau::clavier, Panneau::accessibilite, Panneau::fichiers, Panneau::ouvertureSession})
+        EXPECT_FALSE(ReglagesSysteme::bouton(bureauLinux, panneau)) << ReglagesSysteme::nom(panneau);
 }
 
 TEST(ReglagesSysteme, SurLinuxUneSeuleLigneEtRienDAutre)
 {
-    // Linux n'a ni le panneau ni l'accueil : le refus de l'accueil n'est pas journalisé.
+    // Linux n'a ni le panneau ni l'accueil : une ligne au journal détaillé, rien d'autre.
     plateforme::PanneauxSystemeLinux panneaux;
     Journal::Capture capture;
-    EXPECT_FALSE(ReglagesSysteme(panneaux).ouvrir(ReglagesSysteme::clavier()));
+    EXPECT_FALSE(ReglagesSysteme(panneaux).ouvrir(Panneau::fichiers));
     ASSERT_EQ(capture.lignes(u"general").size(), 1);
     EXPECT_EQ(capture.lignes(u"general")[0].niveau, QtInfoMsg);
-    EXPECT_TRUE(capture.mentionne(u"panneau x-apple.systempreferences:com.apple.Keyboard-Settings.extension refusé"));
+    EXPECT_TRUE(capture.mentionne(u"panneau fichiers refusé, sans accueil"));
 }
 
 // « Ouvrir les Réglages » d'un navigateur refusé : sans panneau ni accueil (Linux), le dossier du navigateur est
@@ -71,17 +114,18 @@ TEST(ReglagesSysteme, LAccesAUnNavigateurMontreSonDossierQuandAucunPanneauNeSOuv
 
     // Le panneau s'ouvre : rien d'autre.
     Delegue::ouvrirAccesNavigateur(systeme, Navigateur::chrome);
-    EXPECT_EQ(panneaux.demandes, QList<QUrl>{ReglagesSysteme::accesComplet()});
+    EXPECT_EQ(panneaux.demandes, QList<Panneau>{Panneau::fichiers});
     EXPECT_TRUE(montreur.montres.isEmpty());
 
+    // Un système sans ce panneau ni accueil (Linux).
     panneaux.demandes.clear();
-    panneaux.refusees = {ReglagesSysteme::accesComplet(), ReglagesSysteme::accueil()};
+    panneaux.absents = {Panneau::fichiers, Panneau::accueil};
     Journal::Capture capture;
     Delegue::ouvrirAccesNavigateur(systeme, Navigateur::chrome);
-    EXPECT_EQ(panneaux.demandes, (QList<QUrl>{ReglagesSysteme::accesComplet(), ReglagesSysteme::accueil()}));
+    EXPECT_TRUE(panneaux.demandes.isEmpty());
     ASSERT_EQ(montreur.montres.size(), 1);
     EXPECT_EQ(montreur.montres[0].texte(), u"file:///home/lea/.config/google-chrome/"_s);
-    EXPECT_TRUE(capture.mentionne(u"refusé, accueil ouvert"));
+    EXPECT_TRUE(capture.mentionne(u"panneau fichiers refusé, sans accueil"));
 
     // Un navigateur sans dossier sur ce système : le refus se dit au journal.
     Delegue::ouvrirAccesNavigateur(systeme, Navigateur::safari);

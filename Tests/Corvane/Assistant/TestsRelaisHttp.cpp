@@ -11,11 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <ostream>
-
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -268,30 +264,36 @@ TEST(RelaisHttp, laCleNApparaitNiDansLesErreursNiDansLeJournal)
     EXPECT_FALSE(banc.journal.mentionne(cle));
 }
 
-// Un relais qui répond un octet par seconde ne lâche jamais le délai d'inactivité : la demande échoue quand
-// même, au bout des quinze secondes qu'un appel dure au plus.
+// Un relais qui répond goutte à goutte ne lâche jamais le délai d'inactivité : la demande échoue quand même, au
+// bout des quinze secondes qu'un appel dure au plus. Les octets passent par le vrai réseau ; la durée de l'appel,
+// en temps virtuel.
 TEST(RelaisHttp, unRelaisAuCompteGouttesNeRetientPasLaDemande)
 {
-    BancRelaisHttp banc([](const Recue &) {
+    ServeurBoucle serveur([](const Recue &) {
         Reponse r(201, R"({"id":"abc"})");
-        r.goutte = std::chrono::seconds(1);
+        r.goutte = std::chrono::milliseconds(20);
         r.sansFin = true;
         return r;
     });
-    QElapsedTimer chrono;
-    chrono.start();
-    const auto issue = banc.noter(terminer(banc.relais.envoyer(u"question"_s, {}), std::chrono::minutes(1)));
-    const qint64 ecoule = chrono.elapsed();
-    ASSERT_TRUE(issue.finie);
+    plateforme::TempsVirtuel temps;
+    TransportQt transport(temps);
+    RelaisConnector relais(Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/"_s).toString()),
+                           transport, [] { return std::optional(cle); });
+    IssueTache<DemandeID> issue;
+    const QCoro::Task<> envoi = attraper(relais.envoyer(u"question"_s, {}), issue);
+    // La réponse arrive octet par octet : l'appel vit tant que sa durée n'est pas atteinte.
+    ASSERT_TRUE(borne::attendreQue([&] { return serveur.gouttes >= 5; }));
+    temps.avancer(std::chrono::seconds(15) - std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(issue.finie);
+    const int gouttes = serveur.gouttes;
+    temps.avancer(std::chrono::milliseconds(1));
+    ASSERT_TRUE(borne::attendreQue([&] { return issue.finie; }));
     const auto erreur = issue.erreurDe<ErreurRelais>();
     ASSERT_TRUE(erreur);
     EXPECT_EQ(erreur->cas, Cas::reseau);
     EXPECT_EQ(erreur->codeReseau, ErreurHttp::Code::delaiDepasse);
-    EXPECT_GE(ecoule, 15000);
-    EXPECT_LT(ecoule, 60000);
-    EXPECT_GE(banc.serveur.gouttes, 10);
-    std::cout << "relais au compte-gouttes arrêté après " << ecoule << " ms, " << banc.serveur.gouttes
-              << " octets reçus\n";
+    EXPECT_GE(gouttes, 5);
 }
 
 // Un relais dont chaque lecture d'état est une réponse en morceaux coupée avant sa fin : la conversation échoue

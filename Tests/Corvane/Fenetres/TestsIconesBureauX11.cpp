@@ -1,5 +1,5 @@
 // Les icônes du bureau par le vrai système Linux, sur un serveur X à l'essai : le bureau n'y répond pas, et chaque
-// action le dit par son refus ; les préférences sont lues dans le dossier du programme.
+// action le dit par son refus ; les préférences de l'autre système n'y existent pas.
 
 #include "Corvane/Fenetres/FinderBureau.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -56,7 +57,7 @@ QCoro::Task<bool> actionIconesSurX(corvane::RangeurFenetres &rangeur, int action
 class BureauLinuxSurX : public SurServeurX
 {};
 
-TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtLitSesPreferencesDansLeDossierDuProgramme)
+TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtNaPasLesPreferencesDeLAutreSysteme)
 {
     corvane::RemplacementLocalisation francais{corvane::LangueInterface::fr};
     MaisonJetable maison;
@@ -64,7 +65,8 @@ TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtLitSesPreferencesDansLeDo
     plateforme::Systeme systeme = plateforme::systemeLinux({}, QCoreApplication::applicationFilePath());
     ASSERT_TRUE(systeme.bureau);
 
-    const QString dossierProgramme = plateforme::BureauLinux::dossierParDefaut();
+    // Un fichier au nom du domaine dans le dossier du programme n'y change rien : le pas est celui par défaut.
+    const QString dossierProgramme = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     ASSERT_TRUE(dossierProgramme.startsWith(maison.dossier.path())) << dossierProgramme.toStdString();
     ASSERT_TRUE(QDir().mkpath(dossierProgramme));
     QFile domaine(QDir(dossierProgramme).filePath(u"com.apple.finder.json"_s));
@@ -73,7 +75,7 @@ TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtLitSesPreferencesDansLeDo
         R"({"DesktopViewSettings": {"IconViewSettings": {"iconSize": 48, "gridSpacing": 30, "textSize": 11}}})");
     domaine.close();
     corvane::FinderBureau finder(*systeme.bureau);
-    EXPECT_EQ(finder.pasParDefaut(), (corvane::PasGrille{84, 86, -4, -16}));
+    EXPECT_EQ(finder.pasParDefaut(), (corvane::PasGrille{124, 112, -4, -16}));
 
     corvane::RangeurFenetres rangeur(maison.dossier.filePath(u"fenetres.json"_s),
                                      {*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,

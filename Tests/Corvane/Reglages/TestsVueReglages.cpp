@@ -262,7 +262,10 @@ struct VueAccueilTest : testing::Test, essais::BancReglages
     Agent agent;
     int commences = 0;
     int ouverturesDisque = 0;
+    int ouverturesAccessibilite = 0;
     bool demandeMontree = false;
+    // Le système a les panneaux des autorisations : le délégué donne alors leurs boutons.
+    bool panneaux = true;
 
     ~VueAccueilTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -270,7 +273,10 @@ struct VueAccueilTest : testing::Test, essais::BancReglages
     {
         VueAccueil::Actions actions;
         actions.commencer = [this] { ++commences; };
-        actions.ouvrirAccesComplet = [this] { ++ouverturesDisque; };
+        if (panneaux) {
+            actions.ouvrirAccesComplet = [this] { ++ouverturesDisque; };
+            actions.ouvrirAccessibilite = [this] { ++ouverturesAccessibilite; };
+        }
         actions.demandeAccessibiliteMontree = [this] { return demandeMontree; };
         return std::make_unique<VueAccueil>(*etat, Localisation::partagee(), agent, std::move(actions));
     }
@@ -369,6 +375,23 @@ TEST_F(VueAccueilTest, LesLignesSuiventLesAutorisationsSurPlace)
     const QStringList textes = vue->ligneAccessibilite()->textes();
     ASSERT_EQ(textes.size(), 3);
     EXPECT_TRUE(textes.at(2).contains(u"retirez Pimlet de la liste"_s));
+}
+
+// Un système sans ces panneaux : les lignes disent comment accorder, sans bouton qui n'ouvrirait rien.
+TEST_F(VueAccueilTest, SansLesPanneauxLesLignesNOntPasDeBouton)
+{
+    creerEtat();
+    etat->essaiAutorisations(false, false, false);
+    panneaux = false;
+    const auto vue = accueil();
+    EXPECT_TRUE(vue->ligneAccesComplet()->boutonOuvrir()->isHidden());
+    EXPECT_TRUE(vue->ligneAccessibilite()->boutonOuvrir()->isHidden());
+    EXPECT_EQ(vue->ligneAccessibilite()->textes().size(), 3);
+    panneaux = true;
+    const auto avec = accueil();
+    EXPECT_FALSE(avec->ligneAccessibilite()->boutonOuvrir()->isHidden());
+    avec->ligneAccessibilite()->boutonOuvrir()->click();
+    EXPECT_EQ(ouverturesAccessibilite, 1);
 }
 
 TEST_F(VueAccueilTest, LInterrupteurSeBasculeAussiParSonLibelle)

@@ -51,12 +51,16 @@ TEST(PanneauxSystemeLinux, LesReglagesDuClavierDuBureauEnService)
     for (const auto &c : cas) {
         PanneauxSystemeLinux panneaux(QString::fromUtf8(c.bureau), installes(c.programmes));
         EXPECT_EQ(panneaux.reglagesClavier(), c.attendu) << c.bureau;
-        EXPECT_EQ(panneaux.aReglagesClavier(), c.attendu.has_value()) << c.bureau;
+        EXPECT_EQ(panneaux.a(plateforme::Panneau::clavier), c.attendu.has_value()) << c.bureau;
         if (!c.attendu) {
-            EXPECT_FALSE(panneaux.ouvrirReglagesClavier()) << c.bureau;
+            EXPECT_FALSE(panneaux.ouvrir(plateforme::Panneau::clavier)) << c.bureau;
         }
-        // Les panneaux par adresse n'existent sur aucun bureau.
-        EXPECT_FALSE(panneaux.ouvrir(QUrl(u"x-apple.systempreferences:"_s))) << c.bureau;
+        // Les autres panneaux n'existent sur aucun bureau.
+        for (const plateforme::Panneau autre : {plateforme::Panneau::accueil, plateforme::Panneau::accessibilite,
+                                                plateforme::Panneau::fichiers, plateforme::Panneau::ouvertureSession}) {
+            EXPECT_FALSE(panneaux.a(autre)) << c.bureau;
+            EXPECT_FALSE(panneaux.ouvrir(autre)) << c.bureau;
+        }
     }
 }
 
@@ -74,8 +78,8 @@ TEST(PanneauxSystemeLinux, OuvrirLanceLeProgrammeDuBureau)
     PanneauxSystemeLinux panneaux(u"GNOME"_s, [chemin = dossier.path()](const QString &nom) {
         return QStandardPaths::findExecutable(nom, {chemin});
     });
-    ASSERT_TRUE(panneaux.aReglagesClavier());
-    ASSERT_TRUE(panneaux.ouvrirReglagesClavier());
+    ASSERT_TRUE(panneaux.a(plateforme::Panneau::clavier));
+    ASSERT_TRUE(panneaux.ouvrir(plateforme::Panneau::clavier));
     ASSERT_TRUE(borne::attendreQue([&] { return QFile::exists(trace); }));
     QFile lu(trace);
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));

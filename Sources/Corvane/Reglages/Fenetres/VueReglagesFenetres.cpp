@@ -248,7 +248,7 @@ void VueReglagesFenetres::relireAutorisation()
     QList<QWidget *> droite;
     if (ligne.accordee) {
         droite.append(new Pastille(Pastille::Genre::accordee, Localisation::texte(u"Accordé")));
-    } else {
+    } else if (ligne.bouton()) {
         auto *ouvrir = new BoutonReglages(Localisation::texte(u"Ouvrir les Réglages"), BoutonReglages::Genre::simple);
         ouvrir->setAccessibleName(ouvrir->text() + u" — "_s + ligne.titre);
         connect(ouvrir, &QAbstractButton::clicked, this, [agir = ligne.ouvrir] {

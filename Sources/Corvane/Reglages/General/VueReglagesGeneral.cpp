@@ -126,6 +126,7 @@ LigneAutorisationReglages::LigneAutorisationReglages(std::function<ModeleGeneral
                                                      std::function<void()> ouvrir, QWidget *parent, PlaceBouton place)
     : QWidget(parent)
     , modele_(std::move(modele))
+    , panneau_(bool(ouvrir))
 {
     const ModeleGeneral::LigneAutorisationGenerale valeurs = modele_();
     pastille_ = new Pastille(valeurs.accordee ? Pastille::Genre::accordee : Pastille::Genre::aDonner, valeurs.pastille);
@@ -155,7 +156,7 @@ void LigneAutorisationReglages::actualiser()
     pastille_->definir(valeurs.accordee ? Pastille::Genre::accordee : Pastille::Genre::aDonner, valeurs.pastille);
     consigne_->changerTexte(valeurs.consigne.value_or(QString()));
     consigne_->setVisible(valeurs.consigne.has_value());
-    bouton_->setVisible(valeurs.boutonReglages);
+    bouton_->setVisible(valeurs.boutonReglages && panneau_);
 }
 
 // --- VueReglagesGeneral
@@ -274,7 +275,7 @@ void VueReglagesGeneral::actualiserOuverture()
     const ModeleGeneral::LigneOuverture ligne =
         ModeleGeneral::ligneOuverture(etat_.ouvertureSession(), etat_.ouvertureAApprouver(), etat_.messageOuverture());
     interrupteurOuverture_->setChecked(ligne.allumee);
-    boutonOuverture_->setVisible(ligne.boutonReglages);
+    boutonOuverture_->setVisible(ligne.boutonReglages && actions_.ouvrirOuvertureSession);
     auto *disposition = static_cast<QVBoxLayout *>(detailOuverture_->layout());
     while (QLayoutItem *element = disposition->takeAt(0)) {
         delete element->widget();

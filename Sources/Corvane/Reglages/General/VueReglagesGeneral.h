@@ -25,7 +25,8 @@ class Pastille;
 class StyleBascule;
 
 // Ce que la page Générale demande au reste du programme : le délégué les donne, chacune peut manquer (les
-// images des vérifications), et le geste est alors seulement journalisé.
+// images des vérifications), et le geste est alors seulement journalisé. Sans ouverture d'un panneau des réglages
+// du système (le système ne l'a pas), la page n'offre pas son bouton.
 struct ActionsGeneral
 {
     // Enregistre le choix de langue dans les préférences (« langue »).
@@ -98,6 +99,8 @@ public:
 
 private:
     std::function<ModeleGeneral::LigneAutorisationGenerale()> modele_;
+    // Sans panneau à ouvrir, pas de bouton.
+    bool panneau_ = false;
     LigneReglage *ligne_ = nullptr;
     Pastille *pastille_ = nullptr;
     BoutonReglages *bouton_ = nullptr;

@@ -5,7 +5,6 @@
 #include "Corvane/Reglages/Kit/CompteListe.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
-#include "CorvaneCore/Raccourcis/ImportAlfred.h"
 
 #include <QFileInfo>
 
@@ -15,16 +14,16 @@ namespace corvane {
 
 // --- ModeleRaccourcis
 
-ModeleRaccourcis::ModeleRaccourcis(Raccourcis &raccourcis, QString maison)
+ModeleRaccourcis::ModeleRaccourcis(Raccourcis &raccourcis, const plateforme::RecherchesAlfred *alfred)
     : raccourcis_(raccourcis)
-    , maison_(std::move(maison))
+    , alfred_(alfred)
 {
     apparaitre();
 }
 
 void ModeleRaccourcis::apparaitre()
 {
-    fichierAlfred_ = ImportAlfred::fichierRecherches(maison_);
+    fichierAlfred_ = alfred_ ? alfred_->fichier() : std::nullopt;
 }
 
 bool ModeleRaccourcis::modifiable() const

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
+#include "Plateforme/RecherchesAlfred.h"
 
 #include <QList>
 #include <QString>
@@ -20,12 +21,13 @@ class Raccourcis;
 class ModeleRaccourcis
 {
 public:
-    // Le magasin doit survivre au modèle.
-    ModeleRaccourcis(Raccourcis &raccourcis, QString maison);
+    // Le magasin et les recherches d'Alfred doivent survivre au modèle ; sans ces dernières, la page n'a pas
+    // d'import d'Alfred.
+    ModeleRaccourcis(Raccourcis &raccourcis, const plateforme::RecherchesAlfred *alfred);
 
     Raccourcis &raccourcis() const { return raccourcis_; }
 
-    // La page se montre : le fichier d'Alfred est cherché de nouveau.
+    // La page se montre : le fichier d'Alfred est demandé de nouveau.
     void apparaitre();
     const std::optional<QString> &fichierAlfred() const { return fichierAlfred_; }
     const std::optional<QString> &bilanImport() const { return bilanImport_; }
@@ -60,7 +62,7 @@ public:
 
 private:
     Raccourcis &raccourcis_;
-    QString maison_;
+    const plateforme::RecherchesAlfred *alfred_;
     std::optional<QString> fichierAlfred_;
     std::optional<QString> bilanImport_;
 };

@@ -285,10 +285,10 @@ void ListeRaccourcis::demanderSuppression(const QUuid &id)
 
 VueReglagesRaccourcis::VueReglagesRaccourcis(Raccourcis &raccourcis, Icones *icones,
                                              plateforme::Planificateur &planificateur,
-                                             plateforme::GestionnaireFenetres &fenetres, QString maison,
-                                             QWidget *parent)
+                                             plateforme::GestionnaireFenetres &fenetres,
+                                             const plateforme::RecherchesAlfred *alfred, QWidget *parent)
     : QWidget(parent)
-    , modele_(std::make_unique<ModeleRaccourcis>(raccourcis, std::move(maison)))
+    , modele_(std::make_unique<ModeleRaccourcis>(raccourcis, alfred))
     , planificateur_(planificateur)
     , fenetres_(fenetres)
 {

@@ -125,10 +125,11 @@ class VueReglagesRaccourcis : public QWidget
     Q_OBJECT
 
 public:
-    // `maison` : le dossier personnel où chercher les réglages d'Alfred. Le système de fenêtres doit survivre à
-    // la page.
+    // `alfred` : où ce système a les recherches d'Alfred (rien : pas d'import d'Alfred). Lui et le système de
+    // fenêtres doivent survivre à la page.
     VueReglagesRaccourcis(Raccourcis &raccourcis, Icones *icones, plateforme::Planificateur &planificateur,
-                          plateforme::GestionnaireFenetres &fenetres, QString maison, QWidget *parent = nullptr);
+                          plateforme::GestionnaireFenetres &fenetres, const plateforme::RecherchesAlfred *alfred,
+                          QWidget *parent = nullptr);
     ~VueReglagesRaccourcis() override;
 
     ModeleRaccourcis &modele() const { return *modele_; }

@@ -199,7 +199,14 @@ TEST_F(PageGeneraleTest, UneAutorisationAccordeeEntreDeuxRelecturesChangeSaLigne
 {
     clavier.confiance = false;
     etat->suivreAutorisations();
-    const auto vue = page();
+    // Un système sans le panneau : la ligne dit quoi faire, sans bouton qui n'ouvrirait rien.
+    const auto sansPanneau = page();
+    EXPECT_EQ(sansPanneau->ligneAccessibilite()->pastille()->genre(), Pastille::Genre::aDonner);
+    EXPECT_TRUE(sansPanneau->ligneAccessibilite()->bouton()->isHidden());
+    EXPECT_FALSE(sansPanneau->ligneAccessibilite()->consigne()->isHidden());
+    ActionsGeneral actions;
+    actions.ouvrirAccessibilite = [] {};
+    const auto vue = page(actions);
     LigneAutorisationReglages *ligne = vue->ligneAccessibilite();
     EXPECT_EQ(ligne->pastille()->genre(), Pastille::Genre::aDonner);
     EXPECT_FALSE(ligne->bouton()->isHidden());

@@ -5,6 +5,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/Raccourcis/ModeleRaccourcis.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Simule/RecherchesAlfredSimulees.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,12 @@ protected:
     QTemporaryDir maison;
     plateforme::TempsVirtuel temps;
     std::unique_ptr<Raccourcis> magasin;
+    // Les réglages d'Alfred, cherchés dans le dossier personnel de l'essai.
+    plateforme::RecherchesAlfredSimulees alfred = [this] {
+        plateforme::RecherchesAlfredSimulees recherches;
+        recherches.maison = maison.path();
+        return recherches;
+    }();
 
     QString dossier() const { return maison.filePath(u"donnees"_s); }
     QString carnet() const { return dossier() + u"/raccourcis.json"_s; }
@@ -124,7 +131,7 @@ TEST(ModeleRaccourcisTextes, LExplicationDAlfredSelonLaSynchro)
 TEST_F(ModelePage, AjouterParLaFicheEcritLeCarnet)
 {
     Raccourcis &m = creer();
-    ModeleRaccourcis page(m, maison.path());
+    ModeleRaccourcis page(m, &alfred);
     page.ajouter();
     ASSERT_TRUE(m.fiche().has_value());
     ModeleFiche fiche(m, *m.fiche());
@@ -195,7 +202,7 @@ TEST_F(ModelePage, UnCarnetEnLectureSeuleRefuseEtGardeLaFiche)
     plusRecent.close();
     Raccourcis &m = creer();
     ASSERT_TRUE(m.lectureSeule());
-    ModeleRaccourcis page(m, maison.path());
+    ModeleRaccourcis page(m, &alfred);
     EXPECT_FALSE(page.modifiable());
     RaccourciPerso brouillon = raccourciModele(u"a"_s, u"https://a.fr"_s);
     m.definirFiche(brouillon);
@@ -248,7 +255,7 @@ TEST_F(ModelePage, UneSuppressionConfirmeeLaisseSaMarqueEtFermeSaFiche)
     viderCarnet();
     const RaccourciPerso meteo = raccourciModele(u"meteo"_s, u"https://meteo.exemple/{query}"_s);
     ASSERT_EQ(m.enregistrer(meteo), std::nullopt);
-    ModeleRaccourcis page(m, maison.path());
+    ModeleRaccourcis page(m, &alfred);
     page.modifier(*m.carnet().parId(meteo.id));
     ASSERT_TRUE(m.fiche().has_value());
     temps.avancer(std::chrono::seconds(5));
@@ -266,7 +273,7 @@ TEST_F(ModelePage, UneSuppressionConfirmeeLaisseSaMarqueEtFermeSaFiche)
 TEST_F(ModelePage, LeDepotDuPremierFichierLocalOuvreLaFiche)
 {
     Raccourcis &m = creer();
-    ModeleRaccourcis page(m, maison.path());
+    ModeleRaccourcis page(m, &alfred);
     EXPECT_FALSE(ModeleRaccourcis::accepteDepot({}));
     page.deposer({QUrl(u"https://exemple.fr/page"_s)});
     EXPECT_EQ(m.fiche(), std::nullopt);
@@ -282,7 +289,7 @@ TEST_F(ModelePage, LeDepotDuPremierFichierLocalOuvreLaFiche)
 TEST_F(ModelePage, OublierNeSeProposeQuAvecDesChoixAppris)
 {
     Raccourcis &m = creer();
-    ModeleRaccourcis page(m, maison.path());
+    ModeleRaccourcis page(m, &alfred);
     EXPECT_FALSE(page.oubliPossible());
     m.retenir(u"yt"_s, u"raccourci:x"_s);
     EXPECT_TRUE(page.oubliPossible());
@@ -294,7 +301,7 @@ TEST_F(ModelePage, OublierNeSeProposeQuAvecDesChoixAppris)
 TEST_F(ModelePage, LImportConfirmeDonneSonBilanEtUnFichierIllisibleLeGarde)
 {
     Raccourcis &m = creer();
-    ModeleRaccourcis page(m, maison.path());
+    ModeleRaccourcis page(m, &alfred);
     EXPECT_EQ(page.fichierAlfred(), std::nullopt);
     const QString fichier = maison.filePath(u"alfred.plist"_s);
     {

@@ -12,6 +12,7 @@
 #include "Corvane/Reglages/Raccourcis/LignesRaccourcis.h"
 #include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Plateforme/Simule/RecherchesAlfredSimulees.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,12 @@ class PageRaccourcis : public testing::Test
 protected:
     essais::BancReglages banc;
     std::unique_ptr<Raccourcis> magasin;
+    // Les réglages d'Alfred, cherchés dans le dossier personnel du banc.
+    plateforme::RecherchesAlfredSimulees alfred = [this] {
+        plateforme::RecherchesAlfredSimulees recherches;
+        recherches.maison = banc.maison.path();
+        return recherches;
+    }();
 
     QString dossier() const { return banc.maison.filePath(u"donnees"_s); }
 
@@ -79,7 +86,7 @@ protected:
                       std::nullopt);
         tournerVue();
         defilement.setWidgetResizable(true);
-        auto *vue = new VueReglagesRaccourcis(*magasin, nullptr, banc.temps, banc.fenetres, banc.maison.path());
+        auto *vue = new VueReglagesRaccourcis(*magasin, nullptr, banc.temps, banc.fenetres, &alfred);
         defilement.setWidget(vue);
         defilement.resize(640, 700);
         defilement.show();
@@ -90,8 +97,7 @@ protected:
 
     std::unique_ptr<VueReglagesRaccourcis> page()
     {
-        auto vue =
-            std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.fenetres, banc.maison.path());
+        auto vue = std::make_unique<VueReglagesRaccourcis>(*magasin, nullptr, banc.temps, banc.fenetres, &alfred);
         vue->resize(640, 900);
         vue->show();
         tournerVue();
