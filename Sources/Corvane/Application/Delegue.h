@@ -117,8 +117,8 @@ public:
     // Le bloc des fenêtres en tête du menu d'état, pour l'état du moment : enregistrer, remettre un espace,
     // ranger, et ce qui se fait à l'ouverture de session. Le délégué répond à chaque entrée (MenuMesFenetres.cpp).
     void ajouterMesFenetres(QList<ElementMenu> &menu, PortRangeur &rangeur);
-    // La combinaison montrée à côté de « Ouvrir la barre » : celle qui l'ouvre en ce moment, rien quand aucune ne
-    // l'ouvre.
+    // La combinaison montrée à côté de « Ouvrir la barre » : celle qui l'ouvre en ce moment quand elle est sur la
+    // barre d'espace, rien sinon ni quand aucune ne l'ouvre.
     QString touchesOuvrirBarre() const;
     // Les actions des entrées du menu.
     void ouvrirBarre();

@@ -56,7 +56,9 @@ void Delegue::mettreAJourMenu()
 
 QString Delegue::touchesOuvrirBarre() const
 {
-    if (!raccourci_ || !raccourci_->actuel())
+    // Le menu ne nomme la touche d'ouverture que sur la barre d'espace (Alt+Espace, Alt+Maj+Espace) ; rien quand
+    // aucune touche n'ouvre la barre.
+    if (!raccourci_ || !raccourci_->actuel() || raccourci_->actuel()->codeTouche != quint16(ToucheSpeciale::espace))
         return {};
     return raccourci_->actuel()->libelleAffiche();
 }
