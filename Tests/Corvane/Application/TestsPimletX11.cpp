@@ -1116,6 +1116,72 @@ TEST_F(PimletX11, LesReglagesDuMenuSOuvrentAuMilieuEtRouvrentOuOnLesALaisses)
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 
+// Ctrl+Q, que le menu montre à côté de « Quitter Pimlet », quitte partout où le programme a le clavier : l'accueil,
+// les réglages, la barre et le menu ouvert. Rien ne demande de confirmation : le programme finit, sans erreur.
+TEST_F(PimletX11, CtrlQQuitteDeChaqueFenetreDuProgramme)
+{
+    const auto activer = [this](const QString &titre) {
+        std::optional<std::pair<QString, QRect>> fenetre;
+        if (!attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
+            return false;
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
+        return attendreQue([&] {
+            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed() ==
+                   fenetre->first;
+        });
+    };
+    const struct
+    {
+        const char *ou;
+        QJsonObject defauts;
+        std::function<bool()> preparer;
+    } cas[] = {
+        {"l'accueil", QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}},
+         [&] { return activer(u"Bienvenue"_s); }},
+        {"les réglages", avecControleOptionK(),
+         [&] {
+             // Lancé une seconde fois, il ouvre ses réglages.
+             QProcess second;
+             second.setProcessEnvironment(environnementPimlet());
+             second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+             return borne::attendreFin(second) && activer(u"Réglages de Pimlet"_s);
+         }},
+        {"la barre", avecControleOptionK(),
+         [&] {
+             xdotool({u"key"_s, u"ctrl+alt+k"_s});
+             return attendreAuJournal(u"barre au clavier"_s);
+         }},
+        {"le menu", avecControleOptionK(), [&] { return ouvrirLeMenu(); }},
+    };
+    for (const auto &un : cas) {
+        SCOPED_TRACE(un.ou);
+        lancerPimletAvec({}, un.defauts);
+        ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+        ASSERT_TRUE(un.preparer()) << arbre().toStdString() << journal().toStdString();
+        xdotool({u"key"_s, u"ctrl+q"_s});
+        ASSERT_TRUE(borne::attendreFin(*pimlet_)) << "Ctrl+Q n'a pas quitté\n" << journal().toStdString();
+        EXPECT_EQ(pimlet_->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pimlet_->exitCode(), 0) << journal().toStdString();
+        // Le journal du suivant commence à vide.
+        journal();
+        erreurs_.clear();
+        pimlet_.reset();
+    }
+}
+
+// Ctrl+, que le menu montre à côté de « Réglages… » ouvre les réglages depuis l'accueil aussi.
+TEST_F(PimletX11, CtrlVirguleOuvreLesReglagesDepuisLAccueil)
+{
+    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString();
+    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+    xdotool({u"key"_s, u"ctrl+comma"_s});
+    EXPECT_TRUE(attendreQue([this] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
+        << arbre().toStdString() << journal().toStdString();
+}
+
 // Chaque fenêtre porte son titre seul, dans chaque langue : sans le nom du programme ajouté derrière (« Pimlet
 // Settings — Pimlet »), ni dans le titre que lit la barre des tâches (_NET_WM_NAME) ni dans l'autre.
 TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
