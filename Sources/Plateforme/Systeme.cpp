@@ -26,10 +26,12 @@
 #include "Plateforme/Linux/PlanificateurQt.h"
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Linux/RecherchesAlfredLinux.h"
+#include "Plateforme/Linux/ReglagesGtk.h"
 #include "Plateforme/Linux/ServeurFenetresX11.h"
 #include "Plateforme/Linux/SessionXdg.h"
 #include "Plateforme/Linux/SortieAudioPulse.h"
 #include "Plateforme/Linux/SourceIconesLinux.h"
+#include "Plateforme/Linux/ThemeIcones.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 #include "Plateforme/Linux/TransportQt.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
@@ -136,7 +138,10 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
     systeme.serveurFenetres =
         std::make_unique<ServeurFenetresX11>(CatalogueXdg::dossiersParDefaut(), *systeme.planificateur);
     systeme.bureau = std::make_unique<BureauLinux>();
-    systeme.apparence = std::make_unique<ApparencePortail>(QDBusConnection::sessionBus());
+    // Sans réponse du portail, la préférence sombre que l'utilisateur a donnée à GTK.
+    systeme.apparence = std::make_unique<ApparencePortail>(QDBusConnection::sessionBus(), [] {
+        return ReglagesGtk::apparence(ThemeIcones::Dossiers::depuisEnvironnement().fichiersGtk);
+    });
     systeme.fenetres = std::make_unique<GestionnaireFenetresX11>();
     systeme.fabriqueMisesAJour = [defauts = systeme.defauts.get(), transport = systeme.transport.get(),
                                   planificateur = systeme.planificateur, horloge = systeme.horloge,

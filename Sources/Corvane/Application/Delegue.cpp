@@ -19,6 +19,7 @@
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Icones.h"
 #include "Corvane/Socle/Preferences.h"
+#include "Corvane/Socle/TouchesProgramme.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"

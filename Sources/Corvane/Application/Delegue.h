@@ -58,6 +58,7 @@ class RelaisConnector;
 class SourceApplis;
 class SourcePagesWeb;
 class TextesRapides;
+class TouchesProgramme;
 class VueAccueil;
 class VueReglages;
 
@@ -117,12 +118,14 @@ public:
     // Le bloc des fenêtres en tête du menu d'état, pour l'état du moment : enregistrer, remettre un espace,
     // ranger, et ce qui se fait à l'ouverture de session. Le délégué répond à chaque entrée (MenuMesFenetres.cpp).
     void ajouterMesFenetres(QList<ElementMenu> &menu, PortRangeur &rangeur);
-    // La combinaison montrée à côté de « Ouvrir la barre » : celle qui l'ouvre en ce moment, rien quand aucune ne
-    // l'ouvre.
+    // La combinaison montrée à côté de « Ouvrir la barre » : celle qui l'ouvre en ce moment quand elle est sur la
+    // barre d'espace, rien sinon ni quand aucune ne l'ouvre.
     QString touchesOuvrirBarre() const;
-    // Les actions des entrées du menu.
+    // Les actions des entrées du menu ; Ctrl+Q et Ctrl+, font les deux dernières partout où le programme a le
+    // clavier, sans rien demander de plus.
     void ouvrirBarre();
     void ouvrirReglages();
+    static void quitter();
     // « Ouvrir les Réglages » d'un navigateur refusé : le panneau de l'accès complet, sinon l'accueil des
     // réglages, sinon le dossier du navigateur montré dans le gestionnaire de fichiers (ReglagesEtAccueil.cpp).
     static void ouvrirAccesNavigateur(plateforme::Systeme &systeme, Navigateur navigateur);
@@ -278,6 +281,7 @@ private:
     QSet<QString> partagesDitsEssai_;
     QSet<QString> partagesRecus_;
     std::unique_ptr<QMenu> menuEtat_;
+    std::unique_ptr<TouchesProgramme> touchesProgramme_;
     std::unique_ptr<QSystemTrayIcon> elementBarre_;
     EtatIconeBarre etatIcone_ = EtatIconeBarre::rien;
     // Le dernier état d'accès du rangeur transmis, pour ne pas redire deux fois le même.

@@ -5,6 +5,7 @@
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Socle/Preferences.h"
+#include "Corvane/Socle/TouchesProgramme.h"
 #include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -39,6 +40,16 @@ void Delegue::installerElementBarre()
             menuEtat_->popup(QCursor::pos());
     });
     elementBarre_->show();
+    // Les touches que le menu montre à côté de « Réglages… » et « Quitter Pimlet ».
+    QPointer<Delegue> delegue(this);
+    touchesProgramme_ = std::make_unique<TouchesProgramme>(TouchesProgramme::Actions{
+        .quitter = &Delegue::quitter,
+        .ouvrirReglages =
+            [delegue] {
+                if (delegue)
+                    delegue->ouvrirReglages();
+            },
+    });
     qCInfo(Journal::general, "icône de la barre des menus posée (image : %d)", int(!elementBarre_->icon().isNull()));
 }
 
@@ -56,7 +67,9 @@ void Delegue::mettreAJourMenu()
 
 QString Delegue::touchesOuvrirBarre() const
 {
-    if (!raccourci_ || !raccourci_->actuel())
+    // Le menu ne nomme la touche d'ouverture que sur la barre d'espace (Alt+Espace, Alt+Maj+Espace) ; rien quand
+    // aucune touche n'ouvre la barre.
+    if (!raccourci_ || !raccourci_->actuel() || raccourci_->actuel()->codeTouche != quint16(ToucheSpeciale::espace))
         return {};
     return raccourci_->actuel()->libelleAffiche();
 }
@@ -105,7 +118,7 @@ QList<ElementMenu> Delegue::elementsMenu()
     quitter.titre = Localisation::texte(u"Quitter Pimlet");
     quitter.touches =
         NomsTouches::libelle({codeToucheQ, Raccourci::Modificateurs::commande, u"q"_s}, NomsTouches::Contexte::barre);
-    quitter.action = [] { QCoreApplication::quit(); };
+    quitter.action = &Delegue::quitter;
     elements.append(quitter);
     return elements;
 }
@@ -143,6 +156,11 @@ void Delegue::mettreAJourIcone(const std::optional<ModeleBarre::Conversation> &c
     etatIcone_ = etatIcone(conversation, rangeur_ && rangeur_->accessibiliteManquante());
     if (elementBarre_)
         elementBarre_->setIcon(IconeBarre::image(etatIcone_));
+}
+
+void Delegue::quitter()
+{
+    QCoreApplication::quit();
 }
 
 void Delegue::ouvrirBarre()

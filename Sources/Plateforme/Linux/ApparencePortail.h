@@ -5,19 +5,23 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include <functional>
+
 class QDBusPendingCallWatcher;
 class QDBusMessage;
 
 namespace plateforme {
 
 // La préférence du bureau telle que le portail des réglages la donne (org.freedesktop.appearance,
-// color-scheme), lue au départ et à chaque arrivée du portail, puis suivie. Sans portail, aucune. Fil principal.
+// color-scheme), lue au départ et à chaque arrivée du portail, puis suivie. Sans réponse du portail, ou quand il
+// n'a pas de préférence, celle que donne `repli` (les réglages de GTK, sous un simple gestionnaire de fenêtres),
+// lue au départ et chaque fois que le portail n'en a pas ; sans repli, aucune. Fil principal.
 class ApparencePortail final : public QObject, public ApparenceBureau
 {
     Q_OBJECT
 
 public:
-    explicit ApparencePortail(QDBusConnection bus, QObject *parent = nullptr);
+    explicit ApparencePortail(QDBusConnection bus, std::function<Preference()> repli = {}, QObject *parent = nullptr);
 
     Preference preference() const override { return preference_; }
 
@@ -35,9 +39,11 @@ private:
     void lire();
     void lireAncienne();
     void surReponse(QDBusPendingCallWatcher *appel, bool ancienne);
-    void retenir(Preference preference);
+    // Ce que dit le portail, ou aucune sans réponse.
+    void retenir(Preference portail);
 
     QDBusConnection bus_;
+    std::function<Preference()> repli_;
     Preference preference_ = Preference::aucune;
 };
 

@@ -1,7 +1,6 @@
 #include "Plateforme/Linux/ThemeIcones.h"
 
-#include "CorvaneCore/Lecture/Lecture.h"
-#include "Plateforme/Linux/FichiersCles.h"
+#include "Plateforme/Linux/ReglagesGtk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,48 +15,8 @@ namespace plateforme::ThemeIcones {
 
 namespace {
 
-// Des fichiers de réglages : un plus gros n'est pas lu.
-constexpr qint64 tailleMaximale = 256 * 1024;
-
 // Les thèmes complets que Debian livre, dans l'ordre où l'on s'y replie.
 constexpr std::array<QStringView, 5> themesComplets{themeDeRepli, u"breeze", u"elementary-xfce", u"Papirus", u"Tango"};
-
-std::optional<QString> contenu(const QString &chemin)
-{
-    const corvane::Lecture<QByteArray> octets = corvane::LecteurFichiers::lire(chemin, tailleMaximale);
-    if (!std::holds_alternative<QByteArray>(octets))
-        return std::nullopt;
-    return QString::fromUtf8(std::get<QByteArray>(octets));
-}
-
-QString sansGuillemets(QStringView valeur)
-{
-    valeur = valeur.trimmed();
-    if (valeur.size() >= 2 && (valeur.front() == u'"' || valeur.front() == u'\'') && valeur.back() == valeur.front())
-        valeur = valeur.mid(1, valeur.size() - 2);
-    return valeur.trimmed().toString();
-}
-
-// « gtk-icon-theme-name » du groupe [Settings] d'un « settings.ini » de GTK 3 ou 4, ou d'un « gtkrc » de GTK 2, qui
-// n'a pas de groupe.
-std::optional<QString> nomDuTheme(const QString &chemin)
-{
-    const auto texte = contenu(chemin);
-    if (!texte)
-        return std::nullopt;
-    const bool ini = chemin.endsWith(u".ini"_s);
-    bool dansSettings = !ini;
-    std::optional<QString> nom;
-    for (const FichiersCles::Ligne &ligne : FichiersCles::lignes(*texte)) {
-        if (ligne.groupe) {
-            if (ini)
-                dansSettings = *ligne.groupe == u"Settings";
-        } else if (dansSettings && ligne.cle == u"gtk-icon-theme-name") {
-            nom = sansGuillemets(ligne.valeur);
-        }
-    }
-    return nom;
-}
 
 // Un nom de thème est un nom de dossier, rien d'autre.
 bool nomValable(const QString &nom)
@@ -105,7 +64,7 @@ bool installe(const QString &nom, const Dossiers &dossiers)
 std::optional<QString> themeGtk(const Dossiers &dossiers)
 {
     for (const QString &fichier : dossiers.fichiersGtk) {
-        const std::optional<QString> nom = nomDuTheme(fichier);
+        const std::optional<QString> nom = ReglagesGtk::valeur(fichier, u"gtk-icon-theme-name");
         if (nom && installe(*nom, dossiers))
             return nom;
     }

@@ -865,8 +865,8 @@ TEST(Delegue, LeMenuSuitLeRangeurEtSesEntrees)
     EXPECT_EQ(banc.entree(u"Quitter Pimlet"_s).touches, u"Ctrl+Q"_s);
 }
 
-// À côté de « Ouvrir la barre », la touche qui l'ouvre en ce moment, nommée comme le programme la nomme dans la
-// langue de l'interface ; rien quand aucune ne l'ouvre.
+// À côté de « Ouvrir la barre », la touche qui l'ouvre en ce moment quand elle est sur la barre d'espace, nommée
+// comme le programme la nomme dans la langue de l'interface ; rien quand aucune ne l'ouvre.
 TEST(Delegue, OuvrirLaBarreMontreLaToucheQuiLOuvreSeulement)
 {
     using Occupation = plateforme::TouchesGlobalesSimulees::Occupation;
@@ -889,6 +889,15 @@ TEST(Delegue, OuvrirLaBarreMontreLaToucheQuiLOuvreSeulement)
         EXPECT_TRUE(banc.entree(u"Ouvrir la barre"_s).touches.isEmpty());
         banc.delegue->etatReglages().annulerEnregistrement();
         EXPECT_EQ(banc.entree(u"Ouvrir la barre"_s).touches, u"Alt+Maj+Espace"_s);
+    }
+    {
+        // Une touche qui n'est pas sur la barre d'espace ouvre la barre, mais le menu ne la nomme pas.
+        Banc banc;
+        const Raccourci ctrlAltK{40, Raccourci::Modificateurs::controle | Raccourci::Modificateurs::option, u"k"_s};
+        banc.preferences.definirRaccourci(ctrlAltK);
+        banc.demarrer();
+        ASSERT_EQ(banc.delegue->etatReglages().actif(), ctrlAltK);
+        EXPECT_TRUE(banc.entree(u"Ouvrir la barre"_s).touches.isEmpty());
     }
     {
         Banc banc;

@@ -7,6 +7,7 @@
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
+#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/NavigateursEssai.h"
@@ -1199,6 +1200,120 @@ TEST_F(PimletX11, LesReglagesDuMenuSOuvrentAuMilieuEtRouvrentOuOnLesALaisses)
         << "laissée en " << laissee.x() << "," << laissee.y() << ", rouverte en "
         << (reglages ? reglages->second.x() : -1) << "," << (reglages ? reglages->second.y() : -1);
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
+// Ctrl+Q, que le menu montre à côté de « Quitter Pimlet », quitte partout où le programme a le clavier : l'accueil,
+// les réglages, la barre et le menu ouvert. Rien ne demande de confirmation : le programme finit, sans erreur.
+TEST_F(PimletX11, CtrlQQuitteDeChaqueFenetreDuProgramme)
+{
+    const auto activer = [this](const QString &titre) {
+        std::optional<std::pair<QString, QRect>> fenetre;
+        if (!attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
+            return false;
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
+        return attendreQue([&] {
+            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed() ==
+                   fenetre->first;
+        });
+    };
+    const struct
+    {
+        const char *ou;
+        QJsonObject defauts;
+        std::function<bool()> preparer;
+    } cas[] = {
+        {"l'accueil", QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}},
+         [&] { return activer(u"Bienvenue"_s); }},
+        {"les réglages", avecControleOptionK(),
+         [&] {
+             // Lancé une seconde fois, il ouvre ses réglages.
+             QProcess second;
+             second.setProcessEnvironment(environnementPimlet());
+             second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
+             return borne::attendreFin(second) && activer(u"Réglages de Pimlet"_s);
+         }},
+        {"la barre", avecControleOptionK(),
+         [&] {
+             xdotool({u"key"_s, u"ctrl+alt+k"_s});
+             return attendreAuJournal(u"barre au clavier"_s);
+         }},
+        {"le menu", avecControleOptionK(), [&] { return ouvrirLeMenu(); }},
+    };
+    for (const auto &un : cas) {
+        SCOPED_TRACE(un.ou);
+        lancerPimletAvec({}, un.defauts);
+        ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+        ASSERT_TRUE(un.preparer()) << arbre().toStdString() << journal().toStdString();
+        xdotool({u"key"_s, u"ctrl+q"_s});
+        ASSERT_TRUE(borne::attendreFin(*pimlet_)) << "Ctrl+Q n'a pas quitté\n" << journal().toStdString();
+        EXPECT_EQ(pimlet_->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(pimlet_->exitCode(), 0) << journal().toStdString();
+        // Le journal du suivant commence à vide.
+        journal();
+        erreurs_.clear();
+        pimlet_.reset();
+    }
+}
+
+// Ctrl+, que le menu montre à côté de « Réglages… » ouvre les réglages depuis l'accueil aussi.
+TEST_F(PimletX11, CtrlVirguleOuvreLesReglagesDepuisLAccueil)
+{
+    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString();
+    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+    xdotool({u"key"_s, u"ctrl+comma"_s});
+    EXPECT_TRUE(attendreQue([this] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
+        << arbre().toStdString() << journal().toStdString();
+}
+
+// Sous un simple gestionnaire de fenêtres, où aucun portail ne répond, la préférence sombre donnée à GTK (la
+// préférence elle-même, ou un thème « -dark ») assombrit les fenêtres du programme ; sans elle, elles restent claires.
+TEST_F(PimletX11, SansPortailLaPreferenceSombreDeGtkAssombritLesFenetres)
+{
+    using corvane::Apparence;
+    using corvane::CharteReglages;
+    const struct
+    {
+        const char *dossier;
+        QByteArray reglages;
+        Apparence attendue;
+    } cas[] = {
+        {nullptr, {}, Apparence::claire},
+        {"gtk-3.0", "[Settings]\ngtk-application-prefer-dark-theme=1\n", Apparence::sombre},
+        {"gtk-4.0", "[Settings]\ngtk-theme-name=Adwaita-dark\n", Apparence::sombre},
+    };
+    for (const auto &un : cas) {
+        SCOPED_TRACE(un.dossier ? un.dossier : "sans réglage de GTK");
+        const QDir configuration(maison_.filePath(u".config"_s));
+        for (const QString &dossier : {u"gtk-3.0"_s, u"gtk-4.0"_s})
+            ASSERT_TRUE(QDir(configuration.filePath(dossier)).removeRecursively());
+        if (un.dossier) {
+            const QString dossier = configuration.filePath(QString::fromLatin1(un.dossier));
+            ASSERT_TRUE(QDir().mkpath(dossier));
+            QFile fichier(dossier + u"/settings.ini"_s);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            ASSERT_EQ(fichier.write(un.reglages), un.reglages.size());
+        }
+        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+        std::optional<std::pair<QString, QRect>> accueil;
+        ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        // Le fond de l'accueil, dans son coin bas gauche, tel que le serveur le montre une fois peint.
+        const QColor attendue = CharteReglages::fenetre.pour(un.attendue);
+        QColor lue;
+        EXPECT_TRUE(attendreQue([&] {
+            const QImage vue = image(accueil->first);
+            if (vue.isNull())
+                return false;
+            lue = vue.pixelColor(4, vue.height() - 4);
+            return std::abs(lue.red() - attendue.red()) <= 2 && std::abs(lue.green() - attendue.green()) <= 2 &&
+                   std::abs(lue.blue() - attendue.blue()) <= 2;
+        })) << "lu "
+            << lue.name().toStdString() << ", attendu " << attendue.name().toStdString();
+        arreterPimlet();
+    }
 }
 
 // Chaque fenêtre porte son titre seul, dans chaque langue : sans le nom du programme ajouté derrière (« Pimlet

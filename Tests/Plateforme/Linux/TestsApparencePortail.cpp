@@ -194,4 +194,42 @@ TEST_F(ApparenceSurBus, SansPortailAucunePuisLuAQuIlArrive)
     ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::claire; }));
 }
 
+// Le repli (les réglages de GTK) parle tant que le portail ne dit rien : sans portail, ou sans préférence. Une
+// préférence du portail l'emporte, et ses changements sont suivis.
+TEST_F(ApparenceSurBus, SansPreferenceDuPortailLeRepliParle)
+{
+    PreferenceBureau gtk = PreferenceBureau::sombre;
+    ApparencePortail apparence(client, [&] { return gtk; });
+    int lectures = 0;
+    int changements = 0;
+    apparence.changee = [&] { ++changements; };
+    QObject::connect(&apparence, &ApparencePortail::lectureFinie, [&] { ++lectures; });
+    // D'emblée, avant la réponse.
+    EXPECT_EQ(apparence.preference(), PreferenceBureau::sombre);
+    ASSERT_TRUE(essais::attendre([&] { return lectures == 1; }));
+    EXPECT_EQ(apparence.preference(), PreferenceBureau::sombre);
+    EXPECT_EQ(changements, 0);
+
+    portail.schema = 2;
+    servir(&portail);
+    ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::claire; }));
+    EXPECT_EQ(changements, 1);
+
+    // Le portail n'a plus de préférence : le repli est relu.
+    gtk = PreferenceBureau::aucune;
+    QElapsedTimer depuis;
+    ASSERT_TRUE(essais::attendre([&] {
+        if (!depuis.isValid() || depuis.elapsed() >= 50) {
+            annoncer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(0u));
+            depuis.start();
+        }
+        return apparence.preference() == PreferenceBureau::aucune;
+    }));
+    gtk = PreferenceBureau::sombre;
+    annoncer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(0u));
+    ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::sombre; }));
+    annoncer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(2u));
+    ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::claire; }));
+}
+
 #include "TestsApparencePortail.moc"

@@ -134,6 +134,18 @@ int RangeeAjustee::largeurCoteACote() const
     return largeur + std::max(0, visibles - 1) * ecartCote_;
 }
 
+QSize RangeeAjustee::minimumSizeHint() const
+{
+    // Empilés au besoin : la rangée se contente de la largeur de son plus large enfant, et la page ne déborde pas
+    // de sa fenêtre.
+    int largeur = 0;
+    for (const QWidget *vue : vues_) {
+        if (!vue->isHidden())
+            largeur = std::max(largeur, vue->sizeHint().width());
+    }
+    return {largeur, QWidget::minimumSizeHint().height()};
+}
+
 void RangeeAjustee::disposer(bool empilee)
 {
     empilee_ = empilee;

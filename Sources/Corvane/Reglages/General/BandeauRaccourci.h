@@ -26,6 +26,7 @@ public:
 
     void ajouter(QWidget *vue);
     bool empilee() const { return empilee_; }
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;

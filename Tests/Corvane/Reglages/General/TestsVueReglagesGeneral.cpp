@@ -20,6 +20,7 @@
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Preferences.h"
+#include "CorvaneCore/Fondations/Langues.h"
 #include "Plateforme/Systeme.h"
 
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLayout>
+#include <QScrollArea>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -242,6 +244,43 @@ TEST_F(PageGeneraleTest, ChoisirDeutschEnregistreLaLangueEtRefaitLesReglagesEnAl
     EXPECT_EQ(Localisation::partagee().langue(), LangueInterface::de);
     EXPECT_EQ(fenetre.constructions(), avant + 1);
     EXPECT_EQ(fenetre.texteBandeau(), u"Allgemein"_s);
+}
+
+// Dans chaque langue, avec une touche d'ouverture de quatre touches et « Par défaut » à côté, la page Générale tient
+// dans la largeur de la fenêtre, où rien ne défile de côté : aucun contrôle ne passe son bord droit.
+TEST_F(PageGeneraleTest, QuatreTouchesTiennentDansLaLargeurDansChaqueLangue)
+{
+    const Raccourci::Modificateurs trois[] = {
+        ModGeneral::controle | ModGeneral::option | ModGeneral::majuscule,
+        ModGeneral::commande | ModGeneral::controle | ModGeneral::majuscule,
+        ModGeneral::commande | ModGeneral::option | ModGeneral::majuscule,
+        ModGeneral::commande | ModGeneral::controle | ModGeneral::option,
+    };
+    for (const LangueInterface langue : toutesLesLangues) {
+        const RemplacementLocalisation ici(langue);
+        for (const Raccourci::Modificateurs modificateurs : trois) {
+            const Raccourci quatre{49, modificateurs, std::nullopt};
+            SCOPED_TRACE(code(langue).toStdString() + " " + quatre.libelleAffiche().toStdString());
+            creerEtat(quatre);
+            ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
+            VueReglages fenetre(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            fenetre.show();
+            QCoreApplication::processEvents();
+            auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
+            ASSERT_NE(bandeau, nullptr);
+            ASSERT_EQ(bandeau->touches().size(), 4);
+            ASSERT_FALSE(bandeau->boutonParDefaut()->isHidden());
+            const QWidget *vue = fenetre.findChild<QScrollArea *>()->viewport();
+            EXPECT_LE(fenetre.page()->width(), vue->width());
+            for (const QWidget *enfant : fenetre.page()->findChildren<QWidget *>()) {
+                if (!enfant->isVisibleTo(&fenetre))
+                    continue;
+                const QRect cadre(enfant->mapTo(vue, QPoint()), enfant->size());
+                EXPECT_LE(cadre.right(), vue->width() - 1)
+                    << enfant->metaObject()->className() << " « " << enfant->accessibleName().toStdString() << " »";
+            }
+        }
+    }
 }
 
 // Le groupe des mises à jour montre les mêmes réglages que la page soit ouverte avant que le gestionnaire ne
