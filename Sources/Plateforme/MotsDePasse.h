@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -9,7 +10,8 @@ namespace plateforme {
 
 // Les mots de passe génériques du trousseau, repérés par un service et un compte. Chaque appel
 // rend le statut du trousseau (0 : réussi, -25300 : élément introuvable, tout autre nombre :
-// échec) ; rien n'est levé. Synchrone, sans état entre deux appels : tout fil peut appeler.
+// échec) ; rien n'est levé. Synchrone, sans état entre deux appels : tout fil peut appeler. Seule la lecture a aussi
+// sa forme qui n'attend pas, pour un appelant qui ne doit pas rester bloqué sur un trousseau lent.
 class MotsDePasse
 {
 public:
@@ -73,6 +75,12 @@ public:
 
     // Le secret d'un élément.
     [[nodiscard]] virtual Lecture lire(const Requete &requete) = 0;
+    // La même lecture sans attendre : le futur finit quand le trousseau a répondu, et porte toujours une lecture,
+    // d'échec s'il le faut. Par défaut, la lecture synchrone, déjà faite.
+    [[nodiscard]] virtual QFuture<Lecture> lireSansAttendre(const Requete &requete)
+    {
+        return QtFuture::makeReadyFuture(lire(requete));
+    }
     // Remplace le secret d'un élément existant ; -25300 quand il n'existe pas.
     [[nodiscard]] virtual qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) = 0;
     // Crée l'élément avec son libellé.

@@ -201,3 +201,132 @@ TEST_F(MotsDePasseSurLeBus, UnRefusDuFournisseurDitSaCause)
         EXPECT_EQ(trousseau->ajouter(requete, "clé", u"libellé"_s), c.statut);
     }
 }
+
+// Un fournisseur dont la collection par défaut ne se crée jamais, malgré l'invite acceptée : un seul nouvel essai
+// après l'invite, puis la réponse est dite inattendue.
+TEST_F(MotsDePasseSurLeBus, UneCollectionQuiNeSeCreeJamaisEstUneReponseInattendue)
+{
+    fournisseur().creerSansFin();
+    const qint32 statut = trousseau->ajouter(requete, "clé", u"libellé"_s);
+    EXPECT_EQ(statut, MotsDePasse::erreurInterne);
+    EXPECT_EQ(MotsDePasse::cause(statut), MotsDePasse::Cause::reponseInattendue);
+    EXPECT_EQ(fournisseur().invitesMontrees(), 1);
+    EXPECT_TRUE(fournisseur().elements().empty());
+}
+
+// Une invite à laquelle personne ne répond est retirée au bout de sa borne, et vaut un déverrouillage refusé.
+TEST_F(MotsDePasseSurLeBus, UneInviteSansReponseEstRetireeAuBoutDeSaBorne)
+{
+    ASSERT_EQ(trousseau->ajouter(requete, "clé", u"libellé"_s), MotsDePasse::reussi);
+    fournisseur().verrouiller(false);
+    fournisseur().retenirInvites();
+    // La borne, injectée nulle : l'essai n'attend pas le temps de taper un mot de passe.
+    MotsDePasseSecretService presse(bus.adresse(), {.invite = std::chrono::milliseconds(0)});
+
+    const auto lecture = presse.lire(requete);
+    EXPECT_EQ(lecture.statut, MotsDePasse::annuleParUtilisateur);
+    EXPECT_EQ(MotsDePasse::cause(lecture.statut), MotsDePasse::Cause::deverrouillageRefuse);
+    EXPECT_EQ(fournisseur().invitesMontrees(), 1);
+    EXPECT_TRUE(borne::attendreQue([&] { return fournisseur().invitesRetirees() == 1; }));
+    EXPECT_TRUE(fournisseur().verrouillee());
+}
+
+// Un fournisseur qui ne répond plus coûte la borne d'un appel, et se dit absent.
+TEST_F(MotsDePasseSurLeBus, UnFournisseurMuetSeDitAbsentAuBoutDeLaBorneDUnAppel)
+{
+    fournisseur().seTaire();
+    MotsDePasseSecretService presse(bus.adresse(), {.appel = std::chrono::milliseconds(1)});
+    EXPECT_EQ(presse.lire(requete).statut, MotsDePasse::indisponible);
+    EXPECT_EQ(presse.ajouter(requete, "clé", u"libellé"_s), MotsDePasse::indisponible);
+    EXPECT_EQ(presse.supprimer(requete), MotsDePasse::indisponible);
+    EXPECT_EQ(fournisseur().appels(), 3);
+}
+
+// Un secret au-delà de la borne n'est pas lu : la réponse est inattendue. Jusqu'à elle, il revient tel quel, comme
+// la plus longue clé du programme, de 512 caractères de quatre octets, écrite en base64.
+TEST_F(MotsDePasseSurLeBus, UnSecretDemesureEstUneReponseInattendue)
+{
+    constexpr qsizetype borneSecret = MotsDePasseSecretService::tailleMaxSecret;
+    const struct
+    {
+        const char *nom;
+        QByteArray valeur;
+        QString type;
+        qint32 statut;
+    } cas[] = {
+        {"clé de 512 caractères de quatre octets, en base64", u"😀"_s.repeated(512).toUtf8().toBase64(), u"base64"_s,
+         MotsDePasse::reussi},
+        {"à la borne", QByteArray(borneSecret, 'a'), u"plaintext"_s, MotsDePasse::reussi},
+        {"un octet de trop", QByteArray(borneSecret + 1, 'a'), u"plaintext"_s, MotsDePasse::erreurInterne},
+        {"quatre mégaoctets", QByteArray(4 * 1024 * 1024, 'a'), u"plaintext"_s, MotsDePasse::erreurInterne},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        fournisseur().deposer(u"grand"_s,
+                              {u"libellé"_s,
+                               {{u"server"_s, requete.service}, {u"user"_s, requete.compte}, {u"type"_s, c.type}},
+                               c.valeur,
+                               u"text/plain"_s});
+        const auto lecture = trousseau->lire(requete);
+        EXPECT_EQ(lecture.statut, c.statut);
+        if (c.statut == MotsDePasse::reussi)
+            EXPECT_EQ(lecture.donnees, c.type == u"base64" ? QByteArray::fromBase64(c.valeur) : c.valeur);
+        else
+            EXPECT_EQ(lecture.donnees, std::nullopt);
+    }
+}
+
+// Un fournisseur qui recopie le secret dans son erreur : le journal garde le nom de l'erreur et son message sur une
+// ligne, nettoyé, coupé, sans le secret ni un morceau de lui.
+TEST_F(MotsDePasseSurLeBus, LErreurDuFournisseurEstJourneeSansLeSecret)
+{
+    const QString secret = u"cle-tres-secrete-8812-zulu"_s;
+    const QString nomErreur = u"org.example.Coffre.Error.Refus"_s;
+    fournisseur().deposer(u"ancien"_s,
+                          {u"libellé"_s,
+                           {{u"server"_s, requete.service}, {u"user"_s, u"ancien"_s}, {u"type"_s, u"plaintext"_s}},
+                           "avant",
+                           u"text/plain"_s});
+    fournisseur().refuserEcrituresEnRecopiant(nomErreur);
+    const struct
+    {
+        const char *nom;
+        std::function<qint32()> appel;
+    } cas[] = {
+        {"écriture", [&] { return trousseau->ajouter(requete, secret.toUtf8(), u"libellé"_s); }},
+        {"mise à jour",
+         [&] {
+             return trousseau->mettreAJour({requete.service, u"ancien"_s}, secret.toUtf8());
+         }},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        corvane::Journal::Capture capture;
+        EXPECT_EQ(c.appel(), MotsDePasse::accesRefuse);
+        ASSERT_EQ(capture.lignes().size(), 1);
+        const QString ligne = capture.lignes().front().message;
+        EXPECT_TRUE(ligne.contains(nomErreur + u" : valeur refusée : [secret] début : [secret]"_s))
+            << ligne.toStdString();
+        EXPECT_FALSE(ligne.contains(secret.left(secret.size() / 2)));
+        EXPECT_FALSE(ligne.contains(u'\n'));
+        EXPECT_FALSE(ligne.contains(u'\x1b'));
+        EXPECT_TRUE(ligne.contains(u'…'));
+        EXPECT_LT(ligne.size(), 400);
+    }
+}
+
+// La lecture sans attente rend la main pendant que l'invite attend l'utilisateur, et finit à sa réponse.
+TEST_F(MotsDePasseSurLeBus, UneLectureSansAttenteRendLaMainPendantLInvite)
+{
+    ASSERT_EQ(trousseau->ajouter(requete, "clé", u"libellé"_s), MotsDePasse::reussi);
+    fournisseur().verrouiller(false);
+    fournisseur().retenirInvites();
+
+    QFuture<MotsDePasse::Lecture> lecture = trousseau->lireSansAttendre(requete);
+    ASSERT_TRUE(borne::attendreQue([&] { return fournisseur().invitesMontrees() == 1; }));
+    EXPECT_FALSE(lecture.isFinished());
+    fournisseur().repondreAuxInvites(false);
+    ASSERT_TRUE(borne::attendreQue([&] { return lecture.isFinished(); }));
+    EXPECT_EQ(lecture.result().statut, MotsDePasse::reussi);
+    EXPECT_EQ(lecture.result().donnees, QByteArray("clé"));
+}

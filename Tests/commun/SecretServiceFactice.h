@@ -12,8 +12,10 @@
 #include <QMap>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 
 #include <map>
+#include <optional>
 
 // Un fournisseur du Secret Service de remplacement, sur un bus à l'essai : une collection par défaut, qu'on peut
 // verrouiller, des éléments en mémoire, des invites que l'« utilisateur » accepte ou abandonne. Il répond depuis son
@@ -76,13 +78,62 @@ public:
         const QMutexLocker verrou(&mutex_);
         refus_ = nomErreur;
     }
+    // L'écriture d'un secret reçoit cette erreur, dont le message le recopie (entier, puis coupé), sur plusieurs
+    // lignes, avec une séquence de terminal et une longue suite.
+    void refuserEcrituresEnRecopiant(const QString &nomErreur)
+    {
+        const QMutexLocker verrou(&mutex_);
+        refusRecopiant_ = nomErreur;
+    }
+    // Aucun appel ne reçoit plus de réponse.
+    void seTaire()
+    {
+        const QMutexLocker verrou(&mutex_);
+        muet_ = true;
+    }
+    // Sans collection par défaut qui tienne : « ReadAlias » rend toujours « / », et chaque création demande une
+    // invite qui finit acceptée.
+    void creerSansFin()
+    {
+        const QMutexLocker verrou(&mutex_);
+        creationSansFin_ = true;
+    }
+    int appels() const
+    {
+        const QMutexLocker verrou(&mutex_);
+        return appels_;
+    }
+    // Les invites montrées ne finissent plus d'elles-mêmes : l'« utilisateur » n'y répond qu'à `repondreAuxInvites`,
+    // ou, pour qu'un essai qui échoue ne reste pas pendu, au bout de la patience (acceptée).
+    void retenirInvites()
+    {
+        const QMutexLocker verrou(&mutex_);
+        invitesRetenues_ = true;
+    }
+    // Les invites retenues finissent maintenant, acceptées ou abandonnées ; les suivantes ne sont plus retenues.
+    void repondreAuxInvites(bool abandonnees)
+    {
+        const QMutexLocker verrou(&mutex_);
+        invitesRetenues_ = false;
+        inviteAbandonnee_ = abandonnees;
+        QMetaObject::invokeMethod(
+            this, [this] { finirInvitesRetenues(); }, Qt::QueuedConnection);
+    }
+    // Les invites que l'appelant a retirées (« Dismiss »).
+    int invitesRetirees() const
+    {
+        const QMutexLocker verrou(&mutex_);
+        return retirees_;
+    }
 
     QString introspect(const QString &) const override { return {}; }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connexion) override
     {
         const QMutexLocker verrou(&mutex_);
-        connexion.send(repondre(message, connexion));
+        ++appels_;
+        if (!muet_)
+            connexion.send(repondre(message, connexion));
         return true;
     }
 
@@ -99,6 +150,14 @@ private:
         const QVariantList arguments = message.arguments();
         if (!refus_.isEmpty())
             return erreur(message, refus_);
+        if (!refusRecopiant_.isEmpty() && (membre == u"CreateItem"_s || membre == u"SetSecret"_s)) {
+            Element recu;
+            lireSecret(arguments.value(membre == u"CreateItem"_s ? 1 : 0), recu);
+            const QString secret = QString::fromUtf8(recu.valeur);
+            return message.createErrorReply(refusRecopiant_, u"valeur refusée : "_s + secret + u"\n\x1b[31mdébut : "_s +
+                                                                 secret.left(secret.size() / 2) + u"\x1b[0m\t"_s +
+                                                                 QString(400, u'z'));
+        }
         if (message.interface() == u"org.freedesktop.DBus.Properties"_s)
             return propriete(message, arguments);
         if (objet == u"/org/freedesktop/secrets"_s) {
@@ -131,20 +190,31 @@ private:
                 return message.createReply({QVariant::fromValue(objets), QVariant::fromValue(QDBusObjectPath(u"/"_s))});
             }
             if (membre == u"ReadAlias"_s)
-                return message.createReply(QVariant::fromValue(
-                    QDBusObjectPath(arguments.value(0).toString() == u"default"_s ? collection : u"/"_s)));
+                return message.createReply(QVariant::fromValue(QDBusObjectPath(
+                    arguments.value(0).toString() == u"default"_s && !creationSansFin_ ? collection : u"/"_s)));
+            if (membre == u"CreateCollection"_s && creationSansFin_)
+                return message.createReply(
+                    {QVariant::fromValue(QDBusObjectPath(u"/"_s)), QVariant::fromValue(QDBusObjectPath(invite))});
         }
         if (objet == invite && membre == u"Prompt"_s) {
             ++invites_;
+            if (invitesRetenues_) {
+                connexion_ = connexion;
+                ++enAttente_;
+                QTimer::singleShot(borne::patience, this, [this] {
+                    const QMutexLocker verrou(&mutex_);
+                    inviteAbandonnee_ = false;
+                    finirInvitesRetenues();
+                });
+                return message.createReply();
+            }
             // La fin de l'invite suit sa réponse, comme chez un vrai fournisseur.
-            auto fin = QDBusMessage::createSignal(invite, u"org.freedesktop.Secret.Prompt"_s, u"Completed"_s);
-            fin << inviteAbandonnee_
-                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>())));
-            if (!inviteAbandonnee_)
-                verrouillee_ = false;
-            const QDBusMessage reponse = message.createReply();
-            connexion.send(reponse);
-            return fin;
+            connexion.send(message.createReply());
+            return finInvite();
+        }
+        if (objet == invite && membre == u"Dismiss"_s) {
+            ++retirees_;
+            return message.createReply();
         }
         if (objet.startsWith(u"/org/freedesktop/secrets/session/"_s) && membre == u"Close"_s)
             return message.createReply();
@@ -191,6 +261,23 @@ private:
         return erreur(message, u"org.freedesktop.DBus.Error.UnknownMethod"_s);
     }
 
+    QDBusMessage finInvite()
+    {
+        auto fin = QDBusMessage::createSignal(invite, u"org.freedesktop.Secret.Prompt"_s, u"Completed"_s);
+        fin << inviteAbandonnee_ << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QList<QDBusObjectPath>())));
+        if (!inviteAbandonnee_)
+            verrouillee_ = false;
+        return fin;
+    }
+
+    // Sur le fil du fournisseur, le verrou pris ou non.
+    void finirInvitesRetenues()
+    {
+        const QMutexLocker verrou(&mutex_);
+        for (; enAttente_ > 0; --enAttente_)
+            connexion_->send(finInvite());
+    }
+
     QDBusMessage propriete(const QDBusMessage &message, const QVariantList &arguments)
     {
         const QString nom = arguments.value(1).toString();
@@ -221,13 +308,21 @@ private:
         lu.endStructure();
     }
 
-    mutable QMutex mutex_;
+    mutable QRecursiveMutex mutex_;
     std::map<QString, Element> elements_;
     bool verrouillee_ = false;
     bool inviteAbandonnee_ = false;
     int invites_ = 0;
     int numero_ = 0;
     QString refus_;
+    QString refusRecopiant_;
+    bool muet_ = false;
+    bool creationSansFin_ = false;
+    bool invitesRetenues_ = false;
+    int enAttente_ = 0;
+    int retirees_ = 0;
+    int appels_ = 0;
+    std::optional<QDBusConnection> connexion_;
 };
 
 // Le fournisseur inscrit sous « org.freedesktop.secrets » sur un bus à l'essai ; il s'en va avec l'objet.

@@ -114,7 +114,8 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     // L'icône et la touche d'abord : le programme se montre prêt au plus tôt ; la fenêtre de la barre et la session
     // du compte, qui ne servent qu'ensuite, se préparent après.
     const bool toucheRefusee = montrerIconeEtTouche(parametres);
-    // La lecture du trousseau attend le service des secrets : après l'icône, avant les liens reçus.
+    // La session se reprend quand le trousseau répond, sans retenir le démarrage : une invite de déverrouillage peut
+    // attendre l'utilisateur. Les liens reçus entre-temps attendent sa réponse.
     if (!enEssai_)
         compte_->reprendre();
     creerBarre();

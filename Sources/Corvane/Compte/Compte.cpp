@@ -11,6 +11,8 @@
 #include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/Lecture/Lecture.h"
 
+#include <QCoroFuture>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -286,7 +289,45 @@ bool Compte::enregistrerEtat(const EtatSynchro &etat)
 
 void Compte::reprendre()
 {
-    const std::optional<QString> jeton = jetonGarde();
+    if (repriseEnCours_)
+        return;
+    // Un trousseau lent (une invite de déverrouillage à l'ouverture de session) ne retient pas le démarrage.
+    tacheReprise(QPointer<Compte>(this), services_.motsDePasse.lireSansAttendre(
+                                             Trousseau::base(serviceTrousseau_, Trousseau::compteSession.toString())));
+}
+
+QCoro::Task<> Compte::tacheReprise(QPointer<Compte> compte, QFuture<plateforme::MotsDePasse::Lecture> lecture)
+{
+    // Déjà lue (un trousseau en mémoire), la reprise se fait tout de suite, sans rien publier de plus.
+    const bool attendue = !lecture.isFinished();
+    if (attendue) {
+        compte->repriseEnCours_ = true;
+        compte->definirOccupe(true);
+        co_await QFuture<void>(lecture);
+        if (!compte)
+            co_return;
+        compte->repriseEnCours_ = false;
+        compte->definirOccupe(false);
+    }
+    std::optional<QString> jeton;
+    try {
+        jeton = Trousseau::texte(lecture.resultCount() > 0
+                                     ? lecture.result()
+                                     : plateforme::MotsDePasse::Lecture{plateforme::MotsDePasse::indisponible, {}});
+    } catch (const Trousseau::Erreur &) {
+        // Un trousseau qui refuse vaut une session absente.
+    }
+    compte->reprendreAvec(jeton);
+    // Les liens reçus pendant l'attente, suivis maintenant comme s'ils arrivaient.
+    for (const QUrl &lien : std::exchange(compte->liensEnAttente_, {})) {
+        if (!compte)
+            co_return;
+        compte->recevoirLien(lien);
+    }
+}
+
+void Compte::reprendreAvec(const std::optional<QString> &jeton)
+{
     if (!jeton)
         return;
     std::optional<EtatSynchro> etat;
@@ -368,6 +409,10 @@ QCoro::Task<> Compte::operationConnexion(QPointer<Compte> compte, ClientCompte c
 
 void Compte::recevoirLien(const QUrl &lien)
 {
+    if (repriseEnCours_) {
+        liensEnAttente_.append(lien);
+        return;
+    }
     const std::optional<QString> jeton = ClientCompte::jetonDuLien(lien);
     if (!jeton) {
         // Un lien du programme mal formé : l'utilisateur l'apprend, rien d'autre ne change.

@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -132,7 +133,8 @@ public:
     // La ligne d'état de la synchro, dans la langue de l'interface ; rien hors connexion.
     std::optional<QString> ligneSynchro() const;
 
-    // Au démarrage : reprend la session laissée par un lancement précédent.
+    // Au démarrage : reprend la session laissée par un lancement précédent, sans attendre le trousseau. Tant qu'il
+    // n'a pas répondu, le compte est occupé, et les liens reçus attendent sa réponse pour être suivis, dans l'ordre.
     void reprendre();
     void demanderCode();
     void seConnecterParCode();
@@ -177,6 +179,9 @@ private:
     QString chemin(QStringView nom) const;
     // Le jeton de session ; rien quand le trousseau n'en a pas ou refuse de le lire.
     std::optional<QString> jetonGarde() const;
+    static QCoro::Task<> tacheReprise(QPointer<Compte> compte, QFuture<plateforme::MotsDePasse::Lecture> lecture);
+    // La suite de la reprise, le jeton lu.
+    void reprendreAvec(const std::optional<QString> &jeton);
     void noterDemande(const QString &email);
     void oublierDemande();
     std::optional<Demande> lireDemande() const;
@@ -231,6 +236,9 @@ private:
     qint64 generation_ = 0;
     // La session reprise au démarrage doit sa première passe à la première actualisation réussie.
     bool passeDueApresReprise_ = false;
+    // La reprise attend le trousseau ; les liens reçus entre-temps, dans l'ordre.
+    bool repriseEnCours_ = false;
+    QList<QUrl> liensEnAttente_;
     // L'état illisible trouvé à la connexion n'a pas pu être mis de côté : il n'est jamais réécrit.
     bool etatIntouchable_ = false;
 };

@@ -87,16 +87,20 @@ MotsDePasse::Requete Trousseau::base(const QString &service, const QString &comp
 
 std::optional<QString> Trousseau::lire(const QString &service, const QString &compte) const
 {
-    const MotsDePasse::Lecture lecture = motsDePasse_.lire(base(service, compte));
+    return texte(motsDePasse_.lire(base(service, compte)));
+}
+
+std::optional<QString> Trousseau::texte(const MotsDePasse::Lecture &lecture)
+{
     if (lecture.statut == MotsDePasse::introuvable)
         return std::nullopt;
     if (lecture.statut != MotsDePasse::reussi || !lecture.donnees)
         throw Erreur(lecture.statut);
     auto decodeur = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texte = decodeur(*lecture.donnees);
+    QString lu = decodeur(*lecture.donnees);
     if (decodeur.hasError())
         return std::nullopt;
-    return texte;
+    return lu;
 }
 
 void Trousseau::ecrire(const QString &secret, const QString &service, const QString &compte, const QString &libelle)

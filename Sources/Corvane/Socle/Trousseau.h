@@ -51,6 +51,8 @@ public:
     // Le secret en texte ; rien quand l'élément n'existe pas ou que ses octets ne sont pas de
     // l'UTF-8. Lève Erreur sur tout autre statut, et sur un succès sans données.
     std::optional<QString> lire(const QString &service, const QString &compte) const;
+    // La même lecture, d'une lecture faite (sans attendre, par exemple).
+    static std::optional<QString> texte(const plateforme::MotsDePasse::Lecture &lecture);
     // Remplace le secret ; crée l'élément avec `libelle` quand il n'existe pas (le libellé ne
     // change plus ensuite). Lève Erreur sur un échec.
     void ecrire(const QString &secret, const QString &service, const QString &compte, const QString &libelle);

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "CorvaneCore/Fondations/Texte.h"
 
 #include <QAtomicInteger>
 #include <QDBusArgument>
@@ -14,11 +15,14 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QMap>
+#include <QPromise>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 
@@ -115,6 +119,52 @@ qint32 statutErreur(const QDBusMessage &reponse)
     return MotsDePasse::accesRefuse;
 }
 
+// Les fragments d'un secret retirés d'un texte : au moins ce nombre de caractères à la suite.
+constexpr qsizetype fragmentMinSecret = 6;
+
+// Le message d'un fournisseur, sans rien des secrets de la conversation : chaque secret, et chaque morceau d'au
+// moins six caractères de l'un d'eux (un fournisseur qui le recopierait coupé), devient « [secret] », en une passe.
+QString sansSecrets(QStringView message, const QStringList &secrets)
+{
+    QString propre;
+    qsizetype i = 0;
+    while (i < message.size()) {
+        qsizetype fin = i;
+        for (const QString &secret : secrets) {
+            if (secret.isEmpty())
+                continue;
+            if (secret.size() < fragmentMinSecret) {
+                if (message.mid(i).startsWith(secret))
+                    fin = std::max(fin, i + secret.size());
+                continue;
+            }
+            qsizetype longueur = fragmentMinSecret;
+            if (i + longueur > message.size() || !secret.contains(message.mid(i, longueur)))
+                continue;
+            while (i + longueur < message.size() && secret.contains(message.mid(i, longueur + 1)))
+                ++longueur;
+            fin = std::max(fin, i + longueur);
+        }
+        if (fin > i) {
+            propre += u"[secret]"_s;
+            i = fin;
+        } else {
+            propre += message.at(i++);
+        }
+    }
+    return propre;
+}
+
+// Ce que le journal garde d'une erreur du fournisseur : son nom, et son message nettoyé, sur une ligne, coupé et
+// sans secret.
+QString erreurPourJournal(const QString &nom, const QString &message, const QStringList &secrets)
+{
+    // Seul le début compte : au-delà, le texte ne serait pas gardé.
+    constexpr qsizetype debut = 2000;
+    return corvane::Texte::texteServeur(nom, 120) + u" : "_s +
+           corvane::Texte::texteServeur(sansSecrets(QStringView(message).left(debut), secrets), 160);
+}
+
 // Le fil des conversations avec le trousseau, pour toute la vie du processus : l'attente d'une invite y fait
 // tourner une boucle, qui ne doit jamais être celle d'un appelant.
 QObject *contexteTrousseau()
@@ -161,8 +211,9 @@ namespace {
 class Conversation
 {
 public:
-    explicit Conversation(QDBusConnection bus)
+    Conversation(QDBusConnection bus, const DelaisTrousseau &delais)
         : bus_(std::move(bus))
+        , delais_(delais)
     {}
 
     ~Conversation()
@@ -174,17 +225,28 @@ public:
     Conversation(const Conversation &) = delete;
     Conversation &operator=(const Conversation &) = delete;
 
-    // Dernière erreur du bus, pour le journal.
+    // Dernière erreur du bus, pour le journal : jamais un secret.
     QString derniereErreur;
+
+    // Un secret que porte la conversation (écrit, ou lu), sous les formes où il passe : un message du fournisseur
+    // qui le recopie ne l'emporte pas au journal.
+    void retenirSecret(const QByteArray &secret)
+    {
+        if (secret.isEmpty())
+            return;
+        secrets_.append(QString::fromUtf8(secret));
+        secrets_.append(QString::fromLatin1(secret.toBase64()));
+    }
 
     QDBusMessage appeler(const QString &objet, const QString &interface, const QString &methode,
                          const QVariantList &arguments)
     {
         auto message = QDBusMessage::createMethodCall(serviceSecrets, objet, interface, methode);
         message.setArguments(arguments);
-        QDBusMessage reponse = bus_.call(message, QDBus::Block);
+        // Un fournisseur muet coûte la borne d'un appel, pas les 25 s du bus.
+        QDBusMessage reponse = bus_.call(message, QDBus::Block, int(delais_.appel.count()));
         if (reponse.type() == QDBusMessage::ErrorMessage)
-            derniereErreur = reponse.errorName() + u" : "_s + reponse.errorMessage();
+            derniereErreur = erreurPourJournal(reponse.errorName(), reponse.errorMessage(), secrets_);
         return reponse;
     }
 
@@ -248,7 +310,8 @@ public:
         return MotsDePasse::reussi;
     }
 
-    // Montre l'invite et attend sa fin ; abandonnée, elle vaut un déverrouillage refusé. Sans invite, rien n'attend.
+    // Montre l'invite et attend sa fin, le temps de taper un mot de passe au plus ; abandonnée ou restée sans
+    // réponse (retirée alors), elle vaut un déverrouillage refusé. Sans invite, rien n'attend.
     qint32 suivreInvite(const QDBusObjectPath &invite)
     {
         if (invite.path() == rien)
@@ -261,15 +324,28 @@ public:
         }
         QDBusServiceWatcher depart(serviceSecrets, bus_, QDBusServiceWatcher::WatchForUnregistration);
         QObject::connect(&depart, &QDBusServiceWatcher::serviceUnregistered, &attente.boucle, &QEventLoop::quit);
+        QTimer borne;
+        borne.setSingleShot(true);
+        QObject::connect(&borne, &QTimer::timeout, &attente.boucle, &QEventLoop::quit);
         const QDBusMessage reponse = appeler(invite.path(), interfaceInvite, u"Prompt"_s, {QString()});
         qint32 statut = verifier(reponse, u"");
         if (statut == MotsDePasse::reussi) {
-            if (!attente.finie)
+            if (!attente.finie) {
+                borne.start(delais_.invite);
                 attente.boucle.exec();
-            if (!attente.finie)
+            }
+            if (attente.finie) {
+                if (attente.abandonnee)
+                    statut = MotsDePasse::annuleParUtilisateur;
+            } else if (borne.isActive()) {
+                // Le fournisseur est parti.
                 statut = MotsDePasse::indisponible;
-            else if (attente.abandonnee)
+            } else {
+                // Personne n'a répondu : l'invite est retirée, sans attendre son accusé.
+                derniereErreur = u"invite restée sans réponse, retirée"_s;
+                bus_.send(QDBusMessage::createMethodCall(serviceSecrets, invite.path(), interfaceInvite, u"Dismiss"_s));
                 statut = MotsDePasse::annuleParUtilisateur;
+            }
         }
         bus_.disconnect(serviceSecrets, invite.path(), interfaceInvite, u"Completed"_s, &attente,
                         SLOT(terminer(bool, QDBusVariant)));
@@ -284,7 +360,7 @@ public:
         return {MotsDePasse::reussi, reponse.arguments().at(0).value<QDBusVariant>().variant()};
     }
 
-    // Le secret d'un élément déverrouillé, tel qu'il a été écrit.
+    // Le secret d'un élément déverrouillé, tel qu'il a été écrit ; démesuré, une réponse inattendue.
     Issue<QByteArray> secret(const QDBusObjectPath &element)
     {
         if (const qint32 statut = ouvrirSession(); statut != MotsDePasse::reussi)
@@ -293,14 +369,51 @@ public:
             appeler(element.path(), interfaceElement, u"GetSecret"_s, {QVariant::fromValue(session_)});
         if (const qint32 statut = verifier(reponse, u"(oayays)"); statut != MotsDePasse::reussi)
             return {statut, {}};
-        const auto transmis = qdbus_cast<SecretTransmis>(reponse.arguments().at(0));
+        const std::optional<SecretTransmis> transmis = lireTransmis(reponse.arguments().at(0).value<QDBusArgument>());
+        if (!transmis) {
+            derniereErreur = u"secret de plus de "_s + QString::number(MotsDePasseSecretService::tailleMaxSecret) +
+                             u" octets refusé"_s;
+            return {MotsDePasse::erreurInterne, {}};
+        }
+        retenirSecret(transmis->valeur);
         // Les octets qui n'étaient pas du texte sont écrits en base64, et le disent.
         const auto attributs = propriete(element.path(), interfaceElement, u"Attributes"_s);
         if (attributs.echoue())
             return {attributs.statut, {}};
-        if (qdbus_cast<Attributs>(attributs.valeur).value(u"type"_s) == u"base64")
-            return {MotsDePasse::reussi, QByteArray::fromBase64(transmis.valeur)};
-        return {MotsDePasse::reussi, transmis.valeur};
+        if (qdbus_cast<Attributs>(attributs.valeur).value(u"type"_s) == u"base64") {
+            QByteArray octets = QByteArray::fromBase64(transmis->valeur);
+            retenirSecret(octets);
+            return {MotsDePasse::reussi, std::move(octets)};
+        }
+        return {MotsDePasse::reussi, transmis->valeur};
+    }
+
+    // Le secret transmis, ses tableaux d'octets lus un à un jusqu'à la borne : un secret démesuré n'est jamais
+    // copié. Rien au-delà de la borne.
+    static std::optional<SecretTransmis> lireTransmis(const QDBusArgument &argument)
+    {
+        SecretTransmis secret;
+        argument.beginStructure();
+        argument >> secret.session;
+        if (!octetsBornes(argument, secret.parametres) || !octetsBornes(argument, secret.valeur))
+            return std::nullopt;
+        argument >> secret.typeContenu;
+        argument.endStructure();
+        return secret;
+    }
+
+    static bool octetsBornes(const QDBusArgument &argument, QByteArray &octets)
+    {
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            if (octets.size() >= MotsDePasseSecretService::tailleMaxSecret)
+                return false;
+            uchar octet = 0;
+            argument >> octet;
+            octets.append(char(octet));
+        }
+        argument.endArray();
+        return true;
     }
 
     // Ce qui part vers le fournisseur : du texte quand c'en est, pour que les outils du bureau le montrent tel quel.
@@ -319,6 +432,7 @@ public:
     {
         if (const qint32 statut = ouvrirSession(); statut != MotsDePasse::reussi)
             return statut;
+        retenirSecret(donnees);
         const auto [valeur, type] = forme(donnees);
         // Le type suit la forme du secret ; les autres attributs et le libellé restent.
         const auto attributs = propriete(element.path(), interfaceElement, u"Attributes"_s);
@@ -338,13 +452,18 @@ public:
         return verifier(reponse, u"");
     }
 
-    // La collection par défaut, déverrouillée ; créée quand le fournisseur n'en a pas encore.
-    Issue<QDBusObjectPath> collectionParDefaut()
+    // La collection par défaut, déverrouillée ; créée quand le fournisseur n'en a pas encore. Après l'invite de sa
+    // création, elle est relue une fois : toujours absente, la réponse est inattendue.
+    Issue<QDBusObjectPath> collectionParDefaut(bool apresInvite = false)
     {
         const QDBusMessage alias = appeler(objetService, interfaceService, u"ReadAlias"_s, {u"default"_s});
         if (const qint32 statut = verifier(alias, u"o"); statut != MotsDePasse::reussi)
             return {statut, {}};
         auto collection = alias.arguments().at(0).value<QDBusObjectPath>();
+        if (collection.path() == rien && apresInvite) {
+            derniereErreur = u"collection par défaut toujours absente après l'invite de sa création"_s;
+            return {MotsDePasse::erreurInterne, {}};
+        }
         if (collection.path() == rien) {
             const QVariantMap proprietes{
                 {u"org.freedesktop.Secret.Collection.Label"_s, corvane::Localisation::texte(u"Trousseau par défaut")}};
@@ -356,7 +475,7 @@ public:
             if (invite.path() != rien) {
                 if (const qint32 statut = suivreInvite(invite); statut != MotsDePasse::reussi)
                     return {statut, {}};
-                return collectionParDefaut();
+                return collectionParDefaut(true);
             }
             collection = creation.arguments().at(0).value<QDBusObjectPath>();
         }
@@ -372,6 +491,7 @@ public:
 
     qint32 creer(const MotsDePasse::Requete &requete, const QByteArray &donnees, const QString &libelle)
     {
+        retenirSecret(donnees);
         const auto collection = collectionParDefaut();
         if (collection.echoue())
             return collection.statut;
@@ -400,7 +520,9 @@ public:
 
 private:
     QDBusConnection bus_;
+    const DelaisTrousseau delais_;
     QDBusObjectPath session_;
+    QStringList secrets_;
 };
 
 void enregistrerTypes()
@@ -417,7 +539,7 @@ void enregistrerTypes()
 QAtomicInteger<quint64> instances = 0;
 
 // Le statut d'un appel, et dans le journal détaillé seulement : l'appelant le dit à l'utilisateur, s'il le faut.
-// Le message vient du bus ou du fournisseur : il ne porte jamais le secret.
+// L'erreur a été nettoyée de tout secret par la conversation.
 qint32 noter(qint32 statut, const char *operation, const MotsDePasse::Requete &requete, const QString &erreur)
 {
     if (statut != MotsDePasse::reussi && statut != MotsDePasse::introuvable)
@@ -428,9 +550,10 @@ qint32 noter(qint32 statut, const char *operation, const MotsDePasse::Requete &r
 
 } // namespace
 
-MotsDePasseSecretService::MotsDePasseSecretService(QString adresseBus)
+MotsDePasseSecretService::MotsDePasseSecretService(QString adresseBus, DelaisTrousseau delais)
     : adresseBus_(std::move(adresseBus))
     , nomConnexion_(u"pimlet-trousseau-"_s + QString::number(++instances))
+    , delais_(delais)
 {
     enregistrerTypes();
 }
@@ -462,83 +585,121 @@ T seulStatut(qint32 statut)
         return statut;
 }
 
-// Une conversation sur le bus de cet objet, sur le fil du trousseau ; sans bus, personne ne peut répondre. Son
-// issue est notée, avec la dernière erreur du bus quand elle échoue.
-template <typename T>
-T converser(const QString &adresse, const QString &nom, const char *operation, const MotsDePasse::Requete &requete,
-            const std::function<T(Conversation &)> &travail)
+// Ce qui désigne une conversation : le bus, le nom de sa connexion, ses bornes, l'appel et son élément.
+struct Demande
 {
-    QObject *contexte = contexteTrousseau();
-    // Attendre ici bloquerait le fil qui doit faire le travail.
-    if (QThread::currentThread() == contexte->thread())
-        return seulStatut<T>(
-            noter(MotsDePasse::erreurInterne, operation, requete, u"appel depuis le fil du trousseau"_s));
-    std::promise<T> promesse;
-    std::future<T> futur = promesse.get_future();
+    QString adresse;
+    QString nom;
+    DelaisTrousseau delais;
+    const char *operation;
+    MotsDePasse::Requete requete;
+};
+
+// Une conversation sur le bus de cet objet, sur le fil du trousseau, sans l'attendre ; sans bus, personne ne peut
+// répondre. Son issue est notée, avec la dernière erreur du bus quand elle échoue. Le travail doit vivre jusqu'à la
+// fin du futur, qui porte toujours une issue.
+template <typename T>
+QFuture<T> converserSansAttendre(const Demande &demande, std::function<T(Conversation &)> travail)
+{
+    auto promesse = std::make_shared<QPromise<T>>();
+    promesse->start();
+    QFuture<T> futur = promesse->future();
     QMetaObject::invokeMethod(
-        contexte,
-        [&] {
-            QDBusConnection bus = adresse.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, nom)
-                                                    : QDBusConnection::connectToBus(adresse, nom);
+        contexteTrousseau(),
+        [demande, travail = std::move(travail), promesse] {
+            QDBusConnection bus = demande.adresse.isEmpty()
+                                      ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, demande.nom)
+                                      : QDBusConnection::connectToBus(demande.adresse, demande.nom);
+            T issue;
             if (!bus.isConnected()) {
-                const QString raison = u"bus de session injoignable : "_s + bus.lastError().message();
+                const QString raison =
+                    u"bus de session injoignable : "_s + corvane::Texte::texteServeur(bus.lastError().message(), 160);
                 // Le prochain appel essaiera de nouveau.
-                QDBusConnection::disconnectFromBus(nom);
-                promesse.set_value(seulStatut<T>(noter(MotsDePasse::indisponible, operation, requete, raison)));
-                return;
+                QDBusConnection::disconnectFromBus(demande.nom);
+                issue = seulStatut<T>(noter(MotsDePasse::indisponible, demande.operation, demande.requete, raison));
+            } else {
+                Conversation conversation(bus, demande.delais);
+                issue = travail(conversation);
+                noter(statutDe(issue), demande.operation, demande.requete, conversation.derniereErreur);
             }
-            Conversation conversation(bus);
-            T issue = travail(conversation);
-            noter(statutDe(issue), operation, requete, conversation.derniereErreur);
-            promesse.set_value(std::move(issue));
+            promesse->addResult(std::move(issue));
+            promesse->finish();
         },
         Qt::QueuedConnection);
-    return futur.get();
+    return futur;
+}
+
+// La même, attendue : l'appelant reste bloqué jusqu'à son issue.
+template <typename T>
+T converser(const Demande &demande, std::function<T(Conversation &)> travail)
+{
+    // Attendre ici bloquerait le fil qui doit faire le travail.
+    if (QThread::currentThread() == contexteTrousseau()->thread())
+        return seulStatut<T>(noter(MotsDePasse::erreurInterne, demande.operation, demande.requete,
+                                   u"appel depuis le fil du trousseau"_s));
+    return converserSansAttendre<T>(demande, std::move(travail)).result();
+}
+
+} // namespace
+
+namespace {
+
+MotsDePasse::Lecture lireElement(Conversation &conversation, const MotsDePasse::Requete &requete)
+{
+    const auto trouves = conversation.chercher(requete);
+    if (trouves.echoue())
+        return {trouves.statut, std::nullopt};
+    const auto lu = conversation.secret(trouves.valeur.front());
+    if (lu.echoue())
+        return {lu.statut, std::nullopt};
+    return {MotsDePasse::reussi, lu.valeur};
 }
 
 } // namespace
 
 MotsDePasse::Lecture MotsDePasseSecretService::lire(const Requete &requete)
 {
-    return converser<Lecture>(adresseBus_, nomConnexion_, "lecture", requete, [&](Conversation &conversation) {
-        const auto trouves = conversation.chercher(requete);
-        if (trouves.echoue())
-            return Lecture{trouves.statut, std::nullopt};
-        const auto lu = conversation.secret(trouves.valeur.front());
-        if (lu.echoue())
-            return Lecture{lu.statut, std::nullopt};
-        return Lecture{reussi, lu.valeur};
-    });
+    return converser<Lecture>({adresseBus_, nomConnexion_, delais_, "lecture", requete},
+                              [&](Conversation &conversation) { return lireElement(conversation, requete); });
+}
+
+QFuture<MotsDePasse::Lecture> MotsDePasseSecretService::lireSansAttendre(const Requete &requete)
+{
+    return converserSansAttendre<Lecture>(
+        {adresseBus_, nomConnexion_, delais_, "lecture", requete},
+        [requete](Conversation &conversation) { return lireElement(conversation, requete); });
 }
 
 qint32 MotsDePasseSecretService::mettreAJour(const Requete &requete, const QByteArray &donnees)
 {
-    return converser<qint32>(adresseBus_, nomConnexion_, "mise à jour", requete, [&](Conversation &conversation) {
-        const auto trouves = conversation.chercher(requete);
-        if (trouves.echoue())
-            return trouves.statut;
-        return conversation.remplacerSecret(trouves.valeur.front(), donnees);
-    });
+    return converser<qint32>({adresseBus_, nomConnexion_, delais_, "mise à jour", requete},
+                             [&](Conversation &conversation) {
+                                 const auto trouves = conversation.chercher(requete);
+                                 if (trouves.echoue())
+                                     return trouves.statut;
+                                 return conversation.remplacerSecret(trouves.valeur.front(), donnees);
+                             });
 }
 
 qint32 MotsDePasseSecretService::ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle)
 {
-    return converser<qint32>(adresseBus_, nomConnexion_, "écriture", requete,
+    return converser<qint32>({adresseBus_, nomConnexion_, delais_, "écriture", requete},
                              [&](Conversation &conversation) { return conversation.creer(requete, donnees, libelle); });
 }
 
 qint32 MotsDePasseSecretService::supprimer(const Requete &requete)
 {
-    return converser<qint32>(adresseBus_, nomConnexion_, "suppression", requete, [&](Conversation &conversation) {
-        const auto trouves = conversation.chercher(requete);
-        if (trouves.echoue())
-            return trouves.statut;
-        for (const QDBusObjectPath &element : trouves.valeur) {
-            if (const qint32 statut = conversation.effacer(element); statut != reussi)
-                return statut;
-        }
-        return reussi;
-    });
+    return converser<qint32>({adresseBus_, nomConnexion_, delais_, "suppression", requete},
+                             [&](Conversation &conversation) {
+                                 const auto trouves = conversation.chercher(requete);
+                                 if (trouves.echoue())
+                                     return trouves.statut;
+                                 for (const QDBusObjectPath &element : trouves.valeur) {
+                                     if (const qint32 statut = conversation.effacer(element); statut != reussi)
+                                         return statut;
+                                 }
+                                 return reussi;
+                             });
 }
 
 } // namespace plateforme

@@ -15,6 +15,46 @@ MotsDePasse::Lecture MotsDePasseMemoire::lire(const Requete &requete)
     return {reussi, trouve->second.donnees};
 }
 
+QFuture<MotsDePasse::Lecture> MotsDePasseMemoire::lireSansAttendre(const Requete &requete)
+{
+    {
+        const QMutexLocker verrou(&verrou_);
+        if (retenir_) {
+            auto promesse = std::make_shared<QPromise<Lecture>>();
+            promesse->start();
+            retenues_.emplace_back(requete, promesse);
+            return promesse->future();
+        }
+    }
+    return MotsDePasse::lireSansAttendre(requete);
+}
+
+void MotsDePasseMemoire::retenirLectures()
+{
+    const QMutexLocker verrou(&verrou_);
+    retenir_ = true;
+}
+
+void MotsDePasseMemoire::repondre()
+{
+    decltype(retenues_) retenues;
+    {
+        const QMutexLocker verrou(&verrou_);
+        retenir_ = false;
+        retenues.swap(retenues_);
+    }
+    for (auto &[requete, promesse] : retenues) {
+        promesse->addResult(lire(requete));
+        promesse->finish();
+    }
+}
+
+std::size_t MotsDePasseMemoire::lecturesRetenues() const
+{
+    const QMutexLocker verrou(&verrou_);
+    return retenues_.size();
+}
+
 qint32 MotsDePasseMemoire::mettreAJour(const Requete &requete, const QByteArray &donnees)
 {
     const QMutexLocker verrou(&verrou_);

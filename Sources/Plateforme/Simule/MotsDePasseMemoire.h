@@ -3,9 +3,12 @@
 #include "Plateforme/MotsDePasse.h"
 
 #include <QMutex>
+#include <QPromise>
 
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace plateforme {
 
@@ -22,6 +25,7 @@ public:
     };
 
     [[nodiscard]] Lecture lire(const Requete &requete) override;
+    [[nodiscard]] QFuture<Lecture> lireSansAttendre(const Requete &requete) override;
     [[nodiscard]] qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
     [[nodiscard]] qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
     [[nodiscard]] qint32 supprimer(const Requete &requete) override;
@@ -44,6 +48,12 @@ public:
     void imposer(const Echecs &echecs);
     // Le même statut pour tous les appels, comme un trousseau qui ne répond pas.
     void echouerPartout(qint32 statut);
+    // Retenues, les lectures sans attente ne finissent qu'à `repondre`, comme derrière une invite de déverrouillage.
+    void retenirLectures();
+    // Les lectures retenues, faites maintenant et rendues dans l'ordre de leurs demandes ; les suivantes ne
+    // sont plus retenues.
+    void repondre();
+    std::size_t lecturesRetenues() const;
 
 private:
     using Cle = std::pair<QString, QString>;
@@ -52,6 +62,8 @@ private:
     mutable QMutex verrou_;
     std::map<Cle, Element> elements_;
     Echecs echecs_;
+    bool retenir_ = false;
+    std::vector<std::pair<Requete, std::shared_ptr<QPromise<Lecture>>>> retenues_;
 };
 
 } // namespace plateforme

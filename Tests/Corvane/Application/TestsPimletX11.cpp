@@ -5,6 +5,7 @@
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
 #include "commun/Patience.h"
+#include "commun/SecretServiceFactice.h"
 #include "commun/ServeurX.h"
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
@@ -776,6 +777,51 @@ TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
 
     EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
+// Le trousseau verrouillé d'une session ouverte sans mot de passe : son invite de déverrouillage attend
+// l'utilisateur. Le programme démarre sans l'attendre, et un second lancement lui passe son lien au lieu d'être
+// refusé ; la session se lit quand l'invite a sa réponse.
+TEST_F(PimletX11, UnTrousseauQuiAttendSonInviteNeRetientNiLeDemarrageNiUnSecondLancement)
+{
+    BusPrive bus;
+    ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
+    secretServiceFactice::SurLeBus surLeBus(bus);
+    ASSERT_TRUE(surLeBus.inscrit());
+    auto &fournisseur = surLeBus.fournisseur;
+    fournisseur.deposer(
+        u"session"_s,
+        {u"Pimlet : session du compte"_s,
+         {{u"server"_s, u"fr.pimlet.Pimlet"_s}, {u"user"_s, u"session-pimlet"_s}, {u"type"_s, u"plaintext"_s}},
+         "pml_session",
+         u"text/plain"_s});
+    fournisseur.verrouiller(false);
+    fournisseur.retenirInvites();
+    const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    QFile defauts(dossier + u"/defauts.json"_s);
+    ASSERT_TRUE(defauts.open(QIODevice::WriteOnly));
+    defauts.write(QJsonDocument(dejaCommence()).toJson());
+    defauts.close();
+    auto environnement = environnementPimlet();
+    environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.adresse());
+    pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
+
+    ASSERT_TRUE(borne::attendreQue([&] { return fournisseur.invitesMontrees() == 1; })) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    QProcess second;
+    second.setProcessEnvironment(environnement);
+    second.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'k')});
+    ASSERT_TRUE(second.waitForFinished(borne::patienceMs));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    // L'invite attend toujours : rien de tout cela ne l'a attendue.
+    EXPECT_TRUE(fournisseur.verrouillee());
+
+    fournisseur.repondreAuxInvites(false);
+    EXPECT_TRUE(borne::attendreQue([&] { return !fournisseur.verrouillee(); }));
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 

@@ -47,7 +47,8 @@ struct MachineEssai
         QCoreApplication::processEvents();
         compte = std::make_unique<corvane::Compte>(
             *raccourcis, corvane::ClientCompte(*corvane::Adresse::analyser(serveur.toString()), transport), service,
-            appareil, corvane::Compte::Services{temps, temps, trousseau, catalogue, machine});
+            appareil,
+            corvane::Compte::Services{temps, temps, autreTrousseau ? *autreTrousseau : trousseau, catalogue, machine});
     }
 
     QString fichier(QStringView nom) const { return QDir(dossier).filePath(nom.toString()); }
@@ -63,6 +64,8 @@ struct MachineEssai
     QTemporaryDir racine;
     QString dossier;
     plateforme::MotsDePasseMemoire trousseau;
+    // Le trousseau du compte, quand ce n'est pas celui en mémoire (un vrai, sur un bus à l'essai).
+    plateforme::MotsDePasse *autreTrousseau = nullptr;
     plateforme::CatalogueApplicationsSimule catalogue;
     plateforme::IdentiteMachineSimulee machine;
     plateforme::SessionSimulee session;

@@ -5,8 +5,12 @@
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "MachineEssai.h"
+#include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Simule/TransportSimule.h"
 #include "ServeurCompte.h"
+#include "commun/BusPrive.h"
+#include "commun/Patience.h"
+#include "commun/SecretServiceFactice.h"
 #include "commun/TubeNomme.h"
 
 #include <gtest/gtest.h>
@@ -675,6 +679,86 @@ TEST(Compte, ReprendreAuDemarrage)
             EXPECT_EQ(banc.passes(), passes + 1);
         }
     }
+}
+
+// Un trousseau qui tarde à répondre (une invite de déverrouillage) : le compte attend sa réponse, occupé, et les
+// liens reçus entre-temps l'attendent aussi, puis sont suivis dans l'ordre, après la reprise.
+TEST(Compte, LesLiensRecusPendantLaLectureDuTrousseauAttendentSaReponse)
+{
+    const QString texteAilleurs = u"Ce lien vient d'une demande faite ailleurs. Tapez plutôt le code reçu par mail."_s;
+    const struct
+    {
+        const char *nom;
+        bool jeton;
+        Etape etape;
+        std::optional<QString> message;
+    } cas[] = {
+        // Reprise : connecté, le lien est laissé.
+        {"session gardée", true, Etape::connecte(lea), std::nullopt},
+        // Rien à reprendre : le lien d'une demande récente faite ailleurs demande le code.
+        {"sans session", false, Etape::codeEnvoye(lea), texteAilleurs},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Banc banc;
+        banc.connecter();
+        if (!c.jeton)
+            static_cast<void>(banc.machine.trousseau.supprimer({MachineEssai::service, u"session-pimlet"_s}));
+        ecrireDemande(banc.machine, lea, secondes2001(banc.temps.maintenant()));
+        banc.machine.demarrer();
+        banc.machine.trousseau.retenirLectures();
+        const qsizetype requetes = banc.transport.requetes().size();
+
+        banc.compte().reprendre();
+        banc.compte().recevoirLien(banc.lien());
+        banc.temps.avancer(10s);
+        EXPECT_TRUE(banc.compte().occupe());
+        EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+        EXPECT_EQ(banc.compte().message(), std::nullopt);
+        EXPECT_EQ(banc.transport.requetes().size(), requetes);
+        EXPECT_EQ(banc.machine.trousseau.lecturesRetenues(), 1u);
+
+        banc.machine.trousseau.repondre();
+        ASSERT_TRUE(borne::attendreQue([&] { return !banc.compte().occupe(); }));
+        EXPECT_EQ(banc.compte().etape(), c.etape);
+        EXPECT_EQ(banc.compte().message(), c.message);
+        banc.temps.avancer(1s);
+    }
+}
+
+// Sur un vrai trousseau dont l'invite de déverrouillage attend l'utilisateur, la reprise rend la main aussitôt ; la
+// session est reprise à sa réponse.
+TEST(Compte, LaRepriseNAttendPasLInviteDuTrousseau)
+{
+    BusPrive bus;
+    ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
+    secretServiceFactice::SurLeBus surLeBus(bus);
+    ASSERT_TRUE(surLeBus.inscrit());
+    plateforme::MotsDePasseSecretService trousseau(bus.adresse());
+    Banc banc;
+    banc.connecter();
+    surLeBus.fournisseur.deposer(
+        u"session"_s,
+        {u"Pimlet : session du compte"_s,
+         {{u"server"_s, MachineEssai::service}, {u"user"_s, u"session-pimlet"_s}, {u"type"_s, u"plaintext"_s}},
+         banc.machine.jeton()->toUtf8(),
+         u"text/plain"_s});
+    surLeBus.fournisseur.verrouiller(false);
+    surLeBus.fournisseur.retenirInvites();
+    banc.machine.autreTrousseau = &trousseau;
+    banc.machine.demarrer();
+
+    banc.compte().reprendre();
+    EXPECT_TRUE(banc.compte().occupe());
+    EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+    ASSERT_TRUE(borne::attendreQue([&] { return surLeBus.fournisseur.invitesMontrees() == 1; }));
+    EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+
+    surLeBus.fournisseur.repondreAuxInvites(false);
+    ASSERT_TRUE(borne::attendreQue([&] { return !banc.compte().occupe(); }));
+    EXPECT_EQ(banc.compte().etape(), Etape::connecte(lea));
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().appareils().size(), 1);
 }
 
 TEST(Compte, LaMinuterieDemandeSaPremierePasseApresSoixanteSecondes)
