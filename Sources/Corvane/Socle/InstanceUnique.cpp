@@ -177,7 +177,14 @@ InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments, con
     if (!dossierPrive(dossier_, true)) {
         qCWarning(Journal::general(), "dossier de la prise peu sûr, pas d'instance unique : %s",
                   qUtf8Printable(dossier_));
-        return verrouillerDonnees(dossierDonnees) ? Issue::seule : Issue::injoignable;
+        switch (verrouillerDonnees(dossierDonnees)) {
+        case Verrou::pris:
+            return Issue::seule;
+        case Verrou::tenu:
+            return Issue::injoignable;
+        case Verrou::impossible:
+            return Issue::sansVerrou;
+        }
     }
     // Deux lancements simultanés ne prennent pas la prise chacun de leur côté.
     QLockFile verrou(dossier_ + u"/pimlet.verrou"_s);
@@ -193,28 +200,41 @@ InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments, con
         break;
     }
     // Personne à la prise, mais un programme qui tourne encore sur les données : on ne la lui prend pas.
-    if (!verrouillerDonnees(dossierDonnees))
+    switch (verrouillerDonnees(dossierDonnees)) {
+    case Verrou::pris:
+        break;
+    case Verrou::tenu:
         return Issue::injoignable;
+    case Verrou::impossible:
+        return Issue::sansVerrou;
+    }
     return ecouter() ? Issue::principale : Issue::seule;
 }
 
-bool InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
+InstanceUnique::Verrou InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
 {
     if (dossierDonnees.isEmpty() || verrou_ >= 0)
-        return true;
-    // Un dossier ou un verrou qu'on ne peut pas créer ne retient pas le démarrage : seul un verrou tenu par un
-    // autre programme le fait.
+        return Verrou::pris;
+    // Un verrou qui ne se prend pas ne laisse pas démarrer : deux programmes écriraient les mêmes données.
     try {
         Fichiers::creerDossiers(dossierDonnees);
     } catch (const ErreurFichier &erreur) {
-        qCWarning(Journal::general(), "dossier des données non créé, pas de verrou : %s", erreur.what());
-        return true;
+        qCInfo(Journal::general(), "dossier des données non créé : %s", erreur.what());
+        return Verrou::impossible;
     }
     const QByteArray chemin = QFile::encodeName(cheminVerrou(dossierDonnees));
+    // Ni lien suivi, ni tube qui bloquerait l'ouverture.
     const int fichier = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fichier < 0) {
-        qCWarning(Journal::general(), "verrou des données non ouvert : %s", std::strerror(errno));
-        return true;
+        qCInfo(Journal::general(), "verrou des données non ouvert : %s", std::strerror(errno));
+        return Verrou::impossible;
+    }
+    struct stat infos
+    {};
+    if (::fstat(fichier, &infos) != 0 || !S_ISREG(infos.st_mode) || infos.st_uid != getuid()) {
+        qCInfo(Journal::general(), "verrou des données sur un fichier qui n'est pas un fichier ordinaire à nous");
+        ::close(fichier);
+        return Verrou::impossible;
     }
     // Le noyau le rend à la mort du programme, quelle qu'elle soit.
     if (::flock(fichier, LOCK_EX | LOCK_NB) != 0) {
@@ -222,13 +242,13 @@ bool InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
         ::close(fichier);
         if (erreur == EWOULDBLOCK) {
             qCWarning(Journal::general(), "les données sont tenues par un autre programme qui ne répond pas");
-            return false;
+            return Verrou::tenu;
         }
-        qCWarning(Journal::general(), "verrou des données non pris : %s", std::strerror(erreur));
-        return true;
+        qCInfo(Journal::general(), "verrou des données non pris : %s", std::strerror(erreur));
+        return Verrou::impossible;
     }
     verrou_ = fichier;
-    return true;
+    return Verrou::pris;
 }
 
 InstanceUnique::Envoi InstanceUnique::transmettre(const QStringList &liens) const

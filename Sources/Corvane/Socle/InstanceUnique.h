@@ -24,7 +24,8 @@ namespace corvane {
 // prise 0600 qui lui appartiennent, et l'identité de l'autre bout vérifiée des deux côtés (SO_PEERCRED).
 // La prise tient sous un flot de connexions : au plus `connexionsMax` ouvertes, les plus anciennes coupées
 // d'abord, et un échec d'accueil (plus de descripteur libre…) ne la ferme jamais. Quoi qu'il arrive à la prise,
-// le programme qui tourne garde un verrou sur son dossier de données tant qu'il vit : un second n'y démarre pas.
+// le programme qui tourne garde un verrou sur son dossier de données tant qu'il vit : un second n'y démarre pas,
+// ni aucun quand le verrou ne se prend pas.
 // Fil principal.
 class InstanceUnique final : public QObject
 {
@@ -42,6 +43,9 @@ public:
         injoignable,
         // Pas de dossier sûr pour la prise : nous tournons sans elle.
         seule,
+        // Le verrou des données ne se prend pas sur un fichier ordinaire à nous (un dossier, un lien à sa place…) :
+        // ce lancement échoue sans rien écrire.
+        sansVerrou,
     };
 
     // Le message : sa longueur sur 4 octets (gros-boutiste), puis les liens en UTF-8, un par ligne.
@@ -70,7 +74,8 @@ public:
 
     // Devient le programme qui écoute, ou passe les liens des arguments à celui qui tourne. Une prise laissée
     // par un programme mort est remplacée. Avec `dossierDonnees` (créé au besoin), le programme qui écoute ou
-    // tourne seul le verrouille pour la vie de cet objet ; tenu par un autre, ce lancement est injoignable.
+    // tourne seul le verrouille pour la vie de cet objet ; tenu par un autre, ce lancement est injoignable, et un
+    // verrou qui ne se prend pas l'arrête aussi.
     Issue demarrer(const QStringList &arguments, const QString &dossierDonnees = {});
     // Les connexions d'autres lancements ouvertes en ce moment.
     qsizetype connexionsOuvertes() const { return connexions_.size(); }
@@ -109,8 +114,14 @@ private:
         sansReponse,
     };
     Envoi transmettre(const QStringList &liens) const;
-    // Faux quand un autre programme tient les données.
-    bool verrouillerDonnees(const QString &dossierDonnees);
+    enum class Verrou
+    {
+        pris,
+        // Par un autre programme.
+        tenu,
+        impossible,
+    };
+    Verrou verrouillerDonnees(const QString &dossierDonnees);
     bool ecouter();
     void fermerEcoute();
     void accepter();

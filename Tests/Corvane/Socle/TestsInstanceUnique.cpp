@@ -314,6 +314,54 @@ TEST_F(InstanceUniqueTest, UnSecondProgrammeNeDemarrePasSurDesDonneesTenues)
     EXPECT_EQ(suivante.demarrer({u"pimlet"_s}, autres), Issue::principale);
 }
 
+// Un verrou qui ne se prend pas sur un fichier ordinaire à nous arrête le lancement, sans prise ouverte, sans rien
+// écrire à travers un lien, que la prise soit sûre ou non.
+TEST_F(InstanceUniqueTest, UnVerrouQuiNeSePrendPasArreteLeLancement)
+{
+    const QString donnees = racine.filePath(u"donnees"_s);
+    const QString verrou = InstanceUnique::cheminVerrou(donnees);
+    const QString cible = racine.filePath(u"cible"_s);
+    const auto fichierCible = [&] {
+        QFile fichier(cible);
+        return fichier.open(QIODevice::WriteOnly) && fichier.write("à garder") == qint64(qstrlen("à garder"));
+    };
+    struct Cas
+    {
+        const char *nom;
+        std::function<bool()> poser;
+    };
+    const Cas cas[] = {
+        {"un dossier", [&] { return QDir().mkpath(verrou); }},
+        {"un lien vers un fichier", [&] { return fichierCible() && QFile::link(cible, verrou); }},
+        {"un lien qui ne mène nulle part", [&] { return QFile::link(cible, verrou); }},
+        {"un tube nommé", [&] { return ::mkfifo(QFile::encodeName(verrou).constData(), 0600) == 0; }},
+    };
+    for (const Cas &un : cas) {
+        SCOPED_TRACE(un.nom);
+        ASSERT_TRUE(QDir(donnees).removeRecursively());
+        QFile::remove(cible);
+        ASSERT_TRUE(QDir().mkpath(donnees));
+        ASSERT_TRUE(un.poser());
+        const bool cibleAvant = QFileInfo::exists(cible);
+        for (const bool priseSure : {true, false}) {
+            const QString prise = racine.filePath(priseSure ? u"sure"_s : u"ouverte"_s);
+            ASSERT_TRUE(QDir().mkpath(prise));
+            ASSERT_EQ(::chmod(QFile::encodeName(prise).constData(), priseSure ? 0700 : 0755), 0);
+            InstanceUnique instance(prise, temps);
+            EXPECT_EQ(instance.demarrer({u"pimlet"_s}, donnees), Issue::sansVerrou);
+            EXPECT_FALSE(QFileInfo::exists(instance.chemin()));
+        }
+        EXPECT_EQ(QDir(donnees).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{u"pimlet.instance"_s});
+        EXPECT_EQ(QFileInfo::exists(cible), cibleAvant);
+        if (cibleAvant) {
+            QFile fichier(cible);
+            ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(fichier.readAll(), QByteArray("à garder"));
+        }
+    }
+}
+
 TEST_F(InstanceUniqueTest, UnProgrammeQuiRaccrocheSansRepondreFaitEchouerLeLancement)
 {
     ASSERT_TRUE(InstanceUnique::dossierPrive(dossier, true));
