@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +72,51 @@ public:
         return true;
     }
 
+    // L'enfant ouvre des connexions aussi vite qu'il le peut jusqu'à ce qu'on le lâche, sans rien y dire ; il en
+    // tient au plus `tenues` (au plus 1 024), les plus anciennes refermées. Il est prêt quand il en a ouvert autant.
+    bool inonder(const QByteArray &chemin, int tenues)
+    {
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        constexpr int tenuesMax = 1024;
+        if (!tubes_ || enfant_ >= 0 || tenues < 1 || tenues > tenuesMax ||
+            static_cast<std::size_t>(chemin.size()) >= sizeof adresse.sun_path)
+            return false;
+        std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+        enfant_ = ::fork();
+        if (enfant_ < 0)
+            return false;
+        if (enfant_ == 0) {
+            ::close(pret_[0]);
+            ::close(fin_[1]);
+            int anneau[tenuesMax];
+            std::fill(anneau, anneau + tenues, -1);
+            // Une connexion qui attend sa place ne retient pas la fin plus de 100 ms.
+            const timeval attente{0, 100'000};
+            for (long ouvertes = 0;; ++ouvertes) {
+                if (ouvertes == tenues) {
+                    char octet = 1;
+                    if (::write(pret_[1], &octet, 1) != 1)
+                        ::_exit(4);
+                }
+                pollfd guet{fin_[0], POLLIN, 0};
+                if (::poll(&guet, 1, 0) != 0)
+                    ::_exit(0);
+                int &place = anneau[ouvertes % tenues];
+                if (place >= 0)
+                    ::close(place);
+                place = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (place < 0 || ::setsockopt(place, SOL_SOCKET, SO_SNDTIMEO, &attente, sizeof attente) != 0)
+                    ::_exit(3);
+                // Refusée ou en attente trop longue : la suivante.
+                ::connect(place, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse);
+            }
+        }
+        fermer(pret_[1]);
+        fermer(fin_[0]);
+        return true;
+    }
+
     // Toutes les connexions sont ouvertes, au bout de `attenteMs` au plus.
     bool pret(int attenteMs = 0) const
     {
@@ -79,7 +126,8 @@ public:
 
     // Lâche le flot : l'enfant ferme ses connexions et finit. Sa fin est attendue en servant `servir` (une prise
     // de ce processus-ci peut avoir encore à l'accueillir), puis, passé la patience, il est tué. Rend son statut
-    // de fin (code 2 : limite, 3 : connexion, 4 : écriture), rien s'il a été tué ou jamais lancé.
+    // de fin (code 2 : limite, 3 : connexion, ou prise pour l'inondation, 4 : écriture), rien s'il a été tué ou
+    // jamais lancé.
     std::optional<int> lacher(const std::function<void()> &servir = [] { QCoreApplication::processEvents(); })
     {
         for (int *bout : {&fin_[1], &pret_[0], &fin_[0], &pret_[1]})

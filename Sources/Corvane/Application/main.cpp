@@ -233,7 +233,8 @@ int main(int argc, char **argv)
     plateforme::PlanificateurQt planificateurInstance;
     InstanceUnique instance(InstanceUnique::dossierParDefaut(), planificateurInstance);
     if (!essai) {
-        switch (instance.demarrer(arguments, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))) {
+        const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        switch (instance.demarrer(arguments, donnees)) {
         case InstanceUnique::Issue::transmise:
             return liensInvalides.isEmpty() ? 0 : 1;
         case InstanceUnique::Issue::injoignable:
@@ -241,6 +242,14 @@ int main(int argc, char **argv)
                          LigneCommande::ligneErreur(Localisation::texte(u"le programme déjà lancé ne répond pas"))
                              .toUtf8()
                              .constData());
+            return 1;
+        case InstanceUnique::Issue::sansVerrou:
+            std::fprintf(
+                stderr, "%s\n",
+                LigneCommande::ligneErreur(Localisation::texte(u"le verrou des données ne peut pas être pris : %1")
+                                               .arg(InstanceUnique::cheminVerrou(donnees)))
+                    .toUtf8()
+                    .constData());
             return 1;
         case InstanceUnique::Issue::principale:
         case InstanceUnique::Issue::seule:

@@ -60,10 +60,12 @@ QString SourcePagesWeb::dossier(Navigateur navigateur) const
 
 SourcePagesWeb::Lecture SourcePagesWeb::lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers)
 {
-    return [&dossiers](const QSet<SourcePages> &sources, const QDateTime &maintenant) {
+    // Gardée d'une lecture à l'autre : un historique qui n'a pas changé n'est pas recopié à chaque fois.
+    auto memoire = std::make_shared<LecteurNavigateurs::MemoireHistoriques>();
+    return [&dossiers, memoire](const QSet<SourcePages> &sources, const QDateTime &maintenant) {
         return LecteurNavigateurs::lire(
             sources, dossiers.dossier(Navigateur::chrome), dossiers.dossier(Navigateur::safari),
-            [&maintenant](const ElementPage &page) { return Classement::frecence(page, maintenant); });
+            [&maintenant](const ElementPage &page) { return Classement::frecence(page, maintenant); }, memoire.get());
     };
 }
 

@@ -40,8 +40,8 @@ public:
     SourcePagesWeb(const Preferences &preferences, const plateforme::Horloge &horloge, Lecture lecture,
                    const plateforme::DossiersNavigateurs *dossiers = nullptr, QObject *parent = nullptr);
 
-    // Les navigateurs dans les dossiers que le système leur donne. Les dossiers doivent vivre aussi
-    // longtemps que le programme.
+    // Les navigateurs dans les dossiers que le système leur donne ; la lecture garde ce que chaque historique a
+    // donné, et ne recopie que ceux qui ont changé. Les dossiers doivent vivre aussi longtemps que le programme.
     static Lecture lectureDesNavigateurs(const plateforme::DossiersNavigateurs &dossiers);
 
     // Les préférences où se lisent les sources allumées (la page des réglages y écrit les siennes).

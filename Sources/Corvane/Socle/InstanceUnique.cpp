@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
-#include <QSharedPointer>
+#include <QMetaObject>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -70,8 +70,8 @@ InstanceUnique::InstanceUnique(QString dossier, plateforme::Planificateur &plani
 InstanceUnique::~InstanceUnique()
 {
     planificateur_.annuler(pause_);
-    const QList<QLocalSocket *> prises = std::exchange(connexions_, {});
-    qDeleteAll(prises);
+    while (!connexions_.empty())
+        fermer(connexions_.front().get());
     fermerEcoute();
     if (verrou_ >= 0)
         ::close(verrou_);
@@ -177,7 +177,14 @@ InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments, con
     if (!dossierPrive(dossier_, true)) {
         qCWarning(Journal::general(), "dossier de la prise peu sûr, pas d'instance unique : %s",
                   qUtf8Printable(dossier_));
-        return verrouillerDonnees(dossierDonnees) ? Issue::seule : Issue::injoignable;
+        switch (verrouillerDonnees(dossierDonnees)) {
+        case Verrou::pris:
+            return Issue::seule;
+        case Verrou::tenu:
+            return Issue::injoignable;
+        case Verrou::impossible:
+            return Issue::sansVerrou;
+        }
     }
     // Deux lancements simultanés ne prennent pas la prise chacun de leur côté.
     QLockFile verrou(dossier_ + u"/pimlet.verrou"_s);
@@ -193,28 +200,41 @@ InstanceUnique::Issue InstanceUnique::demarrer(const QStringList &arguments, con
         break;
     }
     // Personne à la prise, mais un programme qui tourne encore sur les données : on ne la lui prend pas.
-    if (!verrouillerDonnees(dossierDonnees))
+    switch (verrouillerDonnees(dossierDonnees)) {
+    case Verrou::pris:
+        break;
+    case Verrou::tenu:
         return Issue::injoignable;
+    case Verrou::impossible:
+        return Issue::sansVerrou;
+    }
     return ecouter() ? Issue::principale : Issue::seule;
 }
 
-bool InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
+InstanceUnique::Verrou InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
 {
     if (dossierDonnees.isEmpty() || verrou_ >= 0)
-        return true;
-    // Un dossier ou un verrou qu'on ne peut pas créer ne retient pas le démarrage : seul un verrou tenu par un
-    // autre programme le fait.
+        return Verrou::pris;
+    // Un verrou qui ne se prend pas ne laisse pas démarrer : deux programmes écriraient les mêmes données.
     try {
         Fichiers::creerDossiers(dossierDonnees);
     } catch (const ErreurFichier &erreur) {
-        qCWarning(Journal::general(), "dossier des données non créé, pas de verrou : %s", erreur.what());
-        return true;
+        qCInfo(Journal::general(), "dossier des données non créé : %s", erreur.what());
+        return Verrou::impossible;
     }
     const QByteArray chemin = QFile::encodeName(cheminVerrou(dossierDonnees));
+    // Ni lien suivi, ni tube qui bloquerait l'ouverture.
     const int fichier = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fichier < 0) {
-        qCWarning(Journal::general(), "verrou des données non ouvert : %s", std::strerror(errno));
-        return true;
+        qCInfo(Journal::general(), "verrou des données non ouvert : %s", std::strerror(errno));
+        return Verrou::impossible;
+    }
+    struct stat infos
+    {};
+    if (::fstat(fichier, &infos) != 0 || !S_ISREG(infos.st_mode) || infos.st_uid != getuid()) {
+        qCInfo(Journal::general(), "verrou des données sur un fichier qui n'est pas un fichier ordinaire à nous");
+        ::close(fichier);
+        return Verrou::impossible;
     }
     // Le noyau le rend à la mort du programme, quelle qu'elle soit.
     if (::flock(fichier, LOCK_EX | LOCK_NB) != 0) {
@@ -222,13 +242,13 @@ bool InstanceUnique::verrouillerDonnees(const QString &dossierDonnees)
         ::close(fichier);
         if (erreur == EWOULDBLOCK) {
             qCWarning(Journal::general(), "les données sont tenues par un autre programme qui ne répond pas");
-            return false;
+            return Verrou::tenu;
         }
-        qCWarning(Journal::general(), "verrou des données non pris : %s", std::strerror(erreur));
-        return true;
+        qCInfo(Journal::general(), "verrou des données non pris : %s", std::strerror(erreur));
+        return Verrou::impossible;
     }
     verrou_ = fichier;
-    return true;
+    return Verrou::pris;
 }
 
 InstanceUnique::Envoi InstanceUnique::transmettre(const QStringList &liens) const
@@ -296,10 +316,20 @@ void InstanceUnique::fermerEcoute()
     ::unlink(QFile::encodeName(chemin_).constData());
 }
 
-// Qt fermerait sa prise d'écoute au premier accueil raté : nous gardons la nôtre, quoi qu'il arrive.
+// Une connexion d'un autre lancement et ce qu'il a dit jusque-là.
+struct InstanceUnique::Connexion
+{
+    int descripteur = -1;
+    std::unique_ptr<QSocketNotifier> avis;
+    QByteArray recu;
+    plateforme::Planificateur::IdMinuterie minuterie = 0;
+};
+
+// Qt fermerait sa prise d'écoute au premier accueil raté : nous gardons la nôtre, quoi qu'il arrive. Un flot ne
+// retient pas la boucle : au-delà d'un tour d'accueils, la suite attend le tour suivant.
 void InstanceUnique::accepter()
 {
-    for (;;) {
+    for (int accueils = 0; accueils < accueilsParTour; ++accueils) {
         const int entrant = ::accept4(ecoute_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (entrant >= 0) {
             accueillir(entrant);
@@ -316,9 +346,9 @@ void InstanceUnique::accepter()
                       "connexion d'un autre lancement non accueillie, la prise écoute toujours : %s",
                       std::strerror(erreur));
         }
-        // Plus de descripteur libre : la plus ancienne connexion laisse sa place.
-        if ((erreur == EMFILE || erreur == ENFILE) && !connexions_.isEmpty()) {
-            couper(connexions_.constFirst());
+        // Plus de descripteur libre : une connexion laisse sa place.
+        if ((erreur == EMFILE || erreur == ENFILE) && !connexions_.empty()) {
+            libererUnePlace();
             continue;
         }
         // Rien à couper : l'écoute reprend un peu plus tard, sans tourner à vide sur la connexion en attente.
@@ -332,14 +362,6 @@ void InstanceUnique::accepter()
     }
 }
 
-void InstanceUnique::couper(QLocalSocket *prise)
-{
-    if (!connexions_.removeOne(prise))
-        return;
-    prise->abort();
-    prise->deleteLater();
-}
-
 void InstanceUnique::accueillir(int descripteur)
 {
     if (!estDeNous(descripteur)) {
@@ -347,52 +369,101 @@ void InstanceUnique::accueillir(int descripteur)
         ::close(descripteur);
         return;
     }
-    auto *entrant = new QLocalSocket(this);
-    if (!entrant->setSocketDescriptor(descripteur)) {
-        ::close(descripteur);
-        delete entrant;
+    auto nouvelle = std::make_unique<Connexion>();
+    Connexion *connexion = nouvelle.get();
+    connexion->descripteur = descripteur;
+    connexion->avis = std::make_unique<QSocketNotifier>(descripteur, QSocketNotifier::Read);
+    connect(connexion->avis.get(), &QSocketNotifier::activated, this, [this, connexion] { lire(connexion); });
+    connexion->minuterie = planificateur_.apres(delaiLecture, [this, connexion] {
+        connexion->minuterie = 0;
+        fermer(connexion);
+    });
+    connexions_.push_back(std::move(nouvelle));
+    // Ce qui est déjà arrivé se lit tout de suite : un lancement a souvent écrit avant d'être accueilli.
+    if (!lire(connexion))
         return;
-    }
-    // Un flot de connexions ne garde ouvertes que les plus récentes.
-    if (connexions_.size() >= connexionsMax)
-        couper(connexions_.constFirst());
-    connexions_.append(entrant);
-    QPointer<QLocalSocket> prise(entrant);
-    auto recu = QSharedPointer<QByteArray>::create();
-    const auto minuterie = planificateur_.apres(delaiLecture, [this, prise] {
-        if (prise)
-            couper(prise);
-    });
-    connect(entrant, &QLocalSocket::disconnected, this, [this, prise] {
-        if (prise && connexions_.removeOne(prise.data()))
-            prise->deleteLater();
-    });
-    connect(entrant, &QObject::destroyed, this, [this, entrant, minuterie] {
-        connexions_.removeOne(entrant);
-        planificateur_.annuler(minuterie);
-    });
-    const auto lire = [this, prise, recu] {
-        if (!prise)
-            return;
-        *recu += prise->read(4 + tailleMax + 1 - recu->size());
-        const LectureMessage lu = lireMessage(*recu);
-        if (lu.etat == LectureMessage::Etat::incomplet)
-            return;
-        if (lu.etat == LectureMessage::Etat::refuse) {
-            qCWarning(Journal::general(), "message d'un autre lancement refusé : %s", lu.raison);
-            couper(prise);
-            return;
+    // Un flot de connexions n'en garde ouvertes qu'un nombre borné.
+    while (static_cast<qsizetype>(connexions_.size()) > connexionsMax)
+        libererUnePlace();
+}
+
+// Avant de couper, ce qui attend sur chaque connexion se lit : un lancement dont le message est arrivé est servi
+// et libère sa place. Sinon, la plus ancienne qui n'a encore rien dit est coupée, et une qui a commencé à parler ne
+// l'est qu'à défaut.
+void InstanceUnique::libererUnePlace()
+{
+    const std::size_t avant = connexions_.size();
+    std::vector<Connexion *> ouvertes;
+    for (const auto &connexion : connexions_)
+        ouvertes.push_back(connexion.get());
+    for (Connexion *connexion : ouvertes)
+        lire(connexion);
+    if (connexions_.size() < avant || connexions_.empty())
+        return;
+    const auto muette = std::find_if(connexions_.cbegin(), connexions_.cend(),
+                                     [](const auto &connexion) { return connexion->recu.isEmpty(); });
+    fermer(muette != connexions_.cend() ? muette->get() : connexions_.front().get());
+}
+
+bool InstanceUnique::lire(Connexion *connexion)
+{
+    bool fin = false;
+    // Un octet de plus que le plus long message : assez pour le refuser.
+    const qsizetype plafond = 4 + tailleMax + 1;
+    while (connexion->recu.size() < plafond) {
+        char tampon[16 * 1024];
+        const auto voulus =
+            static_cast<std::size_t>(std::min<qsizetype>(sizeof tampon, plafond - connexion->recu.size()));
+        const ssize_t lus = ::recv(connexion->descripteur, tampon, voulus, MSG_DONTWAIT);
+        if (lus > 0) {
+            connexion->recu.append(tampon, lus);
+            continue;
         }
-        prise->write(&accuse, 1);
-        prise->flush();
-        prise->disconnectFromServer();
-        qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(lu.liens.size()));
-        relance(lu.liens);
-    };
-    connect(entrant, &QLocalSocket::readyRead, this, lire);
-    // Ce qui est arrivé avant qu'on l'écoute ne s'annoncera plus.
-    if (entrant->bytesAvailable() > 0)
-        lire();
+        if (lus < 0 && errno == EINTR)
+            continue;
+        // Fin du flux ou connexion rompue ; sinon, rien de plus pour l'instant.
+        fin = lus == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    const LectureMessage lu = lireMessage(connexion->recu);
+    switch (lu.etat) {
+    case LectureMessage::Etat::incomplet:
+        if (!fin)
+            return true;
+        // Parti sans finir : rien à dire.
+        fermer(connexion);
+        return false;
+    case LectureMessage::Etat::refuse:
+        qCWarning(Journal::general(), "message d'un autre lancement refusé : %s", lu.raison);
+        fermer(connexion);
+        return false;
+    case LectureMessage::Etat::complet:
+        break;
+    }
+    // Un octet sur une prise neuve tient toujours dans son tampon.
+    if (::send(connexion->descripteur, &accuse, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1)
+        qCInfo(Journal::general(), "accusé de réception non envoyé : %s", std::strerror(errno));
+    fermer(connexion);
+    qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(lu.liens.size()));
+    // Au tour suivant de la boucle : ce qui suit la relance ne reprend pas l'accueil en cours.
+    QMetaObject::invokeMethod(
+        this, [this, liens = lu.liens] { relance(liens); }, Qt::QueuedConnection);
+    return false;
+}
+
+void InstanceUnique::fermer(Connexion *connexion)
+{
+    const auto trouvee = std::find_if(connexions_.begin(), connexions_.end(),
+                                      [connexion](const auto &une) { return une.get() == connexion; });
+    if (trouvee == connexions_.end())
+        return;
+    std::unique_ptr<Connexion> fermee = std::move(*trouvee);
+    connexions_.erase(trouvee);
+    planificateur_.annuler(std::exchange(fermee->minuterie, 0));
+    // L'avis peut être celui qui nous appelle : il part au tour suivant.
+    fermee->avis->setEnabled(false);
+    fermee->avis.release()->deleteLater();
+    ::close(fermee->descripteur);
 }
 
 } // namespace corvane

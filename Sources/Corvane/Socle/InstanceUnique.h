@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -22,9 +23,10 @@ namespace corvane {
 // lancement suivant lui passe ses liens « pimlet: » (les liens de connexion que le bureau ouvre) puis s'arrête.
 // Sans lien, c'est une réouverture. Seul l'utilisateur lui-même peut parler à la prise : dossier 0700 et
 // prise 0600 qui lui appartiennent, et l'identité de l'autre bout vérifiée des deux côtés (SO_PEERCRED).
-// La prise tient sous un flot de connexions : au plus `connexionsMax` ouvertes, les plus anciennes coupées
-// d'abord, et un échec d'accueil (plus de descripteur libre…) ne la ferme jamais. Quoi qu'il arrive à la prise,
-// le programme qui tourne garde un verrou sur son dossier de données tant qu'il vit : un second n'y démarre pas.
+// La prise tient sous un flot de connexions : au plus `connexionsMax` ouvertes ; avant d'en couper une, ce qui
+// attend sur chacune est lu, puis les plus anciennes qui n'ont rien dit partent d'abord. Un échec d'accueil (plus
+// de descripteur libre…) ne la ferme jamais. Quoi qu'il arrive à la prise, le programme qui tourne garde un verrou
+// sur son dossier de données tant qu'il vit : un second n'y démarre pas, ni aucun quand le verrou ne se prend pas.
 // Fil principal.
 class InstanceUnique final : public QObject
 {
@@ -42,6 +44,9 @@ public:
         injoignable,
         // Pas de dossier sûr pour la prise : nous tournons sans elle.
         seule,
+        // Le verrou des données ne se prend pas sur un fichier ordinaire à nous (un dossier, un lien à sa place…) :
+        // ce lancement échoue sans rien écrire.
+        sansVerrou,
     };
 
     // Le message : sa longueur sur 4 octets (gros-boutiste), puis les liens en UTF-8, un par ligne.
@@ -51,6 +56,8 @@ public:
     static constexpr std::chrono::seconds delaiLecture{5};
     // Les connexions ouvertes à la fois ; un lancement ne tient la sienne que le temps d'un message.
     static constexpr qsizetype connexionsMax = 16;
+    // Les connexions accueillies d'un tour de boucle ; les suivantes attendent le tour d'après.
+    static constexpr int accueilsParTour = 32;
     // La pause de l'écoute quand une connexion ne peut pas être accueillie et qu'aucune n'est à couper.
     static constexpr std::chrono::seconds pauseEcoute{1};
 
@@ -70,7 +77,8 @@ public:
 
     // Devient le programme qui écoute, ou passe les liens des arguments à celui qui tourne. Une prise laissée
     // par un programme mort est remplacée. Avec `dossierDonnees` (créé au besoin), le programme qui écoute ou
-    // tourne seul le verrouille pour la vie de cet objet ; tenu par un autre, ce lancement est injoignable.
+    // tourne seul le verrouille pour la vie de cet objet ; tenu par un autre, ce lancement est injoignable, et un
+    // verrou qui ne se prend pas l'arrête aussi.
     Issue demarrer(const QStringList &arguments, const QString &dossierDonnees = {});
     // Les connexions d'autres lancements ouvertes en ce moment.
     qsizetype connexionsOuvertes() const { return connexions_.size(); }
@@ -109,13 +117,23 @@ private:
         sansReponse,
     };
     Envoi transmettre(const QStringList &liens) const;
-    // Faux quand un autre programme tient les données.
-    bool verrouillerDonnees(const QString &dossierDonnees);
+    enum class Verrou
+    {
+        pris,
+        // Par un autre programme.
+        tenu,
+        impossible,
+    };
+    Verrou verrouillerDonnees(const QString &dossierDonnees);
     bool ecouter();
     void fermerEcoute();
+    struct Connexion;
     void accepter();
     void accueillir(int descripteur);
-    void couper(QLocalSocket *prise);
+    void libererUnePlace();
+    // Lit ce qui attend sur la connexion et sert son message complet ; faux quand elle est fermée.
+    bool lire(Connexion *connexion);
+    void fermer(Connexion *connexion);
 
     QString dossier_;
     QString chemin_;
@@ -125,7 +143,7 @@ private:
     int verrou_ = -1;
     plateforme::Planificateur::IdMinuterie pause_ = 0;
     // Dans l'ordre d'arrivée.
-    QList<QLocalSocket *> connexions_;
+    std::vector<std::unique_ptr<Connexion>> connexions_;
     bool echecSignale_ = false;
 };
 

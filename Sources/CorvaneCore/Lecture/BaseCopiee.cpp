@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +45,19 @@ qint64 Ligne::entier(int colonne) const
 double Ligne::reel(int colonne) const
 {
     return existe(colonne) ? sqlite3_column_double(requete_, colonne) : 0.0;
+}
+
+Empreinte Empreinte::de(const QString &base)
+{
+    const QByteArray source = QFile::encodeName(base);
+    Empreinte empreinte;
+    for (std::size_t i = 0; i < empreinte.fichiers.size(); ++i) {
+        const QByteArray chemin = i == 0 ? source : source + suffixesJournal[i - 1];
+        struct stat etat;
+        if (::stat(chemin.constData(), &etat) == 0)
+            empreinte.fichiers[i] = {etat.st_size, qint64(etat.st_mtim.tv_sec) * 1'000'000'000 + etat.st_mtim.tv_nsec};
+    }
+    return empreinte;
 }
 
 namespace detail {
@@ -113,14 +127,13 @@ struct EchecCopie
 {
     int code = 0;
     bool cotSource = false;
+    // La source a dépassé ce qu'il restait à copier.
+    bool tropGrosse = false;
 };
 
-std::optional<EchecCopie> copier(const QString &source, const QByteArray &destination)
+// Copie au plus `reste` octets ; `reste` diminue de ce qui a été copié.
+std::optional<EchecCopie> copier(const LecteurFichiers::Ouverture &entree, const QByteArray &destination, qint64 &reste)
 {
-    const LecteurFichiers::Ouverture entree = LecteurFichiers::ouvrir(source);
-    if (entree.code != 0)
-        return EchecCopie{entree.code, true};
-
     const Fichiers::Descripteur sortie(::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (sortie.fd() < 0)
         return EchecCopie{errno, false};
@@ -139,6 +152,10 @@ std::optional<EchecCopie> copier(const QString &source, const QByteArray &destin
         }
         if (lus == 0)
             return std::nullopt;
+        // Une base qui grandit pendant la copie n'échappe pas à la borne.
+        if (lus > reste)
+            return echec({EFBIG, true, true});
+        reste -= lus;
         for (ssize_t ecrits = 0; ecrits < lus;) {
             const ssize_t n = ::write(sortie.fd(), tampon.get() + ecrits, static_cast<size_t>(lus - ecrits));
             if (n < 0) {
@@ -164,55 +181,80 @@ ErreurLecture echecSQLite(sqlite3 *base, const QString &chemin)
     return ErreurLecture::illisible;
 }
 
-std::optional<ErreurLecture> parcourirSansExceptions(const QString &base, const char *requete, qint64 limite,
-                                                     const std::function<void(const Ligne &)> &pourChaqueLigne,
-                                                     const QString &racineTemporaire)
+Parcours tropGrosse(const QString &base)
+{
+    qCWarning(Journal::barre, "Base laissée de côté, plus de %lld Mo : « %s »", qlonglong(tailleMax / (1024 * 1024)),
+              qUtf8Printable(base));
+    return {ErreurLecture::illisible, true};
+}
+
+Parcours parcourirSansExceptions(const QString &base, const char *requete, qint64 limite,
+                                 const std::function<void(const Ligne &)> &pourChaqueLigne,
+                                 const QString &racineTemporaire)
 {
     const QByteArray source = QFile::encodeName(base);
     // Le dossier est déclaré le premier : il disparaît après la requête et la connexion.
     const DossierTemporaire dossier(racineTemporaire);
     if (!dossier.cree())
-        return existe(source) ? ErreurLecture::illisible : ErreurLecture::absent;
+        return {existe(source) ? ErreurLecture::illisible : ErreurLecture::absent};
+
+    const LecteurFichiers::Ouverture entree = LecteurFichiers::ouvrir(base);
+    if (entree.code != 0)
+        return {ErreursLecture::depuisCode(entree.code)};
+    // La borne compte la base et ses journaux : c'est tout cela qui serait copié.
+    std::vector<LecteurFichiers::Ouverture> annexes;
+    qint64 total = entree.taille;
+    for (const char *suffixe : suffixesJournal) {
+        LecteurFichiers::Ouverture annexe = LecteurFichiers::ouvrir(QFile::decodeName(source + suffixe));
+        if (annexe.code == 0)
+            total += annexe.taille;
+        annexes.push_back(std::move(annexe));
+    }
+    if (total > tailleMax)
+        return tropGrosse(base);
 
     const qsizetype barre = source.lastIndexOf('/');
     const QByteArray copie = dossier.chemin() + '/' + (barre >= 0 ? source.mid(barre + 1) : source);
-    if (const std::optional<EchecCopie> echec = copier(base, copie))
-        return echec->cotSource ? ErreursLecture::depuisCode(echec->code) : ErreurLecture::illisible;
-    for (const char *suffixe : suffixesJournal) {
-        const QByteArray annexe = source + suffixe;
-        if (existe(annexe))
-            copier(QFile::decodeName(annexe), copie + suffixe);
+    qint64 reste = tailleMax;
+    if (const std::optional<EchecCopie> echec = copier(entree, copie, reste)) {
+        if (echec->tropGrosse)
+            return tropGrosse(base);
+        return {echec->cotSource ? ErreursLecture::depuisCode(echec->code) : ErreurLecture::illisible};
+    }
+    // Un journal qui ne se copie pas est laissé : la copie se lit sans lui.
+    for (std::size_t i = 0; i < suffixesJournal.size(); ++i) {
+        if (annexes[i].code == 0)
+            copier(annexes[i], copie + suffixesJournal[i], reste);
     }
 
     Connexion connexion;
     if (sqlite3_open_v2(copie.constData(), connexion.adresse(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
-        return echecSQLite(connexion.base(), base);
+        return {echecSQLite(connexion.base(), base)};
     Requete preparee;
     if (sqlite3_prepare_v2(connexion.base(), requete, -1, preparee.adresse(), nullptr) != SQLITE_OK ||
         !preparee.requete())
-        return echecSQLite(connexion.base(), base);
+        return {echecSQLite(connexion.base(), base)};
     sqlite3_bind_int64(preparee.requete(), 1, limite);
 
     int resultat;
     while ((resultat = sqlite3_step(preparee.requete())) == SQLITE_ROW)
         pourChaqueLigne(Ligne(preparee.requete()));
     if (resultat != SQLITE_DONE)
-        return echecSQLite(connexion.base(), base);
-    return std::nullopt;
+        return {echecSQLite(connexion.base(), base)};
+    return {};
 }
 
 } // namespace
 
-std::optional<ErreurLecture> parcourir(const QString &base, const char *requete, qint64 limite,
-                                       const std::function<void(const Ligne &)> &pourChaqueLigne,
-                                       const QString &racineTemporaire)
+Parcours parcourir(const QString &base, const char *requete, qint64 limite,
+                   const std::function<void(const Ligne &)> &pourChaqueLigne, const QString &racineTemporaire)
 {
     try {
         return parcourirSansExceptions(base, requete, limite, pourChaqueLigne, racineTemporaire);
     } catch (...) {
         // Un lecteur de lignes qui lève, ou la mémoire qui manque : le dossier est déjà supprimé.
-        return ErreurLecture::illisible;
+        return {ErreurLecture::illisible};
     }
 }
 

@@ -151,9 +151,9 @@ Lecture<QList<ElementPage>> lireFavoris(const QString &fichier)
     return pages;
 }
 
-Lecture<QList<ElementPage>> lireHistorique(const QString &base)
+Lecture<QList<ElementPage>> lireHistorique(const QString &base, MemoireHistoriques *memoire)
 {
-    return BaseCopiee::lire(base, requeteChrome, historiqueMaxParListe, pageHistoriqueChrome);
+    return BaseCopiee::lire(base, requeteChrome, historiqueMaxParListe, pageHistoriqueChrome, QString(), memoire);
 }
 
 void parcourir(const QJsonObject &noeud, QList<ElementPage> &pages)
@@ -161,7 +161,7 @@ void parcourir(const QJsonObject &noeud, QList<ElementPage> &pages)
     parcourirChrome(noeud, pages, 1);
 }
 
-PagesNavigateur lire(const QString &dossier, bool favoris, bool historique)
+PagesNavigateur lire(const QString &dossier, bool favoris, bool historique, MemoireHistoriques *memoire)
 {
     const QStringList chemins = profils(dossier);
     if (chemins.isEmpty())
@@ -171,12 +171,12 @@ PagesNavigateur lire(const QString &dossier, bool favoris, bool historique)
         std::optional<Lecture<QList<ElementPage>>> favoris;
         std::optional<Lecture<QList<ElementPage>>> historique;
     };
-    const auto lireProfil = [favoris, historique](const QString &profil) {
+    const auto lireProfil = [favoris, historique, memoire](const QString &profil) {
         LectureProfil lecture;
         if (favoris)
             lecture.favoris = lireFavoris(joindre(profil, fichierFavoris));
         if (historique)
-            lecture.historique = lireHistorique(joindre(profil, fichierHistorique));
+            lecture.historique = lireHistorique(joindre(profil, fichierHistorique), memoire);
         return lecture;
     };
     // Les profils se lisent chacun sur son fil, par lots : l'essentiel du temps passe à préparer

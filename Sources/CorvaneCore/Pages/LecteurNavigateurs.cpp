@@ -19,7 +19,7 @@ constexpr auto enParallele = std::launch::async | std::launch::deferred;
 } // namespace
 
 LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
-                  const Frecence &frecence)
+                  const Frecence &frecence, MemoireHistoriques *memoire)
 {
     LecturePages lecture;
     QList<ElementPage> pages;
@@ -46,7 +46,11 @@ LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome
     };
     // Les deux navigateurs se lisent en même temps ; leurs pages se rangent toujours dans le même ordre.
     std::optional<std::future<PagesNavigateur>> chrome = lireNavigateur(
-        Navigateur::chrome, SourcePages::favorisChrome, SourcePages::historiqueChrome, Chrome::lire, dossierChrome);
+        Navigateur::chrome, SourcePages::favorisChrome, SourcePages::historiqueChrome,
+        [memoire](const QString &dossier, bool favoris, bool historique) {
+            return Chrome::lire(dossier, favoris, historique, memoire);
+        },
+        dossierChrome);
     std::optional<std::future<PagesNavigateur>> safari = lireNavigateur(
         Navigateur::safari, SourcePages::favorisSafari, SourcePages::historiqueSafari, Safari::lire, dossierSafari);
     std::optional<PagesNavigateur> luChrome, luSafari;

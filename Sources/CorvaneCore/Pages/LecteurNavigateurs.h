@@ -11,7 +11,8 @@
 
 // Lire les pages que connaissent les navigateurs : favoris et historique de chaque profil de Chrome,
 // favoris et historique de Safari, dans les dossiers que le système leur donne. Lecture synchrone,
-// sans état, de n'importe quel fil, qui ne lève jamais : tout échec devient l'état du navigateur.
+// sans autre état que la mémoire des historiques que l'appelant lui donne, de n'importe quel fil,
+// qui ne lève jamais : tout échec devient l'état du navigateur.
 namespace corvane::LecteurNavigateurs {
 
 // Les pages gardées après le tri.
@@ -23,8 +24,10 @@ using Frecence = std::function<double(const ElementPage &page)>;
 
 // Lit les navigateurs dont une source est allumée, fusionne leurs pages (Chrome d'abord), les
 // trie par `frecence` décroissante (à égalité, la plus récemment visitée d'abord) et en garde
-// `pagesMax`. Un dossier vide dit que le système n'a pas ce navigateur : il est absent.
+// `pagesMax`. Un dossier vide dit que le système n'a pas ce navigateur : il est absent. Avec une
+// `memoire`, que l'appelant garde d'une lecture à l'autre, un historique de Chrome inchangé n'est pas
+// recopié.
 LecturePages lire(const QSet<SourcePages> &sources, const QString &dossierChrome, const QString &dossierSafari,
-                  const Frecence &frecence);
+                  const Frecence &frecence, MemoireHistoriques *memoire = nullptr);
 
 } // namespace corvane::LecteurNavigateurs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Lecture/BaseCopiee.h"
 #include "CorvaneCore/Pages/ElementPage.h"
 #include "CorvaneCore/Pages/SourcePages.h"
 
@@ -87,6 +88,9 @@ struct LecturePages
 
 // Ce que partagent les lecteurs des navigateurs (LecteurChrome, LecteurSafari).
 namespace LecteurNavigateurs {
+
+// Les historiques déjà lus, d'une lecture à l'autre : un historique qui n'a pas changé n'est pas recopié.
+using MemoireHistoriques = BaseCopiee::Memoire<ElementPage>;
 
 // La longueur de chacune des deux listes d'une requête d'historique.
 inline constexpr qint64 historiqueMaxParListe = 2000;

@@ -896,6 +896,39 @@ TEST_F(PimletX11, UnSecondProgrammeEstRefuseTantQueLePremierTientLesDonnees)
     EXPECT_FALSE(journal().contains(u"lien de connexion reçu"_s)) << journal().toStdString();
 }
 
+// Un dossier à la place du verrou des données : le programme, lancé comme on le lance, ne démarre pas, le dit d'une
+// seule ligne dans la langue de l'interface, et n'écrit rien, ni données ni prise.
+TEST_F(PimletX11, UnVerrouDesDonneesQuiNeSePrendPasArreteLeDemarrageSansRienEcrire)
+{
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    const QString verrou = donnees + u"/pimlet.instance"_s;
+    ASSERT_TRUE(QDir().mkpath(verrou));
+    const QString prise = QDir(execution_.path()).filePath(u"pimlet.prise"_s);
+    const std::pair<QString, QString> langues[] = {
+        {u"fr"_s, u"pimlet : le verrou des données ne peut pas être pris : %1\n"_s},
+        {u"en"_s, u"pimlet: the data lock cannot be taken: %1\n"_s},
+    };
+    for (const auto &[langue, ligne] : langues) {
+        SCOPED_TRACE(langue.toStdString());
+        QProcessEnvironment environnement = environnementPimlet();
+        // Le journal tel qu'il est par défaut.
+        environnement.remove(u"QT_LOGGING_RULES"_s);
+        environnement.insert(u"LANGUAGE"_s, langue);
+        QProcess lance;
+        lance.setProcessEnvironment(environnement);
+        lance.start(QStringLiteral(PIMLET_EXECUTABLE), {u"pimlet://connexion?t=pml_"_s + QString(43, u'v')});
+        ASSERT_TRUE(borne::attendreFin(lance)) << "le programme a démarré";
+        EXPECT_EQ(lance.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(lance.exitCode(), 1);
+        const QString erreurs = QString::fromUtf8(lance.readAllStandardError());
+        EXPECT_EQ(erreurs, ligne.arg(verrou)) << erreurs.toStdString();
+        EXPECT_EQ(QDir(donnees).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{u"pimlet.instance"_s});
+        EXPECT_TRUE(QDir(verrou).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(prise));
+    }
+}
+
 // Un second lancement à la ligne fausse échoue sans déranger le premier ; un lien mal formé passe au premier, qui
 // dit sur la page du compte qu'il n'est pas valide, et ce lancement-là échoue aussi.
 TEST_F(PimletX11, UnSecondLancementRefuseOuAuLienMalFormeEchoue)

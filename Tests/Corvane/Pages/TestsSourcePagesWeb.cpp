@@ -1,6 +1,7 @@
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Retenue.h"
 #include "CorvaneCore/Fondations/Journal.h"
+#include "CorvaneCore/Pages/NavigateursEssai.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 #include "Plateforme/Simule/DossiersNavigateursSimules.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -268,6 +272,37 @@ TEST(SourcePagesWebSysteme, LesNavigateursSeLisentDansLesDossiersDuSysteme)
     EXPECT_EQ(lue.pages.first().url.texte(), u"https://exemple.fr/"_s);
     EXPECT_EQ(lue.etats.at(Navigateur::chrome), EtatNavigateur::lu(1, 1));
     EXPECT_EQ(lue.etats.at(Navigateur::safari), EtatNavigateur::de(Cas::absent));
+}
+
+// La lecture du programme garde ce que chaque historique a donné : d'une lecture à l'autre, un historique dont la
+// taille et la date n'ont pas bougé n'est pas recopié, un historique qui a changé l'est.
+TEST(SourcePagesWebSysteme, UnHistoriqueInchangeNEstPasRecopieDUneLectureALAutre)
+{
+    QTemporaryDir chrome;
+    ASSERT_TRUE(QDir(chrome.path()).mkpath(u"Default"_s));
+    const QString historique = chrome.filePath(u"Default/History"_s);
+    essais::historiqueChrome(historique,
+                             {{u"https://avant.fr/"_s, u"Avant"_s, 1, 0, essais::tempsChrome(essais::maintenant)}});
+    plateforme::DossiersNavigateursSimules dossiers;
+    dossiers.definir(Navigateur::chrome, chrome.path());
+    const SourcePagesWeb::Lecture lecture = SourcePagesWeb::lectureDesNavigateurs(dossiers);
+    const auto adresses = [&] { return essais::adresses(lecture(toutes, essais::maintenant).pages); };
+    ASSERT_EQ(adresses(), QStringList{u"https://avant.fr/"_s});
+
+    // Même taille, date remise : la copie d'avant vaut encore.
+    struct stat avant
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(historique).constData(), &avant), 0);
+    essais::Base(historique).executer("UPDATE urls SET url = 'https://apres.fr/' WHERE url = 'https://avant.fr/'");
+    ASSERT_EQ(QFileInfo(historique).size(), avant.st_size);
+    const timespec dates[2] = {{0, UTIME_OMIT}, avant.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(historique).constData(), dates, 0), 0);
+    EXPECT_EQ(adresses(), QStringList{u"https://avant.fr/"_s});
+
+    // Touché, il est relu.
+    const timespec touche[2] = {{0, UTIME_OMIT}, {avant.st_mtim.tv_sec + 1, avant.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(historique).constData(), touche, 0), 0);
+    EXPECT_EQ(adresses(), QStringList{u"https://apres.fr/"_s});
 }
 
 } // namespace

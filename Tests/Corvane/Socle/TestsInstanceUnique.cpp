@@ -279,6 +279,101 @@ TEST_F(InstanceUniqueTest, LesConnexionsMuettesSontBorneesLesPlusAnciennesCoupee
     EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=derniere"_s)});
 }
 
+// Un client brut, connecté à la prise (en file d'attente tant qu'elle ne l'accueille pas), qui a déjà écrit ces
+// octets. -1 en cas d'échec.
+int connecter(const QString &chemin, const QByteArray &octets = {})
+{
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray natif = QFile::encodeName(chemin);
+    if (static_cast<std::size_t>(natif.size()) >= sizeof adresse.sun_path)
+        return -1;
+    std::memcpy(adresse.sun_path, natif.constData(), natif.size());
+    const int prise = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0 ||
+        ::send(prise, octets.constData(), static_cast<std::size_t>(octets.size()), MSG_NOSIGNAL) != octets.size()) {
+        if (prise >= 0)
+            ::close(prise);
+        return -1;
+    }
+    return prise;
+}
+
+// Ce que le client lit sans attendre : un octet, la fin du flux (0), ou rien encore (-1).
+int lireSansAttendre(int prise)
+{
+    char octet = 0;
+    const ssize_t lus = ::recv(prise, &octet, 1, MSG_DONTWAIT);
+    return lus == 1 ? static_cast<unsigned char>(octet) : lus == 0 ? 0 : -1;
+}
+
+// Tout arrive d'un coup, avant que la boucle tourne : un lancement qui a commencé son message, un autre qui l'a
+// fini, puis bien plus de connexions muettes que la borne. Le premier reste, le second est servi, et seules les
+// plus anciennes des muettes sont coupées.
+TEST_F(InstanceUniqueTest, AuDelaDeLaBorneLesLancementsQuiParlentPassentAvantLesMuettes)
+{
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    const QByteArray debut = InstanceUnique::message({u"pimlet://connexion?t=debut"_s});
+    const int commence = connecter(premiere.chemin(), debut.first(2));
+    const int complet = connecter(premiere.chemin(), InstanceUnique::message({u"pimlet://connexion?t=complet"_s}));
+    ASSERT_GE(commence, 0);
+    ASSERT_GE(complet, 0);
+    constexpr qsizetype enTrop = 5;
+    std::vector<int> muettes;
+    const auto fermer = std::shared_ptr<void>(nullptr, [&](void *) {
+        for (const int prise : muettes)
+            ::close(prise);
+        ::close(commence);
+        ::close(complet);
+    });
+    for (qsizetype i = 0; i < InstanceUnique::connexionsMax + enTrop - 1; ++i) {
+        muettes.push_back(connecter(premiere.chemin()));
+        ASSERT_GE(muettes.back(), 0);
+    }
+
+    // L'accusé ne se lit qu'une fois.
+    const auto accuse = [](int prise) {
+        int lu = -1;
+        attendre([&] { return (lu = lu >= 0 ? lu : lireSansAttendre(prise)) >= 0; });
+        return lu;
+    };
+    ASSERT_EQ(accuse(complet), 1);
+    ASSERT_TRUE(attendre([&] { return relances.size() == 1; }));
+    EXPECT_EQ(relances.at(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=complet"_s)});
+    ASSERT_TRUE(attendre([&] { return lireSansAttendre(muettes.at(enTrop - 1)) == 0; }));
+    EXPECT_EQ(premiere.connexionsOuvertes(), InstanceUnique::connexionsMax);
+    for (qsizetype i = 0; i < static_cast<qsizetype>(muettes.size()); ++i)
+        EXPECT_EQ(lireSansAttendre(muettes.at(i)), i < enTrop ? 0 : -1) << "muette " << i;
+    EXPECT_EQ(lireSansAttendre(commence), -1);
+
+    // La suite du message commencé passe.
+    ASSERT_EQ(::send(commence, debut.constData() + 2, static_cast<std::size_t>(debut.size() - 2), MSG_NOSIGNAL),
+              debut.size() - 2);
+    ASSERT_TRUE(attendre([&] { return relances.size() == 2; }));
+    EXPECT_EQ(relances.at(1), QList<QUrl>{QUrl(u"pimlet://connexion?t=debut"_s)});
+    EXPECT_EQ(accuse(commence), 1);
+}
+
+// Un flot de connexions aussi vif qu'un processus peut l'ouvrir, qui ne s'arrête pas : un lancement y passe
+// quand même ses liens.
+TEST_F(InstanceUniqueTest, UnLancementPasseSesLiensAuMilieuDUnFlotIninterrompu)
+{
+    ASSERT_EQ(premiere.demarrer({u"pimlet"_s}), Issue::principale);
+    FlotDeConnexions flot;
+    ASSERT_TRUE(flot.tubes());
+    ASSERT_TRUE(flot.inonder(QFile::encodeName(premiere.chemin()), 256));
+    ASSERT_TRUE(attendre([&] { return flot.pret(); })) << "le flot ne passe pas";
+
+    EXPECT_EQ(lancer({u"pimlet"_s, u"pimlet://connexion?t=flot"_s}), Issue::transmise);
+    EXPECT_TRUE(attendre([this] { return relances.size() == 1; }));
+    EXPECT_EQ(relances.value(0), QList<QUrl>{QUrl(u"pimlet://connexion?t=flot"_s)});
+    EXPECT_LE(premiere.connexionsOuvertes(), InstanceUnique::connexionsMax);
+
+    const std::optional<int> statut = flot.lacher();
+    ASSERT_TRUE(statut);
+    EXPECT_TRUE(WIFEXITED(*statut) && WEXITSTATUS(*statut) == 0) << "3 : prise, 4 : écriture";
+}
+
 // Un programme qui tient les données sans qu'on le joigne (sa prise effacée, ou une autre prise) : aucun second
 // ne démarre sur elles, et le suivant démarre dès qu'il est parti.
 TEST_F(InstanceUniqueTest, UnSecondProgrammeNeDemarrePasSurDesDonneesTenues)
@@ -312,6 +407,54 @@ TEST_F(InstanceUniqueTest, UnSecondProgrammeNeDemarrePasSurDesDonneesTenues)
     tenante.reset();
     InstanceUnique suivante(racine.filePath(u"p3"_s), temps);
     EXPECT_EQ(suivante.demarrer({u"pimlet"_s}, autres), Issue::principale);
+}
+
+// Un verrou qui ne se prend pas sur un fichier ordinaire à nous arrête le lancement, sans prise ouverte, sans rien
+// écrire à travers un lien, que la prise soit sûre ou non.
+TEST_F(InstanceUniqueTest, UnVerrouQuiNeSePrendPasArreteLeLancement)
+{
+    const QString donnees = racine.filePath(u"donnees"_s);
+    const QString verrou = InstanceUnique::cheminVerrou(donnees);
+    const QString cible = racine.filePath(u"cible"_s);
+    const auto fichierCible = [&] {
+        QFile fichier(cible);
+        return fichier.open(QIODevice::WriteOnly) && fichier.write("à garder") == qint64(qstrlen("à garder"));
+    };
+    struct Cas
+    {
+        const char *nom;
+        std::function<bool()> poser;
+    };
+    const Cas cas[] = {
+        {"un dossier", [&] { return QDir().mkpath(verrou); }},
+        {"un lien vers un fichier", [&] { return fichierCible() && QFile::link(cible, verrou); }},
+        {"un lien qui ne mène nulle part", [&] { return QFile::link(cible, verrou); }},
+        {"un tube nommé", [&] { return ::mkfifo(QFile::encodeName(verrou).constData(), 0600) == 0; }},
+    };
+    for (const Cas &un : cas) {
+        SCOPED_TRACE(un.nom);
+        ASSERT_TRUE(QDir(donnees).removeRecursively());
+        QFile::remove(cible);
+        ASSERT_TRUE(QDir().mkpath(donnees));
+        ASSERT_TRUE(un.poser());
+        const bool cibleAvant = QFileInfo::exists(cible);
+        for (const bool priseSure : {true, false}) {
+            const QString prise = racine.filePath(priseSure ? u"sure"_s : u"ouverte"_s);
+            ASSERT_TRUE(QDir().mkpath(prise));
+            ASSERT_EQ(::chmod(QFile::encodeName(prise).constData(), priseSure ? 0700 : 0755), 0);
+            InstanceUnique instance(prise, temps);
+            EXPECT_EQ(instance.demarrer({u"pimlet"_s}, donnees), Issue::sansVerrou);
+            EXPECT_FALSE(QFileInfo::exists(instance.chemin()));
+        }
+        EXPECT_EQ(QDir(donnees).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{u"pimlet.instance"_s});
+        EXPECT_EQ(QFileInfo::exists(cible), cibleAvant);
+        if (cibleAvant) {
+            QFile fichier(cible);
+            ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+            EXPECT_EQ(fichier.readAll(), QByteArray("à garder"));
+        }
+    }
 }
 
 TEST_F(InstanceUniqueTest, UnProgrammeQuiRaccrocheSansRepondreFaitEchouerLeLancement)

@@ -1,3 +1,4 @@
+#include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Lecture/BaseCopiee.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +196,122 @@ TEST_F(BaseCopieeTest, UneBaseEnJournalAnticipeLitLesLignesPasEncoreReportees)
     EXPECT_EQ(contenu(u"historique.db"_s), principal);
     EXPECT_EQ(contenu(u"historique.db-wal"_s), journal);
     EXPECT_TRUE(temporairesRestants().isEmpty());
+}
+
+// La date de modification d'un fichier, pour la remettre après l'avoir changé.
+timespec dateModification(const QString &chemin)
+{
+    struct stat etat
+    {};
+    EXPECT_EQ(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+    return etat.st_mtim;
+}
+
+bool remettreDate(const QString &chemin, timespec date)
+{
+    const timespec dates[2] = {{0, UTIME_OMIT}, date};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), dates, 0) == 0;
+}
+
+// Avec une mémoire, une base dont la taille et la date n'ont pas bougé n'est pas recopiée : ce qu'elle a donné se
+// reprend, même si son contenu a changé en douce. Tout autre changement la fait relire ; sans mémoire, elle l'est
+// toujours.
+TEST_F(BaseCopieeTest, UneBaseInchangeeNEstPasRecopieeAvecUneMemoire)
+{
+    BaseCopiee::Memoire<Rangee> memoire;
+    const QString base = chemin(u"base.db"_s);
+    const auto lireAvec = [&](BaseCopiee::Memoire<Rangee> *avec) {
+        return BaseCopiee::lire(base, requete, 10, lireRangee, racine, avec);
+    };
+    const auto textes = [](const Lecture<QList<Rangee>> &lues) {
+        QStringList vus;
+        if (const auto *rangees = std::get_if<QList<Rangee>>(&lues)) {
+            for (const Rangee &rangee : *rangees)
+                vus.append(rangee.texte.value_or(u"NULL"_s));
+        }
+        return vus;
+    };
+    // Absente, elle n'est pas gardée telle.
+    EXPECT_EQ(lireAvec(&memoire), (Lecture<QList<Rangee>>(ErreurLecture::absent)));
+    creerTable(u"base.db"_s, 2, 3);
+    EXPECT_EQ(textes(lireAvec(&memoire)), (QStringList{u"bbb"_s, u"ccc"_s}));
+
+    // Le contenu changé, la date remise ; la taille aussi, sauf quand la base doit grandir.
+    const auto changerEnDouce = [&](const QString &texte, bool grandir = false) {
+        const qint64 taille = QFileInfo(base).size();
+        const timespec date = dateModification(base);
+        const Base changee(base);
+        changee.executer(u"UPDATE t SET texte = '%1' WHERE n = 1"_s.arg(texte));
+        if (grandir)
+            changee.executer("CREATE TABLE remplissage(x); INSERT INTO remplissage VALUES(zeroblob(20000))");
+        ASSERT_EQ(QFileInfo(base).size() == taille, !grandir);
+        ASSERT_TRUE(remettreDate(base, date));
+    };
+    changerEnDouce(u"xyz"_s);
+    EXPECT_EQ(textes(lireAvec(&memoire)), (QStringList{u"bbb"_s, u"ccc"_s}));
+    EXPECT_EQ(textes(lireAvec(nullptr)), (QStringList{u"xyz"_s, u"ccc"_s}));
+    EXPECT_TRUE(temporairesRestants().isEmpty());
+
+    struct Cas
+    {
+        const char *nom;
+        std::function<void()> changer;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"la date seule",
+         [&] {
+             changerEnDouce(u"d01"_s);
+             timespec date = dateModification(base);
+             ++date.tv_sec;
+             ASSERT_TRUE(remettreDate(base, date));
+         },
+         u"d01"_s},
+        {"la taille", [&] { changerEnDouce(u"d02"_s, true); }, u"d02"_s},
+        {"un journal qui paraît",
+         [&] {
+             changerEnDouce(u"d03"_s);
+             ASSERT_TRUE(QFile(base + u"-journal"_s).open(QIODevice::WriteOnly));
+         },
+         u"d03"_s},
+    };
+    for (const Cas &un : cas) {
+        SCOPED_TRACE(un.nom);
+        un.changer();
+        EXPECT_EQ(textes(lireAvec(&memoire)), (QStringList{un.attendu, u"ccc"_s}));
+        EXPECT_TRUE(temporairesRestants().isEmpty());
+    }
+}
+
+// Une base plus grosse que la borne, ou dont le journal l'est : ni copiée ni lue, illisible, une ligne au journal,
+// une seule tant qu'elle ne change pas. Les fichiers d'essai sont creux : rien n'est écrit pour de vrai.
+TEST_F(BaseCopieeTest, UneBaseTropGrosseEstLaisseeDeCoteSansCopie)
+{
+    for (const QString &suffixe : {u""_s, u"-wal"_s}) {
+        SCOPED_TRACE(suffixe.toStdString());
+        const QString nom = suffixe.isEmpty() ? u"grosse.db"_s : u"annexe-grosse.db"_s;
+        creerTable(nom, 3);
+        QFile grossie(chemin(nom) + suffixe);
+        ASSERT_TRUE(grossie.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            grossie.resize(BaseCopiee::tailleMax + 1 - (suffixe.isEmpty() ? 0 : QFileInfo(chemin(nom)).size())));
+        grossie.close();
+
+        Journal::Capture journal;
+        BaseCopiee::Memoire<Rangee> memoire;
+        for (int fois = 0; fois < 2; ++fois) {
+            EXPECT_EQ(BaseCopiee::lire(chemin(nom), requete, 10, lireRangee, racine, &memoire),
+                      (Lecture<QList<Rangee>>(ErreurLecture::illisible)));
+            EXPECT_TRUE(temporairesRestants().isEmpty());
+        }
+        const QList<Journal::Ligne> lignes = journal.lignes();
+        EXPECT_EQ(std::count_if(lignes.cbegin(), lignes.cend(),
+                                [&](const Journal::Ligne &ligne) {
+                                    return ligne.message.contains(u"laissée de côté"_s) &&
+                                           ligne.message.contains(chemin(nom));
+                                }),
+                  1);
+    }
 }
 
 // Les échecs, et le dossier temporaire supprimé sur chacun.

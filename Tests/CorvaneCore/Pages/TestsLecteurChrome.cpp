@@ -162,6 +162,27 @@ TEST_F(LectureNavigateurs, UnProfilAbimeNEmpechePasLesAutres)
     EXPECT_EQ(lu.etat, EtatNavigateur::lu(2, 2));
 }
 
+// Un historique au-delà de la borne (un fichier creux) est laissé de côté sans être copié : les favoris de son
+// profil et l'historique des autres se lisent.
+TEST_F(LectureNavigateurs, UnHistoriqueTropGrosEstLaisseDeCoteEtLesAutresSeLisent)
+{
+    ecrire(dansChrome(u"Local State"_s), etatLocal({u"Default"_s, u"Profile 1"_s}));
+    ecrire(dansChrome(u"Default/Bookmarks"_s), favorisChrome({favori(u"https://favori.fr/"_s, u"Favori"_s)}));
+    historiqueChrome(dansChrome(u"Default/History"_s),
+                     {{u"https://gros.fr/"_s, u"Gros"_s, 1, 0, tempsChrome(maintenant)}});
+    ASSERT_TRUE(QFile::resize(dansChrome(u"Default/History"_s), BaseCopiee::tailleMax + 1));
+    ASSERT_TRUE(QDir().mkpath(dansChrome(u"Profile 1"_s)));
+    historiqueChrome(dansChrome(u"Profile 1/History"_s),
+                     {{u"https://petit.fr/"_s, u"Petit"_s, 1, 0, tempsChrome(maintenant)}});
+
+    LecteurNavigateurs::MemoireHistoriques memoire;
+    for (auto *avec : {&memoire, &memoire, static_cast<LecteurNavigateurs::MemoireHistoriques *>(nullptr)}) {
+        const PagesNavigateur lu = LecteurNavigateurs::Chrome::lire(chrome, true, true, avec);
+        EXPECT_THAT(adresses(lu.pages), testing::UnorderedElementsAre(u"https://favori.fr/"_s, u"https://petit.fr/"_s));
+        EXPECT_EQ(lu.etat, EtatNavigateur::lu(2, 2));
+    }
+}
+
 TEST_F(LectureNavigateurs, DesFichiersDeChromeInterditsDonnentAccesRefuse)
 {
     ecrire(dansChrome(u"Local State"_s), etatLocal({u"Default"_s, u"Profile 1"_s}));
