@@ -41,22 +41,12 @@ public:
     // faux sans tubes, avec un chemin trop long ou si le fork échoue.
     bool lancer(const QByteArray &chemin, int nombre, const rlimit &limite)
     {
-        sockaddr_un adresse{};
-        adresse.sun_family = AF_UNIX;
-        if (!tubes_ || enfant_ >= 0 || static_cast<std::size_t>(chemin.size()) >= sizeof adresse.sun_path)
-            return false;
-        std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
-        enfant_ = ::fork();
-        if (enfant_ < 0)
-            return false;
-        if (enfant_ == 0) {
-            ::close(pret_[0]);
-            ::close(fin_[1]);
+        return fourcher(chemin, [&](const sockaddr_un &adresse) {
             if (::setrlimit(RLIMIT_NOFILE, &limite) != 0)
                 ::_exit(2);
             for (int i = 0; i < nombre; ++i) {
                 const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                if (prise < 0 || ::connect(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) != 0)
+                if (prise < 0 || ::connect(prise, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse) != 0)
                     ::_exit(3);
             }
             char octet = 1;
@@ -66,29 +56,17 @@ public:
             while (::read(fin_[0], &octet, 1) > 0) {
             }
             ::_exit(0);
-        }
-        fermer(pret_[1]);
-        fermer(fin_[0]);
-        return true;
+        });
     }
 
     // L'enfant ouvre des connexions aussi vite qu'il le peut jusqu'à ce qu'on le lâche, sans rien y dire ; il en
     // tient au plus `tenues` (au plus 1 024), les plus anciennes refermées. Il est prêt quand il en a ouvert autant.
     bool inonder(const QByteArray &chemin, int tenues)
     {
-        sockaddr_un adresse{};
-        adresse.sun_family = AF_UNIX;
         constexpr int tenuesMax = 1024;
-        if (!tubes_ || enfant_ >= 0 || tenues < 1 || tenues > tenuesMax ||
-            static_cast<std::size_t>(chemin.size()) >= sizeof adresse.sun_path)
+        if (tenues < 1 || tenues > tenuesMax)
             return false;
-        std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
-        enfant_ = ::fork();
-        if (enfant_ < 0)
-            return false;
-        if (enfant_ == 0) {
-            ::close(pret_[0]);
-            ::close(fin_[1]);
+        return fourcher(chemin, [&](const sockaddr_un &adresse) {
             int anneau[tenuesMax];
             std::fill(anneau, anneau + tenues, -1);
             // Une connexion qui attend sa place ne retient pas la fin plus de 100 ms.
@@ -109,12 +87,9 @@ public:
                 if (place < 0 || ::setsockopt(place, SOL_SOCKET, SO_SNDTIMEO, &attente, sizeof attente) != 0)
                     ::_exit(3);
                 // Refusée ou en attente trop longue : la suivante.
-                ::connect(place, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse);
+                ::connect(place, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse);
             }
-        }
-        fermer(pret_[1]);
-        fermer(fin_[0]);
-        return true;
+        });
     }
 
     // Toutes les connexions sont ouvertes, au bout de `attenteMs` au plus.
@@ -144,6 +119,30 @@ public:
     }
 
 private:
+    // Lance l'enfant, qui joue `enfant` sur l'adresse de la prise `chemin` et n'en revient pas ; faux sans tubes,
+    // avec un chemin trop long, un enfant déjà lancé ou si le fork échoue.
+    template <typename Enfant>
+    bool fourcher(const QByteArray &chemin, Enfant &&enfant)
+    {
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        if (!tubes_ || enfant_ >= 0 || static_cast<std::size_t>(chemin.size()) >= sizeof adresse.sun_path)
+            return false;
+        std::memcpy(adresse.sun_path, chemin.constData(), chemin.size());
+        enfant_ = ::fork();
+        if (enfant_ < 0)
+            return false;
+        if (enfant_ == 0) {
+            ::close(pret_[0]);
+            ::close(fin_[1]);
+            enfant(adresse);
+            ::_exit(0);
+        }
+        fermer(pret_[1]);
+        fermer(fin_[0]);
+        return true;
+    }
+
     static void fermer(int &bout)
     {
         if (bout >= 0)
