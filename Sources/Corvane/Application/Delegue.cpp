@@ -86,10 +86,11 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
                                                  SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
                                                  systeme.navigateurs.get()))
-    , misesAJour_(remplacements.misesAJour ? std::move(remplacements.misesAJour)
-                                           : std::make_unique<MisesAJour>(systeme, preferences))
+    , misesAJour_(remplacements.misesAJour
+                      ? remplacements.misesAJour(activiteDesMisesAJour())
+                      : std::make_unique<MisesAJour>(systeme, preferences, activiteDesMisesAJour()))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
-    , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
+    , suivi_(creerSuivi())
 {
     // Ci-dessus, ce qui ne tient qu'au système ; la suite, dans l'ordre du démarrage.
     autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
@@ -391,16 +392,8 @@ void Delegue::abonner()
 // y en a eu une.
 std::optional<InstallationAutomatique::Relance> Delegue::demarrerMisesAJour()
 {
-    if (!enEssai_) {
-        suivreInteractions();
-        QPointer<Delegue> delegue(this);
-        misesAJour_->utilisation = [delegue] {
-            return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee();
-        };
-        misesAJour_->reglagesOuverts = [delegue]() -> std::optional<InstallationAutomatique::ReglagesOuverts> {
-            return delegue ? delegue->reglagesOuverts() : std::nullopt;
-        };
-    }
+    if (!enEssai_)
+        suivi_->suivreInteractions();
     std::optional<InstallationAutomatique::Relance> relance =
         enEssai_ ? std::nullopt : misesAJour_->reprendreApresRelance();
     if (!enEssai_)

@@ -167,6 +167,8 @@ public:
 class MisesAJourJouees final : public PortMisesAJour
 {
 public:
+    using PortMisesAJour::PortMisesAJour;
+
     int recherches = 0;
     int demarrages = 0;
     int reprises = 0;
@@ -210,9 +212,11 @@ struct Banc
     QTemporaryDir dossier;
     plateforme::Systeme systeme = plateforme::systemeSimule();
     Preferences preferences{*systeme.defauts};
-    // Le gestionnaire joué, remis au délégué quand il s'assemble ; `majs` le suit.
+    // Le gestionnaire joué, remis au délégué quand il s'assemble ; `majs` le suit. Il répond par l'activité que
+    // le délégué lui donne alors.
     std::unique_ptr<MisesAJourJouees> gestionnaire;
     MisesAJourJouees *majs = nullptr;
+    std::optional<PortMisesAJour::Activite> activite;
     RangeurJoue *rangeur = nullptr;
     // Le rangeur que le délégué crée : un rangeur joué, suivi par `rangeur` ; vide, le vrai, sur le système simulé.
     Delegue::FabriqueRangeur fabriqueRangeur;
@@ -223,7 +227,9 @@ struct Banc
     explicit Banc(bool gestionnaireJoue = true)
     {
         if (gestionnaireJoue) {
-            gestionnaire = std::make_unique<MisesAJourJouees>();
+            gestionnaire = std::make_unique<MisesAJourJouees>(
+                PortMisesAJour::Activite{.utilisation = [this] { return activite->utilisation(); },
+                                         .reglagesOuverts = [this] { return activite->reglagesOuverts(); }});
             majs = gestionnaire.get();
         }
         fabriqueRangeur = [this](const QString &fichier) {
@@ -277,8 +283,15 @@ struct Banc
     // Assemble et démarre le délégué, sans faire tourner la boucle.
     void creer(const Delegue::Parametres &p)
     {
-        delegue = std::make_unique<Delegue>(systeme, preferences, p,
-                                            Delegue::Remplacements{std::move(gestionnaire), fabriqueRangeur});
+        Delegue::FabriqueMisesAJour misesAJour;
+        if (gestionnaire) {
+            misesAJour = [this](PortMisesAJour::Activite recue) -> std::unique_ptr<PortMisesAJour> {
+                activite.emplace(std::move(recue));
+                return std::move(gestionnaire);
+            };
+        }
+        delegue =
+            std::make_unique<Delegue>(systeme, preferences, p, Delegue::Remplacements{misesAJour, fabriqueRangeur});
     }
 
     void demarrer(bool essai = false)
@@ -376,7 +389,7 @@ TEST(Delegue, LeGestionnaireDuProgrammeRepondALaBarreEtAuMenu)
     banc.delegue->executer(u"majs.rechercher"_s);
     EXPECT_EQ(cadre->verifications, 1);
     // Une version montrée après une vérification de fond change l'entrée du menu.
-    gestionnaire->pilote().versionMontree(u"9.1"_s, false);
+    gestionnaire->pilote().rappels().versionMontree(u"9.1"_s, false);
     tourner();
     banc.entree(u"Installer Pimlet 9.1…"_s);
     // L'activité relevée par le délégué sert la politique d'installation.
@@ -632,8 +645,12 @@ TEST(Delegue, LeModeDeVerificationNeLanceNiAccueilNiMisesAJourNiLiens)
     EXPECT_TRUE(banc.rangeur->demarrages.isEmpty());
     EXPECT_FALSE(journal.mentionne(u"lien de connexion reçu"));
     EXPECT_EQ(banc.delegue->fenetreReglages(), nullptr);
-    // Les fermetures du gestionnaire restent les siennes : occupé, rien à rouvrir.
-    EXPECT_TRUE(banc.majs->utilisation().barreOuverte);
+    // Le gestionnaire ne suit pas l'utilisateur : personne, même la barre ouverte, et rien à rouvrir.
+    banc.delegue->controleur().afficher();
+    const InstallationAutomatique::Utilisation utilisation = banc.majs->utilisation();
+    EXPECT_FALSE(utilisation.barreOuverte);
+    EXPECT_TRUE(std::isinf(utilisation.depuisInteraction));
+    EXPECT_FALSE(banc.majs->reglagesOuverts());
 }
 
 // --- Commandes ---
