@@ -274,12 +274,11 @@ void Delegue::creerCommandes()
     commandesSysteme_ = std::make_unique<CommandesSysteme>(
         *systeme_.applisOuvertes, *systeme_.disques, *systeme_.horloge,
         CommandesSysteme::Actions{*systeme_.alimentation, *systeme_.corbeille, *systeme_.audio, *systeme_.avertisseur,
-                                  *systeme_.planificateur});
-    commandesSysteme_->demanderConfirmation =
+                                  *systeme_.planificateur},
         [planificateur = systeme_.planificateur,
          fenetres = systeme_.fenetres.get()](const CommandesSysteme::Confirmation &confirmation) {
             return FenetreAlerte::confirmer(confirmation, *planificateur, *fenetres);
-        };
+        });
     inscrireCommandes();
 }
 
