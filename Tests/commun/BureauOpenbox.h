@@ -61,7 +61,8 @@ struct RangeurSurBureau
     RangeurSurBureau(plateforme::ServeurFenetresX11 &serveur, plateforme::Planificateur &planificateur,
                      const QString &fichier)
         : bureau(QFileInfo(fichier).path())
-        , rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau})
+        , rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau},
+                  corvane::PortRangeur::sansDelegue())
     {
         inactivite.derniereFrappe.reset();
     }

@@ -45,13 +45,16 @@ QCoro::Task<> demanderAutorisation(QPointer<OngletsNavigateurs> onglets)
 }
 
 // Le rangeur de fenêtres du programme, sur le système.
-std::unique_ptr<PortRangeur> rangeurDuSysteme(const QString &fichier, plateforme::Systeme &systeme,
-                                              OngletsNavigateurs *onglets, FichierReglagesFenetres::Ouverture ouverture)
+std::unique_ptr<PortRangeur> rangeurDuSysteme(const QString &fichier, PortRangeur::Demandes demandes,
+                                              plateforme::Systeme &systeme, OngletsNavigateurs *onglets,
+                                              FichierReglagesFenetres::Ouverture ouverture)
 {
     return std::make_unique<RangeurFenetres>(
-        fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
-                                           *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                           *systeme.catalogue, *systeme.bureau, onglets, ouverture});
+        fichier,
+        RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge, *systeme.planificateur,
+                                  *systeme.inactivite, *systeme.activation, *systeme.catalogue, *systeme.bureau,
+                                  onglets, ouverture},
+        std::move(demandes));
 }
 
 } // namespace
@@ -255,17 +258,21 @@ void Delegue::creerRangeur(const QString &dossierProgramme, const Parametres &pa
     // Une vérification ne change jamais les réglages de l'utilisateur : sans fichier nommé, elle les lit seulement.
     const auto ouverture = enEssai_ && !parametres.fichierFenetres ? FichierReglagesFenetres::Ouverture::consultation
                                                                    : FichierReglagesFenetres::Ouverture::ecriture;
-    rangeur_ =
-        fabrique ? fabrique(fichierFenetres) : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get(), ouverture);
     QPointer<Delegue> delegue(this);
-    rangeur_->montrer = [delegue] {
-        if (delegue)
-            delegue->afficherReglages(OngletReglages::espaces, true);
+    PortRangeur::Demandes demandes{
+        .montrer =
+            [delegue] {
+                if (delegue)
+                    delegue->afficherReglages(OngletReglages::espaces, true);
+            },
+        .demanderEnregistrement =
+            [delegue] {
+                if (delegue)
+                    delegue->executer(u"fenetres.enregistrer"_s);
+            },
     };
-    rangeur_->demanderEnregistrement = [delegue] {
-        if (delegue)
-            delegue->executer(u"fenetres.enregistrer"_s);
-    };
+    rangeur_ = fabrique ? fabrique(fichierFenetres, std::move(demandes))
+                        : rangeurDuSysteme(fichierFenetres, std::move(demandes), systeme_, onglets_.get(), ouverture);
 }
 
 void Delegue::creerCommandes()

@@ -70,7 +70,8 @@ class Delegue : public QObject, public PortApplication
     Q_OBJECT
 
 public:
-    using FabriqueRangeur = std::function<std::unique_ptr<PortRangeur>(const QString &fichier)>;
+    using FabriqueRangeur =
+        std::function<std::unique_ptr<PortRangeur>(const QString &fichier, PortRangeur::Demandes demandes)>;
     // Crée le gestionnaire des mises à jour sur l'activité que le délégué lui donne.
     using FabriqueMisesAJour = std::function<std::unique_ptr<PortMisesAJour>(PortMisesAJour::Activite)>;
 
@@ -79,7 +80,8 @@ public:
     {
         // Sans elle, le gestionnaire des mises à jour du programme, sur le cadre du système.
         FabriqueMisesAJour misesAJour;
-        // Crée le rangeur de fenêtres sur son fichier ; sans elle, `RangeurFenetres` sur le système.
+        // Crée le rangeur de fenêtres sur son fichier, avec les demandes du délégué ; sans elle, `RangeurFenetres`
+        // sur le système.
         FabriqueRangeur fabriqueRangeur;
     };
 

@@ -46,6 +46,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,12 +68,21 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 
+// Le rangeur reçoit les demandes du délégué à sa construction : des demandes vides ne compilent pas.
+static_assert(!std::is_default_constructible_v<PortRangeur::Demandes>);
+
 namespace {
 
 // Un rangeur joué : réglages et écrans posés par l'essai, chaque travail noté.
 class RangeurJoue final : public PortRangeur
 {
 public:
+    using PortRangeur::PortRangeur;
+    // Seul, sans délégué.
+    RangeurJoue()
+        : PortRangeur(sansDelegue())
+    {}
+
     ReglagesFenetres reglagesJoues;
     QList<EcranDecrit> ecransJoues;
     QString fichier;
@@ -232,8 +243,8 @@ struct Banc
                                          .reglagesOuverts = [this] { return activite->reglagesOuverts(); }});
             majs = gestionnaire.get();
         }
-        fabriqueRangeur = [this](const QString &fichier) {
-            auto joue = std::make_unique<RangeurJoue>();
+        fabriqueRangeur = [this](const QString &fichier, PortRangeur::Demandes demandes) {
+            auto joue = std::make_unique<RangeurJoue>(std::move(demandes));
             joue->fichier = fichier;
             rangeur = joue.get();
             return joue;
@@ -1386,8 +1397,8 @@ TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)
     for (const bool confiance : {true, false}) {
         Banc banc;
         banc.clavier().confiance = confiance;
-        banc.fabriqueRangeur = [&banc](const QString &) {
-            auto joue = std::make_unique<RangeurJoue>();
+        banc.fabriqueRangeur = [&banc](const QString &, PortRangeur::Demandes demandes) {
+            auto joue = std::make_unique<RangeurJoue>(std::move(demandes));
             joue->manquante = true;
             banc.rangeur = joue.get();
             return joue;
