@@ -86,7 +86,9 @@ struct BarreMesuree
         ouvertes,
         disques,
         *systeme.horloge,
-        {*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur, *systeme.planificateur}};
+        {*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur, *systeme.planificateur},
+        // Aucune ligne n'est lancée : aucune question ne se pose.
+        [](const corvane::CommandesSysteme::Confirmation &) { return false; }};
 
     // Des frappes de toutes sortes : lettres ajoutées et retirées, calcul, commandes du système.
     const QStringList frappes{u"n"_s,     u"no"_s,     u"not"_s,   u"nota"_s, u"notan"_s, u"nota"_s,    u"not"_s,

@@ -39,7 +39,12 @@ struct Bureau
     plateforme::CorbeilleSimulee corbeille;
     plateforme::SortieAudioSimulee audio;
     plateforme::AvertisseurSimule avertisseur;
-    CommandesSysteme commandes{applis, disques, temps, {alimentation, corbeille, audio, avertisseur, temps}};
+    // Aucune ligne n'est lancée : aucune question ne se pose.
+    CommandesSysteme commandes{applis,
+                               disques,
+                               temps,
+                               {alimentation, corbeille, audio, avertisseur, temps},
+                               [](const CommandesSysteme::Confirmation &) { return false; }};
 };
 
 // Chaque préfixe de quelques saisies, comme on les tape : des gestes, quitter une application, éjecter.

@@ -74,9 +74,11 @@ struct PageMesuree : mesures::EtatReglagesMesure
             reglages.setups.append(setup);
         }
         reglages.ecrire(chemin());
-        rangeur = std::make_unique<RangeurFenetres>(chemin(), RangeurFenetres::Services{serveur, defauts, temps, temps,
-                                                                                        inactivite, activation,
-                                                                                        catalogue, bureau, nullptr});
+        rangeur =
+            std::make_unique<RangeurFenetres>(chemin(),
+                                              RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite,
+                                                                        activation, catalogue, bureau, nullptr},
+                                              PortRangeur::sansDelegue());
     }
 
     QString chemin() const { return dossier.filePath(u"fenetres.json"_s); }

@@ -137,7 +137,8 @@ public:
     virtual void montrerAuPremierPlan() = 0;
 };
 
-// Ce que le programme décide pendant un cycle de mise à jour. Fil principal.
+// Ce que le programme décide pendant un cycle de mise à jour, et ce qu'il apprend des réglages du cadre. Donné au
+// cadre à sa construction. Fil principal.
 class DelegueCadre
 {
 public:
@@ -153,6 +154,9 @@ public:
     virtual void cycleTermine() = 0;
     virtual std::optional<QString> adresseFlux() = 0;
     virtual void vaRelancer() = 0;
+    // Appelées sur le fil principal à chaque nouvelle valeur du cadre (pas la première).
+    virtual void telechargementAutomatiqueChange(bool actif) = 0;
+    virtual void peutVerifierChange(bool peut) = 0;
 };
 
 // Le programme de mise à jour : flux, téléchargement, installation, relance. Fil principal.
@@ -173,9 +177,6 @@ public:
     virtual void verifierEnFond() = 0;
     // Après un court délai.
     virtual void reinitialiserCycle() = 0;
-    // Appelées sur le fil principal à chaque nouvelle valeur (pas la première).
-    std::function<void(bool)> telechargementAutomatiqueChange = [](bool) {};
-    std::function<void(bool)> peutVerifierChange = [](bool) {};
 };
 
 } // namespace plateforme

@@ -128,7 +128,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
         QDBusConnection::systemBus(), QDBusConnection::sessionBus(),
         idSession.isEmpty() ? std::nullopt : std::optional<QString>(idSession), QByteArray(), *systeme.planificateur);
     // Un refus arrive après coup : le même bip qu'un échec immédiat.
-    alimentation->refusee = [avertisseur = systeme.avertisseur.get()] { avertisseur->biper(); };
+    QObject::connect(alimentation.get(), &AlimentationLinux::refusee, alimentation.get(),
+                     [avertisseur = systeme.avertisseur.get()] { avertisseur->biper(); });
     systeme.alimentation = std::move(alimentation);
     systeme.corbeille = std::make_unique<CorbeilleXdg>(CorbeilleXdg::racineParDefaut(), *systeme.espaceTravail);
     systeme.audio = std::make_unique<SortieAudioPulse>();

@@ -117,6 +117,9 @@ public:
     std::function<void()> installer;
     std::function<void()> reprendre;
     std::optional<plateforme::ErreurCadre> interruption;
+    // Les nouvelles valeurs des réglages du cadre, dans l'ordre.
+    QList<bool> automatiques;
+    QList<bool> peutVerifier;
     // Appelé à l'annonce de la relance, avant elle : le relevé à écrire.
     std::function<void()> avantRelance = [] {};
     std::function<void()> surCycleTermine = [] {};
@@ -170,4 +173,6 @@ public:
         appels << QStringLiteral("vaRelancer");
         avantRelance();
     }
+    void telechargementAutomatiqueChange(bool actif) override { automatiques << actif; }
+    void peutVerifierChange(bool peut) override { peutVerifier << peut; }
 };

@@ -73,11 +73,6 @@ TEST(CadreMisesAJourSimule, LesObservationsNeDisentQueLesChangements)
     PiloteEnregistre pilote;
     DelegueEnregistre delegue;
     CadreMisesAJourSimule cadre(pilote, delegue);
-    QList<bool> automatiques;
-    QList<bool> peut;
-    cadre.telechargementAutomatiqueChange = [&](bool v) { automatiques << v; };
-    cadre.peutVerifierChange = [&](bool v) { peut << v; };
-
     EXPECT_FALSE(cadre.peutVerifier());
     cadre.erreurDemarrage = u"pas de flux"_s;
     EXPECT_EQ(cadre.demarrer(), u"pas de flux"_s);
@@ -99,8 +94,8 @@ TEST(CadreMisesAJourSimule, LesObservationsNeDisentQueLesChangements)
     cadre.verifierEnFond();
     cadre.reinitialiserCycle();
 
-    EXPECT_EQ(automatiques, QList<bool>{true});
-    EXPECT_EQ(peut, (QList<bool>{true, false, true, false}));
+    EXPECT_EQ(delegue.automatiques, QList<bool>{true});
+    EXPECT_EQ(delegue.peutVerifier, (QList<bool>{true, false, true, false}));
     EXPECT_EQ(delegue.appels, QStringList{u"cycleTermine"_s});
     EXPECT_EQ(cadre.gestes(), (QList<GesteCadre>{{u"verificationUtilisateurCommencee"_s, u"annule"_s}}));
     EXPECT_EQ(cadre.verifications, 1);

@@ -18,4 +18,7 @@ struct ActionsSimulees
     {
         return {alimentation, corbeille, audio, avertisseur, planificateur};
     }
+
+    // Personne ne répond à la question d'un geste qui se confirme : non.
+    static bool sansReponse(const corvane::Confirmation &) { return false; }
 };

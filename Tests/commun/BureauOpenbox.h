@@ -60,7 +60,8 @@ struct RangeurSurBureau
 {
     RangeurSurBureau(plateforme::ServeurFenetresX11 &serveur, plateforme::Planificateur &planificateur,
                      const QString &fichier)
-        : rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau})
+        : rangeur(fichier, {serveur, defauts, horloge, planificateur, inactivite, activation, catalogue, bureau},
+                  corvane::PortRangeur::sansDelegue())
     {
         inactivite.derniereFrappe.reset();
     }

@@ -1,5 +1,5 @@
 // L'activité de l'utilisateur, pour la politique des mises à jour : ce qui est en cours dans le programme, lu
-// par le suivi des interactions, et les réglages ouverts.
+// par le suivi des interactions, et les réglages ouverts, donnés au gestionnaire et au suivi à leur construction.
 
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
@@ -8,45 +8,62 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/TextesRapides/ColleurTexte.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
+#include "Plateforme/Systeme.h"
 
 #include <QPointer>
 
 namespace corvane {
 
-void Delegue::suivreInteractions()
+PortMisesAJour::Activite Delegue::activiteDesMisesAJour()
+{
+    // En vérification, le gestionnaire ne suit pas l'utilisateur.
+    if (enEssai_)
+        return PortMisesAJour::sansUtilisateur();
+    QPointer<Delegue> delegue(this);
+    return {
+        .utilisation = [delegue] { return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee(); },
+        .reglagesOuverts = [delegue]() -> std::optional<InstallationAutomatique::ReglagesOuverts> {
+            return delegue ? delegue->reglagesOuverts() : std::nullopt;
+        },
+    };
+}
+
+std::unique_ptr<SuiviInteractions> Delegue::creerSuivi()
 {
     // Chaque source tient son objet faiblement : le suivi peut survivre à ce qu'il observe.
     QPointer<Delegue> delegue(this);
-    SuiviInteractions::Sources &sources = suivi_->sources;
-    sources.panneauBarre = [delegue]() -> QWidget * {
-        return delegue && delegue->controleur_ ? &delegue->controleur_->panneau() : nullptr;
+    SuiviInteractions::Sources sources{
+        .panneauBarre = [delegue]() -> QWidget * {
+            return delegue && delegue->controleur_ ? &delegue->controleur_->panneau() : nullptr;
+        },
+        .fenetreReglages = [delegue]() -> QWidget * { return delegue ? delegue->fenetreReglages_.get() : nullptr; },
+        .questionVisible = [delegue] { return delegue && delegue->misesAJour_->questionVisible(); },
+        .rangementEnCours =
+            [delegue] {
+                return delegue && delegue->rangeur_ &&
+                       (delegue->rangeur_->enCours() || delegue->rangeur_->tachesEnCours() > 0);
+            },
+        .nomEnPreparation = [delegue] { return delegue && delegue->nomEnPreparation_; },
+        .collageEnCours =
+            [delegue] {
+                return delegue && delegue->colleur_ && delegue->colleur_->pressePapiers().enCours().has_value();
+            },
+        .conversationEnCours =
+            [delegue] {
+                if (!delegue || !delegue->controleur_ || !delegue->modele_->conversation())
+                    return false;
+                const ModeleBarre::Conversation &conversation = *delegue->modele_->conversation();
+                return !conversation.etat.estFinal() || !conversation.vue;
+            },
+        .texteRapideModifie =
+            [delegue] { return delegue && delegue->textesRapides_ && delegue->textesRapides_->ficheModifiee(); },
+        .ecouteTextesRapides =
+            [delegue] { return delegue && delegue->textesRapides_ && delegue->textesRapides_->ecoute(); },
     };
-    sources.fenetreReglages = [delegue]() -> QWidget * { return delegue ? delegue->fenetreReglages_.get() : nullptr; };
-    sources.questionVisible = [delegue] { return delegue && delegue->misesAJour_->questionVisible(); };
-    sources.rangementEnCours = [delegue] {
-        return delegue && delegue->rangeur_ && (delegue->rangeur_->enCours() || delegue->rangeur_->tachesEnCours() > 0);
-    };
-    sources.nomEnPreparation = [delegue] { return delegue && delegue->nomEnPreparation_; };
-    sources.collageEnCours = [delegue] {
-        return delegue && delegue->colleur_ && delegue->colleur_->pressePapiers().enCours().has_value();
-    };
-    sources.conversationEnCours = [delegue] {
-        if (!delegue || !delegue->controleur_ || !delegue->modele_->conversation())
-            return false;
-        const ModeleBarre::Conversation &conversation = *delegue->modele_->conversation();
-        return !conversation.etat.estFinal() || !conversation.vue;
-    };
-    sources.texteRapideModifie = [delegue] {
-        return delegue && delegue->textesRapides_ && delegue->textesRapides_->ficheModifiee();
-    };
-    sources.ecouteTextesRapides = [delegue] {
-        return delegue && delegue->textesRapides_ && delegue->textesRapides_->ecoute();
-    };
-    suivi_->fenetreChangee = [delegue] {
+    return std::make_unique<SuiviInteractions>(*systeme_.horloge, *systeme_.inactivite, std::move(sources), [delegue] {
         if (delegue)
             delegue->misesAJour_->fenetreChangee();
-    };
-    suivi_->suivreInteractions();
+    });
 }
 
 InstallationAutomatique::Utilisation Delegue::utilisation()

@@ -46,13 +46,16 @@ QCoro::Task<> demanderAutorisation(QPointer<OngletsNavigateurs> onglets)
 }
 
 // Le rangeur de fenêtres du programme, sur le système.
-std::unique_ptr<PortRangeur> rangeurDuSysteme(const QString &fichier, plateforme::Systeme &systeme,
-                                              OngletsNavigateurs *onglets, FichierReglagesFenetres::Ouverture ouverture)
+std::unique_ptr<PortRangeur> rangeurDuSysteme(const QString &fichier, PortRangeur::Demandes demandes,
+                                              plateforme::Systeme &systeme, OngletsNavigateurs *onglets,
+                                              FichierReglagesFenetres::Ouverture ouverture)
 {
     return std::make_unique<RangeurFenetres>(
-        fichier, RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
-                                           *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                           *systeme.catalogue, *systeme.bureau, onglets, ouverture});
+        fichier,
+        RangeurFenetres::Services{*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge, *systeme.planificateur,
+                                  *systeme.inactivite, *systeme.activation, *systeme.catalogue, *systeme.bureau,
+                                  onglets, ouverture},
+        std::move(demandes));
 }
 
 } // namespace
@@ -87,10 +90,11 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
                                                  SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
                                                  systeme.navigateurs.get()))
-    , misesAJour_(remplacements.misesAJour ? std::move(remplacements.misesAJour)
-                                           : std::make_unique<MisesAJour>(systeme, preferences))
+    , misesAJour_(remplacements.misesAJour
+                      ? remplacements.misesAJour(activiteDesMisesAJour())
+                      : std::make_unique<MisesAJour>(systeme, preferences, activiteDesMisesAJour()))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
-    , suivi_(std::make_unique<SuiviInteractions>(*systeme.horloge, *systeme.inactivite))
+    , suivi_(creerSuivi())
 {
     // Ci-dessus, ce qui ne tient qu'au système ; la suite, dans l'ordre du démarrage.
     autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
@@ -256,17 +260,21 @@ void Delegue::creerRangeur(const QString &dossierProgramme, const Parametres &pa
     // Une vérification ne change jamais les réglages de l'utilisateur : sans fichier nommé, elle les lit seulement.
     const auto ouverture = enEssai_ && !parametres.fichierFenetres ? FichierReglagesFenetres::Ouverture::consultation
                                                                    : FichierReglagesFenetres::Ouverture::ecriture;
-    rangeur_ =
-        fabrique ? fabrique(fichierFenetres) : rangeurDuSysteme(fichierFenetres, systeme_, onglets_.get(), ouverture);
     QPointer<Delegue> delegue(this);
-    rangeur_->montrer = [delegue] {
-        if (delegue)
-            delegue->afficherReglages(OngletReglages::espaces, true);
+    PortRangeur::Demandes demandes{
+        .montrer =
+            [delegue] {
+                if (delegue)
+                    delegue->afficherReglages(OngletReglages::espaces, true);
+            },
+        .demanderEnregistrement =
+            [delegue] {
+                if (delegue)
+                    delegue->executer(u"fenetres.enregistrer"_s);
+            },
     };
-    rangeur_->demanderEnregistrement = [delegue] {
-        if (delegue)
-            delegue->executer(u"fenetres.enregistrer"_s);
-    };
+    rangeur_ = fabrique ? fabrique(fichierFenetres, std::move(demandes))
+                        : rangeurDuSysteme(fichierFenetres, std::move(demandes), systeme_, onglets_.get(), ouverture);
 }
 
 void Delegue::creerCommandes()
@@ -275,12 +283,11 @@ void Delegue::creerCommandes()
     commandesSysteme_ = std::make_unique<CommandesSysteme>(
         *systeme_.applisOuvertes, *systeme_.disques, *systeme_.horloge,
         CommandesSysteme::Actions{*systeme_.alimentation, *systeme_.corbeille, *systeme_.audio, *systeme_.avertisseur,
-                                  *systeme_.planificateur});
-    commandesSysteme_->demanderConfirmation =
+                                  *systeme_.planificateur},
         [planificateur = systeme_.planificateur,
          fenetres = systeme_.fenetres.get()](const CommandesSysteme::Confirmation &confirmation) {
             return FenetreAlerte::confirmer(confirmation, *planificateur, *fenetres);
-        };
+        });
     inscrireCommandes();
 }
 
@@ -393,16 +400,8 @@ void Delegue::abonner()
 // y en a eu une.
 std::optional<InstallationAutomatique::Relance> Delegue::demarrerMisesAJour()
 {
-    if (!enEssai_) {
-        suivreInteractions();
-        QPointer<Delegue> delegue(this);
-        misesAJour_->utilisation = [delegue] {
-            return delegue ? delegue->utilisation() : PortMisesAJour::utilisationOccupee();
-        };
-        misesAJour_->reglagesOuverts = [delegue]() -> std::optional<InstallationAutomatique::ReglagesOuverts> {
-            return delegue ? delegue->reglagesOuverts() : std::nullopt;
-        };
-    }
+    if (!enEssai_)
+        suivi_->suivreInteractions();
     std::optional<InstallationAutomatique::Relance> relance =
         enEssai_ ? std::nullopt : misesAJour_->reprendreApresRelance();
     if (!enEssai_)

@@ -71,14 +71,18 @@ class Delegue : public QObject, public PortApplication
     Q_OBJECT
 
 public:
-    using FabriqueRangeur = std::function<std::unique_ptr<PortRangeur>(const QString &fichier)>;
+    using FabriqueRangeur =
+        std::function<std::unique_ptr<PortRangeur>(const QString &fichier, PortRangeur::Demandes demandes)>;
+    // Crée le gestionnaire des mises à jour sur l'activité que le délégué lui donne.
+    using FabriqueMisesAJour = std::function<std::unique_ptr<PortMisesAJour>(PortMisesAJour::Activite)>;
 
     // Les pièces que les essais remplacent ; absentes, celles du programme.
     struct Remplacements
     {
-        // Sans lui, le gestionnaire des mises à jour du programme, sur le cadre du système.
-        std::unique_ptr<PortMisesAJour> misesAJour;
-        // Crée le rangeur de fenêtres sur son fichier ; sans elle, `RangeurFenetres` sur le système.
+        // Sans elle, le gestionnaire des mises à jour du programme, sur le cadre du système.
+        FabriqueMisesAJour misesAJour;
+        // Crée le rangeur de fenêtres sur son fichier, avec les demandes du délégué ; sans elle, `RangeurFenetres`
+        // sur le système.
         FabriqueRangeur fabriqueRangeur;
     };
 
@@ -147,9 +151,8 @@ public:
     // L'utilisateur a rouvert le programme déjà lancé.
     void rouvrir();
 
-    // Pour la politique des mises à jour : le suivi des interactions, installé une fois au démarrage
-    // (ActiviteUtilisateur.cpp).
-    void suivreInteractions();
+    // Pour la politique des mises à jour : ce que relève le suivi des interactions, installé une fois au démarrage,
+    // et les réglages ouverts (ActiviteUtilisateur.cpp).
     InstallationAutomatique::Utilisation utilisation();
     std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const;
 
@@ -190,6 +193,10 @@ Q_SIGNALS:
     void lienRecu(const QUrl &lien);
 
 private:
+    // Ce que le gestionnaire des mises à jour et le suivi des interactions reçoivent à leur construction ; chaque
+    // fermeture tient le délégué faiblement (ActiviteUtilisateur.cpp).
+    PortMisesAJour::Activite activiteDesMisesAJour();
+    std::unique_ptr<SuiviInteractions> creerSuivi();
     // Les étapes de l'assemblage, dans l'ordre où le constructeur les suit.
     void creerMagasins(const QString &dossier, const Parametres &parametres);
     void creerCompte(const Parametres &parametres);

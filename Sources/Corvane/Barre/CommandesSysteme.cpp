@@ -292,11 +292,13 @@ bool CommandesSysteme::attendUnChoix(QStringView identifiant, QStringView saisie
 }
 
 CommandesSysteme::CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
-                                   const plateforme::Horloge &horloge, const Actions &actions)
+                                   const plateforme::Horloge &horloge, const Actions &actions,
+                                   Question demanderConfirmation)
     : applis_(applis)
     , disques_(disques)
     , horloge_(horloge)
     , actions_(actions)
+    , demanderConfirmation_(std::move(demanderConfirmation))
 {}
 
 QList<ElementCommande> CommandesSysteme::elements(QStringView saisie)
@@ -609,7 +611,7 @@ void CommandesSysteme::confirmer(const Confirmation &confirmation, std::function
     actions_.planificateur.apres(plateforme::Duree::zero(), [this, vivant, confirmation, reponse = std::move(reponse)] {
         if (vivant.expired())
             return;
-        reponse(demanderConfirmation(confirmation));
+        reponse(demanderConfirmation_(confirmation));
     });
 }
 

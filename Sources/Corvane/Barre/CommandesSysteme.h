@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/Confirmation.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
@@ -121,12 +122,12 @@ public:
         plateforme::Planificateur &planificateur;
     };
 
-    CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
-                     const plateforme::Horloge &horloge, const Actions &actions);
+    // La question posée avant un geste qui se confirme : vrai seulement quand l'utilisateur a choisi le bouton qui
+    // agit. Sans réponse possible, non : rien de dangereux ne part sans qu'on l'ait demandé.
+    using Question = Branchement<bool(const Confirmation &)>;
 
-    // La question posée avant un geste qui se confirme : vrai seulement quand l'utilisateur a choisi le
-    // bouton qui agit. Sans réponse possible, non : rien de dangereux ne part sans qu'on l'ait demandé.
-    std::function<bool(const Confirmation &)> demanderConfirmation = [](const Confirmation &) { return false; };
+    CommandesSysteme(plateforme::ApplisOuvertes &applis, plateforme::Disques &disques,
+                     const plateforme::Horloge &horloge, const Actions &actions, Question demanderConfirmation);
 
     // Lance un identifiant de la famille « systeme. » : vrai pour toute la famille, même quand rien n'est
     // fait ou qu'une confirmation est encore ouverte ; faux pour tout autre identifiant, que l'appelant
@@ -189,6 +190,7 @@ private:
     plateforme::Disques &disques_;
     const plateforme::Horloge &horloge_;
     Actions actions_;
+    const Question demanderConfirmation_;
     std::optional<Lecture> disquesLus_;
     // Les applications et les disques dont la table montre les lignes.
     QList<plateforme::AppliOuverte> applisPubliees_;

@@ -2,6 +2,7 @@
 
 #include "Corvane/Assistant/AgentConnector.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Assistant/Agent.h"
@@ -34,26 +35,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace corvane {
 
 class RechercheFichiers;
 class SourceApplis;
 class SourcePagesWeb;
-
-// Un fil que le modèle reçoit : une fonction qu'il faut donner, sans valeur par défaut ni fonction vide.
-template <typename Signature>
-class Branchement : public std::function<Signature>
-{
-public:
-    Branchement() = delete;
-    template <typename F>
-    requires(!std::is_same_v<std::decay_t<F>, Branchement> && !std::is_null_pointer_v<std::decay_t<F>> &&
-             std::is_constructible_v<std::function<Signature>, F>) Branchement(F &&f)
-        : std::function<Signature>(std::forward<F>(f))
-    {}
-};
 
 // Le modèle de la barre : le texte tapé, les sections classées et la ligne choisie, le mode (recherche,
 // conversation avec l'assistant, nom d'un espace de travail), la conversation en cours et la liste des pages

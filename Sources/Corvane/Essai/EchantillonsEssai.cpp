@@ -199,11 +199,11 @@ std::unique_ptr<RangeurFenetres> ModeEssai::rangeurEssai(plateforme::Systeme &sy
                                        ouverture};
     // Un fichier donné sert tel quel : aucun échantillon n'est écrit, aucun dossier créé.
     if (fichier)
-        return std::make_unique<RangeurFenetres>(*fichier, services);
+        return std::make_unique<RangeurFenetres>(*fichier, services, PortRangeur::sansDelegue());
     Fichiers::creerDossiers(dossier);
     const QString chemin = QDir(dossier).filePath(PortRangeur::nomFichier.toString());
     reglagesFenetresEssai(Ecrans(*systeme.serveurFenetres).decrire()).ecrire(chemin);
-    return std::make_unique<RangeurFenetres>(chemin, services);
+    return std::make_unique<RangeurFenetres>(chemin, services, PortRangeur::sansDelegue());
 }
 
 CarnetTextesRapides ModeEssai::carnetEssai()

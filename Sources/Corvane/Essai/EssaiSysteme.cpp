@@ -53,12 +53,12 @@ std::unique_ptr<CommandesSysteme> EssaiAlfred::commandesSysteme(plateforme::Syst
     auto commandes = std::make_unique<CommandesSysteme>(
         *systeme.applisOuvertes, *systeme.disques, *systeme.horloge,
         CommandesSysteme::Actions{*systeme.alimentation, *systeme.corbeille, *systeme.audio, *systeme.avertisseur,
-                                  *systeme.planificateur});
-    // Le panneau que la barre montre avant un geste.
-    commandes->demanderConfirmation = [planificateur = systeme.planificateur, fenetres = systeme.fenetres.get()](
-                                          const CommandesSysteme::Confirmation &confirmation) {
-        return FenetreAlerte::confirmer(confirmation, *planificateur, *fenetres);
-    };
+                                  *systeme.planificateur},
+        // Le panneau que la barre montre avant un geste.
+        [planificateur = systeme.planificateur,
+         fenetres = systeme.fenetres.get()](const CommandesSysteme::Confirmation &confirmation) {
+            return FenetreAlerte::confirmer(confirmation, *planificateur, *fenetres);
+        });
     return commandes;
 }
 

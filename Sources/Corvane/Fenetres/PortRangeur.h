@@ -2,6 +2,7 @@
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
+#include "Corvane/Socle/Branchement.h"
 #include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/PlaceIcones.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace corvane {
 
@@ -27,7 +29,25 @@ class PortRangeur : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // Ce que le délégué donne au rangeur, tout à la construction : montrer la page des espaces, demander qu'on
+    // enregistre un espace.
+    struct Demandes
+    {
+        Branchement<void()> montrer;
+        Branchement<void()> demanderEnregistrement;
+    };
+
+    explicit PortRangeur(Demandes demandes, QObject *parent = nullptr)
+        : QObject(parent)
+        , demandes_(std::move(demandes))
+    {}
+
+    // Les demandes d'un rangeur sans délégué (le mode de vérification, un banc) : rien ne se montre ni ne
+    // s'enregistre.
+    static Demandes sansDelegue()
+    {
+        return {.montrer = [] {}, .demanderEnregistrement = [] {}};
+    }
 
     // Le rapport de la dernière action, montré à l'utilisateur.
     struct Rapport
@@ -109,9 +129,8 @@ public:
     // Au lancement, quand les réglages le demandent ; rend la main aussitôt.
     virtual void rangerAuDemarrageSiBesoin(bool rouvrirApplis) = 0;
 
-    // Remplis par le délégué : montrer la page des espaces, demander qu'on enregistre un espace.
-    std::function<void()> montrer = [] {};
-    std::function<void()> demanderEnregistrement = [] {};
+    void montrer() const { demandes_.montrer(); }
+    void demanderEnregistrement() const { demandes_.demanderEnregistrement(); }
 
 Q_SIGNALS:
     void reglagesChange();
@@ -123,6 +142,9 @@ Q_SIGNALS:
     void tachesEnCoursChange();
     // La lecture seule a changé ; le rangeur la fixe en lisant son fichier.
     void lectureSeuleChange();
+
+private:
+    const Demandes demandes_;
 };
 
 } // namespace corvane

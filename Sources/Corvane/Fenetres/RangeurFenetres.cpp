@@ -59,8 +59,8 @@ void suivreEcran(QScreen *ecran, RangeurFenetres *rangeur)
 
 } // namespace
 
-RangeurFenetres::RangeurFenetres(QString fichier, Services services, QObject *parent)
-    : PortRangeur(parent)
+RangeurFenetres::RangeurFenetres(QString fichier, Services services, Demandes demandes, QObject *parent)
+    : PortRangeur(std::move(demandes), parent)
     , services_(services)
     , horloge_(services.horloge)
     , planificateur_(services.planificateur)

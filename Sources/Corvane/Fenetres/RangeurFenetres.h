@@ -73,7 +73,7 @@ public:
 
     // Ne rate jamais : un fichier illisible ou trop récent finit en rapport et, au pire, en lecture seule.
     // Rien n'est écrit à la création.
-    RangeurFenetres(QString fichier, Services services, QObject *parent = nullptr);
+    RangeurFenetres(QString fichier, Services services, Demandes demandes, QObject *parent = nullptr);
     // Une écriture manquée est retentée une dernière fois.
     ~RangeurFenetres() override;
 

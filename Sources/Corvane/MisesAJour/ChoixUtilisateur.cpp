@@ -49,6 +49,14 @@ void MisesAJour::choisir(ChoixMiseAJour choix)
         cadre->verifierEnFond();
 }
 
+// Le téléchargement automatique du cadre changé : au tour suivant, il devient le choix, hors des écritures du
+// démarrage.
+void MisesAJour::telechargementAutomatiqueChange(bool actif)
+{
+    if (choixExterneSuivi_)
+        plusTard([actif](MisesAJour &m) { m.suivreChoixExterne(actif); });
+}
+
 void MisesAJour::suivreChoixExterne(bool automatique)
 {
     const ChoixMiseAJour cible = automatique ? ChoixMiseAJour::automatique : ChoixMiseAJour::demander;

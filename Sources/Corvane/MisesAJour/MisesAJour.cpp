@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -36,25 +35,17 @@ using OutilsMisesAJour::ouInconnue;
 
 // --- Construction ---
 
-MisesAJour::MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, QObject *parent)
-    : PortMisesAJour(parent)
+MisesAJour::MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Activite activite, QObject *parent)
+    : PortMisesAJour(std::move(activite), parent)
     , systeme_(systeme)
     , preferences_(preferences)
     , horloge_(*systeme.horloge)
     , planificateur_(*systeme.planificateur)
     , fenetres_(*systeme.fenetres)
     , choix_(preferences.miseAJour())
-    , pilote_(std::make_unique<PiloteMisesAJour>(*systeme.planificateur, *systeme.transport, *systeme.espaceTravail,
-                                                 *systeme.fenetres))
+    , pilote_(creerPilote())
     , etatMessage_(std::make_unique<EtatMessageInstallation>())
 {
-    // Tant que le délégué n'a rien branché : personne ne se sert du programme.
-    utilisation = [] {
-        InstallationAutomatique::Utilisation rien;
-        rien.depuisInteraction = std::numeric_limits<double>::infinity();
-        rien.depuisFrappe = std::numeric_limits<double>::infinity();
-        return rien;
-    };
     lireDevant = [activation = systeme.activation.get()] {
         Devant devant;
         for (const QScreen *ecran : QGuiApplication::screens())
@@ -123,34 +114,44 @@ plateforme::CadreMisesAJour *MisesAJour::updater()
     return updater_.get();
 }
 
-void MisesAJour::brancherPilote()
+std::unique_ptr<PiloteMisesAJour> MisesAJour::creerPilote()
 {
-    pilote_->etat.definirAutomatique(choix_ == ChoixMiseAJour::automatique);
+    // Chacun tient le gestionnaire faiblement : le pilote peut être appelé pendant qu'il part.
     QPointer<MisesAJour> moi(this);
-    pilote_->versionMontree = [moi](const QString &version, bool demandee) {
-        if (!moi)
-            return;
-        if (!demandee)
-            moi->definirVersionEnAttente(version);
-        moi->rechercheEnAttente_ = false;
+    PiloteMisesAJour::Rappels rappels{
+        .versionMontree =
+            [moi](const QString &version, bool demandee) {
+                if (!moi)
+                    return;
+                if (!demandee)
+                    moi->definirVersionEnAttente(version);
+                moi->rechercheEnAttente_ = false;
+            },
+        .versionRegardee =
+            [moi] {
+                if (moi)
+                    moi->definirVersionEnAttente(std::nullopt);
+            },
+        .montrerAJour =
+            [moi] {
+                if (moi)
+                    moi->montrerAvisAJour(version());
+            },
+        .versionSansFenetre =
+            [moi](const plateforme::VersionFlux &version, bool telechargee) {
+                return moi ? moi->versionSansFenetre(version, telechargee)
+                           : InstallationAutomatique::VersionMontree::panneau;
+            },
+        .progression =
+            [moi](quint64 recu, quint64 attendu) {
+                if (moi)
+                    moi->suivreTelechargement(recu, attendu);
+            },
+        .adresseFlux = [] { return adresseDuFlux(); },
+        .adresseTelechargement = [] { return adresseTelechargement(); },
     };
-    pilote_->versionRegardee = [moi] {
-        if (moi)
-            moi->definirVersionEnAttente(std::nullopt);
-    };
-    pilote_->montrerAJour = [moi] {
-        if (moi)
-            moi->montrerAvisAJour(version());
-    };
-    pilote_->versionSansFenetre = [moi](const plateforme::VersionFlux &version, bool telechargee) {
-        return moi ? moi->versionSansFenetre(version, telechargee) : InstallationAutomatique::VersionMontree::panneau;
-    };
-    pilote_->progression = [moi](quint64 recu, quint64 attendu) {
-        if (moi)
-            moi->suivreTelechargement(recu, attendu);
-    };
-    pilote_->adresseFlux = [] { return adresseDuFlux(); };
-    pilote_->adresseTelechargement = [] { return adresseTelechargement(); };
+    return std::make_unique<PiloteMisesAJour>(*systeme_.planificateur, *systeme_.transport, *systeme_.espaceTravail,
+                                              *systeme_.fenetres, std::move(rappels));
 }
 
 InstallationAutomatique::VersionMontree MisesAJour::versionSansFenetre(const plateforme::VersionFlux &version,
@@ -187,7 +188,7 @@ InstallationAutomatique::VersionMontree MisesAJour::versionSansFenetre(const pla
 
 void MisesAJour::demarrer()
 {
-    brancherPilote();
+    pilote_->etat.definirAutomatique(choix_ == ChoixMiseAJour::automatique);
     if (!updater()) {
         definirEnPanne();
         // Une compilation sans mises à jour : rien d'anormal, la page Général le dit.
@@ -212,11 +213,7 @@ void MisesAJour::demarrer()
         qCInfo(Journal::majs, "le cadre des mises à jour ne démarre pas : %s", qUtf8Printable(*erreur));
     }
     definirDerniereVerification(cadre.derniereVerification());
-    QPointer<MisesAJour> moi(this);
-    cadre.telechargementAutomatiqueChange = [moi](bool automatique) {
-        if (moi)
-            moi->plusTard([automatique](MisesAJour &m) { m.suivreChoixExterne(automatique); });
-    };
+    choixExterneSuivi_ = true;
     if (!miseAJourEnPanne_)
         verifierAuLancement();
     surveillerSiBesoin();

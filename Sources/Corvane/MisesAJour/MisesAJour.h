@@ -76,7 +76,7 @@ public:
     };
 
     // Le système et les préférences doivent survivre au gestionnaire.
-    MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, QObject *parent = nullptr);
+    MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Activite activite, QObject *parent = nullptr);
     ~MisesAJour() override;
 
     // La version courte et le numéro de compilation du programme qui tourne ; « ? » quand ils manquent.
@@ -148,6 +148,8 @@ public:
     void cycleTermine() override;
     std::optional<QString> adresseFlux() override;
     void vaRelancer() override;
+    void telechargementAutomatiqueChange(bool actif) override;
+    void peutVerifierChange(bool peut) override;
 
     // La réévaluation : installe, attend, montre ou pose la question.
     void relire();
@@ -182,7 +184,8 @@ private:
     using Minuterie = plateforme::Planificateur::IdMinuterie;
 
     // Le démarrage, la recherche et l'installation immédiate.
-    void brancherPilote();
+    // Le pilote, avec les rappels qu'il reçoit à sa construction ; chacun tient le gestionnaire faiblement.
+    std::unique_ptr<PiloteMisesAJour> creerPilote();
     InstallationAutomatique::VersionMontree versionSansFenetre(const plateforme::VersionFlux &version,
                                                                bool telechargee);
     void suivreChoixExterne(bool automatique);
@@ -266,6 +269,8 @@ private:
     std::optional<InstallationImmediate> immediate_;
     bool verificationDuLancementDue_ = false;
     bool observationVerification_ = false;
+    // Le réglage du cadre changé ailleurs devient le choix, une fois le démarrage passé.
+    bool choixExterneSuivi_ = false;
     Minuterie delaiLancement_ = 0;
     QPointer<PanneauMiseAJour> message_;
     std::unique_ptr<EtatMessageInstallation> etatMessage_;

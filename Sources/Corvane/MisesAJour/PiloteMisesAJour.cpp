@@ -61,12 +61,13 @@ std::optional<Adresse> adresseWebDe(const std::optional<QUrl> &url)
 
 PiloteMisesAJour::PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
                                    plateforme::EspaceTravail &espaceTravail, plateforme::GestionnaireFenetres &fenetres,
-                                   QObject *parent)
+                                   Rappels rappels, QObject *parent)
     : QObject(parent)
     , planificateur_(planificateur)
     , transport_(transport)
     , espaceTravail_(espaceTravail)
     , fenetres_(fenetres)
+    , rappels_(std::move(rappels))
 {}
 
 PiloteMisesAJour::~PiloteMisesAJour()
@@ -109,7 +110,7 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
 {
     const QString v = version.versionAffichee;
     using InstallationAutomatique::VersionMontree;
-    const VersionMontree issue = versionSansFenetre(version, etatVersion.etape != 0);
+    const VersionMontree issue = rappels_.versionSansFenetre(version, etatVersion.etape != 0);
     switch (issue) {
     case VersionMontree::installer:
         if (!silence)
@@ -148,7 +149,7 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
     if (!etat.notes())
         chargerNotes(v, adresseDe(version.adresseNotes));
     montrer(EtatPilote::Etape::trouvee(version.critique, version.infoSeulement));
-    versionMontree(v, etatVersion.demandeeParUtilisateur);
+    rappels_.versionMontree(v, etatVersion.demandeeParUtilisateur);
 }
 
 void PiloteMisesAJour::notesRecues(const QByteArray &donnees)
@@ -198,7 +199,7 @@ void PiloteMisesAJour::aucuneVersion(const plateforme::ErreurCadre &erreur, std:
     }
     fermer();
     ensuite(std::move(accuser));
-    montrerAJour();
+    rappels_.montrerAJour();
 }
 
 void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::function<void()> accuser)
@@ -218,7 +219,7 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
         fermer();
         ensuite(std::move(accuser));
         if (recherche)
-            montrerAJour();
+            rappels_.montrerAJour();
         return;
     }
     accuse = std::move(accuser);
@@ -235,21 +236,21 @@ void PiloteMisesAJour::telechargementCommence(std::function<void()> annuler)
     annulation = std::move(annuler);
     etat.definirRecu(0);
     etat.definirAttendu(0);
-    progression(0, 0);
+    rappels_.progression(0, 0);
     montrer(EtatPilote::Etape::telechargement());
 }
 
 void PiloteMisesAJour::tailleAttendue(quint64 octets)
 {
     etat.definirAttendu(octets);
-    progression(etat.recu(), octets);
+    rappels_.progression(etat.recu(), octets);
 }
 
 void PiloteMisesAJour::donneesRecues(quint64 octets)
 {
     // En arithmétique non signée sur 64 bits, comme le compte du cadre.
     etat.definirRecu(etat.recu() + octets);
-    progression(etat.recu(), etat.attendu());
+    rappels_.progression(etat.recu(), etat.attendu());
 }
 
 void PiloteMisesAJour::extractionCommencee()
@@ -290,7 +291,7 @@ void PiloteMisesAJour::fermerInstallation()
     qCInfo(Journal::majs, "panneau : le cadre a fini son cycle de mise à jour");
     fermer();
     silence.reset();
-    versionRegardee();
+    rappels_.versionRegardee();
 }
 
 void PiloteMisesAJour::montrerAuPremierPlan()
@@ -372,7 +373,7 @@ VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
     actions.plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); });
     actions.ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); });
     actions.enSavoirPlus = avec([](PiloteMisesAJour &p) {
-        const auto adresse = p.adresseInfo ? p.adresseInfo : p.adresseTelechargement();
+        const auto adresse = p.adresseInfo ? p.adresseInfo : p.rappels_.adresseTelechargement();
         if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
             qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
         p.repondre(ChoixVersion::ecarter, u"en savoir plus");
@@ -410,7 +411,7 @@ void PiloteMisesAJour::repondre(ChoixVersion choix, QStringView libelle)
 {
     qCInfo(Journal::majs, "panneau : %s pressé", qUtf8Printable(libelle.toString()));
     auto reponse = std::exchange(repondreVersion, nullptr);
-    versionRegardee();
+    rappels_.versionRegardee();
     if (choix == ChoixVersion::installer)
         etat.definirEtape(EtatPilote::Etape::installationDemandee());
     else
@@ -421,7 +422,7 @@ void PiloteMisesAJour::repondre(ChoixVersion choix, QStringView libelle)
 
 void PiloteMisesAJour::chargerNotes(const QString &version, const std::optional<Adresse> &aCote)
 {
-    const auto base = aCote ? aCote : adresseFlux();
+    const auto base = aCote ? aCote : rappels_.adresseFlux();
     if (!base)
         return;
     const QList<Adresse> adresses = NotesDeVersion::adresses(version, Localisation::partagee().langue(), *base);

@@ -3,6 +3,7 @@
 #include "Corvane/MisesAJour/EtatPilote.h"
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
 #include "Corvane/MisesAJour/VuePiloteMisesAJour.h"
+#include "Corvane/Socle/Branchement.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/MisesAJour/ErreurMiseAJour.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
@@ -40,27 +41,32 @@ public:
     static constexpr auto delaiNotes = std::chrono::seconds(15);
     static constexpr auto delaiInstallationLongue = std::chrono::seconds(20);
 
+    // Ce que le propriétaire donne au pilote, tout à la construction : aucun rappel n'a de valeur par défaut.
+    struct Rappels
+    {
+        // Une version trouvée est montrée : sa version affichée, et si l'utilisateur a lancé la recherche.
+        Branchement<void(const QString &, bool)> versionMontree;
+        // L'utilisateur a répondu à la version montrée, ou le cadre a fini son cycle.
+        Branchement<void()> versionRegardee;
+        // Montrer l'avis « à jour ».
+        Branchement<void()> montrerAJour;
+        // Ce que devient une version trouvée ; le booléen dit qu'elle est déjà téléchargée.
+        Branchement<InstallationAutomatique::VersionMontree(const plateforme::VersionFlux &, bool)> versionSansFenetre;
+        // Les octets reçus et attendus d'un téléchargement.
+        Branchement<void(quint64, quint64)> progression;
+        // L'adresse du flux et la page de téléchargement voisine, lues chez le propriétaire ; rien sans flux.
+        Branchement<std::optional<Adresse>()> adresseFlux;
+        Branchement<std::optional<Adresse>()> adresseTelechargement;
+    };
+
     // Le planificateur, le transport, le bureau et le système de fenêtres doivent survivre au pilote.
     PiloteMisesAJour(plateforme::Planificateur &planificateur, plateforme::TransportHttp &transport,
                      plateforme::EspaceTravail &espaceTravail, plateforme::GestionnaireFenetres &fenetres,
-                     QObject *parent = nullptr);
+                     Rappels rappels, QObject *parent = nullptr);
     ~PiloteMisesAJour() override;
 
-    // Rappels du propriétaire, branchés avant le démarrage du cadre.
-    // Une version trouvée est montrée : sa version affichée, et si l'utilisateur a lancé la recherche.
-    std::function<void(const QString &, bool)> versionMontree = [](const QString &, bool) {};
-    // L'utilisateur a répondu à la version montrée, ou le cadre a fini son cycle.
-    std::function<void()> versionRegardee = [] {};
-    // Montrer l'avis « à jour ».
-    std::function<void()> montrerAJour = [] {};
-    // Ce que devient une version trouvée ; le booléen dit qu'elle est déjà téléchargée.
-    std::function<InstallationAutomatique::VersionMontree(const plateforme::VersionFlux &, bool)> versionSansFenetre =
-        [](const plateforme::VersionFlux &, bool) { return InstallationAutomatique::VersionMontree::panneau; };
-    // Les octets reçus et attendus d'un téléchargement.
-    std::function<void(quint64, quint64)> progression = [](quint64, quint64) {};
-    // L'adresse du flux et la page de téléchargement voisine, lues chez le propriétaire ; rien sans flux.
-    std::function<std::optional<Adresse>()> adresseFlux = [] { return std::optional<Adresse>(); };
-    std::function<std::optional<Adresse>()> adresseTelechargement = [] { return std::optional<Adresse>(); };
+    // Ce que le pilote a reçu de son propriétaire, tel quel.
+    const Rappels &rappels() const { return rappels_; }
 
     // L'installation immédiate en cours chez le propriétaire, qui la pose avant chaque recherche qu'il lance ;
     // rien quand le pilote montre les étapes du cadre.
@@ -131,6 +137,7 @@ private:
     plateforme::TransportHttp &transport_;
     plateforme::EspaceTravail &espaceTravail_;
     plateforme::GestionnaireFenetres &fenetres_;
+    const Rappels rappels_;
 };
 
 } // namespace corvane

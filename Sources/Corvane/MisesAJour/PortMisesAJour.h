@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace corvane {
 
@@ -20,7 +22,18 @@ class PortMisesAJour : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    // Ce que le délégué donne au gestionnaire, tout à la construction : ce que fait l'utilisateur, l'onglet des
+    // réglages à rouvrir après une relance.
+    struct Activite
+    {
+        Branchement<InstallationAutomatique::Utilisation()> utilisation;
+        Branchement<std::optional<InstallationAutomatique::ReglagesOuverts>()> reglagesOuverts;
+    };
+
+    explicit PortMisesAJour(Activite activite, QObject *parent = nullptr)
+        : QObject(parent)
+        , activite_(std::move(activite))
+    {}
 
     static inline const QString identifiantRechercher = QStringLiteral("majs.rechercher");
 
@@ -41,12 +54,29 @@ public:
     virtual void fenetreChangee() = 0;
     virtual bool questionVisible() const = 0;
 
-    // Remplis par le délégué : ce que fait l'utilisateur, l'onglet des réglages à rouvrir après une relance.
-    std::function<InstallationAutomatique::Utilisation()> utilisation = [] { return utilisationOccupee(); };
-    std::function<std::optional<InstallationAutomatique::ReglagesOuverts>()> reglagesOuverts =
-        []() -> std::optional<InstallationAutomatique::ReglagesOuverts> { return std::nullopt; };
+    InstallationAutomatique::Utilisation utilisation() const { return activite_.utilisation(); }
+    std::optional<InstallationAutomatique::ReglagesOuverts> reglagesOuverts() const
+    {
+        return activite_.reglagesOuverts();
+    }
 
-    // Ce qu'on répond sans délégué : occupé, pour qu'aucune relance ne le surprenne.
+    // Personne ne se sert du programme et aucun réglage n'est à rouvrir : ce que sait un gestionnaire qui ne suit
+    // pas l'utilisateur (le mode de vérification, une page montrée seule).
+    static Activite sansUtilisateur()
+    {
+        return {
+            .utilisation =
+                [] {
+                    InstallationAutomatique::Utilisation rien;
+                    rien.depuisInteraction = std::numeric_limits<double>::infinity();
+                    rien.depuisFrappe = std::numeric_limits<double>::infinity();
+                    return rien;
+                },
+            .reglagesOuverts = []() -> std::optional<InstallationAutomatique::ReglagesOuverts> { return std::nullopt; },
+        };
+    }
+
+    // Ce qu'on répond quand le délégué est parti : occupé, pour qu'aucune relance ne le surprenne.
     static InstallationAutomatique::Utilisation utilisationOccupee()
     {
         InstallationAutomatique::Utilisation utilisation;
@@ -58,6 +88,9 @@ public:
 
 Q_SIGNALS:
     void versionEnAttenteChange();
+
+private:
+    const Activite activite_;
 };
 
 } // namespace corvane

@@ -40,10 +40,12 @@ bool SuiviInteractions::aUneBarreDeTitre(const QWidget &fenetre)
 }
 
 SuiviInteractions::SuiviInteractions(const plateforme::Horloge &horloge, const plateforme::Inactivite &inactivite,
-                                     QObject *parent)
+                                     Sources sources, Branchement<void()> fenetreChangee, QObject *parent)
     : QObject(parent)
     , horloge_(horloge)
     , inactivite_(inactivite)
+    , sources_(std::move(sources))
+    , fenetreChangee_(std::move(fenetreChangee))
     , derniereInteraction_(horloge.depuisDemarrage())
 {}
 
@@ -65,7 +67,7 @@ bool SuiviInteractions::compteDansLaMinute(const QObject *fenetre) const
 {
     if (!fenetre)
         return false;
-    return fenetre == sources.panneauBarre() || fenetre == sources.fenetreReglages();
+    return fenetre == sources_.panneauBarre() || fenetre == sources_.fenetreReglages();
 }
 
 bool SuiviInteractions::eventFilter(QObject *objet, QEvent *evenement)
@@ -83,7 +85,7 @@ bool SuiviInteractions::eventFilter(QObject *objet, QEvent *evenement)
     case QEvent::WindowStateChange:
         if (objet->isWidgetType() && static_cast<QWidget *>(objet)->isWindow() && compteDansLaMinute(objet)) {
             interagir();
-            fenetreChangee();
+            fenetreChangee_();
         }
         break;
     case QEvent::FocusIn:
@@ -107,10 +109,10 @@ bool SuiviInteractions::eventFilter(QObject *objet, QEvent *evenement)
 InstallationAutomatique::Utilisation SuiviInteractions::utilisation()
 {
     InstallationAutomatique::Utilisation u;
-    const QWidget *panneau = sources.panneauBarre();
+    const QWidget *panneau = sources_.panneauBarre();
     u.barreOuverte = panneau && panneau->isVisible();
 
-    u.fenetreOuverte = sources.questionVisible();
+    u.fenetreOuverte = sources_.questionVisible();
     const QWidgetList fenetres = QApplication::topLevelWidgets();
     if (!u.fenetreOuverte) {
         u.fenetreOuverte = std::any_of(fenetres.cbegin(), fenetres.cend(), [](const QWidget *fenetre) {
@@ -122,17 +124,17 @@ InstallationAutomatique::Utilisation SuiviInteractions::utilisation()
         interagir();
     const plateforme::Duree maintenant = horloge_.depuisDemarrage();
 
-    u.actionEnCours = sources.rangementEnCours() || sources.nomEnPreparation();
-    u.collageEnCours = sources.collageEnCours();
-    u.conversationEnCours = sources.conversationEnCours();
+    u.actionEnCours = sources_.rangementEnCours() || sources_.nomEnPreparation();
+    u.collageEnCours = sources_.collageEnCours();
+    u.conversationEnCours = sources_.conversationEnCours();
     // Une fenêtre modale pour toute l'application, ou une feuille : un dialogue modal pour sa fenêtre.
     u.saisieEnCours = std::any_of(fenetres.cbegin(), fenetres.cend(), [](const QWidget *fenetre) {
         return fenetre->isVisible() && fenetre->windowModality() != Qt::NonModal;
     });
-    u.texteRapideModifie = sources.texteRapideModifie();
+    u.texteRapideModifie = sources_.texteRapideModifie();
     u.editionEnCours = texteEnSaisie_ && texteEnSaisie_->window() && texteEnSaisie_->window()->isVisible();
     u.depuisInteraction = Seconds(maintenant - derniereInteraction_).count();
-    u.ecouteTextesRapides = sources.ecouteTextesRapides();
+    u.ecouteTextesRapides = sources_.ecouteTextesRapides();
     const std::optional<plateforme::Duree> frappe = inactivite_.depuisFrappe();
     u.depuisFrappe = frappe ? Seconds(*frappe).count() : std::numeric_limits<double>::infinity();
     return u;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 #include "Plateforme/Horloge.h"
@@ -22,36 +23,34 @@ class SuiviInteractions final : public QObject
     Q_OBJECT
 
 public:
-    // Ce que le délégué sait de ses objets. Chaque fermeture tient son objet faiblement et répond la valeur
-    // neutre quand il n'est plus là ; celles laissées par défaut répondent faux ou rien.
+    // Ce que le délégué sait de ses objets, tout donné à la construction : aucune source n'a de valeur par
+    // défaut. Chaque fermeture tient son objet faiblement et répond la valeur neutre (nul, faux) quand il n'est
+    // plus là.
     struct Sources
     {
         // Le panneau de la barre et la fenêtre des réglages : les fenêtres qui comptent quand elles changent.
-        std::function<QWidget *()> panneauBarre = [] { return nullptr; };
-        std::function<QWidget *()> fenetreReglages = [] { return nullptr; };
+        Branchement<QWidget *()> panneauBarre;
+        Branchement<QWidget *()> fenetreReglages;
         // La question du gestionnaire des mises à jour est à l'écran.
-        std::function<bool()> questionVisible = [] { return false; };
+        Branchement<bool()> questionVisible;
         // Le rangeur range ou a au moins une tâche en cours.
-        std::function<bool()> rangementEnCours = [] { return false; };
+        Branchement<bool()> rangementEnCours;
         // Une demande de nom d'espace se prépare.
-        std::function<bool()> nomEnPreparation = [] { return false; };
+        Branchement<bool()> nomEnPreparation;
         // Le presse-papiers du colleur tient un collage en cours.
-        std::function<bool()> collageEnCours = [] { return false; };
+        Branchement<bool()> collageEnCours;
         // Une conversation s'envoie, s'attend, ou sa réponse ou son erreur n'a pas été vue.
-        std::function<bool()> conversationEnCours = [] { return false; };
+        Branchement<bool()> conversationEnCours;
         // L'éditeur de textes rapides a des changements non enregistrés.
-        std::function<bool()> texteRapideModifie = [] { return false; };
+        Branchement<bool()> texteRapideModifie;
         // Le magasin des textes rapides écoute la frappe.
-        std::function<bool()> ecouteTextesRapides = [] { return false; };
+        Branchement<bool()> ecouteTextesRapides;
     };
 
     // L'horloge et l'inactivité doivent survivre au suivi. La dernière interaction est sa création.
-    SuiviInteractions(const plateforme::Horloge &horloge, const plateforme::Inactivite &inactivite,
-                      QObject *parent = nullptr);
-
-    Sources sources;
-    // Une fenêtre qui compte a changé : le gestionnaire des mises à jour réarme son attente.
-    std::function<void()> fenetreChangee = [] {};
+    // `fenetreChangee` : une fenêtre qui compte a changé, le gestionnaire des mises à jour réarme son attente.
+    SuiviInteractions(const plateforme::Horloge &horloge, const plateforme::Inactivite &inactivite, Sources sources,
+                      Branchement<void()> fenetreChangee, QObject *parent = nullptr);
 
     // Installe, une seule fois, le filtre des événements de l'application : clics, touches et molette sur nos
     // fenêtres, fenêtres qui comptent montrées, cachées ou fermées, champs de texte qui prennent ou perdent la
@@ -86,6 +85,8 @@ private:
 
     const plateforme::Horloge &horloge_;
     const plateforme::Inactivite &inactivite_;
+    const Sources sources_;
+    const Branchement<void()> fenetreChangee_;
     plateforme::Duree derniereInteraction_;
     QPointer<QWidget> texteEnSaisie_;
     bool installe_ = false;

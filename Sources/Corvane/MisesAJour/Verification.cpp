@@ -101,10 +101,6 @@ void MisesAJour::verifierAuLancement()
     verificationDuLancementDue_ = true;
     observationVerification_ = true;
     QPointer<MisesAJour> moi(this);
-    updater()->peutVerifierChange = [moi](bool peut) {
-        if (moi && peut)
-            moi->plusTard([](MisesAJour &m) { m.lancerVerificationDuLancement(); });
-    };
     if (updater()->peutVerifier())
         plusTard([](MisesAJour &m) { m.lancerVerificationDuLancement(); });
     delaiLancement_ = planificateur_.apres(secondes(InstallationImmediate::delaiVerification), [moi] {
@@ -115,16 +111,20 @@ void MisesAJour::verifierAuLancement()
     });
 }
 
+// Le cadre peut de nouveau vérifier : la vérification du lancement, tant qu'on l'attend, part au tour suivant.
+void MisesAJour::peutVerifierChange(bool peut)
+{
+    if (observationVerification_ && peut)
+        plusTard([](MisesAJour &m) { m.lancerVerificationDuLancement(); });
+}
+
 void MisesAJour::lancerVerificationDuLancement()
 {
     if (!verificationDuLancementDue_ || !immediate_ ||
         immediate_->etape != InstallationImmediate::Etape::verification || !updater()->peutVerifier())
         return;
     verificationDuLancementDue_ = false;
-    if (observationVerification_) {
-        observationVerification_ = false;
-        updater()->peutVerifierChange = [](bool) {};
-    }
+    observationVerification_ = false;
     if (!installer_)
         verifier();
     else
@@ -143,11 +143,7 @@ void MisesAJour::terminerImmediate()
 {
     immediate_.reset();
     verificationDuLancementDue_ = false;
-    if (observationVerification_) {
-        observationVerification_ = false;
-        if (updater_)
-            updater_->peutVerifierChange = [](bool) {};
-    }
+    observationVerification_ = false;
     annulerMinuterie(delaiLancement_);
 }
 

@@ -100,7 +100,7 @@ bool AlimentationLinux::appeler(QDBusConnection &bus, const QString &service, co
             return;
         qCCritical(corvane::Journal::general(), "%s refusé : %s", qUtf8Printable(methode),
                    qUtf8Printable(fini->error().name()));
-        refusee();
+        Q_EMIT refusee();
     });
     return true;
 }
@@ -130,7 +130,7 @@ bool AlimentationLinux::eteindreEcrans()
         }
         if (!eteints) {
             qCCritical(corvane::Journal::general(), "écrans : extinction refusée par le serveur X");
-            refusee();
+            Q_EMIT refusee();
         }
     });
     return true;

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,7 +17,7 @@ namespace plateforme {
 // La session et l'alimentation sous Linux : le gestionnaire de sessions (« org.freedesktop.login1 », sur le bus
 // du système) verrouille, met en veille, éteint, redémarre et ferme la session ; l'économiseur d'écran de la
 // session (« org.freedesktop.ScreenSaver ») se lance ; les écrans s'éteignent par l'extension DPMS du serveur X.
-// Aucun appel n'attend sa réponse : un refus qui arrive ensuite est journalisé et signalé à `refusee`.
+// Aucun appel n'attend sa réponse : un refus qui arrive ensuite est journalisé et annoncé par `refusee`.
 class AlimentationLinux final : public QObject, public Alimentation
 {
     Q_OBJECT
@@ -40,8 +39,9 @@ public:
 
     [[nodiscard]] bool demander(Demande demande) override;
 
-    // Appelée quand une demande partie est refusée plus tard.
-    std::function<void()> refusee = [] {};
+Q_SIGNALS:
+    // Une demande partie est refusée plus tard.
+    void refusee();
 
 private:
     bool appelerLogind(const QString &methode, const QVariantList &arguments);

@@ -106,7 +106,7 @@ void CadreMisesAJourLinux::definirTelechargementAutomatique(bool actif)
     if (telechargementAutomatique() == actif)
         return;
     defauts_.ecrire(Cles::telechargementAutomatique, actif);
-    telechargementAutomatiqueChange(actif);
+    delegue_.telechargementAutomatiqueChange(actif);
 }
 
 std::optional<QDateTime> CadreMisesAJourLinux::derniereVerification() const
@@ -208,7 +208,7 @@ void CadreMisesAJourLinux::changerPeutVerifier(bool peut)
     if (peutVerifier_ == peut)
         return;
     peutVerifier_ = peut;
-    peutVerifierChange(peut);
+    delegue_.peutVerifierChange(peut);
 }
 
 void CadreMisesAJourLinux::commencer(Genre genre)

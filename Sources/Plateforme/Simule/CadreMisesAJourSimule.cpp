@@ -40,7 +40,7 @@ void CadreMisesAJourSimule::definirTelechargementAutomatique(bool actif)
     if (telechargementAutomatique_ == actif)
         return;
     telechargementAutomatique_ = actif;
-    telechargementAutomatiqueChange(actif);
+    delegue_.telechargementAutomatiqueChange(actif);
 }
 
 std::optional<QString> CadreMisesAJourSimule::demarrer()
@@ -78,7 +78,7 @@ void CadreMisesAJourSimule::changerPeutVerifier(bool peut)
     if (peutVerifier_ == peut)
         return;
     peutVerifier_ = peut;
-    peutVerifierChange(peut);
+    delegue_.peutVerifierChange(peut);
 }
 
 std::function<void()> CadreMisesAJourSimule::simple(const QString &operation, const QString &valeur)

@@ -46,6 +46,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,12 +68,21 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 
+// Le rangeur reçoit les demandes du délégué à sa construction : des demandes vides ne compilent pas.
+static_assert(!std::is_default_constructible_v<PortRangeur::Demandes>);
+
 namespace {
 
 // Un rangeur joué : réglages et écrans posés par l'essai, chaque travail noté.
 class RangeurJoue final : public PortRangeur
 {
 public:
+    using PortRangeur::PortRangeur;
+    // Seul, sans délégué.
+    RangeurJoue()
+        : PortRangeur(sansDelegue())
+    {}
+
     ReglagesFenetres reglagesJoues;
     QList<EcranDecrit> ecransJoues;
     QString fichier;
@@ -167,6 +178,8 @@ public:
 class MisesAJourJouees final : public PortMisesAJour
 {
 public:
+    using PortMisesAJour::PortMisesAJour;
+
     int recherches = 0;
     int demarrages = 0;
     int reprises = 0;
@@ -210,9 +223,11 @@ struct Banc
     QTemporaryDir dossier;
     plateforme::Systeme systeme = plateforme::systemeSimule();
     Preferences preferences{*systeme.defauts};
-    // Le gestionnaire joué, remis au délégué quand il s'assemble ; `majs` le suit.
+    // Le gestionnaire joué, remis au délégué quand il s'assemble ; `majs` le suit. Il répond par l'activité que
+    // le délégué lui donne alors.
     std::unique_ptr<MisesAJourJouees> gestionnaire;
     MisesAJourJouees *majs = nullptr;
+    std::optional<PortMisesAJour::Activite> activite;
     RangeurJoue *rangeur = nullptr;
     // Le rangeur que le délégué crée : un rangeur joué, suivi par `rangeur` ; vide, le vrai, sur le système simulé.
     Delegue::FabriqueRangeur fabriqueRangeur;
@@ -223,11 +238,13 @@ struct Banc
     explicit Banc(bool gestionnaireJoue = true)
     {
         if (gestionnaireJoue) {
-            gestionnaire = std::make_unique<MisesAJourJouees>();
+            gestionnaire = std::make_unique<MisesAJourJouees>(
+                PortMisesAJour::Activite{.utilisation = [this] { return activite->utilisation(); },
+                                         .reglagesOuverts = [this] { return activite->reglagesOuverts(); }});
             majs = gestionnaire.get();
         }
-        fabriqueRangeur = [this](const QString &fichier) {
-            auto joue = std::make_unique<RangeurJoue>();
+        fabriqueRangeur = [this](const QString &fichier, PortRangeur::Demandes demandes) {
+            auto joue = std::make_unique<RangeurJoue>(std::move(demandes));
             joue->fichier = fichier;
             rangeur = joue.get();
             return joue;
@@ -277,8 +294,15 @@ struct Banc
     // Assemble et démarre le délégué, sans faire tourner la boucle.
     void creer(const Delegue::Parametres &p)
     {
-        delegue = std::make_unique<Delegue>(systeme, preferences, p,
-                                            Delegue::Remplacements{std::move(gestionnaire), fabriqueRangeur});
+        Delegue::FabriqueMisesAJour misesAJour;
+        if (gestionnaire) {
+            misesAJour = [this](PortMisesAJour::Activite recue) -> std::unique_ptr<PortMisesAJour> {
+                activite.emplace(std::move(recue));
+                return std::move(gestionnaire);
+            };
+        }
+        delegue =
+            std::make_unique<Delegue>(systeme, preferences, p, Delegue::Remplacements{misesAJour, fabriqueRangeur});
     }
 
     void demarrer(bool essai = false)
@@ -376,7 +400,7 @@ TEST(Delegue, LeGestionnaireDuProgrammeRepondALaBarreEtAuMenu)
     banc.delegue->executer(u"majs.rechercher"_s);
     EXPECT_EQ(cadre->verifications, 1);
     // Une version montrée après une vérification de fond change l'entrée du menu.
-    gestionnaire->pilote().versionMontree(u"9.1"_s, false);
+    gestionnaire->pilote().rappels().versionMontree(u"9.1"_s, false);
     tourner();
     banc.entree(u"Installer Pimlet 9.1…"_s);
     // L'activité relevée par le délégué sert la politique d'installation.
@@ -632,8 +656,12 @@ TEST(Delegue, LeModeDeVerificationNeLanceNiAccueilNiMisesAJourNiLiens)
     EXPECT_TRUE(banc.rangeur->demarrages.isEmpty());
     EXPECT_FALSE(journal.mentionne(u"lien de connexion reçu"));
     EXPECT_EQ(banc.delegue->fenetreReglages(), nullptr);
-    // Les fermetures du gestionnaire restent les siennes : occupé, rien à rouvrir.
-    EXPECT_TRUE(banc.majs->utilisation().barreOuverte);
+    // Le gestionnaire ne suit pas l'utilisateur : personne, même la barre ouverte, et rien à rouvrir.
+    banc.delegue->controleur().afficher();
+    const InstallationAutomatique::Utilisation utilisation = banc.majs->utilisation();
+    EXPECT_FALSE(utilisation.barreOuverte);
+    EXPECT_TRUE(std::isinf(utilisation.depuisInteraction));
+    EXPECT_FALSE(banc.majs->reglagesOuverts());
 }
 
 // --- Commandes ---
@@ -1378,8 +1406,8 @@ TEST(Delegue, LAccessibiliteAccordeeEffaceCeQuiManquaitAuRangeur)
     for (const bool confiance : {true, false}) {
         Banc banc;
         banc.clavier().confiance = confiance;
-        banc.fabriqueRangeur = [&banc](const QString &) {
-            auto joue = std::make_unique<RangeurJoue>();
+        banc.fabriqueRangeur = [&banc](const QString &, PortRangeur::Demandes demandes) {
+            auto joue = std::make_unique<RangeurJoue>(std::move(demandes));
             joue->manquante = true;
             banc.rangeur = joue.get();
             return joue;

@@ -155,7 +155,7 @@ protected:
     plateforme::DisquesSimules disques;
     plateforme::TempsVirtuel temps;
     ActionsSimulees actions;
-    CommandesSysteme commandes{applis, disques, temps, actions.pour(temps)};
+    CommandesSysteme commandes{applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse};
 };
 
 TEST_F(CommandesSurBureau, SansMotDeclencheurSeulsLesGestes)
@@ -281,7 +281,7 @@ TEST_F(CommandesSurBureau, SansDisqueNiLignesDeDisqueNiToutEjecter)
         plateforme::DisquesSimules aucun;
         aucun.volumes = {volume(u"/"_s, {}, true, true, true), volume(u"/mnt/interne"_s, u"Interne"_s, false)};
         aucun.illisible = illisible;
-        CommandesSysteme sansDisque(applis, aucun, temps, actions.pour(temps));
+        CommandesSysteme sansDisque(applis, aucun, temps, actions.pour(temps), ActionsSimulees::sansReponse);
         EXPECT_EQ(identifiants(sansDisque.elements(u"eject"_s)), identifiantsGestes(false));
         EXPECT_TRUE(sansDisque.lireDisques().isEmpty());
     }

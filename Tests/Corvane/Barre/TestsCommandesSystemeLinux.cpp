@@ -24,7 +24,7 @@ TEST(DisquesLinux, LesDisquesDeLaBarreSontCeuxQuOnPeutEjecter)
     ApplisOuvertesSimulees applis;
     TempsVirtuel temps;
     ActionsSimulees actions;
-    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse);
     EXPECT_EQ(commandes.lireDisques(), (QList<corvane::CommandesSysteme::Disque>{
                                            {u"/media/bob/CLE USB"_s, u"CLE USB"_s},
                                            {u"/media/bob/image"_s, u"image"_s},
@@ -38,7 +38,7 @@ TEST_F(EjectionSurBus, LaBarreNEjecteNiLaRacineNiUnDisqueInterneNiUnCheminInconn
     ApplisOuvertesSimulees applis;
     TempsVirtuel temps;
     ActionsSimulees actions;
-    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse);
     for (const auto &chemin : {u"/"_s, u"/mnt/donnees"_s, u"/boot/efi"_s, u"/media/bob"_s, u"/media/bob/reseau"_s})
         EXPECT_FALSE(commandes.ejecter(chemin)) << chemin.toStdString();
     EXPECT_TRUE(faux.appels().isEmpty());

@@ -13,12 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace std::chrono_literals;
 using Demande = plateforme::Alimentation::Demande;
 using Confirmation = CommandesSysteme::Confirmation;
+
+// Sans la question posée avant un geste, les commandes ne se bâtissent pas.
+static_assert(!std::is_constructible_v<CommandesSysteme, plateforme::ApplisOuvertes &, plateforme::Disques &,
+                                       const plateforme::Horloge &, const CommandesSysteme::Actions &>);
 
 namespace {
 
@@ -33,10 +39,6 @@ protected:
         applis.applis = {{301, u"Safari"_s, u"com.apple.Safari"_s, {}, true}, {304, u"Calculette"_s, {}, {}, true}};
         disques.volumes = {{u"/media/bob/CLE"_s, u"CLE"_s, true, true, false},
                            {u"/media/bob/image"_s, u"image"_s, true, false, false}};
-        commandes.demanderConfirmation = [this](const Confirmation &confirmation) {
-            questions.append(confirmation);
-            return reponse;
-        };
     }
 
     // Lance l'identifiant et compte les appels de `siExecutee`.
@@ -60,9 +62,15 @@ protected:
     plateforme::DisquesSimules disques;
     plateforme::TempsVirtuel temps;
     ActionsSimulees actions;
-    CommandesSysteme commandes{applis, disques, temps, actions.pour(temps)};
     QList<Confirmation> questions;
     bool reponse = true;
+    // Ce qui se passe pendant que la question est à l'écran.
+    std::function<void()> pendantLaQuestion = [] {};
+    CommandesSysteme commandes{applis, disques, temps, actions.pour(temps), [this](const Confirmation &confirmation) {
+                                   questions.append(confirmation);
+                                   pendantLaQuestion();
+                                   return reponse;
+                               }};
     int executions = 0;
 };
 
@@ -205,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExecutionCommandes, UneQuestionSansReponsePossibleNeLaissePasAgir)
 {
-    CommandesSysteme parDefaut{applis, disques, temps, actions.pour(temps)};
-    EXPECT_TRUE(parDefaut.executer(u"systeme.eteindre"_s, [this] { ++executions; }));
+    CommandesSysteme sansReponse{applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse};
+    EXPECT_TRUE(sansReponse.executer(u"systeme.eteindre"_s, [this] { ++executions; }));
     tourSuivant();
     EXPECT_EQ(executions, 0);
     EXPECT_TRUE(actions.alimentation.demandes.isEmpty());
@@ -215,8 +223,8 @@ TEST_F(ExecutionCommandes, UneQuestionSansReponsePossibleNeLaissePasAgir)
 TEST_F(ExecutionCommandes, LaReponseApresLaFinDesCommandesNeFaitRien)
 {
     {
-        CommandesSysteme courtes{applis, disques, temps, actions.pour(temps)};
-        courtes.demanderConfirmation = [](const Confirmation &) { return true; };
+        CommandesSysteme courtes{applis, disques, temps, actions.pour(temps),
+                                 [](const Confirmation &) { return true; }};
         EXPECT_TRUE(courtes.executer(u"systeme.eteindre"_s, [this] { ++executions; }));
     }
     tourSuivant();
@@ -281,10 +289,7 @@ TEST_F(ExecutionCommandes, ForcerNeTuePasUnProcessusPartiPendantLaQuestion)
 {
     EXPECT_TRUE(executer(u"systeme.forcer.301"_s));
     // Safari se ferme pendant que la question est à l'écran : son numéro peut resservir à un autre.
-    commandes.demanderConfirmation = [this](const Confirmation &) {
-        applis.applis.removeFirst();
-        return true;
-    };
+    pendantLaQuestion = [this] { applis.applis.removeFirst(); };
     tourSuivant();
     EXPECT_EQ(executions, 0);
     EXPECT_TRUE(applis.forcees.isEmpty());

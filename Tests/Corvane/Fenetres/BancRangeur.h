@@ -32,6 +32,7 @@ struct BaseRangeur
     corvane::OngletsNavigateurs *onglets = nullptr;
     std::unique_ptr<corvane::RangeurFenetres> rangeur;
     int montres = 0;
+    int enregistrementsDemandes = 0;
 
     // Personne n'a tapé depuis longtemps.
     BaseRangeur() { inactivite.derniereFrappe.reset(); }
@@ -41,9 +42,11 @@ struct BaseRangeur
     corvane::RangeurFenetres &creer()
     {
         rangeur = std::make_unique<corvane::RangeurFenetres>(
-            chemin(), corvane::RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite, activation,
-                                                         catalogue, bureau, onglets});
-        rangeur->montrer = [this] { ++montres; };
+            chemin(),
+            corvane::RangeurFenetres::Services{serveur, defauts, temps, temps, inactivite, activation, catalogue,
+                                               bureau, onglets},
+            corvane::PortRangeur::Demandes{.montrer = [this] { ++montres; },
+                                           .demanderEnregistrement = [this] { ++enregistrementsDemandes; }});
         return *rangeur;
     }
 

@@ -77,12 +77,12 @@ TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtNaPasLesPreferencesDeLAut
     corvane::FinderBureau finder(*systeme.bureau);
     EXPECT_EQ(finder.pasParDefaut(), (corvane::PasGrille{124, 112, -4, -16}));
 
+    int montres = 0;
     corvane::RangeurFenetres rangeur(maison.dossier.filePath(u"fenetres.json"_s),
                                      {*systeme.serveurFenetres, *systeme.defauts, *systeme.horloge,
                                       *systeme.planificateur, *systeme.inactivite, *systeme.activation,
-                                      *systeme.catalogue, *systeme.bureau});
-    int montres = 0;
-    rangeur.montrer = [&montres] { ++montres; };
+                                      *systeme.catalogue, *systeme.bureau},
+                                     {.montrer = [&montres] { ++montres; }, .demanderEnregistrement = [] {}});
     // Une place enregistrée pour les écrans du serveur, que la remise tente de rendre.
     rangeur.modifier([&rangeur](corvane::ReglagesFenetres &reglages) {
         reglages.iconesSeules = {corvane::PlaceIcones{

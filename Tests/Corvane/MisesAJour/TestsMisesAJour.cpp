@@ -21,10 +21,16 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace corvane;
 using InstallationAutomatique::Attente;
+
+// Le gestionnaire reçoit toute l'activité de l'utilisateur à sa construction : une activité vide ne compile pas.
+static_assert(!std::is_default_constructible_v<PortMisesAJour::Activite>);
+static_assert(!std::is_constructible_v<MisesAJour, plateforme::Systeme &, Preferences &>);
 
 namespace {
 
@@ -32,6 +38,10 @@ namespace {
 class CadreCompte final : public plateforme::CadreMisesAJour
 {
 public:
+    explicit CadreCompte(plateforme::DelegueCadre &delegue)
+        : delegue_(delegue)
+    {}
+
     std::optional<QString> adresseLaissee;
     bool automatique = false;
     std::optional<QString> erreurDemarrage;
@@ -69,8 +79,17 @@ public:
     void liberer()
     {
         peut = true;
-        peutVerifierChange(true);
+        delegue_.peutVerifierChange(true);
     }
+    // Le téléchargement automatique changé dans les préférences du cadre, hors du programme.
+    void changerAutomatique(bool actif)
+    {
+        automatique = actif;
+        delegue_.telechargementAutomatiqueChange(actif);
+    }
+
+private:
+    plateforme::DelegueCadre &delegue_;
 };
 
 plateforme::VersionFlux versionDeGestion(const QString &affichee, const QString &compilation, quint64 taille = 0)
@@ -99,6 +118,7 @@ struct BancMajs
     CadreCompte *cadre = nullptr;
     std::unique_ptr<MisesAJour> majs;
     InstallationAutomatique::Utilisation u = personne();
+    std::optional<InstallationAutomatique::ReglagesOuverts> reglages;
     bool bouton = false;
     bool pleinEcran = false;
     QPointF souris{-5000, -5000};
@@ -110,15 +130,16 @@ struct BancMajs
         if (choix)
             systeme.defauts->ecrire(Preferences::Cles::miseAJour, ChoixMisesAJour::brut(*choix));
         systeme.defauts->ecrire(Preferences::Cles::accueilVu, accueilVu);
-        systeme.fabriqueMisesAJour = [this](plateforme::PiloteCadre &, plateforme::DelegueCadre &) {
-            auto nouveau = std::make_unique<CadreCompte>();
+        systeme.fabriqueMisesAJour = [this](plateforme::PiloteCadre &, plateforme::DelegueCadre &delegue) {
+            auto nouveau = std::make_unique<CadreCompte>(delegue);
             cadre = nouveau.get();
             cadre->automatique = automatiqueDuCadre;
             cadre->erreurDemarrage = erreurDuCadre;
             return nouveau;
         };
-        majs = std::make_unique<MisesAJour>(systeme, preferences);
-        majs->utilisation = [this] { return u; };
+        majs = std::make_unique<MisesAJour>(systeme, preferences,
+                                            PortMisesAJour::Activite{.utilisation = [this] { return u; },
+                                                                     .reglagesOuverts = [this] { return reglages; }});
         majs->boutonEnfonce = [this] { return bouton; };
         majs->pointeur = [this] { return souris; };
         majs->lireDevant = [this] {
@@ -254,11 +275,11 @@ TEST(MisesAJourGestion, ChoixChangeDansLeCadre)
     BancMajs banc(std::nullopt);
     banc.demarrer();
     // Éteint sans choix : rien.
-    banc.cadre->telechargementAutomatiqueChange(false);
+    banc.cadre->changerAutomatique(false);
     banc.avancer(0ms);
     EXPECT_FALSE(banc.majs->choix());
     // Allumé : le choix automatique est rangé, au tour suivant seulement.
-    banc.cadre->telechargementAutomatiqueChange(true);
+    banc.cadre->changerAutomatique(true);
     EXPECT_FALSE(banc.majs->choix());
     banc.avancer(0ms);
     EXPECT_EQ(banc.majs->choix(), ChoixMiseAJour::automatique);
@@ -578,9 +599,9 @@ TEST(MisesAJourGestion, DureeAnnonceeDuMessage)
         banc.demarrer();
         banc.majs->versionValide(versionDeGestion(u"2.0"_s, u"200"_s, c.attendu));
         if (c.recu) {
-            banc.majs->pilote().progression(0, c.attendu);
+            banc.majs->pilote().rappels().progression(0, c.attendu);
             banc.avancer(std::chrono::seconds(c.recu->second));
-            banc.majs->pilote().progression(c.recu->first, 0);
+            banc.majs->pilote().rappels().progression(c.recu->first, 0);
         }
         EXPECT_EQ(banc.majs->etatMessage().duree(), c.duree);
     }
@@ -666,9 +687,7 @@ TEST(MisesAJourGestion, EnregistrementDeRelanceAvecLOngletDesReglages)
     ASSERT_TRUE(banc.preferences.relanceMiseAJour());
     EXPECT_FALSE(banc.preferences.relanceMiseAJour()->reglages);
     EXPECT_EQ(banc.preferences.relanceMiseAJour()->automatique, false);
-    banc.majs->reglagesOuverts = [] {
-        return std::optional<InstallationAutomatique::ReglagesOuverts>({u"compte"_s, true});
-    };
+    banc.reglages = InstallationAutomatique::ReglagesOuverts{u"compte"_s, true};
     banc.majs->vaRelancer();
     EXPECT_EQ(banc.preferences.relanceMiseAJour()->reglages,
               (InstallationAutomatique::ReglagesOuverts{u"compte"_s, true}));
@@ -865,7 +884,7 @@ TEST(MisesAJourGestion, LigneDeLaBarreEtEntreeDuMenu)
 
     // Une version montrée après une vérification de fond attend.
     QSignalSpy changements(banc.majs.get(), &PortMisesAJour::versionEnAttenteChange);
-    banc.majs->pilote().versionMontree(u"2.0"_s, false);
+    banc.majs->pilote().rappels().versionMontree(u"2.0"_s, false);
     EXPECT_EQ(changements.size(), 1);
     const ElementCommande apres = banc.majs->element();
     EXPECT_EQ(apres.titre, avant.titre);
@@ -873,10 +892,10 @@ TEST(MisesAJourGestion, LigneDeLaBarreEtEntreeDuMenu)
     menu = banc.majs->elementMenu([] {});
     EXPECT_EQ(menu.titre, u"Installer Pimlet 2.0…"_s);
     EXPECT_EQ(menu.symbole, u"arrow.down.circle.fill"_s);
-    banc.majs->pilote().versionRegardee();
+    banc.majs->pilote().rappels().versionRegardee();
     EXPECT_FALSE(banc.majs->versionEnAttente());
     // Une version montrée à la demande de l'utilisateur n'attend pas.
-    banc.majs->pilote().versionMontree(u"2.0"_s, true);
+    banc.majs->pilote().rappels().versionMontree(u"2.0"_s, true);
     EXPECT_FALSE(banc.majs->versionEnAttente());
 }
 
@@ -924,7 +943,7 @@ TEST(MisesAJourDevant, LaFenetreActiveDitLApplicationDeDevantEtSonPleinEcran)
 {
     plateforme::Systeme systeme = plateforme::systemeSimule();
     Preferences preferences{*systeme.defauts};
-    MisesAJour majs(systeme, preferences);
+    MisesAJour majs(systeme, preferences, PortMisesAJour::sansUtilisateur());
     auto &activation = static_cast<plateforme::ActivationSimulee &>(*systeme.activation);
     const QRectF ecran(QGuiApplication::primaryScreen()->geometry());
     // Aucune fenêtre active : rien n'est devant.

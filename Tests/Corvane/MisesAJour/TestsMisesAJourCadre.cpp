@@ -52,8 +52,11 @@ struct BancCadre
             cadre = dynamic_cast<plateforme::CadreMisesAJourSimule *>(cree.get());
             return cree;
         };
-        majs = std::make_unique<MisesAJour>(systeme, preferences);
-        majs->utilisation = [this] { return u; };
+        majs = std::make_unique<MisesAJour>(
+            systeme, preferences,
+            PortMisesAJour::Activite{
+                .utilisation = [this] { return u; },
+                .reglagesOuverts = [] { return std::optional<InstallationAutomatique::ReglagesOuverts>(); }});
         majs->boutonEnfonce = [] { return false; };
     }
 

@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace corvane;
@@ -44,25 +46,37 @@ plateforme::ErreurCadre erreurCadre(QString domaine, qint64 code, QVariantMap in
 
 } // namespace
 
+// Le pilote reçoit tous ses rappels à sa construction : des rappels laissés vides ne compilent pas.
+static_assert(!std::is_default_constructible_v<PiloteMisesAJour::Rappels>);
+
 // Chaque rappel donné au pilote note ce qu'il reçoit ; un second appel est une faute.
 class PiloteAppele : public testing::Test
 {
 protected:
-    PiloteAppele()
-    {
-        pilote.versionMontree = [this](const QString &v, bool demandee) {
-            noter(u"versionMontree %1 %2"_s.arg(v, demandee ? u"demandée"_s : u"fond"_s));
-        };
-        pilote.versionRegardee = [this] { noter(u"versionRegardee"_s); };
-        pilote.montrerAJour = [this] { noter(u"montrerAJour"_s); };
-        pilote.versionSansFenetre = [this](const plateforme::VersionFlux &, bool telechargee) {
-            noter(telechargee ? u"sansFenetre téléchargée"_s : u"sansFenetre"_s);
-            return issueVersion;
-        };
-        pilote.progression = [this](quint64 recu, quint64 attendu) { progressions.append({recu, attendu}); };
-    }
-
     void noter(const QString &quoi) { evenements.append(quoi); }
+
+    PiloteMisesAJour::Rappels rappels()
+    {
+        return {
+            .versionMontree =
+                [this](const QString &v, bool demandee) {
+                    noter(u"versionMontree %1 %2"_s.arg(v, demandee ? u"demandée"_s : u"fond"_s));
+                },
+            .versionRegardee = [this] { noter(u"versionRegardee"_s); },
+            .montrerAJour = [this] { noter(u"montrerAJour"_s); },
+            .versionSansFenetre =
+                [this](const plateforme::VersionFlux &, bool telechargee) {
+                    noter(telechargee ? u"sansFenetre téléchargée"_s : u"sansFenetre"_s);
+                    return issueVersion;
+                },
+            .progression =
+                [this](quint64 recu, quint64 attendu) {
+                    progressions.append({recu, attendu});
+                },
+            .adresseFlux = [this] { return flux; },
+            .adresseTelechargement = [this] { return telechargement; },
+        };
+    }
 
     // Un rappel du cadre qui ne sert qu'une fois.
     std::function<void()> unique(const QString &nom)
@@ -102,8 +116,11 @@ protected:
     plateforme::TransportSimule transport{temps};
     plateforme::EspaceTravailSimule bureau;
     plateforme::GestionnaireFenetresSimule fenetres;
-    PiloteMisesAJour pilote{temps, transport, bureau, fenetres};
+    PiloteMisesAJour pilote{temps, transport, bureau, fenetres, rappels()};
     VersionMontree issueVersion = VersionMontree::panneau;
+    // L'adresse du flux et la page de téléchargement du propriétaire ; aucune tant que l'essai n'en pose pas.
+    std::optional<Adresse> flux;
+    std::optional<Adresse> telechargement;
     QStringList evenements;
     QList<std::pair<quint64, quint64>> progressions;
 };
@@ -208,7 +225,7 @@ TEST_F(PiloteAppele, LesNouveautesAcoteDuFluxOuNullePart)
     EXPECT_EQ(pilote.notesDemandees, std::nullopt);
     EXPECT_FALSE(journal.mentionne(u"nouveautés"));
 
-    pilote.adresseFlux = [] { return Adresse::analyser(u"https://pimlet.fr/flux/versions.json"); };
+    flux = Adresse::analyser(u"https://pimlet.fr/flux/versions.json");
     trouver(versionFlux(u"2.2"_s));
     temps.avancer(1s);
     ASSERT_FALSE(transport.requetes().isEmpty());
@@ -389,7 +406,7 @@ TEST_F(PiloteAppele, LesAutresReponses)
 
 TEST_F(PiloteAppele, EnSavoirPlusOuvreLaPageDeLaVersionOuCelleDuTelechargement)
 {
-    pilote.adresseTelechargement = [] { return Adresse::analyser(u"https://pimlet.fr/telecharger"); };
+    telechargement = Adresse::analyser(u"https://pimlet.fr/telecharger");
     auto version = versionFlux();
     version.pageInfo = QUrl(u"https://pimlet.fr/2.1"_s);
     trouver(version);
@@ -596,6 +613,8 @@ public:
     void cycleTermine() override {}
     std::optional<QString> adresseFlux() override { return std::nullopt; }
     void vaRelancer() override {}
+    void telechargementAutomatiqueChange(bool) override {}
+    void peutVerifierChange(bool) override {}
 };
 
 } // namespace

@@ -20,33 +20,60 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 using namespace corvane;
 using namespace std::chrono_literals;
 using plateforme::InactiviteSimulee;
 using plateforme::TempsVirtuel;
 
+// Le suivi reçoit toutes ses sources : des sources laissées vides ne compilent pas.
+static_assert(!std::is_default_constructible_v<SuiviInteractions::Sources>);
+static_assert(!std::is_constructible_v<SuiviInteractions, const plateforme::Horloge &, const plateforme::Inactivite &>);
+
 namespace {
+
+// Ce que le délégué dit de ses objets : faux tant que l'essai ne le lève pas.
+struct EtatDuDelegue
+{
+    bool question = false;
+    bool rangement = false;
+    bool nom = false;
+    bool collage = false;
+    bool conversation = false;
+    bool texteModifie = false;
+    bool ecoute = false;
+};
 
 class SuiviInteractionsTest : public testing::Test
 {
 protected:
+    SuiviInteractions::Sources sources()
+    {
+        return {
+            .panneauBarre = [this] { return barre.get(); },
+            .fenetreReglages = [this] { return reglages.get(); },
+            .questionVisible = [this] { return delegue.question; },
+            .rangementEnCours = [this] { return delegue.rangement; },
+            .nomEnPreparation = [this] { return delegue.nom; },
+            .collageEnCours = [this] { return delegue.collage; },
+            .conversationEnCours = [this] { return delegue.conversation; },
+            .texteRapideModifie = [this] { return delegue.texteModifie; },
+            .ecouteTextesRapides = [this] { return delegue.ecoute; },
+        };
+    }
+
     TempsVirtuel temps;
     InactiviteSimulee inactivite{temps};
-    SuiviInteractions suivi{temps, inactivite};
+    EtatDuDelegue delegue;
+    SuiviInteractions suivi{temps, inactivite, sources(), [this] { ++changements; }};
     // Le panneau de la barre : sans bord, comme le vrai.
     std::unique_ptr<QWidget> barre = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     std::unique_ptr<QWidget> reglages = std::make_unique<QWidget>();
     std::unique_ptr<QWidget> accueil = std::make_unique<QWidget>();
     int changements = 0;
 
-    void SetUp() override
-    {
-        suivi.sources.panneauBarre = [this] { return barre.get(); };
-        suivi.sources.fenetreReglages = [this] { return reglages.get(); };
-        suivi.fenetreChangee = [this] { ++changements; };
-        suivi.suivreInteractions();
-    }
+    void SetUp() override { suivi.suivreInteractions(); }
 
     void TearDown() override
     {
@@ -191,10 +218,8 @@ TEST_F(SuiviInteractionsTest, SeuleUneFenetreATitreOuLaQuestionCompteCommeFenetr
         EXPECT_EQ(u.depuisInteraction == 0, c.ouverte);
     }
 
-    bool question = false;
-    suivi.sources.questionVisible = [&question] { return question; };
     EXPECT_FALSE(suivi.utilisation().fenetreOuverte);
-    question = true;
+    delegue.question = true;
     EXPECT_TRUE(suivi.utilisation().fenetreOuverte);
 }
 
@@ -286,29 +311,28 @@ TEST_F(SuiviInteractionsTest, LesDrapeauxViennentDesSourcesDuDelegue)
     struct Cas
     {
         const char *nom;
-        std::function<bool()> SuiviInteractions::Sources::*source;
+        bool EtatDuDelegue::*source;
         bool InstallationAutomatique::Utilisation::*drapeau;
     };
-    using S = SuiviInteractions::Sources;
+    using E = EtatDuDelegue;
     using U = InstallationAutomatique::Utilisation;
     const Cas cas[] = {
-        {"rangement", &S::rangementEnCours, &U::actionEnCours},
-        {"nom en préparation", &S::nomEnPreparation, &U::actionEnCours},
-        {"collage", &S::collageEnCours, &U::collageEnCours},
-        {"conversation", &S::conversationEnCours, &U::conversationEnCours},
-        {"texte rapide modifié", &S::texteRapideModifie, &U::texteRapideModifie},
-        {"écoute", &S::ecouteTextesRapides, &U::ecouteTextesRapides},
+        {"rangement", &E::rangement, &U::actionEnCours},
+        {"nom en préparation", &E::nom, &U::actionEnCours},
+        {"collage", &E::collage, &U::collageEnCours},
+        {"conversation", &E::conversation, &U::conversationEnCours},
+        {"texte rapide modifié", &E::texteModifie, &U::texteRapideModifie},
+        {"écoute", &E::ecoute, &U::ecouteTextesRapides},
     };
     const U neutre = suivi.utilisation();
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.nom);
         EXPECT_FALSE(neutre.*c.drapeau);
-        const std::function<bool()> avant = suivi.sources.*c.source;
-        suivi.sources.*c.source = [] { return true; };
+        delegue.*c.source = true;
         U attendue = neutre;
         attendue.*c.drapeau = true;
         EXPECT_EQ(suivi.utilisation(), attendue);
-        suivi.sources.*c.source = avant;
+        delegue.*c.source = false;
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(AlimentationSurBus, UnRefusArriveApresEtSeSignale)
     logind.refusees = {u"PowerOff"_s};
     auto port = alimentation(u"c2"_s);
     int refus = 0;
-    port->refusee = [&refus] { ++refus; };
+    QObject::connect(port.get(), &AlimentationLinux::refusee, [&refus] { ++refus; });
     // Partie, la demande est réussie pour l'appelant ; le refus vient ensuite.
     EXPECT_TRUE(port->demander(Demande::eteindre));
     EXPECT_TRUE(port->demander(Demande::redemarrer));
@@ -141,7 +141,7 @@ TEST_F(AlimentationSurBus, SansServiceLeRefusSeSignaleAussi)
     ASSERT_TRUE(service.unregisterService(u"org.freedesktop.ScreenSaver"_s));
     auto port = alimentation(u"c2"_s);
     int refus = 0;
-    port->refusee = [&refus] { ++refus; };
+    QObject::connect(port.get(), &AlimentationLinux::refusee, [&refus] { ++refus; });
     EXPECT_TRUE(port->demander(Demande::economiseur));
     ASSERT_TRUE(essais::attendre([&] { return refus == 1; }));
 }

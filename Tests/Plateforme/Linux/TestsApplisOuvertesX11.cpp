@@ -103,7 +103,7 @@ TEST_F(ApplisSurX, UnPanneauDOutilsNEstPasUneApplicationOrdinaire)
     DisquesSimules disques;
     TempsVirtuel temps;
     ActionsSimulees actions;
-    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse);
     for (const auto &proposee : commandes.applisOuvertes())
         EXPECT_NE(proposee.pid, outil.processId());
     EXPECT_FALSE(commandes.forcer(outil.processId()));
@@ -120,7 +120,7 @@ TEST_F(ApplisSurX, QuitterFermeSesFenetresEtLApplicationSArreteDElleMeme)
     DisquesSimules disques;
     TempsVirtuel temps;
     ActionsSimulees actions;
-    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse);
     const auto identifiant = corvane::CommandesSysteme::prefixeQuitter + QString::number(client.processId());
     const auto lignes = commandes.elements(u"quit"_s);
     ASSERT_FALSE(lignes.isEmpty());
@@ -141,7 +141,7 @@ TEST_F(ApplisSurX, ForcerTueLeProcessus)
     DisquesSimules disques;
     TempsVirtuel temps;
     ActionsSimulees actions;
-    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse);
     // Ni le groupe de processus, ni ce programme.
     EXPECT_FALSE(commandes.forcer(0));
     EXPECT_FALSE(commandes.forcer(QCoreApplication::applicationPid()));
@@ -178,7 +178,7 @@ TEST_F(ApplisSurX, UneFenetreDUneAutreMachineNeDonnePasSonProcessus)
     DisquesSimules disques;
     TempsVirtuel temps;
     ActionsSimulees actions;
-    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps));
+    corvane::CommandesSysteme commandes(applis, disques, temps, actions.pour(temps), ActionsSimulees::sansReponse);
     EXPECT_FALSE(commandes.forcer(pid));
     EXPECT_EQ(client.state(), QProcess::Running);
 }

@@ -602,14 +602,12 @@ TEST_F(MiseAJourReelle, LesVerificationsDeFondSuiventLeurCalendrier)
 TEST_F(MiseAJourReelle, ReglagesDuCadreDansLesPreferences)
 {
     const auto mise = cadre();
-    QList<bool> changements;
-    mise->telechargementAutomatiqueChange = [&](bool v) { changements << v; };
     EXPECT_FALSE(mise->telechargementAutomatique());
     mise->definirTelechargementAutomatique(true);
     mise->definirTelechargementAutomatique(true);
     EXPECT_TRUE(mise->telechargementAutomatique());
     EXPECT_EQ(defauts.booleen(Cles::telechargementAutomatique), true);
-    EXPECT_EQ(changements, QList<bool>{true});
+    EXPECT_EQ(delegue.automatiques, QList<bool>{true});
 
     EXPECT_EQ(mise->effacerAdresseFluxDesPreferences(), std::nullopt);
     defauts.ecrire(Cles::adresseFlux, u"https://ailleurs.example/flux.json"_s);

@@ -34,7 +34,7 @@ TEST_F(EcransSurX, UnServeurSansDpmsRefuseDEteindreLesEcrans)
     AlimentationLinux port(QDBusConnection(u"aucun"_s), QDBusConnection(u"aucun"_s), u"c2"_s,
                            serveur().affichage().toLocal8Bit(), temps);
     int refus = 0;
-    port.refusee = [&refus] { ++refus; };
+    QObject::connect(&port, &AlimentationLinux::refusee, [&refus] { ++refus; });
     EXPECT_FALSE(port.demander(Alimentation::Demande::ecranEnVeille));
     EXPECT_TRUE(journal.mentionne(u"DPMS"));
     temps.avancer(AlimentationLinux::delaiEcrans);

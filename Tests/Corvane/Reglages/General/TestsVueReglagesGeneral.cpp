@@ -291,7 +291,7 @@ TEST_F(PageGeneraleTest, LesMisesAJourSeMontrentPareilAvantEtApresLeDemarrage)
     plateforme::Systeme systeme = plateforme::systemeSimule();
     systeme.fabriqueMisesAJour = nullptr;
     Preferences preferences{*systeme.defauts};
-    MisesAJour misesAJour(systeme, preferences);
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
     etat->reprendre();
     const auto avant = page({}, &misesAJour);
     // Avant le démarrage, rien ne dit encore que le cadre manque.
@@ -315,7 +315,7 @@ TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
 {
     plateforme::Systeme systeme = plateforme::systemeSimule();
     Preferences preferences{*systeme.defauts};
-    MisesAJour misesAJour(systeme, preferences);
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
     misesAJour.essaiAJour();
     etat->reprendre();
     clavier.confiance = true;
