@@ -19,6 +19,7 @@
 #include "CorvaneCore/Fondations/Texte.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace corvane {
 
@@ -56,7 +57,6 @@ ModeleBarre::ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &
     , pagesWeb_(pagesWeb)
     , services_(services)
     , entourage_(std::move(entourage))
-    , affichage_{[] {}, [] { return false; }, [](std::optional<OngletReglages>) {}}
     , fichiers_(std::make_unique<RechercheFichiers>(services.recherche))
 {
     connect(fichiers_.get(), &RechercheFichiers::resultats, this,
@@ -75,7 +75,21 @@ ModeleBarre::ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &
 
 void ModeleBarre::brancherAffichage(Affichage affichage)
 {
-    affichage_ = std::move(affichage);
+    if (affichage_)
+        throw std::logic_error("la barre a déjà sa fenêtre");
+    affichage_.emplace(std::move(affichage));
+}
+
+void ModeleBarre::fermerBarre()
+{
+    if (affichage_)
+        affichage_->fermer();
+}
+
+void ModeleBarre::montrerReglages(std::optional<OngletReglages> onglet)
+{
+    if (affichage_)
+        affichage_->ouvrirReglages(onglet);
 }
 
 ModeleBarre::~ModeleBarre()
@@ -313,7 +327,7 @@ void ModeleBarre::executer(const Resultat &resultat)
     if (const auto lieu = OuvrirRaccourci::emplacement(resultat)) {
         if (OuverturesAppli::pour(*lieu, services_.catalogue) == OuvertureAppli::reglagesDePimlet) {
             qCInfo(Journal::barre, "Pimlet lui-même : Réglages ouverts");
-            affichage_.ouvrirReglages(OngletReglages::general);
+            montrerReglages(OngletReglages::general);
             return;
         }
     }
@@ -326,16 +340,16 @@ void ModeleBarre::executer(const Resultat &resultat)
                        "raccourci ouvert", true);
     } else if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
         const TexteRapide texteRapide = cas->texte;
-        affichage_.fermer();
+        fermerBarre();
         entourage_.collerTexteRapide(texteRapide);
     } else if (const auto *cas = resultat.si<Resultat::CasCalcul>()) {
         const QString valeur = Calcul::formater(cas->valeur, separateurDecimal());
         poserTexte(services_.pressePapiers, valeur);
         qCInfo(Journal::barre, "calcul copié");
-        affichage_.fermer();
+        fermerBarre();
     } else if (const auto *cas = resultat.si<Resultat::CasCommande>()) {
         const QString identifiant = cas->commande.identifiant;
-        affichage_.fermer();
+        fermerBarre();
         qCInfo(Journal::barre, "commande : %s", qUtf8Printable(identifiant));
         std::function<void()> apres = [] {};
         if (CommandesSysteme::estRetenable(identifiant))
@@ -343,7 +357,7 @@ void ModeleBarre::executer(const Resultat &resultat)
         entourage_.executerCommande(identifiant, std::move(apres));
     } else if (const auto *cas = resultat.si<Resultat::CasAppli>()) {
         const ElementAppli appli = cas->appli;
-        affichage_.fermer();
+        fermerBarre();
         QPointer<ModeleBarre> moi(this);
         services_.espace.lancerAppli(appli.url, [moi, titre = appli.titre](const std::optional<QString> &erreur) {
             if (!erreur) {
@@ -370,7 +384,7 @@ void ModeleBarre::direLOuverture(const Resultat &resultat, bool ouvert, const ch
         qCInfo(Journal::barre, "%s : %d", journal, int(ouvert));
     if (!ouvert && biperSiRefus)
         services_.avertisseur.biper();
-    affichage_.fermer();
+    fermerBarre();
     if (!ouvert)
         entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
 }
@@ -393,7 +407,7 @@ void ModeleBarre::montrerDansLeFinder()
         services_.avertisseur.biper();
         return;
     }
-    affichage_.fermer();
+    fermerBarre();
     services_.montreur.montrer(*lieu);
     qCInfo(Journal::barre, "montré dans le Finder");
 }
@@ -401,7 +415,7 @@ void ModeleBarre::montrerDansLeFinder()
 void ModeleBarre::creerRaccourciPourSelection()
 {
     const auto choisi = mode_ == Mode::recherche ? resultatSelectionne() : std::nullopt;
-    affichage_.fermer();
+    fermerBarre();
     if (choisi) {
         switch (choisi->genre()) {
         case Resultat::Genre::raccourci:
@@ -427,7 +441,7 @@ void ModeleBarre::copierReponse()
 void ModeleBarre::ouvrirReglagesDepuisLaBarre()
 {
     qCInfo(Journal::barre, "réglages ouverts depuis le majordome");
-    affichage_.ouvrirReglages(std::nullopt);
+    montrerReglages(std::nullopt);
 }
 
 } // namespace corvane

@@ -133,7 +133,8 @@ public:
     };
 
     // Ce que la fenêtre de la barre donne au modèle. Elle se bâtit sur le modèle (sa vue le lit) : elle ne
-    // peut le donner qu'après, d'un coup, par `brancherAffichage`. Jusque-là, la barre n'est pas affichée.
+    // peut le donner qu'après, d'un coup, par `brancherAffichage`. Jusque-là, la barre n'est pas affichée, et rien
+    // ne la ferme ni n'ouvre les réglages.
     struct Affichage
     {
         Branchement<void()> fermer;
@@ -150,14 +151,16 @@ public:
                 Services services, Entourage entourage, QObject *parent = nullptr);
     ~ModeleBarre() override;
 
-    // Appelé une fois, par la fenêtre de la barre qui se bâtit sur ce modèle.
+    // Appelé une fois, par la fenêtre de la barre qui se bâtit sur ce modèle ; une seconde fenêtre sur le même
+    // modèle est une faute de l'assemblage, refusée (std::logic_error).
     void brancherAffichage(Affichage affichage);
 
     const Agent &agent() const { return agent_; }
-    bool estAffichee() const { return affichage_.estAffichee(); }
+    bool estAffichee() const { return affichage_ && affichage_->estAffichee(); }
     // Ce que le modèle a reçu de l'assemblage, tel quel.
     const Entourage &entourage() const { return entourage_; }
-    const Affichage &affichage() const { return affichage_; }
+    // Rien tant que la fenêtre de la barre n'est pas branchée.
+    const std::optional<Affichage> &affichage() const { return affichage_; }
     const QString &saisie() const { return saisie_; }
     const QList<SectionResultats> &sections() const { return sections_; }
     const QList<Resultat> &resultats() const { return resultats_; }
@@ -224,6 +227,10 @@ Q_SIGNALS:
     void conversationChangee();
 
 private:
+    // Ce que la fenêtre de la barre fait pour le modèle, rien tant qu'elle n'est pas branchée.
+    void fermerBarre();
+    void montrerReglages(std::optional<OngletReglages> onglet);
+
     // Le chemin commun des lignes que le bureau vient d'ouvrir (`ouvert` : il l'a pris) : journaliser l'issue (sauf
     // sans `journal`), fermer la barre, puis dire un refus immédiat ; un refus tardif se dit par `siRefus`, passé à
     // l'ouverture.
@@ -260,7 +267,7 @@ private:
     SourcePagesWeb &pagesWeb_;
     Services services_;
     Entourage entourage_;
-    Affichage affichage_;
+    std::optional<Affichage> affichage_;
     std::unique_ptr<RechercheFichiers> fichiers_;
 
     QString saisie_;

@@ -106,7 +106,7 @@ void ModeleBarre::changerEtat(Conversation::Etat etat, bool reprenable)
         definirConversation(std::move(suite));
         annoncer();
     }
-    if (affichage_.estAffichee() && mode_ == Mode::conversation)
+    if (estAffichee() && mode_ == Mode::conversation)
         marquerVue();
 }
 

@@ -119,7 +119,7 @@ void ModeleBarre::validerNom()
     const QList<PageSetup> pages = choixPages_ ? choixPages_->gardees() : QList<PageSetup>();
     auto enregistrer = enregistrerNom_;
     quitterNommage();
-    affichage_.fermer();
+    fermerBarre();
     if (enregistrer)
         enregistrer(nom, pages, refuses);
 }

@@ -471,7 +471,8 @@ TEST(Delegue, LesFermeturesDuModeleSuiventLesMagasins)
     banc.rangeur->montrer();
     EXPECT_EQ(d.ongletReglages(), OngletReglages::espaces);
     // Le contrôleur ouvre les réglages sur l'onglet qu'il nomme.
-    modele.affichage().ouvrirReglages(OngletReglages::pages);
+    ASSERT_TRUE(modele.affichage());
+    modele.affichage()->ouvrirReglages(OngletReglages::pages);
     EXPECT_EQ(d.ongletReglages(), OngletReglages::pages);
 
     // Le rangeur demande un enregistrement : la barre s'ouvre pour nommer l'espace.

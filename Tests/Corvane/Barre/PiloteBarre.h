@@ -174,7 +174,23 @@ public:
         return e;
     }
 
+    // Une vraie fenêtre de la barre se branchera sur le modèle : le pilote ne tient pas sa place.
+    struct FenetreDeLEssai
+    {};
+    static constexpr FenetreDeLEssai fenetreDeLEssai{};
+
+    explicit PiloteBarre(FenetreDeLEssai)
+    {
+        placeCommandes = table.ajouter([this] {
+            ++commandesLues;
+            return commandes;
+        });
+        modele.lireCommandes(table);
+    }
+
+    // Le pilote tient lieu de fenêtre de la barre : il compte les fermetures et les réglages demandés.
     PiloteBarre()
+        : PiloteBarre(fenetreDeLEssai)
     {
         modele.brancherAffichage({
             .fermer =
@@ -189,11 +205,6 @@ public:
                     reglages.append(onglet);
                 },
         });
-        placeCommandes = table.ajouter([this] {
-            ++commandesLues;
-            return commandes;
-        });
-        modele.lireCommandes(table);
     }
 
     // Les lectures de fond lisent les listes du pilote : elles finissent avant qu'il ne disparaisse.

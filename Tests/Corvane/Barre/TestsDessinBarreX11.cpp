@@ -169,7 +169,7 @@ protected:
     }
 
     RemplacementLocalisation francais{LangueInterface::fr};
-    essais::PiloteBarre barre;
+    essais::PiloteBarre barre{essais::PiloteBarre::fenetreDeLEssai};
     plateforme::SourceIconesSimulee source;
     Icones icones{source};
     plateforme::ActivationX11 activation;

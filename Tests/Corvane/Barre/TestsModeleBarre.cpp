@@ -77,6 +77,24 @@ protected:
     }
 };
 
+// La fenêtre de la barre se branche une fois : une seconde fenêtre sur le même modèle est refusée, et la première
+// reste celle que le modèle ferme.
+TEST_F(ModeleDeLaBarre, UneSecondeFenetreSurLeMemeModeleEstRefusee)
+{
+    int fermeturesSeconde = 0;
+    EXPECT_THROW(barre.modele.brancherAffichage({
+                     .fermer = [&] { ++fermeturesSeconde; },
+                     .estAffichee = [] { return true; },
+                     .ouvrirReglages = [](std::optional<OngletReglages>) {},
+                 }),
+                 std::logic_error);
+    EXPECT_TRUE(barre.modele.estAffichee());
+    barre.taper(u"2+3"_s);
+    barre.modele.valider(false);
+    EXPECT_EQ(barre.fermetures, 1);
+    EXPECT_EQ(fermeturesSeconde, 0);
+}
+
 TEST_F(ModeleDeLaBarre, LaFrappeClasseLesSourcesEtUnTexteInchangeNeCouteRien)
 {
     // Chaque composition lit la liste des commandes, donc cette condition.

@@ -39,7 +39,7 @@ class PanneauDeLaBarre : public testing::Test
 {
 protected:
     RemplacementLocalisation francais{LangueInterface::fr};
-    PiloteBarre barre;
+    PiloteBarre barre{PiloteBarre::fenetreDeLEssai};
     plateforme::ActivationSimulee activation;
     plateforme::GestionnaireFenetresSimule fenetres;
     QList<std::optional<OngletReglages>> reglages;

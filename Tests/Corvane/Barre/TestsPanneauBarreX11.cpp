@@ -80,7 +80,7 @@ protected:
     }
 
     RemplacementLocalisation francais{LangueInterface::fr};
-    essais::PiloteBarre barre;
+    essais::PiloteBarre barre{essais::PiloteBarre::fenetreDeLEssai};
     plateforme::ActivationX11 activation;
     plateforme::GestionnaireFenetresX11 fenetres;
     QList<std::optional<OngletReglages>> reglages;

@@ -201,7 +201,7 @@ TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePa
     // Un début de mot dans l'autre application, avant de passer à nos fenêtres.
     taper(u"Bonjour /rd"_s);
 
-    essais::PiloteBarre pilote;
+    essais::PiloteBarre pilote{essais::PiloteBarre::fenetreDeLEssai};
     plateforme::ActivationX11 activation;
     plateforme::GestionnaireFenetresX11 fenetres;
     ControleurBarre barre(
