@@ -97,31 +97,49 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
-    // Le trait, dans le repère.
+    // Le trait, dans le repère, au pixel près : d'une place à l'autre, seule sa longueur change son dessin.
     QRectF trait() const
     {
         const double page = barre_.pageStep(), total = barre_.maximum() - barre_.minimum() + page;
         if (total <= 0 || page <= 0)
             return {};
         const double h = height() - 2 * marge;
-        const double longueur = std::max(24.0, h * page / total);
-        const double haut = marge + (h - longueur) * (barre_.value() - barre_.minimum()) /
-                                        std::max(1, barre_.maximum() - barre_.minimum());
+        const double longueur = std::round(std::max(24.0, h * page / total));
+        const double haut = std::round(marge + (h - longueur) * (barre_.value() - barre_.minimum()) /
+                                                   std::max(1, barre_.maximum() - barre_.minimum()));
         return {0, haut, double(largeur), longueur};
+    }
+
+    // Repeint seulement quand le trait a bougé : ce qu'il couvre, les lignes dessous, se repeint avec lui.
+    void suivre()
+    {
+        if (const QRectF t = trait(); t != peint_) {
+            peint_ = t;
+            update();
+        }
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(StyleBarre::primaire(palette(), 0.3));
-        peintre.drawRoundedRect(trait(), largeur / 2.0, largeur / 2.0);
+        const QColor couleur = StyleBarre::primaire(palette(), 0.3);
+        peint_ = trait();
+        if (peint_.isEmpty())
+            return;
+        StyleBarre::dessinerEnMemoire(peintre, peint_, u"repère\n"_s + couleur.name(QColor::HexArgb),
+                                      [&](QPainter &p, const QRectF &cadre) {
+                                          p.setRenderHint(QPainter::Antialiasing);
+                                          p.setPen(Qt::NoPen);
+                                          p.setBrush(couleur);
+                                          p.drawRoundedRect(cadre, largeur / 2.0, largeur / 2.0);
+                                      });
     }
 
 private:
     QScrollBar &barre_;
+    // Le trait du dernier dessin.
+    QRectF peint_;
 };
 
 } // namespace
@@ -222,10 +240,14 @@ void LigneResultat::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     const QRectF fond = QRectF(rect()).adjusted(retraitFond, 0, -retraitFond, 0);
     if (choisie_) {
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(StyleBarre::primaire(palette(), 0.1));
-        peintre.drawRoundedRect(fond, 9, 9);
+        const QColor couleur = StyleBarre::primaire(palette(), 0.1);
+        StyleBarre::dessinerEnMemoire(peintre, fond, u"fond choisi\n"_s + couleur.name(QColor::HexArgb),
+                                      [&](QPainter &p, const QRectF &cadre) {
+                                          p.setRenderHint(QPainter::Antialiasing);
+                                          p.setPen(Qt::NoPen);
+                                          p.setBrush(couleur);
+                                          p.drawRoundedRect(cadre, 9, 9);
+                                      });
     }
     const QRectF contenu = fond.adjusted(retraitContenu, 0, -retraitContenu, 0);
     dessinerIcone(peintre, QRectF(contenu.left(), contenu.center().y() - coteIcone / 2, coteIcone, coteIcone));
@@ -280,7 +302,7 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
     repere_ = repere;
     repere_->hide();
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &VueResultats::placerRepere);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, repere_, qOverload<>(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, repere, &RepereDefilement::suivre);
     sections_ = modele_.sections();
     selection_ = modele_.selection();
     reconstruire();
@@ -305,10 +327,12 @@ void VueResultats::placerRepere()
     repere_->setGeometry(width() - RepereDefilement::largeur - RepereDefilement::marge, 0, RepereDefilement::largeur,
                          height());
     repere_->setVisible(defile);
-    if (defile) {
+    if (!defile)
+        return;
+    // Monter le repère repeint tout ce qu'il couvre : seulement quand un autre est passé dessus.
+    if (children().constLast() != repere_)
         repere_->raise();
-        repere_->update();
-    }
+    static_cast<RepereDefilement *>(repere_)->suivre();
 }
 
 void VueResultats::prechauffer()
