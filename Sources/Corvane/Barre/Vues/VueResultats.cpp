@@ -171,6 +171,7 @@ void EnTeteSection::paintEvent(QPaintEvent *)
 LigneResultat::LigneResultat(Resultat resultat, bool choisie, Icones &icones,
                              const std::function<bool()> &accessibilite, QWidget *parent)
     : LigneCliquable(parent)
+    , icones_(icones)
     , choisie_(choisie)
 {
     setFixedHeight(hauteurLigne);
@@ -191,6 +192,8 @@ void LigneResultat::definirResultat(Resultat resultat, Icones &icones, const std
         return;
     titre_ = std::move(titre);
     sousTitre_ = std::move(sousTitre);
+    if (nouvelle.cacheKey() != image_.cacheKey())
+        pixmap_ = QPixmap();
     image_ = std::move(nouvelle);
     setAccessibleName(titre_);
     setAccessibleDescription(sousTitre_);
@@ -226,12 +229,16 @@ void LigneResultat::dessinerIcone(QPainter &peintre, const QRectF &cadre) const
             StyleBarre::dessinerTuile(peintre, cadre, StyleBarre::bleu, u"globe"_s, 15);
         return;
     }
-    // L'image est étirée au cadre, avec un lissage soigné.
-    const qreal echelle = devicePixelRatioF();
-    const QPixmap pixmap = image_.pixmap((cadre.size() * echelle).toSize());
+    // L'image est étirée au cadre, avec un lissage soigné ; celle que la ligne montre déjà reste, d'une frappe à
+    // l'autre.
+    const QSize taille = (cadre.size() * devicePixelRatioF()).toSize();
+    if (pixmap_.isNull() || taillePixmap_ != taille) {
+        pixmap_ = icones_.image(image_, taille);
+        taillePixmap_ = taille;
+    }
     peintre.save();
     peintre.setRenderHint(QPainter::SmoothPixmapTransform);
-    peintre.drawPixmap(cadre, pixmap, QRectF(pixmap.rect()));
+    peintre.drawPixmap(cadre, pixmap_, QRectF(pixmap_.rect()));
     peintre.restore();
 }
 
