@@ -52,4 +52,12 @@ QIcon Icones::fichier(const ElementFichier &element)
     return retenir(u"type:"_s + type, [this, &type] { return source_.iconeType(type); });
 }
 
+QPixmap Icones::image(const QIcon &icone, const QSize &taille)
+{
+    const std::pair<qint64, std::pair<int, int>> cle{icone.cacheKey(), {taille.width(), taille.height()}};
+    if (const auto trouvee = images_.constFind(cle); trouvee != images_.cend())
+        return *trouvee;
+    return *images_.insert(cle, icone.pixmap(taille));
+}
+
 } // namespace corvane

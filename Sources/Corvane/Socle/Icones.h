@@ -6,7 +6,11 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
+
+#include <utility>
 
 namespace corvane {
 
@@ -29,6 +33,9 @@ public:
     // L'icône du type de contenu d'un fichier : tous les fichiers d'un type la partagent. Sans type, ou
     // d'un type inconnu, celle des données quelconques.
     QIcon fichier(const ElementFichier &element);
+    // L'image d'une icône à cette taille en pixels de l'appareil, tirée une fois puis gardée : une icône déjà
+    // montrée à cette taille ne fait plus chercher dans le thème ni relire ses fichiers.
+    QPixmap image(const QIcon &icone, const QSize &taille);
 
 private:
     template <typename Demande>
@@ -39,6 +46,8 @@ private:
     QHash<QString, QIcon> cache_;
     // Le type reconnu pour chaque type de contenu déjà vu (la chaîne vide pour « sans type »).
     QHash<QString, QString> typesReconnus_;
+    // Par icône (sa clé de cache) et par taille (largeur, hauteur).
+    QHash<std::pair<qint64, std::pair<int, int>>, QPixmap> images_;
 };
 
 } // namespace corvane

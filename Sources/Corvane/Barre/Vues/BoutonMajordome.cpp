@@ -1,5 +1,6 @@
 #include "Corvane/Barre/Vues/BoutonMajordome.h"
 
+#include "Corvane/Barre/Vues/StyleBarre.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QEasingCurve>
@@ -80,17 +81,23 @@ void IconeChamp::definirLoupe(QImage loupe)
 void IconeChamp::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF cadre = rect();
-    // Les symboles, 21 points dans le cadre de 28.
-    const QRectF symbole = QRectF(0, 0, 21, 21).translated(cadre.center() - QPointF(10.5, 10.5));
-    if (versLAgent_)
-        dessinerEtoiles(peintre, symbole, palette().color(QPalette::Highlight));
-    else if (!loupe_.isNull())
-        peintre.drawImage(cadre, loupe_);
-    else
-        dessinerLoupe(peintre, symbole, palette().color(QPalette::PlaceholderText));
+    // Repeinte avec la rangée à bien des frappes : tracée une fois par état, puis recopiée.
+    const QColor couleur = palette().color(versLAgent_ ? QPalette::Highlight : QPalette::PlaceholderText);
+    const QString cle = versLAgent_        ? u"étoiles\n"_s + couleur.name(QColor::HexArgb)
+                        : !loupe_.isNull() ? u"loupe\n"_s + QString::number(loupe_.cacheKey())
+                                           : u"loupe tracée\n"_s + couleur.name(QColor::HexArgb);
+    vues::StyleBarre::dessinerEnMemoire(peintre, QRectF(rect()), cle, [&](QPainter &p, const QRectF &cadre) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Les symboles, 21 points dans le cadre de 28.
+        const QRectF symbole = QRectF(0, 0, 21, 21).translated(cadre.center() - QPointF(10.5, 10.5));
+        if (versLAgent_)
+            dessinerEtoiles(p, symbole, couleur);
+        else if (!loupe_.isNull())
+            p.drawImage(cadre, loupe_);
+        else
+            dessinerLoupe(p, symbole, couleur);
+    });
 }
 
 ZoneMain::ZoneMain(QWidget *parent)

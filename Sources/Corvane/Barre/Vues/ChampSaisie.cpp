@@ -68,18 +68,26 @@ QRect ChampTexte::cadreTexte() const
         .adjusted(margeQt, 0, -margeQt, 0);
 }
 
-QFont ChampTexte::policeIndication(double largeur) const
+const ChampTexte::Invitation &ChampTexte::invitation(int largeur) const
 {
+    // Ajustée une fois par texte (la langue, le nom de l'assistant), largeur et police du champ, pas à chaque
+    // dessin : chaque taille essayée est une police à chercher.
+    if (invitation_ && invitation_->texte == placeholderText() && invitation_->largeur == largeur &&
+        invitation_->base == font())
+        return *invitation_;
     // Assez petite pour tenir, jamais au point de ne plus se lire.
     constexpr int tailleMin = 14;
     QFont police = font();
-    for (int taille = taillePolice; taille > tailleMin; --taille) {
+    int taille = taillePolice;
+    for (; taille > tailleMin; --taille) {
         police.setPixelSize(taille);
         if (QFontMetricsF(police).horizontalAdvance(placeholderText()) <= largeur)
-            return police;
+            break;
     }
-    police.setPixelSize(tailleMin);
-    return police;
+    police.setPixelSize(taille);
+    invitation_ = Invitation{placeholderText(), largeur, font(), police,
+                             QFontMetrics(police).elidedText(placeholderText(), Qt::ElideRight, largeur)};
+    return *invitation_;
 }
 
 void ChampTexte::paintEvent(QPaintEvent *evenement)
@@ -89,11 +97,10 @@ void ChampTexte::paintEvent(QPaintEvent *evenement)
         return;
     QPainter peintre(this);
     const QRect cadre = cadreTexte();
-    const QFont police = policeIndication(cadre.width());
-    peintre.setFont(police);
+    const Invitation &ajustee = invitation(cadre.width());
+    peintre.setFont(ajustee.police);
     peintre.setPen(vues::StyleBarre::secondaire(palette()));
-    peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(police).elidedText(placeholderText(), Qt::ElideRight, cadre.width()));
+    peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignVCenter, ajustee.ecrite);
 }
 
 void ChampTexte::inputMethodEvent(QInputMethodEvent *evenement)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace corvane {
 
@@ -34,7 +35,7 @@ public:
     QRect cadreTexte() const;
     // La police de l'invitation du champ vide : celle du champ, réduite juste assez pour que l'invitation entière
     // tienne dans le cadre du texte, quelle que soit la langue.
-    QFont policeIndication() const { return policeIndication(cadreTexte().width()); }
+    QFont policeIndication() const { return invitation(cadreTexte().width()).police; }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
@@ -42,10 +43,20 @@ protected:
     void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
-    QFont policeIndication(double largeur) const;
+    // L'invitation ajustée à une largeur : sa police et ce qui s'en écrit.
+    struct Invitation
+    {
+        QString texte;
+        int largeur = 0;
+        QFont base;
+        QFont police;
+        QString ecrite;
+    };
+    const Invitation &invitation(int largeur) const;
 
     int ouverturesVues_ = 0;
     bool compose_ = false;
+    mutable std::optional<Invitation> invitation_;
 };
 
 // La rangée de saisie, 60 de haut : le bouton du majordome puis le champ.

@@ -18,19 +18,22 @@ PastilleAgent::PastilleAgent(int taille, QWidget *parent)
 
 void PastilleAgent::dessiner(QPainter &peintre, const QRectF &cadre)
 {
-    peintre.save();
-    peintre.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient degrade(cadre.topLeft(), cadre.bottomRight());
-    degrade.setColorAt(0, StyleBarre::indigo);
-    degrade.setColorAt(0.5, StyleBarre::violet);
-    degrade.setColorAt(1, StyleBarre::rose);
-    peintre.setPen(Qt::NoPen);
-    peintre.setBrush(degrade);
-    peintre.drawEllipse(cadre);
-    const qreal cote = cadre.width() * 0.5;
-    const QRectF etoiles(cadre.center().x() - cote / 2, cadre.center().y() - cote / 2, cote, cote);
-    StyleBarre::dessinerSymbole(peintre, etoiles, u"sparkles"_s, Qt::white);
-    peintre.restore();
+    // Toujours la même : tracée une fois par taille.
+    StyleBarre::dessinerEnMemoire(peintre, cadre, u"pastille"_s, [](QPainter &p, const QRectF &c) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient degrade(c.topLeft(), c.bottomRight());
+        degrade.setColorAt(0, StyleBarre::indigo);
+        degrade.setColorAt(0.5, StyleBarre::violet);
+        degrade.setColorAt(1, StyleBarre::rose);
+        p.setPen(Qt::NoPen);
+        p.setBrush(degrade);
+        p.drawEllipse(c);
+        const qreal cote = c.width() * 0.5;
+        const QRectF etoiles(c.center().x() - cote / 2, c.center().y() - cote / 2, cote, cote);
+        StyleBarre::dessinerSymbole(p, etoiles, u"sparkles"_s, Qt::white);
+        p.restore();
+    });
 }
 
 void PastilleAgent::paintEvent(QPaintEvent *)

@@ -460,6 +460,21 @@ private:
 
 } // namespace
 
+void recopier(QPainter &peintre, const QPointF &coin, const QImage &image)
+{
+    // Le moteur de dessin de Qt partage entre les fils de son pool tout remplissage de plus d'une centaine de
+    // tronçons de ligne, et attend qu'ils aient fini : une image haute, recopiée dans une découpe qui n'est pas
+    // un rectangle, en ferait autant. Par bandes de 64 lignes, chaque recopie reste au fil qui dessine.
+    constexpr int bande = 64;
+    if (image.height() <= bande) {
+        peintre.drawImage(coin, image);
+        return;
+    }
+    const qreal ratio = image.devicePixelRatio();
+    for (int y = 0; y < image.height(); y += bande)
+        peintre.drawImage(coin + QPointF(0, y / ratio), image, QRect(0, y, image.width(), bande));
+}
+
 void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
                        const std::function<void(QPainter &, const QRectF &)> &dessin)
 {
@@ -498,7 +513,7 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
         }
         image = &memoire.garder(complete, std::move(trace));
     }
-    peintre.drawImage(cadre.topLeft() - (fraction + QPointF(marge, marge)) / ratio, *image);
+    recopier(peintre, cadre.topLeft() - (fraction + QPointF(marge, marge)) / ratio, *image);
 }
 
 void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole, double taille)

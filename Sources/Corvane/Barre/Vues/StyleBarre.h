@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QImage;
 class QPainter;
 class QWidget;
 
@@ -45,6 +46,10 @@ void dessinerSymbole(QPainter &peintre, const QRectF &cadre, const QString &nom,
 // du symbole.
 void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole,
                    double taille);
+
+// L'image recopiée telle quelle, son coin en haut à gauche ici, sans que le moteur de dessin n'en partage la
+// recopie entre les fils de son pool (ce qu'il fait d'une image haute dans une découpe irrégulière).
+void recopier(QPainter &peintre, const QPointF &coin, const QImage &image);
 
 // Un dessin qui revient tel quel (une tuile, une touche, un pied) : tracé une fois dans une image gardée sous `cle`,
 // puis recopié. `cle` doit dire tout ce qui change le dessin hors du cadre : couleurs, symbole, police. Le dessin

@@ -97,31 +97,49 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
-    // Le trait, dans le repère.
+    // Le trait, dans le repère, au pixel près : d'une place à l'autre, seule sa longueur change son dessin.
     QRectF trait() const
     {
         const double page = barre_.pageStep(), total = barre_.maximum() - barre_.minimum() + page;
         if (total <= 0 || page <= 0)
             return {};
         const double h = height() - 2 * marge;
-        const double longueur = std::max(24.0, h * page / total);
-        const double haut = marge + (h - longueur) * (barre_.value() - barre_.minimum()) /
-                                        std::max(1, barre_.maximum() - barre_.minimum());
+        const double longueur = std::round(std::max(24.0, h * page / total));
+        const double haut = std::round(marge + (h - longueur) * (barre_.value() - barre_.minimum()) /
+                                                   std::max(1, barre_.maximum() - barre_.minimum()));
         return {0, haut, double(largeur), longueur};
+    }
+
+    // Repeint seulement quand le trait a bougé : ce qu'il couvre, les lignes dessous, se repeint avec lui.
+    void suivre()
+    {
+        if (const QRectF t = trait(); t != peint_) {
+            peint_ = t;
+            update();
+        }
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(StyleBarre::primaire(palette(), 0.3));
-        peintre.drawRoundedRect(trait(), largeur / 2.0, largeur / 2.0);
+        const QColor couleur = StyleBarre::primaire(palette(), 0.3);
+        peint_ = trait();
+        if (peint_.isEmpty())
+            return;
+        StyleBarre::dessinerEnMemoire(peintre, peint_, u"repère\n"_s + couleur.name(QColor::HexArgb),
+                                      [&](QPainter &p, const QRectF &cadre) {
+                                          p.setRenderHint(QPainter::Antialiasing);
+                                          p.setPen(Qt::NoPen);
+                                          p.setBrush(couleur);
+                                          p.drawRoundedRect(cadre, largeur / 2.0, largeur / 2.0);
+                                      });
     }
 
 private:
     QScrollBar &barre_;
+    // Le trait du dernier dessin.
+    QRectF peint_;
 };
 
 } // namespace
@@ -153,6 +171,7 @@ void EnTeteSection::paintEvent(QPaintEvent *)
 LigneResultat::LigneResultat(Resultat resultat, bool choisie, Icones &icones,
                              const std::function<bool()> &accessibilite, QWidget *parent)
     : LigneCliquable(parent)
+    , icones_(icones)
     , choisie_(choisie)
 {
     setFixedHeight(hauteurLigne);
@@ -173,6 +192,8 @@ void LigneResultat::definirResultat(Resultat resultat, Icones &icones, const std
         return;
     titre_ = std::move(titre);
     sousTitre_ = std::move(sousTitre);
+    if (nouvelle.cacheKey() != image_.cacheKey())
+        pixmap_ = QPixmap();
     image_ = std::move(nouvelle);
     setAccessibleName(titre_);
     setAccessibleDescription(sousTitre_);
@@ -208,12 +229,16 @@ void LigneResultat::dessinerIcone(QPainter &peintre, const QRectF &cadre) const
             StyleBarre::dessinerTuile(peintre, cadre, StyleBarre::bleu, u"globe"_s, 15);
         return;
     }
-    // L'image est étirée au cadre, avec un lissage soigné.
-    const qreal echelle = devicePixelRatioF();
-    const QPixmap pixmap = image_.pixmap((cadre.size() * echelle).toSize());
+    // L'image est étirée au cadre, avec un lissage soigné ; celle que la ligne montre déjà reste, d'une frappe à
+    // l'autre.
+    const QSize taille = (cadre.size() * devicePixelRatioF()).toSize();
+    if (pixmap_.isNull() || taillePixmap_ != taille) {
+        pixmap_ = icones_.image(image_, taille);
+        taillePixmap_ = taille;
+    }
     peintre.save();
     peintre.setRenderHint(QPainter::SmoothPixmapTransform);
-    peintre.drawPixmap(cadre, pixmap, QRectF(pixmap.rect()));
+    peintre.drawPixmap(cadre, pixmap_, QRectF(pixmap_.rect()));
     peintre.restore();
 }
 
@@ -222,10 +247,14 @@ void LigneResultat::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     const QRectF fond = QRectF(rect()).adjusted(retraitFond, 0, -retraitFond, 0);
     if (choisie_) {
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(StyleBarre::primaire(palette(), 0.1));
-        peintre.drawRoundedRect(fond, 9, 9);
+        const QColor couleur = StyleBarre::primaire(palette(), 0.1);
+        StyleBarre::dessinerEnMemoire(peintre, fond, u"fond choisi\n"_s + couleur.name(QColor::HexArgb),
+                                      [&](QPainter &p, const QRectF &cadre) {
+                                          p.setRenderHint(QPainter::Antialiasing);
+                                          p.setPen(Qt::NoPen);
+                                          p.setBrush(couleur);
+                                          p.drawRoundedRect(cadre, 9, 9);
+                                      });
     }
     const QRectF contenu = fond.adjusted(retraitContenu, 0, -retraitContenu, 0);
     dessinerIcone(peintre, QRectF(contenu.left(), contenu.center().y() - coteIcone / 2, coteIcone, coteIcone));
@@ -280,7 +309,7 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
     repere_ = repere;
     repere_->hide();
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &VueResultats::placerRepere);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, repere_, qOverload<>(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, repere, &RepereDefilement::suivre);
     sections_ = modele_.sections();
     selection_ = modele_.selection();
     reconstruire();
@@ -305,10 +334,12 @@ void VueResultats::placerRepere()
     repere_->setGeometry(width() - RepereDefilement::largeur - RepereDefilement::marge, 0, RepereDefilement::largeur,
                          height());
     repere_->setVisible(defile);
-    if (defile) {
+    if (!defile)
+        return;
+    // Monter le repère repeint tout ce qu'il couvre : seulement quand un autre est passé dessus.
+    if (children().constLast() != repere_)
         repere_->raise();
-        repere_->update();
-    }
+    static_cast<RepereDefilement *>(repere_)->suivre();
 }
 
 void VueResultats::prechauffer()

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -59,11 +60,15 @@ protected:
 private:
     void dessinerIcone(QPainter &peintre, const QRectF &cadre) const;
 
+    Icones &icones_;
     Resultat resultat_;
     bool choisie_;
     QString titre_;
     QString sousTitre_;
     QIcon image_;
+    // L'image de l'icône telle que la ligne la montre, à cette taille.
+    mutable QPixmap pixmap_;
+    mutable QSize taillePixmap_;
 };
 
 // La liste des sections de la barre, sous le champ, en mode recherche. Elle suit le modèle : refaite quand
