@@ -109,12 +109,12 @@ ZoneMain::ZoneMain(QWidget *parent)
 
 void ZoneMain::enterEvent(QEnterEvent *)
 {
-    survol(true);
+    Q_EMIT survolee(true);
 }
 
 void ZoneMain::leaveEvent(QEvent *)
 {
-    survol(false);
+    Q_EMIT survolee(false);
 }
 
 void ZoneMain::mousePressEvent(QMouseEvent *evenement)
@@ -127,7 +127,7 @@ void ZoneMain::mouseReleaseEvent(QMouseEvent *evenement)
 {
     evenement->accept();
     if (evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint()))
-        clic();
+        Q_EMIT cliquee();
 }
 
 BoutonMajordome::Opacites BoutonMajordome::opacites(bool survole, bool sombre)
@@ -153,14 +153,14 @@ BoutonMajordome::BoutonMajordome(ModeleBarre &modele, QWidget *parent)
         if (m)
             m->ouvrirReglagesDepuisLaBarre();
     });
-    zone_->clic = [m] {
+    connect(zone_, &ZoneMain::cliquee, this, [m] {
         if (m)
             m->ouvrirReglagesDepuisLaBarre();
-    };
-    zone_->survol = [m](bool survole) {
+    });
+    connect(zone_, &ZoneMain::survolee, this, [m](bool survole) {
         if (m)
             m->survolerMajordome(survole);
-    };
+    });
     animation_.setDuration(120);
     animation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &valeur) {

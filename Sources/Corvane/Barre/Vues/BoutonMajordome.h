@@ -8,8 +8,6 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include <functional>
-
 namespace corvane {
 
 // L'icône de la rangée de saisie, 28 × 28 : les étoiles de l'assistant quand le texte s'adresse à lui, sinon
@@ -47,8 +45,9 @@ class ZoneMain : public QWidget
 public:
     explicit ZoneMain(QWidget *parent = nullptr);
 
-    std::function<void(bool)> survol = [](bool) {};
-    std::function<void()> clic = [] {};
+Q_SIGNALS:
+    void survolee(bool survolee);
+    void cliquee();
 
 protected:
     void enterEvent(QEnterEvent *evenement) override;

@@ -32,7 +32,6 @@ ChampTexte::ChampTexte(QWidget *parent)
     police.setPixelSize(taillePolice);
     police.setWeight(QFont::Normal);
     setFont(police);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &texte) { modifier(texte); });
 }
 
 void ChampTexte::actualiser(const QString &texte, const QString &indication, int ouvertures)
@@ -151,10 +150,11 @@ ChampSaisie::ChampSaisie(ModeleBarre &modele, QWidget *parent)
     rangee->addWidget(bouton_, 0, Qt::AlignVCenter);
     rangee->addWidget(champ_, 1, Qt::AlignVCenter);
     QPointer<ModeleBarre> m(&modele);
-    champ_->modifier = [m](const QString &texte) {
+    // Chaque retouche de l'utilisateur, jamais un texte posé par le programme.
+    connect(champ_, &QLineEdit::textEdited, this, [m](const QString &texte) {
         if (m)
             m->modifierSaisie(texte);
-    };
+    });
     setFocusProxy(champ_);
     actualiser();
 }

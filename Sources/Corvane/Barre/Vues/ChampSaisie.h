@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -22,9 +21,6 @@ public:
     static constexpr int taillePolice = 23;
 
     explicit ChampTexte(QWidget *parent = nullptr);
-
-    // Dit chaque retouche de l'utilisateur (jamais un texte posé par le programme).
-    std::function<void(const QString &)> modifier = [](const QString &) {};
 
     // Reprend l'état voulu ; un nouveau compte d'ouvertures fait prendre le clavier au tour suivant.
     void actualiser(const QString &texte, const QString &indication, int ouvertures);
