@@ -1,12 +1,14 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
 
 namespace plateforme {
 
 // Ce que le bureau préfère, clair ou sombre, et quand il change d'avis. Fil principal.
-class ApparenceBureau
+class ApparenceBureau : public QObject
 {
+    Q_OBJECT
+
 public:
     enum class Preference
     {
@@ -16,13 +18,14 @@ public:
         sombre,
     };
 
-    virtual ~ApparenceBureau() = default;
+    using QObject::QObject;
 
     // La dernière préférence connue ; aucune tant que le bureau n'a pas répondu.
     virtual Preference preference() const = 0;
 
-    // Appelé sur le fil principal quand la préférence change.
-    std::function<void()> changee = [] {};
+Q_SIGNALS:
+    // Sur le fil principal, quand la préférence change.
+    void changee();
 };
 
 } // namespace plateforme

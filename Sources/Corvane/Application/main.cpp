@@ -296,14 +296,14 @@ int main(int argc, char **argv)
             parametres.iconeEtTouchePretes = &IconeProgramme::poserSurLesFenetres;
             Delegue delegue(systeme, preferences, parametres);
             // Relancé sans lien, le programme montre ses réglages, comme une réouverture.
-            instance.relance = [&delegue](const QList<QUrl> &recus) {
+            // Le fil se coupe quand le délégué s'en va.
+            QObject::connect(&instance, &InstanceUnique::relance, &delegue, [&delegue](const QList<QUrl> &recus) {
                 if (recus.isEmpty())
                     delegue.rouvrir();
                 else
                     delegue.ouvrirLiens(recus);
-            };
+            });
             code = application.exec();
-            instance.relance = [](const QList<QUrl> &) {};
         }
     }
     // Une lecture des applications ou des pages encore en cours lit les ports du système : elle finit avant

@@ -114,10 +114,10 @@ QString Compte::nomDeCeMac(const plateforme::IdentiteMachine &machine)
     return NomAppareil::nettoyer(machine.nom().value_or(NomAppareil::parDefaut.toString()));
 }
 
-ContexteMac Compte::contexteDeCeMac(const plateforme::CatalogueApplications &catalogue)
+ContexteMac Compte::contexteDeCeMac(const plateforme::CatalogueApplications &catalogue, const QString &maison)
 {
     ContexteMac contexte;
-    contexte.dossierPersonnel = QDir::homePath();
+    contexte.dossierPersonnel = maison;
     contexte.langue = Localisation::partagee().langue();
     contexte.existe = [](const QString &chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); };
     // Une application se désigne ici par l'identifiant de son entrée de bureau.

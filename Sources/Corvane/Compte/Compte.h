@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QDir>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -152,8 +153,9 @@ public:
     static QString texte(const ErreurCompte &erreur);
     // « il y a 3 h » : la date rapportée à `maintenant`, une minute au moins.
     static QString depuis(const QDateTime &date, const QDateTime &maintenant);
-    // Ce que la fusion sait de cet ordinateur.
-    static ContexteMac contexteDeCeMac(const plateforme::CatalogueApplications &catalogue);
+    // Ce que la fusion sait de cet ordinateur, dont le dossier personnel `maison`.
+    static ContexteMac contexteDeCeMac(const plateforme::CatalogueApplications &catalogue,
+                                       const QString &maison = QDir::homePath());
     // Le nom de cet ordinateur tel que les autres le voient.
     static QString nomDeCeMac(const plateforme::IdentiteMachine &machine);
 

@@ -28,7 +28,6 @@
 #include "CorvaneCore/Pages/LecteurNavigateurs.h"
 #include "Plateforme/Systeme.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 
 #include <limits>
@@ -44,17 +43,18 @@ constexpr std::chrono::milliseconds attenteCaptureReglages = 800ms;
 constexpr std::chrono::milliseconds pasLecturePages = 100ms;
 constexpr std::chrono::seconds borneLecturePages = 10s;
 
-// Les navigateurs de l'image : le Chromium de Debian dans le dossier de la maison, Safari là où ce système en a un.
+// Les navigateurs de l'image : le Chromium de Debian dans le dossier `maison`, Safari là où ce système en a un.
 class NavigateursEchantillon final : public plateforme::DossiersNavigateurs
 {
 public:
-    explicit NavigateursEchantillon(const plateforme::DossiersNavigateurs &systeme)
+    NavigateursEchantillon(const plateforme::DossiersNavigateurs &systeme, QString maison)
         : systeme_(systeme)
+        , maison_(std::move(maison))
     {}
 
     QString dossier(Navigateur navigateur) const override
     {
-        return navigateur == Navigateur::chrome ? QDir::homePath() + u"/.config/chromium"_s : QString();
+        return navigateur == Navigateur::chrome ? maison_ + u"/.config/chromium"_s : QString();
     }
     QString nom(Navigateur navigateur) const override
     {
@@ -64,6 +64,7 @@ public:
 
 private:
     const plateforme::DossiersNavigateurs &systeme_;
+    QString maison_;
 };
 
 Compte::Services servicesCompte(plateforme::Systeme &systeme)
@@ -162,8 +163,9 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
         co_return;
     }
 
-    // Des pages figées : Chromium lu, Safari refusé, quoi que tiennent les navigateurs de la machine.
-    const NavigateursEchantillon navigateurs(*systeme.navigateurs);
+    // Des pages figées : Chromium lu, Safari refusé, quoi que tiennent les navigateurs de la machine ; Chromium dans
+    // la maison que la page montre en « ~ ».
+    const NavigateursEchantillon navigateurs(*systeme.navigateurs, etat->dossierPersonnel());
     SourcePagesWeb pagesWeb(
         preferences, *systeme.horloge, [](const QSet<SourcePages> &, const QDateTime &) { return LecturePages{}; },
         &navigateurs);

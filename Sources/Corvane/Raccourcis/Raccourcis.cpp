@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <exception>
@@ -56,8 +55,7 @@ Raccourcis::Raccourcis(QString dossier, LangueInterface langue, const plateforme
 QString Raccourcis::dossierEssaiParDefaut()
 {
     // Jamais à un chemin prévisible d'un dossier partagé : dans le dossier privé des essais.
-    return DossierEssai::base().value_or(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)) +
-           u"/pimlet-essai-raccourcis"_s;
+    return DossierEssai::baseOuCache() + u"/pimlet-essai-raccourcis"_s;
 }
 
 std::unique_ptr<Raccourcis> Raccourcis::essai(std::optional<QString> dossier, LangueInterface langue,

@@ -6,7 +6,6 @@
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -349,8 +348,8 @@ void EtatReglages::reessayer(ReessaiRaccourci::Occasion occasion)
 
 bool EtatReglages::lireAccesComplet() const
 {
-    const QString dossier = dependances_.dossierPersonnel.isEmpty() ? QDir::homePath() : dependances_.dossierPersonnel;
-    const int descripteur = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descripteur =
+        ::open(QFile::encodeName(dependances_.dossierPersonnel).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descripteur < 0)
         return false;
     ::close(descripteur);

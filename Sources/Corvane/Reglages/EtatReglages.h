@@ -13,6 +13,7 @@
 #include "Plateforme/Session.h"
 #include "Plateforme/TouchesGlobales.h"
 
+#include <QDir>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -51,8 +52,8 @@ public:
         plateforme::GestionnaireFenetres &fenetres;
         // Vide : l'essai d'un enregistrement exclusif sous le numéro des sondes, retiré aussitôt.
         std::function<bool(const Raccourci &)> estLibre = {};
-        // Le dossier dont la lecture vaut « accès complet » ; vide : le dossier personnel.
-        QString dossierPersonnel = {};
+        // Le dossier personnel : sa lecture vaut « accès complet », et les pages le montrent en « ~ ».
+        QString dossierPersonnel = QDir::homePath();
     };
 
     // Le délai de relecture des autorisations.
@@ -81,6 +82,8 @@ public:
     plateforme::Planificateur &planificateur() const { return dependances_.planificateur; }
     // Ce que les feuilles et les cartes des pages demandent au système de fenêtres.
     plateforme::GestionnaireFenetres &fenetres() const { return dependances_.fenetres; }
+    // Le dossier personnel, que les pages montrent en « ~ ».
+    const QString &dossierPersonnel() const { return dependances_.dossierPersonnel; }
     // Sous Linux, une entrée de démarrage n'attend l'accord de personne : toujours faux.
     bool ouvertureAApprouver() const { return ouvertureAApprouver_; }
     const std::optional<QString> &messageOuverture() const { return messageOuverture_; }

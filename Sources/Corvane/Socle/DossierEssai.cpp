@@ -56,6 +56,11 @@ std::optional<QString> DossierEssai::base()
     return std::nullopt;
 }
 
+QString DossierEssai::baseOuCache()
+{
+    return base().value_or(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
 DossierEssai::DossierEssai(QStringView prefixe)
 {
     const std::optional<QString> dossier = base();

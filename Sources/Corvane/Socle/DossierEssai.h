@@ -21,6 +21,9 @@ public:
     // « pimlet-<uid> » du dossier temporaire, créé en 0700 au besoin ; rien quand ce dossier existe sans être
     // à nous seuls.
     static std::optional<QString> base();
+    // `base()`, ou à défaut le cache de l'utilisateur : là où les magasins d'essai se posent quand la vérification
+    // ne leur donne pas de dossier.
+    static QString baseOuCache();
 
     // Lève ErreurFichier quand aucun dossier privé n'est sûr ou que la création échoue.
     explicit DossierEssai(QStringView prefixe);

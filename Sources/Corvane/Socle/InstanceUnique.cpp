@@ -447,7 +447,7 @@ bool InstanceUnique::lire(Connexion *connexion)
     qCInfo(Journal::general(), "relancé avec %d lien(s)", static_cast<int>(lu.liens.size()));
     // Au tour suivant de la boucle : ce qui suit la relance ne reprend pas l'accueil en cours.
     QMetaObject::invokeMethod(
-        this, [this, liens = lu.liens] { relance(liens); }, Qt::QueuedConnection);
+        this, [this, liens = lu.liens] { Q_EMIT relance(liens); }, Qt::QueuedConnection);
     return false;
 }
 

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -106,8 +105,10 @@ public:
     };
     static LectureMessage lireMessage(QByteArrayView recu);
 
-    // Un autre lancement nous a passé ses liens ; une liste vide est une réouverture.
-    std::function<void(const QList<QUrl> &)> relance = [](const QList<QUrl> &) {};
+Q_SIGNALS:
+    // Un autre lancement nous a passé ses liens, au tour de boucle qui suit sa lecture ; une liste vide est une
+    // réouverture.
+    void relance(const QList<QUrl> &liens);
 
 private:
     enum class Envoi

@@ -6,7 +6,6 @@
 #include "CorvaneCore/Lecture/Lecture.h"
 #include "CorvaneCore/Lecture/ListesProprietes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUuid>
 
@@ -75,9 +74,9 @@ std::optional<QString> maisonDe(const QString &utilisateur)
     }
 }
 
-// « ~ » et « ~/… » partent du dossier personnel de l'utilisateur courant, « ~nom/… » de celui de
-// `nom` ; un utilisateur inconnu laisse le chemin tel quel.
-QString developperTilde(const QString &chemin)
+// « ~ » et « ~/… » partent de `personnel`, « ~nom/… » du dossier personnel de `nom` ; un utilisateur inconnu
+// laisse le chemin tel quel.
+QString developperTilde(const QString &chemin, const QString &personnel)
 {
     if (!chemin.startsWith(u'~'))
         return chemin;
@@ -85,7 +84,7 @@ QString developperTilde(const QString &chemin)
     const QString utilisateur = barre < 0 ? chemin.mid(1) : chemin.mid(1, barre - 1);
     const QString reste = barre < 0 ? QString() : chemin.mid(barre);
     if (utilisateur.isEmpty())
-        return QDir::homePath() + reste;
+        return personnel + reste;
     const std::optional<QString> maison = maisonDe(utilisateur);
     return maison ? *maison + reste : chemin;
 }
@@ -141,7 +140,7 @@ Emplacement Emplacement::depuisJSON(const QJsonValue &valeur)
     return {DecodageJSON::requis(objet, u"current", DecodageJSON::texte)};
 }
 
-std::optional<QString> fichierRecherches(const QString &maison)
+std::optional<QString> fichierRecherches(const QString &maison, const QString &personnel)
 {
     const QString dossier = joindre(maison, dossierAlfred);
     QString paquet = joindre(dossier, reglagesParDefaut);
@@ -150,7 +149,7 @@ std::optional<QString> fichierRecherches(const QString &maison)
         try {
             const Emplacement emplacement = Emplacement::depuisJSON(DecodageJSON::lire(*octets));
             if (!emplacement.current.isEmpty())
-                paquet = developperTilde(emplacement.current);
+                paquet = developperTilde(emplacement.current, personnel);
         } catch (const ErreurDecodage &) {
         }
     }

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
+#include <QDir>
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QList>
@@ -54,8 +55,9 @@ struct Emplacement
 };
 
 // Le fichier des recherches sous ce dossier personnel, quand il existe et se lit ; ne lève jamais.
-// Un « ~ » en tête du paquet désigné part du dossier personnel de l'utilisateur courant, pas de `maison`.
-std::optional<QString> fichierRecherches(const QString &maison);
+// Un « ~ » en tête du paquet désigné part de `personnel`, le dossier personnel de l'utilisateur courant, pas
+// de `maison`.
+std::optional<QString> fichierRecherches(const QString &maison, const QString &personnel = QDir::homePath());
 
 // Les recherches du fichier, dans l'ordre du Finder de leurs mots, chacune avec un nouvel identifiant.
 // Les entrées sans mot ou sans adresse sont écartées. Lève Erreur (illisible).

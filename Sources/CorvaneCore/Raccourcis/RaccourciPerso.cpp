@@ -6,7 +6,6 @@
 #include "CorvaneCore/Fondations/Texte.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
 
-#include <QDir>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -98,14 +97,14 @@ QString RaccourciPerso::titreAffiche(QStringView requete) const
     return Texte::decouperBlancs(reste).join(u' ');
 }
 
-std::optional<Adresse> RaccourciPerso::url(QStringView requete) const
+std::optional<Adresse> RaccourciPerso::url(QStringView requete, const QString &maison) const
 {
     if (genre == Genre::appli || genre == Genre::fichier) {
         if (cible.isEmpty())
             return std::nullopt;
         QString chemin = cible;
         if (chemin == u"~"_s || chemin.startsWith(u"~/"_s))
-            chemin = QDir::homePath() + chemin.mid(1);
+            chemin = maison + chemin.mid(1);
         return Adresse::depuisChemin(chemin);
     }
 

@@ -3,6 +3,7 @@
 #include "CorvaneCore/Fondations/Adresse.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <QJsonValue>
 #include <QSet>
@@ -61,8 +62,8 @@ struct RaccourciPerso
     // Le titre pour cette requête ; sans requête, la marque part avec les guillemets qui l'entourent.
     QString titreAffiche(QStringView requete) const;
     // L'adresse à ouvrir, ou rien quand le raccourci ne peut pas s'ouvrir. Un « ~ » de tête d'un
-    // chemin part du dossier personnel ; l'existence du fichier n'est pas vérifiée ici.
-    std::optional<Adresse> url(QStringView requete) const;
+    // chemin part de `maison` ; l'existence du fichier n'est pas vérifiée ici.
+    std::optional<Adresse> url(QStringView requete, const QString &maison = QDir::homePath()) const;
 
     // L'accueil du site d'un modèle de recherche : schéma, hôte, port et « / ».
     static std::optional<Adresse> accueil(QStringView modele);

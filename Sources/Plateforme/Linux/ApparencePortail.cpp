@@ -29,7 +29,7 @@ QVariant deballer(QVariant valeur)
 } // namespace
 
 ApparencePortail::ApparencePortail(QDBusConnection bus, std::function<Preference()> repli, QObject *parent)
-    : QObject(parent)
+    : ApparenceBureau(parent)
     , bus_(std::move(bus))
     , repli_(std::move(repli))
 {
@@ -113,7 +113,7 @@ void ApparencePortail::retenir(Preference portail)
     if (preference == preference_)
         return;
     preference_ = preference;
-    changee();
+    Q_EMIT changee();
 }
 
 } // namespace plateforme

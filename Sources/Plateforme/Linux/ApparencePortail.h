@@ -16,7 +16,7 @@ namespace plateforme {
 // color-scheme), lue au départ et à chaque arrivée du portail, puis suivie. Sans réponse du portail, ou quand il
 // n'a pas de préférence, celle que donne `repli` (les réglages de GTK, sous un simple gestionnaire de fenêtres),
 // lue au départ et chaque fois que le portail n'en a pas ; sans repli, aucune. Fil principal.
-class ApparencePortail final : public QObject, public ApparenceBureau
+class ApparencePortail final : public ApparenceBureau
 {
     Q_OBJECT
 

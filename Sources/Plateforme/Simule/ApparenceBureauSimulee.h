@@ -16,7 +16,7 @@ public:
         if (preference == preference_)
             return;
         preference_ = preference;
-        changee();
+        Q_EMIT changee();
     }
 
 private:

@@ -1053,6 +1053,8 @@ TEST(Compte, LeContexteDeCePosteTrouveLesApplicationsParLeCatalogue)
     const RemplacementLocalisation langue(LangueInterface::de);
     const ContexteMac contexte = Compte::contexteDeCeMac(catalogue);
     EXPECT_EQ(contexte.dossierPersonnel, QDir::homePath());
+    // Le dossier personnel donné l'emporte sur celui du processus.
+    EXPECT_EQ(Compte::contexteDeCeMac(catalogue, u"/home/lea"_s).dossierPersonnel, u"/home/lea"_s);
     EXPECT_EQ(contexte.langue, LangueInterface::de);
     EXPECT_EQ(contexte.appliPourPaquet(u"org.gnome.Calculator.desktop"_s),
               u"/usr/share/applications/org.gnome.Calculator.desktop"_s);

@@ -57,7 +57,8 @@ protected:
 
     void SetUp() override
     {
-        premiere.relance = [this](const QList<QUrl> &liens) { relances.append(liens); };
+        QObject::connect(&premiere, &InstanceUnique::relance,
+                         [this](const QList<QUrl> &liens) { relances.append(liens); });
     }
 
     // Un second lancement, comme un autre processus : il attend sa réponse pendant que la première instance

@@ -137,7 +137,7 @@ TEST_F(ApparenceSurBus, LueAuDepartPuisSuivie)
     servir(&portail);
     ApparencePortail apparence(client);
     int changements = 0;
-    apparence.changee = [&] { ++changements; };
+    QObject::connect(&apparence, &ApparenceBureau::changee, [&] { ++changements; });
     ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::sombre; }));
     EXPECT_EQ(portail.appels, QStringList{u"ReadOne"_s});
 
@@ -202,7 +202,7 @@ TEST_F(ApparenceSurBus, SansPreferenceDuPortailLeRepliParle)
     ApparencePortail apparence(client, [&] { return gtk; });
     int lectures = 0;
     int changements = 0;
-    apparence.changee = [&] { ++changements; };
+    QObject::connect(&apparence, &ApparenceBureau::changee, [&] { ++changements; });
     QObject::connect(&apparence, &ApparencePortail::lectureFinie, [&] { ++lectures; });
     // D'emblée, avant la réponse.
     EXPECT_EQ(apparence.preference(), PreferenceBureau::sombre);

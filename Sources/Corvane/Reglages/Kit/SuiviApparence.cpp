@@ -10,16 +10,11 @@ SuiviApparence::SuiviApparence(plateforme::ApparenceBureau &bureau, QObject *par
     : QObject(parent)
     , bureau_(bureau)
 {
-    bureau_.changee = [this] { mettreAJour(); };
+    connect(&bureau_, &plateforme::ApparenceBureau::changee, this, &SuiviApparence::mettreAJour);
     // Sans préférence du bureau, un changement de palette (de thème) change l'apparence.
     if (qApp)
         qApp->installEventFilter(this);
     mettreAJour();
-}
-
-SuiviApparence::~SuiviApparence()
-{
-    bureau_.changee = [] {};
 }
 
 Apparence SuiviApparence::retenue(plateforme::ApparenceBureau::Preference preference, const QPalette &palette)

@@ -17,7 +17,6 @@ class SuiviApparence : public QObject
 
 public:
     explicit SuiviApparence(plateforme::ApparenceBureau &bureau, QObject *parent = nullptr);
-    ~SuiviApparence() override;
 
     // Sombre quand le bureau le préfère, ou sans préférence quand le fond de la palette est sombre.
     static Apparence retenue(plateforme::ApparenceBureau::Preference preference, const QPalette &palette);

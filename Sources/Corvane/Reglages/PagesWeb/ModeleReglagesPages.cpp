@@ -6,8 +6,6 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Raccourcis/SynchroRaccourcis.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -27,9 +25,8 @@ SourcePages historiqueDe(Navigateur navigateur)
 }
 
 // Le dossier comme l'utilisateur l'écrit : la maison en « ~ ».
-QString dossierMontre(const QString &dossier)
+QString dossierMontre(const QString &dossier, const QString &maison)
 {
-    const QString maison = QDir::homePath();
     if (dossier.isEmpty() || maison == u"/"_s)
         return dossier;
     return SynchroRaccourcis::cheminPartage(dossier, maison);
@@ -106,7 +103,7 @@ QList<ModeleReglagesPages::LigneNavigateur> ModeleReglagesPages::lignes() const
         LigneNavigateur ligne;
         ligne.navigateur = navigateur;
         ligne.nom = pagesWeb_.nom(navigateur);
-        ligne.dossier = dossierMontre(pagesWeb_.dossier(navigateur));
+        ligne.dossier = dossierMontre(pagesWeb_.dossier(navigateur), etat_.dossierPersonnel());
         ligne.favoris = source(favorisDe(navigateur));
         ligne.historique = source(historiqueDe(navigateur));
         const auto trouve = pagesWeb_.etats().find(navigateur);

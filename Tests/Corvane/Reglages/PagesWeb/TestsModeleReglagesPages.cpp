@@ -7,7 +7,6 @@
 #include "CorvaneCore/Pages/NavigateursEssai.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
-#include "commun/VariableDetournee.h"
 
 #include <gtest/gtest.h>
 
@@ -276,8 +275,8 @@ TEST_F(PageDesPagesWeb, SousLinuxLaPageNommeLeNavigateurLuEtSonDossier)
         textes.sort();
         return textes;
     };
-    QTemporaryDir maison;
-    const VariableDetournee garde("HOME", maison.path());
+    // Les navigateurs dans la maison du banc, que la page montre en « ~ ».
+    const QTemporaryDir &maison = banc.maison;
     const QString chrome = maison.filePath(u".config/google-chrome"_s);
     const QString chromium = maison.filePath(u".config/chromium"_s);
     const plateforme::DossiersNavigateursLinux dossiers(chrome, chromium);
