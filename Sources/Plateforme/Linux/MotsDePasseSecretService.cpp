@@ -395,25 +395,30 @@ public:
         SecretTransmis secret;
         argument.beginStructure();
         argument >> secret.session;
-        if (!octetsBornes(argument, secret.parametres) || !octetsBornes(argument, secret.valeur))
-            return std::nullopt;
-        argument >> secret.typeContenu;
+        const bool borne = octetsBornes(argument, secret.parametres) && octetsBornes(argument, secret.valeur);
+        if (borne)
+            argument >> secret.typeContenu;
+        // Chaque niveau ouvert se referme, même lu à moitié : c'est la fermeture qui rend sa lecture.
         argument.endStructure();
+        if (!borne)
+            return std::nullopt;
         return secret;
     }
 
     static bool octetsBornes(const QDBusArgument &argument, QByteArray &octets)
     {
         argument.beginArray();
-        while (!argument.atEnd()) {
-            if (octets.size() >= MotsDePasseSecretService::tailleMaxSecret)
-                return false;
-            uchar octet = 0;
-            argument >> octet;
-            octets.append(char(octet));
+        bool borne = true;
+        while (borne && !argument.atEnd()) {
+            borne = octets.size() < MotsDePasseSecretService::tailleMaxSecret;
+            if (borne) {
+                uchar octet = 0;
+                argument >> octet;
+                octets.append(char(octet));
+            }
         }
         argument.endArray();
-        return true;
+        return borne;
     }
 
     // Ce qui part vers le fournisseur : du texte quand c'en est, pour que les outils du bureau le montrent tel quel.
