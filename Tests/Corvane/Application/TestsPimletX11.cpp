@@ -1405,13 +1405,17 @@ TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
         const QString accueil = corvane::Localisation::texte(u"Bienvenue");
         const QString reglages = corvane::Localisation::texte(u"Réglages de Pimlet");
         ASSERT_TRUE(reglages.contains(u"Pimlet"_s));
+        const qsizetype demarres = journal().count(u" démarré, relais "_s);
         lancerPimletAvec({}, QJsonObject{{u"langue"_s, corvane::code(langue)}});
         std::optional<std::pair<QString, QRect>> fenetre;
         ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(accueil)).has_value(); }))
             << arbre().toStdString() << journal().toStdString();
         EXPECT_EQ(nomDeFenetre(fenetre->first), accueil);
 
-        // Lancé une seconde fois, il ouvre ses réglages.
+        // Lancé une seconde fois, une fois démarré (l'accueil se montre avant la fin du démarrage, qui peut
+        // dépasser l'attente d'un lancement sous les sanitizers), il ouvre ses réglages.
+        ASSERT_TRUE(attendreQue([&] { return journal().count(u" démarré, relais "_s) > demarres; }))
+            << journal().toStdString();
         QProcess second;
         second.setProcessEnvironment(environnementPimlet());
         second.start(QStringLiteral(PIMLET_EXECUTABLE), QStringList());
