@@ -139,6 +139,9 @@ protected:
             environnement.remove(QString::fromLatin1(variable));
         environnement.insert(u"HOME"_s, maison_.path());
         environnement.insert(u"XDG_RUNTIME_DIR"_s, execution_.path());
+        // Un bus de session nommé qui n'existe pas : sans adresse, libdbus lancerait dbus-launch d'un fil du
+        // programme, et sous les sanitizers cet enfant d'un processus à plusieurs fils peut tourner sans fin.
+        environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + maison_.filePath(u"aucun-bus"_s));
         // Le dossier d'essai des raccourcis d'une vérification se crée dans le dossier temporaire.
         environnement.insert(u"TMPDIR"_s, maison_.path());
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);

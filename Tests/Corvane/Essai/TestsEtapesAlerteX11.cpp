@@ -36,6 +36,8 @@ protected:
              {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "WAYLAND_DISPLAY"})
             environnement.remove(QString::fromLatin1(variable));
         environnement.insert(u"HOME"_s, maison_.path());
+        // Un bus de session qui n'existe pas, plutôt que dbus-launch lancé d'un fil du programme.
+        environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + maison_.filePath(u"aucun-bus"_s));
         environnement.insert(u"TMPDIR"_s, maison_.path());
         environnement.insert(u"XDG_RUNTIME_DIR"_s, execution_.path());
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
