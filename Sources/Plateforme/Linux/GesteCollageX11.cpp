@@ -1,11 +1,12 @@
 #include "Plateforme/Linux/GesteCollageX11.h"
 
+#include "Plateforme/Linux/ConnexionX11.h"
+
 #include <QStringView>
 
 #include <xcb/xcb.h>
 
 #include <array>
-#include <cstdlib>
 
 namespace plateforme::GesteCollageX11 {
 
@@ -49,17 +50,12 @@ bool connu(const std::array<QStringView, N> &famille, const ClasseFenetre &class
     return false;
 }
 
-// WM_CLASS d'une fenêtre, rien quand elle n'en porte pas.
-std::optional<QByteArray> propriete(xcb_connection_t *connexion, xcb_window_t fenetre)
+// WM_CLASS d'une fenêtre, vide quand elle n'en porte pas.
+QByteArray propriete(xcb_connection_t *connexion, xcb_window_t fenetre)
 {
-    auto *reponse = xcb_get_property_reply(
-        connexion, xcb_get_property(connexion, 0, fenetre, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
-    std::optional<QByteArray> octets;
-    if (reponse && reponse->type == XCB_ATOM_STRING && reponse->format == 8)
-        octets = QByteArray(static_cast<const char *>(xcb_get_property_value(reponse)),
-                            xcb_get_property_value_length(reponse));
-    std::free(reponse);
-    return octets;
+    const ReponseProprieteX reponse(xcb_get_property_reply(
+        connexion, xcb_get_property(connexion, 0, fenetre, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+    return octets(reponse);
 }
 
 } // namespace
@@ -88,17 +84,16 @@ GesteCollage geste(const std::optional<ClasseFenetre> &classe)
 
 std::optional<ClasseFenetre> classeDuFocus(xcb_connection_t *connexion)
 {
-    auto *focus = xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr);
+    const ReponseX<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr));
     xcb_window_t fenetre = focus ? focus->focus : XCB_NONE;
-    std::free(focus);
     // Quelques étages au plus : le client est près de la fenêtre qui a le clavier.
     for (int etage = 0; etage < 8 && fenetre != XCB_NONE && fenetre != XCB_INPUT_FOCUS_POINTER_ROOT; ++etage) {
-        if (const std::optional<QByteArray> octets = propriete(connexion, fenetre))
-            return lireClasse(*octets);
-        auto *arbre = xcb_query_tree_reply(connexion, xcb_query_tree(connexion, fenetre), nullptr);
-        const xcb_window_t parente = arbre && arbre->parent != arbre->root ? arbre->parent : XCB_NONE;
-        std::free(arbre);
-        fenetre = parente;
+        if (const QByteArray classe = propriete(connexion, fenetre); !classe.isEmpty())
+            return lireClasse(classe);
+        const ReponseX<xcb_query_tree_reply_t> arbre(
+            xcb_query_tree_reply(connexion, xcb_query_tree(connexion, fenetre), nullptr));
+        fenetre = arbre && arbre->parent != arbre->root ? arbre->parent : XCB_NONE;
     }
     return std::nullopt;
 }
