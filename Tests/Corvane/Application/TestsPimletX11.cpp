@@ -1592,7 +1592,8 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
                 processus->kill();
                 processus->waitForFinished();
             });
-            // Le fichier est créé au premier octet ; le lecteur est prêt une fois la fenêtre montrée.
+            // Le lecteur crée le fichier une fois le terminal brut : ce qui serait tapé avant, sa mise en brut le
+            // jetterait.
             std::optional<std::pair<QString, QRect>> fenetre;
             ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
                 << arbre().toStdString();
@@ -1601,6 +1602,7 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
                 return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
                        fenetre->first;
             }));
+            ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
             const qsizetype collages = journal().count(terminal.geste);
             // Un octet d'abord : le lecteur lit bien le terminal brut, ce qui suit arrive tel quel.
             xdotool({u"type"_s, u"e"_s});
