@@ -142,23 +142,21 @@ int main(int argc, char **argv)
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
 
-    // Lus avant toute application Qt : la version et l'aide se donnent même sans affichage.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s %s (%d)\n", version::nom, version::numero, version::build);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            const QString programme = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
-            std::fputs(aideLigneCommande(LigneCommande::lisezMoi(programme)).toUtf8().constData(), stdout);
-            return 0;
-        }
-    }
-
     // Une ligne qui ne se lit pas est refusée avant tout : rien ne démarre, le programme déjà lancé n'en sait rien.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Lues avant toute application Qt : la version et l'aide se donnent même sans affichage, sur une ligne qui se
+    // lit toute.
+    if (const std::optional<QString> demande = LigneCommande::aideOuVersion(arguments)) {
+        if (*demande == u"--version") {
+            std::printf("%s %s (%d)\n", version::nom, version::numero, version::build);
+            return 0;
+        }
+        const QString programme = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+        std::fputs(aideLigneCommande(LigneCommande::lisezMoi(programme)).toUtf8().constData(), stdout);
+        return 0;
+    }
     std::optional<QString> refus = refusLigneEssai(arguments);
     if (!refus)
         refus = LigneCommande::refus(arguments);
