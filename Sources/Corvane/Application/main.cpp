@@ -34,6 +34,7 @@
 #include <variant>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -130,6 +131,10 @@ void releverLimiteFichiers()
 
 int main(int argc, char **argv)
 {
+    // Ce que Pimlet hérite de qui l'a lancé (les fichiers et les tubes d'un shell, d'une session) ne passe pas aux
+    // programmes qu'il lance : comme sous les lanceurs du bureau, ils n'ont que leurs trois entrées et sorties.
+    // Marqués avant que rien d'autre ne s'ouvre ; ce que le programme ouvre lui-même l'est déjà.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     // Le jeton d'un lien de connexion ne reste pas lisible par les autres utilisateurs dans la ligne de commande.
     LigneCommande::masquerLiens(argc, argv);
     releverLimiteFichiers();
