@@ -303,6 +303,8 @@ TEST_F(PimletEssai, HorsEcranLaSortieDErreurResteMuette)
         // Les images des réglages et l'accueil.
         u"--essai reglages --onglet general --capture "_s + image,
         u"--essai accueil"_s,
+        // Le rapport des espaces, refait pendant que la page se dispose.
+        u"--essai espaces-occupe"_s,
     };
     for (const QString &ligne : lignes) {
         const SortiePimlet issue = lancer(ligne);
