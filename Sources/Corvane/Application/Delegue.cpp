@@ -26,6 +26,7 @@
 #include "CorvaneCore/Compte/ComptePimlet.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Systeme.h"
 
 #include <QMenu>
@@ -472,7 +473,8 @@ void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
     avisOuverture_ = std::make_unique<FenetreAlerte>(carte, *systeme_.fenetres);
     avisOuverture_->centrerSurLEcranDeLaSouris();
     avisOuverture_->show();
-    avisOuverture_->raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        avisOuverture_->raise();
     avisOuverture_->activateWindow();
 }
 

@@ -2,6 +2,7 @@
 // parle XEmbed), avec un dossier personnel à lui.
 
 #include "commun/BusPrive.h"
+#include "commun/DescripteursHerites.h"
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
 #include "commun/Patience.h"
@@ -321,14 +322,19 @@ protected:
     // Rend le chemin de ce fichier, vide quand l'entrée ne s'écrit pas.
     QString installerZorglub() const
     {
-        const QString applications = maison_.filePath(u".local/share/applications"_s);
         const QString trace = maison_.filePath(u"lancee"_s);
+        return installerZorglub("/usr/bin/touch " + trace.toUtf8()) ? trace : QString();
+    }
+
+    // L'application « Zorglub » qui lance cette ligne Exec.
+    bool installerZorglub(const QByteArray &exec) const
+    {
+        const QString applications = maison_.filePath(u".local/share/applications"_s);
         QFile entree(applications + u"/zorglub.desktop"_s);
         if (!QDir().mkpath(applications) || !entree.open(QIODevice::WriteOnly))
-            return {};
-        const QByteArray texte =
-            u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8();
-        return entree.write(texte) == texte.size() ? trace : QString();
+            return false;
+        const QByteArray texte = "[Desktop Entry]\nType=Application\nName=Zorglub\nExec=" + exec + "\n";
+        return entree.write(texte) == texte.size();
     }
 
     // Ouvre le menu de l'icône d'un clic, comme une main : l'icône peut être plantée avant que le programme
@@ -1181,6 +1187,29 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
     ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
     taperPuisEntree(u"zorglub"_s);
     EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+}
+
+// Le programme démarré par un parent qui lui laisse un tube ouvert (un shell, une session) : l'application qu'il
+// lance de la barre n'en hérite pas, elle n'a que ses trois entrées et sorties.
+TEST_F(PimletX11, UneApplicationLanceeDeLaBarreNHeriteRienDeCeQuePimletAHerite)
+{
+    essais::Dormeur dormeur;
+    ASSERT_TRUE(installerZorglub(dormeur.exec()));
+    const essais::TubeHeritable tube;
+    ASSERT_TRUE(tube.ouvert());
+
+    lancerPimletAvec({}, avecControleOptionK());
+    // Le programme tient bien le tube de son parent.
+    const QString cible = essais::cibleDuDescripteur(::getpid(), tube.ecriture());
+    ASSERT_TRUE(cible.startsWith(u"pipe:"_s)) << cible.toStdString();
+    EXPECT_EQ(essais::cibleDuDescripteur(pimlet_->processId(), tube.ecriture()), cible);
+    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
+    ASSERT_TRUE(journal().contains(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"zorglub"_s);
+    ASSERT_TRUE(attendreQue([&] { return dormeur.trouve(); })) << journal().toStdString();
+    EXPECT_EQ(essais::descripteursDe(dormeur.pid()).join(u' ').toStdString(), "0 1 2");
 }
 
 // Sous openbox seul (XDG_CURRENT_DESKTOP vide), la barre montre une icône sur chaque ligne : une application qui ne
