@@ -706,7 +706,7 @@ TEST(Compte, LesLiensRecusPendantLaLectureDuTrousseauAttendentSaReponse)
             static_cast<void>(banc.machine.trousseau.supprimer({MachineEssai::service, u"session-pimlet"_s}));
         ecrireDemande(banc.machine, lea, secondes2001(banc.temps.maintenant()));
         banc.machine.demarrer();
-        banc.machine.trousseau.retenirLectures();
+        banc.machine.trousseau.retenirAppels();
         const qsizetype requetes = banc.transport.requetes().size();
 
         banc.compte().reprendre();
@@ -716,7 +716,7 @@ TEST(Compte, LesLiensRecusPendantLaLectureDuTrousseauAttendentSaReponse)
         EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
         EXPECT_EQ(banc.compte().message(), std::nullopt);
         EXPECT_EQ(banc.transport.requetes().size(), requetes);
-        EXPECT_EQ(banc.machine.trousseau.lecturesRetenues(), 1u);
+        EXPECT_EQ(banc.machine.trousseau.appelsRetenus(), 1u);
 
         banc.machine.trousseau.repondre();
         ASSERT_TRUE(borne::attendreQue([&] { return !banc.compte().occupe(); }));
