@@ -218,7 +218,8 @@ void VueReglagesCompte::relire()
     if (seConnecter_)
         seConnecter_->setEnabled(modele_.peutSeConnecter());
     relireSynchro();
-    const std::optional<QString> message = modele_.message();
+    // L'attente du trousseau passe avant la dernière erreur : c'est elle qui dit pourquoi tout est inactif.
+    const std::optional<QString> message = modele_.attente() ? modele_.attente() : modele_.message();
     message_->changerTexte(message.value_or(QString()));
     message_->setVisible(message.has_value());
 }
