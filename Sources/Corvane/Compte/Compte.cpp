@@ -69,6 +69,8 @@ Compte::~Compte()
         services_.planificateur.annuler(*minuterie_);
     if (attenteModification_)
         services_.planificateur.annuler(*attenteModification_);
+    if (annonceAttente_)
+        services_.planificateur.annuler(*annonceAttente_);
     if (moteur_)
         moteur_->arreter();
 }
@@ -180,7 +182,7 @@ void Compte::definirAppareils(QList<AppareilSynchronise> appareils)
 
 void Compte::majOccupe()
 {
-    const bool occupe = actionEnCours_ || attentesTrousseau_ > 0;
+    const bool occupe = actionEnCours_ || repriseEnCours_ || attenteAnnoncee_;
     if (occupe == occupe_)
         return;
     occupe_ = occupe;
@@ -253,19 +255,41 @@ QCoro::Task<std::optional<T>> Compte::attendreTrousseau(QPointer<Compte> compte,
 {
     // Déjà là (un trousseau en mémoire) : rien ne s'attend ni ne se publie.
     if (!futur.isFinished()) {
-        ++compte->attentesTrousseau_;
-        if (compte->attentesTrousseau_ == 1)
-            Q_EMIT compte->attenteTrousseauChangee();
-        compte->majOccupe();
+        compte->commencerAttente();
         co_await QFuture<void>(futur);
         if (!compte)
             co_return std::nullopt;
-        --compte->attentesTrousseau_;
-        if (compte->attentesTrousseau_ == 0)
-            Q_EMIT compte->attenteTrousseauChangee();
-        compte->majOccupe();
+        compte->finirAttente();
     }
     co_return futur.resultCount() > 0 ? futur.result() : sansReponse<T>();
+}
+
+void Compte::commencerAttente()
+{
+    if (++attentesTrousseau_ > 1)
+        return;
+    annonceAttente_ = services_.planificateur.apres(delaiAnnonceTrousseau, [compte = QPointer<Compte>(this)] {
+        if (!compte)
+            return;
+        compte->annonceAttente_.reset();
+        compte->attenteAnnoncee_ = true;
+        Q_EMIT compte->attenteTrousseauChangee();
+        compte->majOccupe();
+    });
+}
+
+void Compte::finirAttente()
+{
+    if (--attentesTrousseau_ > 0)
+        return;
+    if (annonceAttente_) {
+        services_.planificateur.annuler(*annonceAttente_);
+        annonceAttente_.reset();
+    }
+    if (!std::exchange(attenteAnnoncee_, false))
+        return;
+    Q_EMIT attenteTrousseauChangee();
+    majOccupe();
 }
 
 void Compte::suivreLiensEnAttente()
@@ -349,11 +373,17 @@ void Compte::reprendre()
 
 QCoro::Task<> Compte::tacheReprise(QPointer<Compte> compte, QFuture<plateforme::MotsDePasse::Lecture> lecture)
 {
+    // Déjà lue (un trousseau en mémoire), la reprise se fait tout de suite, sans rien publier de plus.
+    const bool attendue = !lecture.isFinished();
     compte->repriseEnCours_ = true;
+    if (attendue)
+        compte->majOccupe();
     const std::optional<plateforme::MotsDePasse::Lecture> lue = co_await attendreTrousseau(compte, std::move(lecture));
     if (!lue)
         co_return;
     compte->repriseEnCours_ = false;
+    if (attendue)
+        compte->majOccupe();
     compte->reprendreAvec(jetonLu(*lue));
     compte->suivreLiensEnAttente();
 }

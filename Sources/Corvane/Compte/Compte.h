@@ -34,8 +34,8 @@ class Raccourcis;
 // lien, session gardée au trousseau, synchronisation des raccourcis entre les machines du compte, liste
 // de ces machines et ligne d'état. Un seul pour le programme ; fil principal. Les résultats d'un travail
 // qui survit à un changement de session sont jetés grâce au compteur de générations. Le trousseau n'est jamais
-// attendu sur le fil : pendant qu'il répond, le compte est occupé, le dit, et les liens reçus attendent sa réponse
-// pour être suivis, dans l'ordre.
+// attendu sur le fil : les liens reçus pendant qu'il répond attendent sa réponse pour être suivis, dans l'ordre, et
+// s'il tarde, le compte est occupé et le dit.
 class Compte : public QObject
 {
     Q_OBJECT
@@ -86,6 +86,8 @@ public:
     static constexpr QStringView nomDemande = u"demande-de-code.json";
     static constexpr plateforme::Duree delaiApresModification = std::chrono::seconds(2);
     static constexpr plateforme::Duree intervalleSynchro = std::chrono::seconds(60);
+    // Une attente du trousseau plus courte ne se dit pas : un trousseau qui répond vite ne fait rien clignoter.
+    static constexpr plateforme::Duree delaiAnnonceTrousseau = std::chrono::milliseconds(400);
     // Une demande de code plus vieille ne vaut plus pour un lien ouvert ailleurs (secondes).
     static constexpr double ageMaxDemande = 600.0;
 
@@ -125,8 +127,9 @@ public:
     const Etape &etape() const { return etape_; }
     const QList<AppareilSynchronise> &appareils() const { return appareils_; }
     bool occupe() const { return occupe_; }
-    // Une lecture, une écriture ou une suppression au trousseau attend sa réponse.
-    bool attendTrousseau() const { return attentesTrousseau_ > 0; }
+    // Une lecture, une écriture ou une suppression au trousseau attend sa réponse depuis `delaiAnnonceTrousseau` au
+    // moins : le compte est alors occupé.
+    bool attendTrousseau() const { return attenteAnnoncee_; }
     const std::optional<QString> &message() const { return message_; }
     const std::optional<MoteurSynchro::Issue> &derniereIssue() const { return derniereIssue_; }
     const std::optional<QDateTime> &derniereSynchro() const { return derniereSynchro_; }
@@ -177,8 +180,10 @@ Q_SIGNALS:
 private:
     void definirEtape(Etape etape);
     void definirAppareils(QList<AppareilSynchronise> appareils);
-    // Occupé pendant une opération de l'utilisateur ou une attente du trousseau.
+    // Occupé pendant une opération de l'utilisateur, la reprise ou une attente annoncée du trousseau.
     void majOccupe();
+    void commencerAttente();
+    void finirAttente();
     void definirMessage(std::optional<QString> message);
     void definirDerniereIssue(std::optional<MoteurSynchro::Issue> issue);
     void definirDerniereSynchro(std::optional<QDateTime> date);
@@ -261,6 +266,8 @@ private:
     bool repriseEnCours_ = false;
     // Les appels au trousseau qui attendent sa réponse ; les liens reçus entre-temps, dans l'ordre.
     int attentesTrousseau_ = 0;
+    bool attenteAnnoncee_ = false;
+    std::optional<plateforme::Planificateur::IdMinuterie> annonceAttente_;
     QList<QUrl> liensEnAttente_;
     // L'état illisible trouvé à la connexion n'a pas pu être mis de côté : il n'est jamais réécrit.
     bool etatIntouchable_ = false;

@@ -870,12 +870,17 @@ TEST(Compte, PendantQueLeTrousseauTardeLaPageLeDitEtLesLiensAttendent)
     banc.temps.avancer(1s);
     ASSERT_EQ(banc.compte().appareils().size(), 2);
 
-    // L'actualisation : rien ne part vers le serveur avant le jeton lu.
+    // L'actualisation : rien ne part vers le serveur avant le jeton lu. Une attente brève ne se dit pas.
     const qsizetype listes = banc.requetes("GET", u"/appareils");
     trousseau.retenirAppels();
     banc.compte().actualiser();
-    banc.temps.avancer(1s);
+    banc.temps.avancer(Compte::delaiAnnonceTrousseau - 1ms);
+    EXPECT_EQ(page.attente(), std::nullopt);
+    EXPECT_FALSE(banc.compte().occupe());
+    banc.temps.avancer(1ms);
     EXPECT_EQ(page.attente(), texteAttente);
+    EXPECT_TRUE(banc.compte().occupe());
+    banc.temps.avancer(1s);
     EXPECT_EQ(banc.requetes("GET", u"/appareils"), listes);
     ASSERT_TRUE(repondre());
     banc.temps.avancer(1s);
@@ -900,6 +905,7 @@ TEST(Compte, PendantQueLeTrousseauTardeLaPageLeDitEtLesLiensAttendent)
     banc.compte().seDeconnecter();
     EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
     EXPECT_EQ(trousseau.appelsRetenus(), 2u);
+    banc.temps.avancer(1s);
     EXPECT_EQ(page.attente(), texteAttente);
     QFile::remove(banc.machine.fichier(Compte::nomDemande));
     banc.compte().recevoirLien(banc.lien());

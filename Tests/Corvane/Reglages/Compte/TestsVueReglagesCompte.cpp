@@ -188,6 +188,7 @@ TEST(VueReglagesCompte, LAttenteDuTrousseauSeLitSousLaPage)
 
     machine.trousseau.retenirAppels();
     compte.reprendre();
+    temps.avancer(Compte::delaiAnnonceTrousseau);
     EXPECT_TRUE(page.ligneMessage()->isVisibleTo(&page));
     EXPECT_EQ(page.ligneMessage()->texte(), u"Pimlet attend la réponse du trousseau…"_s);
     EXPECT_EQ(page.ligneMessage()->ton(), DetailLigne::Ton::neutre);
