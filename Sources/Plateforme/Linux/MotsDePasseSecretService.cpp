@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -217,7 +218,6 @@ public:
     Conversation(QDBusConnection bus, const DelaisTrousseau &delais)
         : bus_(std::move(bus))
         , delais_(delais)
-        , echeance_(delais.appel)
     {}
 
     ~Conversation()
@@ -250,7 +250,10 @@ public:
         auto message = QDBusMessage::createMethodCall(serviceSecrets, objet, interface, methode);
         message.setArguments(arguments);
         // Un fournisseur lent coûte la borne de l'opération en tout, pas les 25 s du bus à chaque réponse.
-        const qint64 reste = echeance_.remainingTime();
+        // La borne court depuis le premier appel : il part toujours, quoi qu'ait duré la connexion.
+        if (!echeance_)
+            echeance_ = QDeadlineTimer(delais_.appel);
+        const qint64 reste = echeance_->remainingTime();
         QDBusMessage reponse =
             reste > 0 ? bus_.call(message, QDBus::Block, int(std::min<qint64>(reste, delais_.appel.count())))
                       : QDBusMessage::createError(u"org.freedesktop.DBus.Error.Timeout"_s,
@@ -342,10 +345,10 @@ public:
         if (statut == MotsDePasse::reussi) {
             if (!attente.finie) {
                 // L'utilisateur tape son mot de passe : ce temps-là ne compte pas contre le fournisseur.
-                const qint64 reste = std::max<qint64>(echeance_.remainingTime(), 0);
+                const qint64 reste = std::max<qint64>(echeance_->remainingTime(), 0);
                 borne.start(delais_.invite);
                 attente.boucle.exec();
-                echeance_.setRemainingTime(reste);
+                echeance_->setRemainingTime(reste);
             }
             if (attente.finie) {
                 if (attente.abandonnee)
@@ -539,7 +542,7 @@ public:
 private:
     QDBusConnection bus_;
     const DelaisTrousseau delais_;
-    QDeadlineTimer echeance_;
+    std::optional<QDeadlineTimer> echeance_;
     QDBusObjectPath session_;
     QStringList secrets_;
 };
