@@ -824,6 +824,7 @@ TEST(Compte, UnTrousseauLentNeRetientJamaisLaBoucle)
     EXPECT_EQ(banc.compte().message(), std::nullopt);
 
     tour.stop();
+    RecordProperty("pireAbsenceMs", int(pire));
     EXPECT_LT(pire, 100) << "la boucle est restée " << pire << " ms sans tourner";
 }
 
