@@ -12,9 +12,9 @@
 
 namespace corvane {
 
-// Les secrets du programme, gardés au trousseau comme mots de passe génériques. Appels sans état : tout fil peut
-// faire les synchrones ; le fil principal fait ceux qui n'attendent pas. Rien n'est journalisé ici, et surtout pas un
-// secret.
+// Les secrets du programme, gardés au trousseau comme mots de passe génériques. Appels sans état, de tout fil : les
+// synchrones attendent le trousseau, pour qui n'a rien d'autre à faire (les étapes de vérification de la clé) ;
+// l'interface ne prend que ceux qui n'attendent pas. Rien n'est journalisé ici, et surtout pas un secret.
 class Trousseau
 {
 public:
