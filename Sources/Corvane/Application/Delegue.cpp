@@ -178,7 +178,7 @@ void Delegue::brancherModele(const QString &serviceCle)
     plateforme::MotsDePasse &motsDePasse = *systeme_.motsDePasse;
     relais_ = std::make_unique<RelaisConnector>(
         agent_, preferences_.adresseRelais(), *systeme_.transport, [&motsDePasse, serviceCle] {
-            return Trousseau(motsDePasse).lire(serviceCle, Trousseau::compteRelais.toString());
+            return Trousseau::lireSansAttendre(motsDePasse, serviceCle, Trousseau::compteRelais.toString());
         });
     modele_ = std::make_unique<ModeleBarre>(
         agent_, *relais_, *applis_, *pagesWeb_,
