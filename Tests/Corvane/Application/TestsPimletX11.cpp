@@ -323,11 +323,10 @@ protected:
         return QString::fromUtf8(issue.sortie);
     }
 
-    // Le centre de la fenêtre du programme plantée dans le panneau de la zone de notification : plus en
+    // La ligne de l'arbre de la fenêtre du programme plantée dans le panneau de la zone de notification : plus en
     // retrait que lui, sous lui dans l'arbre, avant la fenêtre suivante de son niveau. Rien sans elle.
-    std::optional<QPoint> iconeDansLaZone() const
+    std::optional<QString> ligneDeLIcone() const
     {
-        static const QRegularExpression geometrie(u"(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"_s);
         const QStringList lignes = arbre().split(u'\n');
         qsizetype retraitPanneau = -1;
         for (const QString &ligne : lignes) {
@@ -338,17 +337,26 @@ protected:
             }
             if (retraitPanneau < 0 || ligne.trimmed().isEmpty())
                 continue;
-            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s)) {
+            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s))
                 retraitPanneau = -1;
-            } else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s)) {
-                const QRegularExpressionMatch lu = geometrie.match(ligne);
-                if (!lu.hasMatch())
-                    return std::nullopt;
-                return QPoint(lu.captured(3).toInt() + lu.captured(1).toInt() / 2,
-                              lu.captured(4).toInt() + lu.captured(2).toInt() / 2);
-            }
+            else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s))
+                return ligne;
         }
         return std::nullopt;
+    }
+
+    // Le centre de la fenêtre de l'icône dans la zone de notification ; rien sans elle.
+    std::optional<QPoint> iconeDansLaZone() const
+    {
+        static const QRegularExpression geometrie(u"(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"_s);
+        const std::optional<QString> ligne = ligneDeLIcone();
+        if (!ligne)
+            return std::nullopt;
+        const QRegularExpressionMatch lu = geometrie.match(*ligne);
+        if (!lu.hasMatch())
+            return std::nullopt;
+        return QPoint(lu.captured(3).toInt() + lu.captured(1).toInt() / 2,
+                      lu.captured(4).toInt() + lu.captured(2).toInt() / 2);
     }
 
     // Attend que le journal du programme dise ce texte.
@@ -1758,10 +1766,8 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
     }
     lancerPimletAvec({}, dejaCommence());
     ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
-    // Une fenêtre du programme, par sa classe dans l'arbre : Qt répond au ping sur chacune.
-    static const QRegularExpression classePimlet(uR"(^\s*(0x[0-9a-f]+) .*"fr\.pimlet\.Pimlet"\))"_s,
-                                                 QRegularExpression::MultilineOption);
-    const quint32 fenetrePimlet = classePimlet.match(arbre()).captured(1).toUInt(nullptr, 16);
+    // La fenêtre de son icône, une fenêtre Qt comme les autres : Qt y répond au ping.
+    const quint32 fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
     ASSERT_NE(fenetrePimlet, 0u);
 
     const struct
