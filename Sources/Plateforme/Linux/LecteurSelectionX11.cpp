@@ -54,17 +54,27 @@ void LecteurSelectionX11::abandon(const QByteArray &cible, const char *pourquoi)
 
 QByteArray LecteurSelectionX11::nomAtome(quint32 atome)
 {
-    const auto trouve = noms_.constFind(atome);
-    if (trouve != noms_.cend())
-        return *trouve;
+    nommer({atome});
+    return noms_.value(atome);
+}
+
+void LecteurSelectionX11::nommer(const QList<quint32> &atomes)
+{
     xcb_connection_t *cx = connexion_.connexion();
-    const ReponseX<xcb_get_atom_name_reply_t> reponse(
-        xcb_get_atom_name_reply(cx, xcb_get_atom_name(cx, atome), nullptr));
-    if (!reponse)
-        return {};
-    QByteArray nom(xcb_get_atom_name_name(reponse.get()), xcb_get_atom_name_name_length(reponse.get()));
-    noms_.insert(atome, nom);
-    return nom;
+    if (!cx)
+        return;
+    // Toutes les questions d'abord, puis les réponses : un aller-retour pour toute la liste.
+    QList<std::pair<quint32, xcb_get_atom_name_cookie_t>> questions;
+    for (const quint32 atome : atomes) {
+        if (!noms_.contains(atome))
+            questions.append({atome, xcb_get_atom_name(cx, atome)});
+    }
+    for (const auto &[atome, question] : questions) {
+        const ReponseX<xcb_get_atom_name_reply_t> reponse(xcb_get_atom_name_reply(cx, question, nullptr));
+        if (reponse)
+            noms_.insert(
+                atome, QByteArray(xcb_get_atom_name_name(reponse.get()), xcb_get_atom_name_name_length(reponse.get())));
+    }
 }
 
 std::optional<QList<QByteArray>> LecteurSelectionX11::cibles(quint32 proprietaire)
@@ -73,11 +83,17 @@ std::optional<QList<QByteArray>> LecteurSelectionX11::cibles(quint32 proprietair
         return cibles_->second;
     std::optional<QList<QByteArray>> lues;
     if (const std::optional<Donnees> donnees = lire(QByteArrayLiteral("TARGETS")); donnees && donnees->format == 32) {
-        QList<QByteArray> noms;
-        for (qsizetype i = 0; i + 4 <= donnees->octets.size(); i += 4) {
+        // Une liste sans fin ne ferait que retenir le fil : les premières suffisent à toute application.
+        QList<quint32> atomes;
+        for (qsizetype i = 0; i + 4 <= donnees->octets.size() && atomes.size() < ciblesAuPlus; i += 4) {
             quint32 atome = 0;
             std::memcpy(&atome, donnees->octets.constData() + i, sizeof atome);
-            const QByteArray nom = nomAtome(atome);
+            atomes.append(atome);
+        }
+        nommer(atomes);
+        QList<QByteArray> noms;
+        for (const quint32 atome : atomes) {
+            const QByteArray nom = noms_.value(atome);
             if (!nom.isEmpty() && !noms.contains(nom))
                 noms.append(nom);
         }

@@ -21,6 +21,8 @@ class LecteurSelectionX11 final : public QObject
 {
 public:
     static constexpr std::chrono::milliseconds borneParTour{40};
+    // Les cibles lues d'une liste, au plus.
+    static constexpr qsizetype ciblesAuPlus = 256;
 
     // `selection` : l'atome de la sélection (PRIMARY, CLIPBOARD), le même sur toutes les connexions.
     explicit LecteurSelectionX11(quint32 selection, const char *nom, QObject *parent = nullptr);
@@ -43,6 +45,8 @@ private:
     std::optional<Donnees> convertir(quint32 cible);
     void abandon(const QByteArray &cible, const char *pourquoi);
     QByteArray nomAtome(quint32 atome);
+    // Demande au serveur les noms qu'on n'a pas encore, tous à la fois.
+    void nommer(const QList<quint32> &atomes);
 
     ConnexionX11 connexion_;
     quint32 selection_;
