@@ -75,8 +75,11 @@ QByteArray versOctetsDuFormat(const QString &format, const QByteArray &cible, co
     }
     const bool bom = octets.size() >= 2 && ((uchar(octets[0]) == 0xff && uchar(octets[1]) == 0xfe) ||
                                             (uchar(octets[0]) == 0xfe && uchar(octets[1]) == 0xff));
-    if (format == u"text/html" && bom)
-        return QStringDecoder(QStringDecoder::Utf16).decode(octets).operator QString().toUtf8();
+    if (format == u"text/html" && bom) {
+        // Certains navigateurs l'envoient en UTF-16, marque d'ordre en tête.
+        const QString html = QStringDecoder(QStringDecoder::Utf16).decode(octets);
+        return html.toUtf8();
+    }
     if (cible == "text/x-moz-url") {
         // De l'UTF-16, une ligne d'adresse puis une ligne de titre.
         const QString texte = QStringDecoder(QStringDecoder::Utf16).decode(octets);
