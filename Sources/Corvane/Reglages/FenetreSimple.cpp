@@ -1,5 +1,7 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 
+#include "Corvane/Reglages/Kit/CharteReglages.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -20,6 +22,8 @@ FenetreSimple::FenetreSimple(const QString &titre, QWidget *contenu, QWidget *pa
     // La fenêtre prend la taille que demande son contenu, ni plus ni moins.
     disposition->setSizeConstraint(QLayout::SetFixedSize);
     disposition->addWidget(contenu_);
+    // Les contrôles standard du contenu et ce qui en naît (défilements, menus, feuilles) suivent l'apparence.
+    CharteReglages::habiller(this);
 }
 
 QRect FenetreSimple::placeAuRetour(QSize taille, const QRect &ecranSouris, const std::optional<QRect> &precedente,
