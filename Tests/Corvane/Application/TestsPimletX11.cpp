@@ -1398,6 +1398,59 @@ TEST_F(PimletX11, SansPortailLaPreferenceSombreDeGtkAssombritLesFenetres)
     }
 }
 
+// Avec la préférence sombre de GTK, la barre de défilement de la fenêtre des réglages est sombre elle aussi, telle
+// que le serveur la montre : la palette de l'application reste celle du bureau, claire ici. Sans la préférence,
+// elle est claire.
+TEST_F(PimletX11, EnSombreLaBarreDeDefilementDesReglagesEstSombre)
+{
+    using corvane::Apparence;
+    using corvane::CharteReglages;
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        const bool sombre = apparence == Apparence::sombre;
+        SCOPED_TRACE(sombre ? "sombre" : "claire");
+        const QString dossier = maison_.filePath(u".config/gtk-3.0"_s);
+        ASSERT_TRUE(QDir(dossier).removeRecursively());
+        if (sombre) {
+            ASSERT_TRUE(QDir().mkpath(dossier));
+            QFile fichier(dossier + u"/settings.ini"_s);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write("[Settings]\ngtk-application-prefer-dark-theme=1\n");
+        }
+        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+        std::optional<std::pair<QString, QRect>> accueil;
+        ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+        xdotool({u"key"_s, u"ctrl+comma"_s});
+        std::optional<std::pair<QString, QRect>> reglages;
+        ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(u"Réglages de Pimlet"_s)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        // La colonne de la barre, le long du bord droit sous le bandeau : ni le fond de la page (la barre est là),
+        // et de la clarté de l'apparence.
+        const QColor fond = CharteReglages::fenetre.pour(apparence);
+        double clarte = -1;
+        bool autreQueLeFond = false;
+        EXPECT_TRUE(attendreQue([&] {
+            const QImage vue = image(reglages->first);
+            if (vue.width() < 900 || vue.height() < 300)
+                return false;
+            double somme = 0;
+            int points = 0;
+            autreQueLeFond = false;
+            for (int y = 80; y < vue.height() - 30; y += 10) {
+                const QColor lue = vue.pixelColor(vue.width() - 7, y);
+                somme += lue.lightness();
+                ++points;
+                autreQueLeFond = autreQueLeFond || lue.rgb() != fond.rgb();
+            }
+            clarte = somme / points;
+            return autreQueLeFond && (clarte < 128) == sombre;
+        })) << "clarté "
+            << clarte << ", autre que le fond : " << autreQueLeFond;
+        arreterPimlet();
+    }
+}
+
 // Chaque fenêtre porte son titre seul, dans chaque langue : sans le nom du programme ajouté derrière (« Pimlet
 // Settings — Pimlet »), ni dans le titre que lit la barre des tâches (_NET_WM_NAME) ni dans l'autre.
 TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
