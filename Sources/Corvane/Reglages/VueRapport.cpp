@@ -28,6 +28,8 @@ public:
         setFont(police);
         setWordWrap(true);
         setTextFormat(Qt::PlainText);
+        // Plus haut que son texte, le libellé le centrerait : le titre descendrait sous le symbole.
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         StyleKit::suivreCharte(this);

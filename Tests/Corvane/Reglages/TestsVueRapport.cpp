@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/VueRapport.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QImage>
 #include <QLabel>
 
 using namespace corvane;
@@ -62,6 +64,31 @@ TEST(VueRapport, LeTexteSeChoisitALaSouris)
     ASSERT_EQ(textes.size(), 3);
     for (const QLabel *texte : textes)
         EXPECT_TRUE(texte->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << texte->text().toStdString();
+}
+
+// Une carte plus haute que ses textes, comme la page peut la faire : le titre reste sur la ligne du symbole.
+TEST(VueRapport, LeTitreCommenceSurLaLigneDuSymbole)
+{
+    VueRapport vue(
+        {u"Vos réglages de fenêtres étaient illisibles : ils ont été gardés à côté."_s, {}, {}, false, true});
+    vue.resize(900, 140);
+    const QImage image = vue.grab().toImage();
+    const QRgb rouge = CharteReglages::rouge.couleur().rgb();
+    const QColor encre = CharteReglages::texte1.couleur();
+    int basSymbole = -1;
+    int hautTitre = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor point = image.pixelColor(x, y);
+            if (point.rgb() == rouge)
+                basSymbole = y;
+            else if (x > 40 && hautTitre < 0 && std::abs(point.lightness() - encre.lightness()) < 40)
+                hautTitre = y;
+        }
+    }
+    ASSERT_GE(basSymbole, 0);
+    ASSERT_GE(hautTitre, 0);
+    EXPECT_LE(hautTitre, basSymbole);
 }
 
 } // namespace
