@@ -101,7 +101,7 @@ void MisesAJour::poserQuestion()
     qCInfo(Journal::majs, "question des mises à jour automatiques posée");
     fermerPanneau(question_);
     question_ = panneau;
-    question_->montrer(cadre, std::nullopt, [] {});
+    question_->montrer(cadre);
 }
 
 void MisesAJour::reporterQuestion(InstallationAutomatique::ReportQuestion raison)

@@ -367,42 +367,41 @@ VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
                 geste(*pilote);
         };
     };
-    VuePiloteMisesAJour::Actions actions;
-    actions.installer =
-        avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::installer, u"installer et relancer"); });
-    actions.plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); });
-    actions.ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); });
-    actions.enSavoirPlus = avec([](PiloteMisesAJour &p) {
-        const auto adresse = p.adresseInfo ? p.adresseInfo : p.rappels_.adresseTelechargement();
-        if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
-            qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
-        p.repondre(ChoixVersion::ecarter, u"en savoir plus");
-    });
-    actions.annuler = avec([](PiloteMisesAJour &p) {
-        qCInfo(Journal::majs, "panneau : annuler pressé");
-        auto annuler = std::exchange(p.annulation, nullptr);
-        p.fermer();
-        if (annuler)
-            annuler();
-    });
-    actions.fermer = avec([](PiloteMisesAJour &p) {
-        if (auto accuser = std::exchange(p.accuse, nullptr)) {
+    return VuePiloteMisesAJour::Actions{
+        .installer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::installer, u"installer et relancer"); }),
+        .plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); }),
+        .ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); }),
+        .enSavoirPlus = avec([](PiloteMisesAJour &p) {
+            const auto adresse = p.adresseInfo ? p.adresseInfo : p.rappels_.adresseTelechargement();
+            if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
+                qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
+            p.repondre(ChoixVersion::ecarter, u"en savoir plus");
+        }),
+        .annuler = avec([](PiloteMisesAJour &p) {
+            qCInfo(Journal::majs, "panneau : annuler pressé");
+            auto annuler = std::exchange(p.annulation, nullptr);
             p.fermer();
-            accuser();
-            return;
-        }
-        if (p.etat.etape() && p.etat.etape()->genre == Genre::installation) {
-            // Masqué seulement : l'étape, l'attente, la minuterie et les rappels du cadre restent.
-            qCInfo(Journal::majs, "panneau : masqué pendant que la relance attend");
-            if (p.panneau) {
-                p.panneau->fermer();
-                p.panneau.reset();
+            if (annuler)
+                annuler();
+        }),
+        .fermer = avec([](PiloteMisesAJour &p) {
+            if (auto accuser = std::exchange(p.accuse, nullptr)) {
+                p.fermer();
+                accuser();
+                return;
             }
-            return;
-        }
-        p.fermer();
-    });
-    return actions;
+            if (p.etat.etape() && p.etat.etape()->genre == Genre::installation) {
+                // Masqué seulement : l'étape, l'attente, la minuterie et les rappels du cadre restent.
+                qCInfo(Journal::majs, "panneau : masqué pendant que la relance attend");
+                if (p.panneau) {
+                    p.panneau->fermer();
+                    p.panneau.reset();
+                }
+                return;
+            }
+            p.fermer();
+        }),
+    };
 }
 
 // --- Privé -------------------------------------------------------------------------------------------------------
