@@ -90,9 +90,9 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
                                                  SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
                                                  systeme.navigateurs.get()))
-    , misesAJour_(remplacements.misesAJour
-                      ? remplacements.misesAJour(activiteDesMisesAJour())
-                      : std::make_unique<MisesAJour>(systeme, preferences, activiteDesMisesAJour()))
+    , misesAJour_(remplacements.misesAJour ? remplacements.misesAJour(activiteDesMisesAJour())
+                                           : std::make_unique<MisesAJour>(systeme, preferences, activiteDesMisesAJour(),
+                                                                          MisesAJour::alentoursDuSysteme(systeme)))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
     , suivi_(creerSuivi())
 {

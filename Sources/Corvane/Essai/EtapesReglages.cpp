@@ -140,7 +140,8 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
     etat->setOnglet(etape.onglet);
     // Un gestionnaire des mises à jour à jour, pour la carte d'identité : il ne lit ni n'écrit rien.
     Preferences preferences(*systeme.defauts);
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     misesAJour.essaiAJour();
 
     // Les dossiers partent avec l'étape, quelle qu'en soit l'issue.
@@ -220,7 +221,8 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     etat.essaiAutorisations(true, true, false);
     etat.setOnglet(etape.onglet);
     Preferences preferences(*systeme.defauts);
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     misesAJour.essaiAJour();
 
     // Les réglages des fenêtres de l'utilisateur, lus seulement ; les pages des vrais navigateurs.

@@ -31,6 +31,9 @@ using InstallationAutomatique::Attente;
 // Le gestionnaire reçoit toute l'activité de l'utilisateur à sa construction : une activité vide ne compile pas.
 static_assert(!std::is_default_constructible_v<PortMisesAJour::Activite>);
 static_assert(!std::is_constructible_v<MisesAJour, plateforme::Systeme &, Preferences &>);
+// Ses alentours aussi : sans eux, ou avec un fil manquant, il ne se bâtit pas.
+static_assert(!std::is_default_constructible_v<MisesAJour::Alentours>);
+static_assert(!std::is_constructible_v<MisesAJour, plateforme::Systeme &, Preferences &, PortMisesAJour::Activite>);
 
 namespace {
 
@@ -137,19 +140,22 @@ struct BancMajs
             cadre->erreurDemarrage = erreurDuCadre;
             return nouveau;
         };
-        majs = std::make_unique<MisesAJour>(systeme, preferences,
-                                            PortMisesAJour::Activite{.utilisation = [this] { return u; },
-                                                                     .reglagesOuverts = [this] { return reglages; }});
-        majs->boutonEnfonce = [this] { return bouton; };
-        majs->pointeur = [this] { return souris; };
-        majs->lireDevant = [this] {
-            MisesAJour::Devant devant;
-            devant.pid = 7;
-            devant.ecrans = {QRectF(0, 0, 1920, 1080)};
-            devant.fenetres = QList<MisesAJour::FenetreServeur>{
-                {7, 0, pleinEcran ? QRectF(0, 0, 1920, 1080) : QRectF(100, 100, 800, 600)}};
-            return devant;
-        };
+        majs = std::make_unique<MisesAJour>(
+            systeme, preferences,
+            PortMisesAJour::Activite{.utilisation = [this] { return u; },
+                                     .reglagesOuverts = [this] { return reglages; }},
+            MisesAJour::Alentours{.lireDevant =
+                                      [this] {
+                                          MisesAJour::Devant devant;
+                                          devant.pid = 7;
+                                          devant.ecrans = {QRectF(0, 0, 1920, 1080)};
+                                          devant.fenetres = QList<MisesAJour::FenetreServeur>{
+                                              {7, 0,
+                                               pleinEcran ? QRectF(0, 0, 1920, 1080) : QRectF(100, 100, 800, 600)}};
+                                          return devant;
+                                      },
+                                  .boutonEnfonce = [this] { return bouton; },
+                                  .pointeur = [this] { return souris; }});
     }
 
     ~BancMajs()
@@ -942,8 +948,7 @@ TEST(MisesAJourGestion, PleinEcranSeulementPourUneFenetreOrdinaireQuiCouvreUnEcr
 TEST(MisesAJourDevant, LaFenetreActiveDitLApplicationDeDevantEtSonPleinEcran)
 {
     plateforme::Systeme systeme = plateforme::systemeSimule();
-    Preferences preferences{*systeme.defauts};
-    MisesAJour majs(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    const MisesAJour::Alentours majs = MisesAJour::alentoursDuSysteme(systeme);
     auto &activation = static_cast<plateforme::ActivationSimulee &>(*systeme.activation);
     const QRectF ecran(QGuiApplication::primaryScreen()->geometry());
     // Aucune fenêtre active : rien n'est devant.

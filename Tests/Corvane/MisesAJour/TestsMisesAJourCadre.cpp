@@ -52,12 +52,14 @@ struct BancCadre
             cadre = dynamic_cast<plateforme::CadreMisesAJourSimule *>(cree.get());
             return cree;
         };
+        MisesAJour::Alentours alentours = MisesAJour::alentoursDuSysteme(systeme);
+        alentours.boutonEnfonce = [] { return false; };
         majs = std::make_unique<MisesAJour>(
             systeme, preferences,
             PortMisesAJour::Activite{
                 .utilisation = [this] { return u; },
-                .reglagesOuverts = [] { return std::optional<InstallationAutomatique::ReglagesOuverts>(); }});
-        majs->boutonEnfonce = [] { return false; };
+                .reglagesOuverts = [] { return std::optional<InstallationAutomatique::ReglagesOuverts>(); }},
+            std::move(alentours));
     }
 
     ~BancCadre()
