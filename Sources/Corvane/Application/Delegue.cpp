@@ -136,9 +136,9 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
 // Les raccourcis, le colleur et les textes rapides, sur le dossier des raccourcis.
 void Delegue::creerMagasins(const QString &dossier, const Parametres &parametres)
 {
-    raccourcis_ = std::make_unique<Raccourcis>(dossier, Localisation::partagee().langue(), *systeme_.horloge);
     // Une application déposée ou choisie porte le nom que la barre lui donne.
-    raccourcis_->definirNomsApplis(
+    raccourcis_ = std::make_unique<Raccourcis>(
+        dossier, Localisation::partagee().langue(), *systeme_.horloge,
         [applis = QPointer<SourceApplis>(applis_.get())](const QString &chemin) -> std::optional<QString> {
             if (!applis)
                 return std::nullopt;
