@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // Les essais parlent français, la langue des textes du code, quel que soit le shell qui les lance : sous la langue
