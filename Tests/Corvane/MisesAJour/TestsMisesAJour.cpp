@@ -316,10 +316,14 @@ TEST(MisesAJourGestion, CadreQuiNeDemarrePasDitALaDemandeQueCetteVersionNeSeMetP
     EXPECT_FALSE(banc.majs->immediate());
     banc.avancer(10s);
     EXPECT_EQ(banc.cadre->verifications, 0);
-    banc.majs->pilote().annulation = [] { FAIL() << "annulation appelée"; };
+    // Une annulation confiée par le cadre pendant une recherche muette, que la recherche suivante ne doit pas appeler.
+    banc.majs->pilote().faireTaire(InstallationImmediate::Origine::lancement);
+    banc.majs->pilote().verificationUtilisateurCommencee([] { FAIL() << "annulation appelée"; });
+    banc.majs->pilote().faireTaire(std::nullopt);
+    ASSERT_TRUE(banc.majs->pilote().annulationGardee());
     banc.majs->rechercher();
     EXPECT_EQ(banc.cadre->verifications, 0);
-    EXPECT_FALSE(banc.majs->pilote().annulation);
+    EXPECT_FALSE(banc.majs->pilote().annulationGardee());
     EXPECT_EQ(banc.majs->pilote().etat.etape(),
               EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
     EXPECT_EQ(banc.lignes(u"flux illisible"), 1);
@@ -337,7 +341,7 @@ TEST(MisesAJourGestion, LancementVerifieEnSilenceDesQueLeCadreLePermet)
     EXPECT_EQ(banc.cadre->verifications, 0);
     banc.avancer(0ms);
     EXPECT_EQ(banc.cadre->verifications, 1);
-    EXPECT_EQ(banc.majs->pilote().silence, InstallationImmediate::Origine::lancement);
+    EXPECT_EQ(banc.majs->pilote().silence(), InstallationImmediate::Origine::lancement);
     // Une seconde permission n'en lance pas une autre.
     banc.cadre->liberer();
     banc.avancer(0ms);
@@ -349,14 +353,15 @@ TEST(MisesAJourGestion, LancementSansReponseDuFluxAbandonneAExactementCinqSecond
     BancMajs banc(ChoixMiseAJour::automatique);
     banc.demarrer();
     int annulations = 0;
-    banc.majs->pilote().annulation = [&annulations] { ++annulations; };
+    banc.majs->pilote().verificationUtilisateurCommencee([&annulations] { ++annulations; });
+    ASSERT_TRUE(banc.majs->pilote().annulationGardee());
     banc.avancer(4999ms);
     EXPECT_TRUE(banc.majs->immediate());
     EXPECT_EQ(annulations, 0);
     banc.avancer(1ms);
     EXPECT_FALSE(banc.majs->immediate());
     EXPECT_EQ(annulations, 1);
-    EXPECT_FALSE(banc.majs->pilote().annulation);
+    EXPECT_FALSE(banc.majs->pilote().annulationGardee());
     EXPECT_EQ(banc.lignes(u"pas de réponse du flux en 5"), 1);
     banc.avancer(60s);
     EXPECT_EQ(annulations, 1);

@@ -136,7 +136,7 @@ TEST(MisesAJourCadre, VersionDeFondInstalleeQuandPersonneNeSenSert)
     banc.u.barreOuverte = false;
     banc.avancer(60s);
     EXPECT_EQ(banc.cadre->verifications, 2);
-    EXPECT_EQ(banc.majs->pilote().silence, InstallationImmediate::Origine::fond);
+    EXPECT_EQ(banc.majs->pilote().silence(), InstallationImmediate::Origine::fond);
     banc.majs->versionValide(version);
     banc.cadre->trouverVersion(version, {1, false});
     banc.avancer(0ms);
