@@ -9,6 +9,8 @@
 #include "commun/ServeurX.h"
 
 #include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Reglages/VueReglages.h"
+#include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/NavigateursEssai.h"
@@ -401,6 +403,33 @@ protected:
             .has_value();
     }
 
+    // Le milieu de la tuile colorée de cet onglet dans la barre latérale des réglages ; rien sans elle. Seules ses
+    // lignes ont autant de points de sa couleur : un texte de teinte voisine n'en a que d'épars.
+    static std::optional<QPoint> tuileDeLOnglet(const QString &id, corvane::OngletReglages onglet)
+    {
+        const QImage vue = image(id);
+        const QColor couleur = corvane::couleur(onglet);
+        QRect zone;
+        for (int y = 0; y < vue.height(); ++y) {
+            QRect ligne;
+            int nombre = 0;
+            for (int x = 0; x < std::min(vue.width(), corvane::BarreLateraleReglages::largeur); ++x) {
+                const QColor c = vue.pixelColor(x, y);
+                if (std::abs(c.red() - couleur.red()) > 2 || std::abs(c.green() - couleur.green()) > 2 ||
+                    std::abs(c.blue() - couleur.blue()) > 2)
+                    continue;
+                ligne = ligne.united(QRect(x, y, 1, 1));
+                ++nombre;
+            }
+            if (nombre >= 8)
+                zone = zone.united(ligne);
+        }
+        // La tuile fait 22 de côté.
+        if (zone.height() < 12 || zone.height() > 24)
+            return std::nullopt;
+        return zone.center();
+    }
+
     // Les lignes de la barre, de haut en bas, le champ d'abord : les bandes de texte qui commencent à 60 du bord, là
     // où s'écrivent titres et sous-titres, après le vide qui les sépare de l'icône (les en-têtes des sections
     // commencent plus à gauche et le remplissent). Un titre et son sous-titre font une bande ; le pied, d'une seule
@@ -428,6 +457,40 @@ protected:
         }
         bandes.removeIf([](const std::pair<int, int> &bande) { return bande.second - bande.first < 20; });
         return bandes;
+    }
+
+    // Passe cette fenêtre devant les autres, le clavier avec ; faux si le gestionnaire ne la rend pas active.
+    bool activer(const QString &id) const
+    {
+        xdotool({u"windowactivate"_s, u"--sync"_s, id});
+        xdotool({u"windowraise"_s, id});
+        return attendreQue(
+            [&] {
+                return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed() ==
+                       id;
+            },
+            std::chrono::seconds(5));
+    }
+
+    // Ce qu'on voit : sous l'en-tête de l'accueil, le bouton doré du repli ; on clique en son milieu, comme une main,
+    // l'accueil devant les réglages (le clic ne tombe pas sur le même bouton de leur carte). Le gestionnaire peut
+    // encore ranger les fenêtres qui viennent de s'ouvrir : on recommence jusqu'à ce que `pris` dise la pression
+    // reçue. Faux sans bouton doré, ou sans pression reçue.
+    bool cliquerLeRepliDeLAccueil(const std::pair<QString, QRect> &accueil, const std::function<bool()> &pris)
+    {
+        const QDeadlineTimer echeance(borne::patience);
+        while (!echeance.hasExpired()) {
+            if (!activer(accueil.first))
+                continue;
+            std::optional<QPoint> bouton;
+            if (!attendreQue([&] { return (bouton = boutonDore(accueil.first)).has_value(); }))
+                return false;
+            const QPoint ecran = accueil.second.topLeft() + *bouton;
+            xdotool({u"mousemove"_s, QString::number(ecran.x()), QString::number(ecran.y()), u"click"_s, u"1"_s});
+            if (attendreQue(pris, std::chrono::seconds(5)))
+                return true;
+        }
+        return false;
     }
 
     QTemporaryDir maison_;
@@ -494,29 +557,9 @@ TEST_F(PimletX11, AltEspacePrisParOpenboxLAccueilOffreLeRepliQuiOuvreLaBarre)
     // Les réglages s'ouvrent aussi, sur Général : l'accueil passe devant eux, comme d'un clic sur sa barre de titre.
     ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
         << arbre().toStdString();
-    // Ce qu'on voit : sous l'en-tête, le bouton doré du repli ; on clique en son milieu, comme une main. Le
-    // gestionnaire peut encore ranger les fenêtres qui viennent de s'ouvrir : on recommence jusqu'à la pression.
-    bool presse = false;
-    const QDeadlineTimer echeance(borne::patience);
-    while (!presse && !echeance.hasExpired()) {
-        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
-        xdotool({u"windowraise"_s, accueil->first});
-        // Le clic tombe sur l'accueil, pas sur le même bouton de la carte des réglages.
-        const auto actif = [&] {
-            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie).trimmed() ==
-                   accueil->first;
-        };
-        if (!attendreQue(actif, std::chrono::seconds(5)))
-            continue;
-        std::optional<QPoint> bouton;
-        ASSERT_TRUE(attendreQue([&] { return (bouton = boutonDore(accueil->first)).has_value(); }))
-            << journal().toStdString();
-        const QPoint ecran = accueil->second.topLeft() + *bouton;
-        xdotool({u"mousemove"_s, QString::number(ecran.x()), QString::number(ecran.y()), u"click"_s, u"1"_s});
-        presse = attendreQue([&] { return journal().contains(u"raccourci ⌥⇧Espace : enregistré"_s); },
-                             std::chrono::seconds(5));
-    }
-    ASSERT_TRUE(presse) << journal().toStdString();
+    ASSERT_TRUE(cliquerLeRepliDeLAccueil(*accueil, [&] {
+        return journal().contains(u"raccourci ⌥⇧Espace : enregistré"_s);
+    })) << journal().toStdString();
     EXPECT_TRUE(attendreAuJournal(u"accueil : appuyez sur Alt+Maj+Espace"_s)) << journal().toStdString();
     EXPECT_TRUE(attendreQue([&] { return !boutonDore(accueil->first); })) << journal().toStdString();
 
@@ -525,6 +568,78 @@ TEST_F(PimletX11, AltEspacePrisParOpenboxLAccueilOffreLeRepliQuiOuvreLaBarre)
     taperPuisEntree(u"2+3"_s);
     ASSERT_TRUE(attendreAuJournal(u"calcul copié"_s)) << journal().toStdString();
     EXPECT_EQ(serveur().lirePressePapiers(u"UTF8_STRING"_s), QByteArray("5"));
+}
+
+// Le même premier démarrage, en allemand, lancé comme une personne le lance : les réglages ouverts derrière l'accueil
+// montrent la carte d'Alt+Leertaste pris. Le repli de l'accueil pris, la page Générale qu'on trouve en passant aux
+// réglages est celle qu'on retrouve après un aller et retour par une autre page : les trois touches
+// d'Alt+Umschalt+Leertaste et « Tastenkürzel ändern » se rangent entiers dès le changement.
+TEST_F(PimletX11, LeRepliDeLAccueilRangeLaPageGeneraleCommeAuRetourSurElle)
+{
+    using corvane::OngletReglages;
+    ASSERT_FALSE(altEspaceLibre()) << "openbox ne tient pas Alt+Espace";
+    const corvane::RemplacementLocalisation allemand(corvane::LangueInterface::de);
+    lancerPimletAvec({}, {}, environnementEnLangue(u"de_DE.UTF-8"_s, false));
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] {
+        return (accueil = fenetreVisible(corvane::Localisation::texte(u"Bienvenue"))).has_value();
+    })) << arbre().toStdString();
+    std::optional<std::pair<QString, QRect>> reglages;
+    ASSERT_TRUE(attendreQue([&] {
+        return (reglages = fenetreVisible(corvane::Localisation::texte(u"Réglages de Pimlet"))).has_value();
+    })) << arbre().toStdString();
+    // Le repli pris, l'accueil n'a plus de bouton doré.
+    ASSERT_TRUE(cliquerLeRepliDeLAccueil(*accueil, [&] { return !boutonDore(accueil->first); }))
+        << journal().toStdString();
+
+    // Aux réglages, la souris posée au bas de la barre latérale, là où rien ne change sous elle.
+    ASSERT_TRUE(attendreQue([&] { return activer(reglages->first); }));
+    const QRect place = cadre(reglages->first.toULongLong());
+    const auto souris = [&](QPoint point) {
+        point += place.topLeft();
+        xdotool({u"mousemove"_s, u"--sync"_s, QString::number(point.x()), QString::number(point.y())});
+    };
+    const QPoint repos(corvane::BarreLateraleReglages::largeur / 2, place.height() - 20);
+    souris(repos);
+    // La page, à droite de la barre latérale, une fois qu'elle ne change plus d'une lecture à l'autre.
+    const auto page = [&] {
+        QImage lue;
+        QImage precedente;
+        attendreQue([&] {
+            const QImage vue = image(reglages->first);
+            lue = vue.copy(QRect(corvane::BarreLateraleReglages::largeur, 0,
+                                 vue.width() - corvane::BarreLateraleReglages::largeur, vue.height()));
+            const bool stable = !lue.isNull() && lue == precedente;
+            precedente = lue;
+            return stable;
+        });
+        return lue;
+    };
+    const QImage trouvee = page();
+    ASSERT_FALSE(trouvee.isNull());
+
+    // Un clic sur la tuile orange des raccourcis, puis sur celle de Général, comme une main.
+    const auto cliquerOnglet = [&](OngletReglages onglet) {
+        std::optional<QPoint> tuile;
+        if (!attendreQue([&] { return (tuile = tuileDeLOnglet(reglages->first, onglet)).has_value(); }))
+            return false;
+        souris(*tuile);
+        xdotool({u"click"_s, u"1"_s});
+        return true;
+    };
+    ASSERT_TRUE(cliquerOnglet(OngletReglages::raccourcis));
+    ASSERT_TRUE(attendreQue([&] { return page() != trouvee; })) << "la page des raccourcis ne se montre pas";
+    ASSERT_TRUE(cliquerOnglet(OngletReglages::general));
+    souris(repos);
+    QImage retrouvee;
+    const bool pareille = attendreQue([&] { return (retrouvee = page()) == trouvee; });
+    if (!pareille) {
+        const QDir dossier(maison_.path());
+        trouvee.save(dossier.filePath(u"trouvee.png"_s));
+        retrouvee.save(dossier.filePath(u"retrouvee.png"_s));
+        maison_.setAutoRemove(false);
+    }
+    EXPECT_TRUE(pareille) << "la page Générale change après un aller et retour : voir " << maison_.path().toStdString();
 }
 
 // Le même premier démarrage, Alt+Espace libre : l'accueil habituel, « Appuyez sur Alt+Espace », sans bouton doré.

@@ -160,11 +160,28 @@ void RangeeAjustee::disposer(bool empilee)
         disposition_->addStretch(1);
 }
 
-void RangeeAjustee::resizeEvent(QResizeEvent *evenement)
+void RangeeAjustee::ajuster()
 {
     const bool empilee = width() < largeurCoteACote();
-    if (empilee != empilee_)
-        disposer(empilee);
+    if (empilee == empilee_)
+        return;
+    disposer(empilee);
+    // Rangés tout de suite : l'arrangement qui ne tient pas ne se peint pas le temps d'un tour.
+    disposition_->activate();
+}
+
+bool RangeeAjustee::event(QEvent *evenement)
+{
+    // Un enfant a changé de taille voulue (d'autres touches, un autre texte) ou s'est montré, caché : la largeur
+    // n'a pas bougé, mais ce qui y tient, si.
+    if (evenement->type() == QEvent::LayoutRequest)
+        ajuster();
+    return QWidget::event(evenement);
+}
+
+void RangeeAjustee::resizeEvent(QResizeEvent *evenement)
+{
+    ajuster();
     QWidget::resizeEvent(evenement);
 }
 

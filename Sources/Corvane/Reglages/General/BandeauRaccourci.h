@@ -16,7 +16,8 @@ class TexteReglages;
 class ToucheLin;
 
 // Deux arrangements d'enfants : côte à côte quand ils tiennent dans la largeur offerte, sinon l'un sous
-// l'autre, alignés à gauche.
+// l'autre, alignés à gauche. Le choix se refait quand la largeur change, et quand un enfant change de taille
+// voulue, paraît ou disparaît.
 class RangeeAjustee : public QWidget
 {
     Q_OBJECT
@@ -29,10 +30,12 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
 
 private:
     int largeurCoteACote() const;
+    void ajuster();
     void disposer(bool empilee);
 
     QBoxLayout *disposition_;

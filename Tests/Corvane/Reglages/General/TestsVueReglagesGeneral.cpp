@@ -18,15 +18,19 @@
 #include "Corvane/Reglages/Kit/Pastille.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/Preferences.h"
+#include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Fondations/Langues.h"
+#include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Systeme.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
 
@@ -278,6 +282,110 @@ TEST_F(PageGeneraleTest, QuatreTouchesTiennentDansLaLargeurDansChaqueLangue)
                 const QRect cadre(enfant->mapTo(vue, QPoint()), enfant->size());
                 EXPECT_LE(cadre.right(), vue->width() - 1)
                     << enfant->metaObject()->className() << " « " << enfant->accessibleName().toStdString() << " »";
+            }
+        }
+    }
+}
+
+// La touche d'ouverture change pendant que la page est là, par chacun des chemins d'une personne : le repli de
+// l'accueil (la touche de départ prise), une combinaison tapée après « Changer le raccourci », « Par défaut ». Dans
+// chaque langue, de une à quatre touches, la fenêtre qu'on voit ensuite est celle qu'on bâtirait avec cette touche :
+// les touches et les boutons du bandeau se rangent de nouveau, rien n'y reste coupé ni à l'étroit.
+TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
+{
+    const Raccourci f5{96, {}, std::nullopt};
+    const Raccourci quatre{49, ModGeneral::controle | ModGeneral::option | ModGeneral::majuscule, std::nullopt};
+    enum class Chemin
+    {
+        accueil,
+        enregistrement,
+        parDefaut,
+    };
+    // La touche de départ a le moins de touches possible, ou le plus, que le bandeau ait à se ranger autrement.
+    const struct
+    {
+        Chemin chemin;
+        Raccourci depart;
+        Raccourci arrivee;
+    } cas[] = {
+        {Chemin::accueil, quatre, f5},
+        {Chemin::accueil, f5, Raccourci::parDefaut()},
+        {Chemin::accueil, f5, Raccourci::repli()},
+        {Chemin::accueil, f5, quatre},
+        {Chemin::enregistrement, quatre, f5},
+        {Chemin::enregistrement, f5, Raccourci::repli()},
+        {Chemin::enregistrement, f5, quatre},
+        {Chemin::parDefaut, quatre, Raccourci::parDefaut()},
+    };
+    // Tapée au clavier : la touche à sa place de référence, avec ses modificateurs.
+    const auto taper = [](const Raccourci &cle, QWidget &fenetre) {
+        Qt::KeyboardModifiers drapeaux;
+        if (cle.modificateurs.contient(ModGeneral::controle))
+            drapeaux |= Qt::ControlModifier;
+        if (cle.modificateurs.contient(ModGeneral::option))
+            drapeaux |= Qt::AltModifier;
+        if (cle.modificateurs.contient(ModGeneral::majuscule))
+            drapeaux |= Qt::ShiftModifier;
+        const bool espace = cle.codeTouche == 49;
+        QKeyEvent pression(QEvent::KeyPress, espace ? Qt::Key_Space : Qt::Key_F5, drapeaux,
+                           plateforme::ClavierX11::codeX(cle.codeTouche), 0, 0, espace ? u" "_s : QString());
+        QCoreApplication::sendEvent(&fenetre, &pression);
+    };
+    // Les demandes de disposition remontent d'un parent à chaque tour de la boucle : on la laisse au repos.
+    const auto image = [](QWidget &fenetre) {
+        for (int tour = 0; tour < 30; ++tour)
+            QCoreApplication::processEvents();
+        return fenetre.grab().toImage();
+    };
+    Agent agent;
+    for (const LangueInterface langue : toutesLesLangues) {
+        const RemplacementLocalisation ici(langue);
+        for (const auto &un : cas) {
+            const char *chemins[] = {"accueil", "enregistrement", "par-defaut"};
+            const std::string nom = code(langue).toStdString() + "-" + chemins[int(un.chemin)] + "-" +
+                                    un.arrivee.libelleAffiche().toStdString();
+            SCOPED_TRACE(nom);
+            using Occupation = plateforme::TouchesGlobalesSimulees::Occupation;
+            for (const Raccourci &depart : {f5, quatre})
+                occuper(depart, Occupation::libre, 1);
+            if (un.chemin == Chemin::accueil)
+                occuper(un.depart, Occupation::priseSeule, -9878);
+            creerEtat(un.depart, un.arrivee);
+            etat->reprendre();
+            VueReglages vivante(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            vivante.show();
+            image(vivante);
+            auto *bandeau = vivante.page()->findChild<BandeauRaccourci *>();
+            ASSERT_NE(bandeau, nullptr);
+            switch (un.chemin) {
+            case Chemin::accueil: {
+                VueAccueil accueil(*etat, Localisation::partagee(), agent, {});
+                ASSERT_NE(accueil.boutonRepli(), nullptr);
+                accueil.boutonRepli()->click();
+                break;
+            }
+            case Chemin::enregistrement:
+                bandeau->boutonPrincipal()->click();
+                ASSERT_TRUE(etat->enregistrement());
+                taper(un.arrivee, vivante);
+                break;
+            case Chemin::parDefaut:
+                bandeau->boutonParDefaut()->click();
+                break;
+            }
+            ASSERT_TRUE(etat->raccourci().memeCombinaison(un.arrivee))
+                << etat->raccourci().libelleAffiche().toStdString();
+            ASSERT_TRUE(etat->actif().has_value());
+            const QImage vue = image(vivante);
+            VueReglages neuve(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            neuve.show();
+            const QImage attendue = image(neuve);
+            if (vue != attendue) {
+                const QString chemin = QDir::temp().filePath(QString::fromStdString(nom));
+                vue.save(chemin + u"-vue.png"_s);
+                attendue.save(chemin + u"-attendue.png"_s);
+                ADD_FAILURE() << "la page changée en place n'est pas la page neuve : voir " << chemin.toStdString()
+                              << "-{vue,attendue}.png";
             }
         }
     }
