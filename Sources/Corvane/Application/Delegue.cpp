@@ -313,7 +313,8 @@ void Delegue::creerToucheOuverture(const Parametres &parametres)
         },
         repli,
         EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
-                                  *systeme_.session, *systeme_.clavier, *systeme_.fenetres});
+                                  *systeme_.session, *systeme_.clavier, *systeme_.fenetres,
+                                  EtatReglages::sonde(*systeme_.touchesGlobales)});
 }
 
 // Vrai quand la touche d'ouverture est refusée ou prise.

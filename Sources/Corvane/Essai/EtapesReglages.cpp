@@ -205,9 +205,13 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     const bool repli = repliLibre;
     // Comme au démarrage, mais la touche prise répond l'issue présentée, toute autre est enregistrée, et rien ne
     // touche au système.
-    EtatReglages::Dependances dependances{*systeme.planificateur, *systeme.horloge, *systeme.touchesGlobales,
-                                          *systeme.session,       *systeme.clavier, *systeme.fenetres};
-    dependances.estLibre = [repli](const Raccourci &) { return repli; };
+    EtatReglages::Dependances dependances{*systeme.planificateur,
+                                          *systeme.horloge,
+                                          *systeme.touchesGlobales,
+                                          *systeme.session,
+                                          *systeme.clavier,
+                                          *systeme.fenetres,
+                                          [repli](const Raccourci &) { return repli; }};
     EtatReglages etat(
         pris,
         [pris, issuePrise](const Raccourci &raccourci) {
