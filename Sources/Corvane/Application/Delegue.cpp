@@ -97,7 +97,9 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , suivi_(creerSuivi())
 {
     // Ci-dessus, ce qui ne tient qu'au système ; la suite, dans l'ordre du démarrage.
-    autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
+    autoriserNavigateurs_ = remplacements.autoriserNavigateurs
+                                ? std::move(remplacements.autoriserNavigateurs)
+                                : [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
         return demanderAutorisation(onglets);
     };
     const QString dossierProgramme = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
