@@ -63,7 +63,7 @@ struct BarreMesuree
                                             return corvane::LecturePages{pages, {}};
                                         }};
     corvane::RelaisConnector relais{corvane::Agent::talvir(), preferences.adresseRelais(), *systeme.transport,
-                                    [] { return std::optional<QString>(); }};
+                                    []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }};
     // Le carnet de la mesure ; les autres fils ne servent pas.
     corvane::ModeleBarre::Entourage entourage()
     {

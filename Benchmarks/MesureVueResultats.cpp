@@ -66,7 +66,7 @@ void QuaranteLignesRefaites(benchmark::State &etat)
     SourcePagesWeb sourcePages(preferences, *systeme.horloge,
                                [](const QSet<SourcePages> &, const QDateTime &) { return LecturePages{}; });
     RelaisConnector relais(Agent::talvir(), preferences.adresseRelais(), *systeme.transport,
-                           [] { return std::optional<QString>(); });
+                           []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
     ModeleBarre modele(Agent::talvir(), relais, sourceApplis, sourcePages,
                        {*systeme.horloge, *systeme.planificateur, *systeme.defauts, *systeme.recherche,
                         *systeme.espaceTravail, *systeme.pressePapiers, *systeme.catalogue, *systeme.montreur,

@@ -1,5 +1,7 @@
 #include "Plateforme/GestionnaireFenetres.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace plateforme {
@@ -29,6 +31,17 @@ QRegion GestionnaireFenetres::formeArrondie(const QRect &cadre, int rayon)
         forme += QRect(cadre.left() + retrait, cadre.bottom() - i, largeur, 1);
     }
     return forme;
+}
+
+bool GestionnaireFenetres::surUnEcran()
+{
+    const QString nom = QGuiApplication::platformName();
+    return nom != QLatin1String("offscreen") && nom != QLatin1String("minimal");
+}
+
+Qt::WindowFlags GestionnaireFenetres::genrePassager()
+{
+    return surUnEcran() ? Qt::Tool : Qt::Window;
 }
 
 } // namespace plateforme

@@ -46,6 +46,13 @@ public:
     // Le rectangle aux coins arrondis de ce rayon, pixel par pixel : seuls les pixels que le dessin du bord emplit
     // entièrement en font partie, ceux que l'anticrénelage n'emplit qu'en partie paraîtraient sombres.
     static QRegion formeArrondie(const QRect &cadre, int rayon);
+
+    // Faux hors écran, où rien ne se montre : la plateforme de Qt n'y découpe ni n'élève aucune fenêtre et n'y a
+    // pas de zone de notification. On ne le lui demande donc pas.
+    static bool surUnEcran();
+    // Le genre d'une fenêtre de passage : une fenêtre outil sur un écran. Qt élève une fenêtre outil à chaque
+    // affichage ; hors écran, une fenêtre ordinaire tient la même place sans qu'on le demande.
+    static Qt::WindowFlags genrePassager();
 };
 
 } // namespace plateforme

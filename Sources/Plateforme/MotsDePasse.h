@@ -10,8 +10,9 @@ namespace plateforme {
 
 // Les mots de passe génériques du trousseau, repérés par un service et un compte. Chaque appel
 // rend le statut du trousseau (0 : réussi, -25300 : élément introuvable, tout autre nombre :
-// échec) ; rien n'est levé. Synchrone, sans état entre deux appels : tout fil peut appeler. Seule la lecture a aussi
-// sa forme qui n'attend pas, pour un appelant qui ne doit pas rester bloqué sur un trousseau lent.
+// échec) ; rien n'est levé. Synchrone, sans état entre deux appels : tout fil peut appeler. La lecture, l'écriture et
+// la suppression ont aussi leur forme qui n'attend pas, pour le fil principal, qui ne doit jamais rester bloqué sur
+// un trousseau lent : ces appels-là sont faits dans l'ordre de leurs demandes.
 class MotsDePasse
 {
 public:
@@ -80,6 +81,19 @@ public:
     [[nodiscard]] virtual QFuture<Lecture> lireSansAttendre(const Requete &requete)
     {
         return QtFuture::makeReadyFuture(lire(requete));
+    }
+    // Remplace le secret de l'élément, ou le crée avec son libellé quand il n'existe pas, sans attendre : le futur
+    // porte toujours un statut. Par défaut, la mise à jour puis l'ajout synchrones, déjà faits.
+    [[nodiscard]] virtual QFuture<qint32> ecrireSansAttendre(const Requete &requete, const QByteArray &donnees,
+                                                             const QString &libelle)
+    {
+        const qint32 miseAJour = mettreAJour(requete, donnees);
+        return QtFuture::makeReadyFuture(miseAJour == introuvable ? ajouter(requete, donnees, libelle) : miseAJour);
+    }
+    // Supprime l'élément sans attendre ; par défaut, la suppression synchrone, déjà faite.
+    [[nodiscard]] virtual QFuture<qint32> supprimerSansAttendre(const Requete &requete)
+    {
+        return QtFuture::makeReadyFuture(supprimer(requete));
     }
     // Remplace le secret d'un élément existant ; -25300 quand il n'existe pas.
     [[nodiscard]] virtual qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) = 0;

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -329,4 +330,66 @@ TEST_F(MotsDePasseSurLeBus, UneLectureSansAttenteRendLaMainPendantLInvite)
     ASSERT_TRUE(borne::attendreQue([&] { return lecture.isFinished(); }));
     EXPECT_EQ(lecture.result().statut, MotsDePasse::reussi);
     EXPECT_EQ(lecture.result().donnees, QByteArray("clé"));
+}
+
+// Un fournisseur lent à chaque réponse : c'est l'opération entière qui tient dans la borne d'un appel, pas chacune de
+// ses réponses. Chaque réponse arrive ici avant la borne ; deux à la suite la dépassent.
+TEST_F(MotsDePasseSurLeBus, UneOperationEntiereTientDansLaBorneDUnAppel)
+{
+    // Posé sans appel : le fournisseur ne compte que ceux de l'essai.
+    fournisseur().deposer(u"cle"_s,
+                          {u"libellé"_s,
+                           {{u"server"_s, requete.service}, {u"user"_s, requete.compte}, {u"type"_s, u"plaintext"_s}},
+                           "clé",
+                           u"text/plain"_s});
+    fournisseur().retarder(std::chrono::seconds(1));
+    MotsDePasseSecretService lent(bus.adresse(), {.appel = std::chrono::milliseconds(1500)});
+    const struct
+    {
+        const char *nom;
+        std::function<qint32()> appel;
+    } cas[] = {
+        {"lecture", [&] { return lent.lire(requete).statut; }},
+        {"lecture sans attente", [&] { return lent.lireSansAttendre(requete).result().statut; }},
+        {"mise à jour", [&] { return lent.mettreAJour(requete, "autre"); }},
+        {"écriture sans attente", [&] { return lent.ecrireSansAttendre(requete, "autre", u"libellé"_s).result(); }},
+        {"suppression", [&] { return lent.supprimer(requete); }},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const int avant = fournisseur().appels();
+        EXPECT_EQ(c.appel(), MotsDePasse::indisponible);
+        // La recherche a eu sa réponse ; l'appel suivant n'a eu que le reste de la borne.
+        EXPECT_EQ(fournisseur().appels() - avant, 2);
+    }
+}
+
+// Les appels sans attente se font dans l'ordre de leurs demandes, même quand le premier attend une invite de
+// déverrouillage : les suivants ne commencent qu'après lui.
+TEST_F(MotsDePasseSurLeBus, LesAppelsSansAttenteSeFontDansLOrdreDeLeursDemandes)
+{
+    ASSERT_EQ(trousseau->ajouter(requete, "clé", u"libellé"_s), MotsDePasse::reussi);
+    fournisseur().verrouiller(false);
+    fournisseur().retenirInvites();
+
+    const QFuture<MotsDePasse::Lecture> lecture = trousseau->lireSansAttendre(requete);
+    const QFuture<qint32> ecriture = trousseau->ecrireSansAttendre(requete, "nouvelle", u"autre libellé"_s);
+    const QFuture<MotsDePasse::Lecture> relue = trousseau->lireSansAttendre(requete);
+    const QFuture<qint32> suppression = trousseau->supprimerSansAttendre(requete);
+    const QFuture<MotsDePasse::Lecture> apres = trousseau->lireSansAttendre(requete);
+    const QFuture<qint32> creation = trousseau->ecrireSansAttendre(requete, "créée", u"nouveau libellé"_s);
+    ASSERT_TRUE(borne::attendreQue([&] { return fournisseur().invitesMontrees() == 1; }));
+    EXPECT_FALSE(ecriture.isFinished());
+    fournisseur().repondreAuxInvites(false);
+    ASSERT_TRUE(borne::attendreQue([&] { return creation.isFinished(); }));
+
+    EXPECT_EQ(lecture.result().donnees, QByteArray("clé"));
+    EXPECT_EQ(ecriture.result(), MotsDePasse::reussi);
+    EXPECT_EQ(relue.result().donnees, QByteArray("nouvelle"));
+    EXPECT_EQ(suppression.result(), MotsDePasse::reussi);
+    EXPECT_EQ(apres.result().statut, MotsDePasse::introuvable);
+    EXPECT_EQ(creation.result(), MotsDePasse::reussi);
+    EXPECT_EQ(seul().valeur, QByteArray("créée"));
+    EXPECT_EQ(seul().libelle, u"nouveau libellé"_s);
+    EXPECT_EQ(fournisseur().invitesMontrees(), 1);
 }

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -85,6 +86,12 @@ public:
         const QMutexLocker verrou(&mutex_);
         refusRecopiant_ = nomErreur;
     }
+    // Chaque réponse part ce temps après son appel, sans retenir les suivants : un fournisseur lent.
+    void retarder(std::chrono::milliseconds retard)
+    {
+        const QMutexLocker verrou(&mutex_);
+        retard_ = retard;
+    }
     // Aucun appel ne reçoit plus de réponse.
     void seTaire()
     {
@@ -132,8 +139,15 @@ public:
     {
         const QMutexLocker verrou(&mutex_);
         ++appels_;
-        if (!muet_)
-            connexion.send(repondre(message, connexion));
+        if (muet_)
+            return true;
+        if (retard_.count() > 0) {
+            QTimer::singleShot(retard_, this, [connexion, reponse = repondre(message, connexion)] {
+                QDBusConnection(connexion).send(reponse);
+            });
+            return true;
+        }
+        connexion.send(repondre(message, connexion));
         return true;
     }
 
@@ -317,6 +331,7 @@ private:
     QString refus_;
     QString refusRecopiant_;
     bool muet_ = false;
+    std::chrono::milliseconds retard_{0};
     bool creationSansFin_ = false;
     bool invitesRetenues_ = false;
     int enAttente_ = 0;

@@ -120,7 +120,7 @@ struct Banc
     ServeurBrut serveur;
     plateforme::TransportQt transport;
     RelaisConnector relais{Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/")), transport,
-                           []() -> std::optional<QString> { return u"cle-de-boucle-7f3a"_s; }};
+                           []() -> QCoro::Task<std::optional<QString>> { co_return u"cle-de-boucle-7f3a"_s; }};
     ClientCompte compte{*Adresse::analyser(serveur.adresse(u"/")), transport};
 };
 

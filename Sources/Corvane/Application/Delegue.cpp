@@ -26,6 +26,7 @@
 #include "CorvaneCore/Compte/ComptePimlet.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Systeme.h"
 
 #include <QMenu>
@@ -179,7 +180,7 @@ void Delegue::brancherModele(const QString &serviceCle)
     plateforme::MotsDePasse &motsDePasse = *systeme_.motsDePasse;
     relais_ = std::make_unique<RelaisConnector>(
         agent_, preferences_.adresseRelais(), *systeme_.transport, [&motsDePasse, serviceCle] {
-            return Trousseau(motsDePasse).lire(serviceCle, Trousseau::compteRelais.toString());
+            return Trousseau::lireSansAttendre(motsDePasse, serviceCle, Trousseau::compteRelais.toString());
         });
     modele_ = std::make_unique<ModeleBarre>(
         agent_, *relais_, *applis_, *pagesWeb_,
@@ -475,7 +476,8 @@ void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
     avisOuverture_ = std::make_unique<FenetreAlerte>(carte, *systeme_.fenetres);
     avisOuverture_->centrerSurLEcranDeLaSouris();
     avisOuverture_->show();
-    avisOuverture_->raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        avisOuverture_->raise();
     avisOuverture_->activateWindow();
 }
 

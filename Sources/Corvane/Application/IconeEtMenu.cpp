@@ -9,6 +9,7 @@
 #include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -39,7 +40,8 @@ void Delegue::installerElementBarre()
         if (raison == QSystemTrayIcon::Trigger && menuEtat_)
             menuEtat_->popup(QCursor::pos());
     });
-    elementBarre_->show();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        elementBarre_->show();
     // Les touches que le menu montre à côté de « Réglages… » et « Quitter Pimlet ».
     QPointer<Delegue> delegue(this);
     touchesProgramme_ = std::make_unique<TouchesProgramme>(TouchesProgramme::Actions{

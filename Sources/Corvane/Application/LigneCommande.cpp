@@ -84,6 +84,9 @@ constexpr std::array interrupteurs{
     Interrupteur{u"--clic", Valeur::aucune},
     // L'entrée de démarrage de session lance le programme ainsi.
     Interrupteur{u"--element-de-session", Valeur::aucune, false},
+    Interrupteur{u"--help", Valeur::aucune, false},
+    Interrupteur{u"-h", Valeur::aucune, false},
+    Interrupteur{u"--version", Valeur::aucune, false},
 };
 
 // Les modes de vérification : l'un d'eux sur la ligne en fait une vérification.
@@ -172,7 +175,11 @@ QString ligneErreur(const QString &message)
     return Localisation::texte(u"pimlet : %1").arg(message);
 }
 
-std::optional<QString> refus(const QStringList &arguments)
+namespace {
+
+// Le refus de la ligne ; `aideOuVersion` reçoit le premier de « --help », « -h » et « --version » lu comme un
+// interrupteur.
+std::optional<QString> lire(const QStringList &arguments, std::optional<QString> &aideOuVersion)
 {
     const bool essai = std::any_of(modes.begin(), modes.end(),
                                    [&arguments](QStringView mode) { return arguments.indexOf(mode, 1) >= 1; });
@@ -187,6 +194,8 @@ std::optional<QString> refus(const QStringList &arguments)
             continue;
         }
         argumentLibre = false;
+        if (connu && !aideOuVersion && (connu->nom == u"--help" || connu->nom == u"-h" || connu->nom == u"--version"))
+            aideOuVersion = argument;
         if (!connu) {
             if (const std::optional<int> valeurs = optionQt(argument)) {
                 i += *valeurs;
@@ -218,6 +227,22 @@ std::optional<QString> refus(const QStringList &arguments)
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> refus(const QStringList &arguments)
+{
+    std::optional<QString> aideOuVersion;
+    return lire(arguments, aideOuVersion);
+}
+
+std::optional<QString> aideOuVersion(const QStringList &arguments)
+{
+    std::optional<QString> demande;
+    if (lire(arguments, demande))
+        return std::nullopt;
+    return demande;
 }
 
 QStringList interrupteursDesVerifications()

@@ -17,6 +17,9 @@ QString ligneErreur(const QString &message);
 // refus ne démarre rien et ne dérange pas le programme déjà lancé.
 std::optional<QString> refus(const QStringList &arguments);
 
+// « --help », « -h » ou « --version », le premier écrit, sur une ligne que refus accepte ; rien autrement.
+std::optional<QString> aideOuVersion(const QStringList &arguments);
+
 // Les interrupteurs que la ligne lit et qui ne servent qu'aux modes de vérification, « --essai » … « --clic » :
 // l'aide les donne tous.
 QStringList interrupteursDesVerifications();

@@ -8,6 +8,7 @@
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Journal.h"
+#include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Systeme.h"
 
 #include <QPointer>
@@ -111,7 +112,8 @@ void Delegue::suivrePartage(const std::optional<AideRaccourciPartage> &aide)
     fenetrePartage_->setWindowTitle(aide->titre());
     fenetrePartage_->centrerSurLEcranDeLaSouris();
     fenetrePartage_->show();
-    fenetrePartage_->raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        fenetrePartage_->raise();
     fenetrePartage_->activateWindow();
 }
 

@@ -34,6 +34,7 @@
 #include <variant>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -130,6 +131,10 @@ void releverLimiteFichiers()
 
 int main(int argc, char **argv)
 {
+    // Ce que Pimlet hérite de qui l'a lancé (les fichiers et les tubes d'un shell, d'une session) ne passe pas aux
+    // programmes qu'il lance : comme sous les lanceurs du bureau, ils n'ont que leurs trois entrées et sorties.
+    // Marqués avant que rien d'autre ne s'ouvre ; ce que le programme ouvre lui-même l'est déjà.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     // Le jeton d'un lien de connexion ne reste pas lisible par les autres utilisateurs dans la ligne de commande.
     LigneCommande::masquerLiens(argc, argv);
     releverLimiteFichiers();
@@ -142,23 +147,21 @@ int main(int argc, char **argv)
     Localisation::creerPartagee(ChoixLangue::depuisValeurEnregistree(defauts->texte(Preferences::Cles::langue)),
                                 QLocale::system().uiLanguages());
 
-    // Lus avant toute application Qt : la version et l'aide se donnent même sans affichage.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s %s (%d)\n", version::nom, version::numero, version::build);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            const QString programme = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
-            std::fputs(aideLigneCommande(LigneCommande::lisezMoi(programme)).toUtf8().constData(), stdout);
-            return 0;
-        }
-    }
-
     // Une ligne qui ne se lit pas est refusée avant tout : rien ne démarre, le programme déjà lancé n'en sait rien.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Lues avant toute application Qt : la version et l'aide se donnent même sans affichage, sur une ligne qui se
+    // lit toute.
+    if (const std::optional<QString> demande = LigneCommande::aideOuVersion(arguments)) {
+        if (*demande == u"--version") {
+            std::printf("%s %s (%d)\n", version::nom, version::numero, version::build);
+            return 0;
+        }
+        const QString programme = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+        std::fputs(aideLigneCommande(LigneCommande::lisezMoi(programme)).toUtf8().constData(), stdout);
+        return 0;
+    }
     std::optional<QString> refus = refusLigneEssai(arguments);
     if (!refus)
         refus = LigneCommande::refus(arguments);

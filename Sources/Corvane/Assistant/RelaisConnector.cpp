@@ -147,7 +147,7 @@ QCoro::Task<DemandeID> RelaisConnector::envoyer(QString texte, plateforme::Annul
     if (pointsDeCode(question) > longueurMaxTexte)
         throw ErreurRelais::texteTropLong(longueurMaxTexte);
 
-    RequeteHttp requete = requeteAutorisee(u"api/demandes", "POST");
+    RequeteHttp requete = co_await requeteAutorisee(u"api/demandes"_s, "POST");
     requete.entetes.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     JSONEncoder encodeur;
     encodeur.indente = false;
@@ -174,7 +174,7 @@ QCoro::Task<EtatDemande> RelaisConnector::etat(DemandeID demande, plateforme::An
 {
     if (!estIdentifiantValide(demande.valeur))
         throw ErreurRelais(ErreurRelais::Cas::demandeInconnue);
-    RequeteHttp requete = requeteAutorisee(u"api/demandes/"_s + demande.valeur, "GET");
+    RequeteHttp requete = co_await requeteAutorisee(u"api/demandes/"_s + demande.valeur, "GET");
 
     const ReponseHttp reponse = co_await executer(std::move(requete), std::move(annulation));
     if (reponse.statut != 200)
@@ -222,11 +222,11 @@ ErreurRelais RelaisConnector::erreur(int code, const QByteArray &donnees)
     }
 }
 
-RequeteHttp RelaisConnector::requeteAutorisee(QStringView chemin, QByteArray methode) const
+QCoro::Task<RequeteHttp> RelaisConnector::requeteAutorisee(QString chemin, QByteArray methode) const
 {
     std::optional<QString> cle;
     try {
-        cle = lireCle_();
+        cle = co_await lireCle_();
     } catch (const Trousseau::Erreur &erreur) {
         throw ErreurRelais::trousseau(erreur.statut);
     } catch (...) {
@@ -252,7 +252,7 @@ RequeteHttp RelaisConnector::requeteAutorisee(QStringView chemin, QByteArray met
     requete.delai = delaiAppel;
     requete.delaiTotal = delaiAppel;
     requete.entetes = {{"Authorization", "Bearer " + cle->toUtf8()}, {"Accept", "application/json"}};
-    return requete;
+    co_return requete;
 }
 
 QCoro::Task<ReponseHttp> RelaisConnector::executer(RequeteHttp requete, plateforme::Annulation annulation) const

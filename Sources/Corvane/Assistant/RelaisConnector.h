@@ -70,8 +70,9 @@ private:
 class RelaisConnector final : public AgentConnector
 {
 public:
-    // La clé d'accès ; rien quand il n'y en a pas. Lève quand le trousseau ne peut pas être lu.
-    using LecteurCle = std::function<std::optional<QString>()>;
+    // La clé d'accès, lue sans retenir le fil ; rien quand il n'y en a pas. Lève quand le trousseau ne peut pas être
+    // lu.
+    using LecteurCle = std::function<QCoro::Task<std::optional<QString>>()>;
 
     // En points de code Unicode.
     static constexpr qsizetype longueurMaxTexte = 4000;
@@ -97,7 +98,7 @@ public:
     static ErreurRelais erreur(int code, const QByteArray &donnees);
 
 private:
-    plateforme::RequeteHttp requeteAutorisee(QStringView chemin, QByteArray methode) const;
+    QCoro::Task<plateforme::RequeteHttp> requeteAutorisee(QString chemin, QByteArray methode) const;
     QCoro::Task<plateforme::ReponseHttp> executer(plateforme::RequeteHttp requete,
                                                   plateforme::Annulation annulation) const;
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +69,8 @@ Compte::~Compte()
         services_.planificateur.annuler(*minuterie_);
     if (attenteModification_)
         services_.planificateur.annuler(*attenteModification_);
+    if (annonceAttente_)
+        services_.planificateur.annuler(*annonceAttente_);
     if (moteur_)
         moteur_->arreter();
 }
@@ -177,8 +180,9 @@ void Compte::definirAppareils(QList<AppareilSynchronise> appareils)
     Q_EMIT appareilsChanges();
 }
 
-void Compte::definirOccupe(bool occupe)
+void Compte::majOccupe()
 {
+    const bool occupe = actionEnCours_ || repriseEnCours_ || attenteAnnoncee_;
     if (occupe == occupe_)
         return;
     occupe_ = occupe;
@@ -216,13 +220,84 @@ QString Compte::chemin(QStringView nom) const
     return QDir(dossier_).filePath(nom.toString());
 }
 
-std::optional<QString> Compte::jetonGarde() const
+QFuture<plateforme::MotsDePasse::Lecture> Compte::lireJeton() const
+{
+    return services_.motsDePasse.lireSansAttendre(
+        Trousseau::base(serviceTrousseau_, Trousseau::compteSession.toString()));
+}
+
+std::optional<QString> Compte::jetonLu(const plateforme::MotsDePasse::Lecture &lecture)
 {
     try {
-        return Trousseau(services_.motsDePasse).lire(serviceTrousseau_, Trousseau::compteSession.toString());
+        return Trousseau::texte(lecture);
     } catch (const Trousseau::Erreur &) {
+        // Un trousseau qui refuse vaut une session absente.
         return std::nullopt;
     }
+}
+
+namespace {
+
+// L'issue d'un futur du trousseau qui n'en porte aucune : personne n'a répondu.
+template <typename T>
+T sansReponse()
+{
+    if constexpr (std::is_same_v<T, plateforme::MotsDePasse::Lecture>)
+        return {plateforme::MotsDePasse::indisponible, std::nullopt};
+    else
+        return plateforme::MotsDePasse::indisponible;
+}
+
+} // namespace
+
+template <typename T>
+QCoro::Task<std::optional<T>> Compte::attendreTrousseau(QPointer<Compte> compte, QFuture<T> futur)
+{
+    // Déjà là (un trousseau en mémoire) : rien ne s'attend ni ne se publie.
+    if (!futur.isFinished()) {
+        compte->commencerAttente();
+        co_await QFuture<void>(futur);
+        if (!compte)
+            co_return std::nullopt;
+        compte->finirAttente();
+    }
+    co_return futur.resultCount() > 0 ? futur.result() : sansReponse<T>();
+}
+
+void Compte::commencerAttente()
+{
+    if (++attentesTrousseau_ > 1)
+        return;
+    annonceAttente_ = services_.planificateur.apres(delaiAnnonceTrousseau, [compte = QPointer<Compte>(this)] {
+        if (!compte)
+            return;
+        compte->annonceAttente_.reset();
+        compte->attenteAnnoncee_ = true;
+        Q_EMIT compte->attenteTrousseauChangee();
+        compte->majOccupe();
+    });
+}
+
+void Compte::finirAttente()
+{
+    if (--attentesTrousseau_ > 0)
+        return;
+    if (annonceAttente_) {
+        services_.planificateur.annuler(*annonceAttente_);
+        annonceAttente_.reset();
+    }
+    if (!std::exchange(attenteAnnoncee_, false))
+        return;
+    Q_EMIT attenteTrousseauChangee();
+    majOccupe();
+}
+
+void Compte::suivreLiensEnAttente()
+{
+    // Un lien qui fait de nouveau attendre le trousseau laisse les suivants derrière lui.
+    QPointer<Compte> compte(this);
+    while (compte && attentesTrousseau_ == 0 && !liensEnAttente_.isEmpty())
+        recevoirLien(liensEnAttente_.takeFirst());
 }
 
 void Compte::noterDemande(const QString &email)
@@ -300,30 +375,17 @@ QCoro::Task<> Compte::tacheReprise(QPointer<Compte> compte, QFuture<plateforme::
 {
     // Déjà lue (un trousseau en mémoire), la reprise se fait tout de suite, sans rien publier de plus.
     const bool attendue = !lecture.isFinished();
-    if (attendue) {
-        compte->repriseEnCours_ = true;
-        compte->definirOccupe(true);
-        co_await QFuture<void>(lecture);
-        if (!compte)
-            co_return;
-        compte->repriseEnCours_ = false;
-        compte->definirOccupe(false);
-    }
-    std::optional<QString> jeton;
-    try {
-        jeton = Trousseau::texte(lecture.resultCount() > 0
-                                     ? lecture.result()
-                                     : plateforme::MotsDePasse::Lecture{plateforme::MotsDePasse::indisponible, {}});
-    } catch (const Trousseau::Erreur &) {
-        // Un trousseau qui refuse vaut une session absente.
-    }
-    compte->reprendreAvec(jeton);
-    // Les liens reçus pendant l'attente, suivis maintenant comme s'ils arrivaient.
-    for (const QUrl &lien : std::exchange(compte->liensEnAttente_, {})) {
-        if (!compte)
-            co_return;
-        compte->recevoirLien(lien);
-    }
+    compte->repriseEnCours_ = true;
+    if (attendue)
+        compte->majOccupe();
+    const std::optional<plateforme::MotsDePasse::Lecture> lue = co_await attendreTrousseau(compte, std::move(lecture));
+    if (!lue)
+        co_return;
+    compte->repriseEnCours_ = false;
+    if (attendue)
+        compte->majOccupe();
+    compte->reprendreAvec(jetonLu(*lue));
+    compte->suivreLiensEnAttente();
 }
 
 void Compte::reprendreAvec(const std::optional<QString> &jeton)
@@ -342,7 +404,9 @@ void Compte::reprendreAvec(const std::optional<QString> &jeton)
         ouvrir(*jeton, *etat);
         passeDueApresReprise_ = true;
         reprendreMinuterie();
-        actualiser();
+        // Le jeton vient d'être lu : pas de seconde lecture.
+        actualiserAvec(QtFuture::makeReadyFuture(
+            plateforme::MotsDePasse::Lecture{plateforme::MotsDePasse::reussi, jeton->toUtf8()}));
         break;
     case EtatSynchro::Reprise::macRecopie:
         oublierLaSession();
@@ -404,12 +468,12 @@ QCoro::Task<> Compte::operationConnexion(QPointer<Compte> compte, ClientCompte c
         tacheDeconnexion(client, session.jeton);
         co_return;
     }
-    compte->connecte(email, session);
+    co_await connecte(compte, std::move(client), std::move(email), std::move(session));
 }
 
 void Compte::recevoirLien(const QUrl &lien)
 {
-    if (repriseEnCours_) {
+    if (attentesTrousseau_ > 0) {
         liensEnAttente_.append(lien);
         return;
     }
@@ -449,12 +513,24 @@ void Compte::changerDAdresse()
     definirEtape(Etape::deconnecte());
 }
 
-void Compte::connecte(const QString &email, const SessionOuverte &session)
+QCoro::Task<> Compte::connecte(QPointer<Compte> compte, ClientCompte client, QString email, SessionOuverte session)
 {
-    try {
-        Trousseau(services_.motsDePasse)
-            .ecrire(session.jeton, serviceTrousseau_, Trousseau::compteSession.toString(), Trousseau::libelleSession());
-    } catch (const Trousseau::Erreur &erreur) {
+    QFuture<qint32> ecriture = compte->services_.motsDePasse.ecrireSansAttendre(
+        Trousseau::base(compte->serviceTrousseau_, Trousseau::compteSession.toString()), session.jeton.toUtf8(),
+        Trousseau::libelleSession());
+    const std::optional<qint32> statut = co_await attendreTrousseau(compte, std::move(ecriture));
+    if (!statut) {
+        tacheDeconnexion(std::move(client), session.jeton);
+        co_return;
+    }
+    compte->connecteAvec(email, session, *statut);
+    compte->suivreLiensEnAttente();
+}
+
+void Compte::connecteAvec(const QString &email, const SessionOuverte &session, qint32 statutTrousseau)
+{
+    if (statutTrousseau != plateforme::MotsDePasse::reussi) {
+        const Trousseau::Erreur erreur(statutTrousseau);
         qCCritical(Journal::general, "session non gardée dans le trousseau : %s", qUtf8Printable(erreur.description()));
         // Une session que personne ne garde ne doit pas rester ouverte sur le serveur.
         tacheDeconnexion(client_, session.jeton);
@@ -488,15 +564,27 @@ void Compte::connecte(const QString &email, const SessionOuverte &session)
     ouvrir(session.jeton, *etat);
     if (!minuterie_)
         reprendreMinuterie();
-    actualiser();
+    actualiserAvec(QtFuture::makeReadyFuture(
+        plateforme::MotsDePasse::Lecture{plateforme::MotsDePasse::reussi, session.jeton.toUtf8()}));
     synchroniser(false);
 }
 
 void Compte::seDeconnecter()
 {
-    if (const std::optional<QString> jeton = jetonGarde())
-        tacheDeconnexion(client_, *jeton);
+    // Lu avant que l'oubli ne l'efface : les appels au trousseau se font dans l'ordre de leurs demandes.
+    tacheDeconnexionGardee(QPointer<Compte>(this), client_, lireJeton());
     oublierLaSession();
+}
+
+QCoro::Task<> Compte::tacheDeconnexionGardee(QPointer<Compte> compte, ClientCompte client,
+                                             QFuture<plateforme::MotsDePasse::Lecture> lecture)
+{
+    const std::optional<plateforme::MotsDePasse::Lecture> lue = co_await attendreTrousseau(compte, std::move(lecture));
+    if (!lue)
+        co_return;
+    if (const std::optional<QString> jeton = jetonLu(*lue))
+        tacheDeconnexion(std::move(client), *jeton);
+    compte->suivreLiensEnAttente();
 }
 
 QCoro::Task<> Compte::tacheDeconnexion(ClientCompte client, QString jeton)
@@ -510,8 +598,8 @@ QCoro::Task<> Compte::tacheDeconnexion(ClientCompte client, QString jeton)
 
 void Compte::oublierLaSession()
 {
-    static_cast<void>(
-        services_.motsDePasse.supprimer(Trousseau::base(serviceTrousseau_, Trousseau::compteSession.toString())));
+    const QFuture<qint32> suppression = services_.motsDePasse.supprimerSansAttendre(
+        Trousseau::base(serviceTrousseau_, Trousseau::compteSession.toString()));
     // Un état illisible resté en place n'est pas le nôtre à jeter.
     if (!etatIntouchable_)
         QFile::remove(chemin(nomEtat));
@@ -535,11 +623,22 @@ void Compte::oublierLaSession()
     definirDerniereSynchro(std::nullopt);
     verificateur_.reset();
     definirEtape(Etape::deconnecte());
+    tacheOubli(QPointer<Compte>(this), suppression);
+}
+
+QCoro::Task<> Compte::tacheOubli(QPointer<Compte> compte, QFuture<qint32> suppression)
+{
+    // Un échec laisse un jeton que le serveur ne reconnaîtra plus : rien à en dire.
+    const std::optional<qint32> statut = co_await attendreTrousseau(compte, std::move(suppression));
+    if (!statut)
+        co_return;
+    compte->suivreLiensEnAttente();
 }
 
 void Compte::agir(std::function<QCoro::Task<>()> operation)
 {
-    definirOccupe(true);
+    actionEnCours_ = true;
+    majOccupe();
     definirMessage(std::nullopt);
     suivreAction(QPointer<Compte>(this), operation());
 }
@@ -558,7 +657,8 @@ QCoro::Task<> Compte::suivreAction(QPointer<Compte> compte, QCoro::Task<> operat
         co_return;
     if (echec)
         compte->definirMessage(echec);
-    compte->definirOccupe(false);
+    compte->actionEnCours_ = false;
+    compte->majOccupe();
 }
 
 QString Compte::texte(const ErreurCompte &erreur)
@@ -692,21 +792,31 @@ void Compte::actualiser()
 {
     if (!moteur_)
         return;
-    const std::optional<QString> jeton = jetonGarde();
-    if (!jeton)
-        return;
-    tacheActualiser(QPointer<Compte>(this), client_, *jeton, generation_);
+    actualiserAvec(lireJeton());
 }
 
-QCoro::Task<> Compte::tacheActualiser(QPointer<Compte> compte, ClientCompte client, QString jeton, qint64 generation)
+void Compte::actualiserAvec(QFuture<plateforme::MotsDePasse::Lecture> lecture)
+{
+    tacheActualiser(QPointer<Compte>(this), client_, std::move(lecture), generation_);
+}
+
+QCoro::Task<> Compte::tacheActualiser(QPointer<Compte> compte, ClientCompte client,
+                                      QFuture<plateforme::MotsDePasse::Lecture> lecture, qint64 generation)
 {
     const auto perimee = [&] { return !compte || compte->generation_ != generation; };
+    const std::optional<plateforme::MotsDePasse::Lecture> lue = co_await attendreTrousseau(compte, std::move(lecture));
+    if (!lue)
+        co_return;
+    compte->suivreLiensEnAttente();
+    const std::optional<QString> jeton = jetonLu(*lue);
+    if (!jeton || perimee())
+        co_return;
     bool sessionFinie = false;
     try {
-        co_await client.etat(jeton);
+        co_await client.etat(*jeton);
         if (perimee())
             co_return;
-        QList<AppareilSynchronise> appareils = co_await client.appareils(jeton);
+        QList<AppareilSynchronise> appareils = co_await client.appareils(*jeton);
         if (perimee())
             co_return;
         compte->definirAppareils(std::move(appareils));
@@ -725,17 +835,21 @@ QCoro::Task<> Compte::tacheActualiser(QPointer<Compte> compte, ClientCompte clie
 
 void Compte::retirer(const AppareilSynchronise &appareil)
 {
-    const std::optional<QString> jeton = jetonGarde();
-    if (!jeton)
-        return;
-    agir([this, jeton = *jeton, id = appareil.id] {
-        return operationRetrait(QPointer<Compte>(this), client_, jeton, id);
-    });
+    agir([this, id = appareil.id] { return operationRetrait(QPointer<Compte>(this), client_, lireJeton(), id); });
 }
 
-QCoro::Task<> Compte::operationRetrait(QPointer<Compte> compte, ClientCompte client, QString jeton, QString appareil)
+QCoro::Task<> Compte::operationRetrait(QPointer<Compte> compte, ClientCompte client,
+                                       QFuture<plateforme::MotsDePasse::Lecture> lecture, QString appareil)
 {
-    co_await client.retirerAppareil(jeton, appareil);
+    const std::optional<plateforme::MotsDePasse::Lecture> lue = co_await attendreTrousseau(compte, std::move(lecture));
+    if (!lue)
+        co_return;
+    compte->suivreLiensEnAttente();
+    // Sans jeton, rien à retirer : la session est déjà perdue.
+    const std::optional<QString> jeton = jetonLu(*lue);
+    if (!jeton)
+        co_return;
+    co_await client.retirerAppareil(*jeton, appareil);
     if (!compte)
         co_return;
     QList<AppareilSynchronise> restants = compte->appareils_;

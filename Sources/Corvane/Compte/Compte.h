@@ -33,7 +33,9 @@ class Raccourcis;
 // Le compte de l'utilisateur sur le serveur de Pimlet : connexion par un code reçu par mail ou par un
 // lien, session gardée au trousseau, synchronisation des raccourcis entre les machines du compte, liste
 // de ces machines et ligne d'état. Un seul pour le programme ; fil principal. Les résultats d'un travail
-// qui survit à un changement de session sont jetés grâce au compteur de générations.
+// qui survit à un changement de session sont jetés grâce au compteur de générations. Le trousseau n'est jamais
+// attendu sur le fil : les liens reçus pendant qu'il répond attendent sa réponse pour être suivis, dans l'ordre, et
+// s'il tarde, le compte est occupé et le dit.
 class Compte : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,8 @@ public:
     static constexpr QStringView nomDemande = u"demande-de-code.json";
     static constexpr plateforme::Duree delaiApresModification = std::chrono::seconds(2);
     static constexpr plateforme::Duree intervalleSynchro = std::chrono::seconds(60);
+    // Une attente du trousseau plus courte ne se dit pas : un trousseau qui répond vite ne fait rien clignoter.
+    static constexpr plateforme::Duree delaiAnnonceTrousseau = std::chrono::milliseconds(400);
     // Une demande de code plus vieille ne vaut plus pour un lien ouvert ailleurs (secondes).
     static constexpr double ageMaxDemande = 600.0;
 
@@ -123,6 +127,9 @@ public:
     const Etape &etape() const { return etape_; }
     const QList<AppareilSynchronise> &appareils() const { return appareils_; }
     bool occupe() const { return occupe_; }
+    // Une lecture, une écriture ou une suppression au trousseau attend sa réponse depuis `delaiAnnonceTrousseau` au
+    // moins : le compte est alors occupé.
+    bool attendTrousseau() const { return attenteAnnoncee_; }
     const std::optional<QString> &message() const { return message_; }
     const std::optional<MoteurSynchro::Issue> &derniereIssue() const { return derniereIssue_; }
     const std::optional<QDateTime> &derniereSynchro() const { return derniereSynchro_; }
@@ -134,8 +141,7 @@ public:
     // La ligne d'état de la synchro, dans la langue de l'interface ; rien hors connexion.
     std::optional<QString> ligneSynchro() const;
 
-    // Au démarrage : reprend la session laissée par un lancement précédent, sans attendre le trousseau. Tant qu'il
-    // n'a pas répondu, le compte est occupé, et les liens reçus attendent sa réponse pour être suivis, dans l'ordre.
+    // Au démarrage : reprend la session laissée par un lancement précédent, sans attendre le trousseau.
     void reprendre();
     void demanderCode();
     void seConnecterParCode();
@@ -165,6 +171,7 @@ Q_SIGNALS:
     void etapeChangee();
     void appareilsChanges();
     void occupeChange();
+    void attenteTrousseauChangee();
     void messageChange();
     void derniereIssueChangee();
     void derniereSynchroChangee();
@@ -173,14 +180,24 @@ Q_SIGNALS:
 private:
     void definirEtape(Etape etape);
     void definirAppareils(QList<AppareilSynchronise> appareils);
-    void definirOccupe(bool occupe);
+    // Occupé pendant une opération de l'utilisateur, la reprise ou une attente annoncée du trousseau.
+    void majOccupe();
+    void commencerAttente();
+    void finirAttente();
     void definirMessage(std::optional<QString> message);
     void definirDerniereIssue(std::optional<MoteurSynchro::Issue> issue);
     void definirDerniereSynchro(std::optional<QDateTime> date);
 
     QString chemin(QStringView nom) const;
-    // Le jeton de session ; rien quand le trousseau n'en a pas ou refuse de le lire.
-    std::optional<QString> jetonGarde() const;
+    // La lecture du jeton de session, lancée sans l'attendre.
+    QFuture<plateforme::MotsDePasse::Lecture> lireJeton() const;
+    // Le jeton lu ; rien quand le trousseau n'en a pas ou refuse de le lire.
+    static std::optional<QString> jetonLu(const plateforme::MotsDePasse::Lecture &lecture);
+    // L'issue d'un appel au trousseau, attendue sans retenir le fil ; rien quand le compte est parti entre-temps.
+    template <typename T>
+    static QCoro::Task<std::optional<T>> attendreTrousseau(QPointer<Compte> compte, QFuture<T> futur);
+    // Les liens reçus pendant l'attente du trousseau, suivis maintenant qu'il a répondu, comme s'ils arrivaient.
+    void suivreLiensEnAttente();
     static QCoro::Task<> tacheReprise(QPointer<Compte> compte, QFuture<plateforme::MotsDePasse::Lecture> lecture);
     // La suite de la reprise, le jeton lu.
     void reprendreAvec(const std::optional<QString> &jeton);
@@ -188,12 +205,15 @@ private:
     void oublierDemande();
     std::optional<Demande> lireDemande() const;
 
-    void connecte(const QString &email, const SessionOuverte &session);
+    // La session ouverte, gardée au trousseau puis suivie.
+    static QCoro::Task<> connecte(QPointer<Compte> compte, ClientCompte client, QString email, SessionOuverte session);
+    void connecteAvec(const QString &email, const SessionOuverte &session, qint32 statutTrousseau);
     // Un état illisible trouvé à la connexion : mis de côté, ou laissé intouché quand il ne peut pas l'être.
     void mettreEtatDeCote(const char *raison);
     // Écrit l'état ; faux, et dit au journal, quand il n'est pas gardé.
     bool enregistrerEtat(const EtatSynchro &etat);
     void oublierLaSession();
+    static QCoro::Task<> tacheOubli(QPointer<Compte> compte, QFuture<qint32> suppression);
     void ouvrir(const QString &jeton, const EtatSynchro &etat);
     void reprendreMinuterie();
     void noter(const MoteurSynchro::Issue &issue);
@@ -207,13 +227,17 @@ private:
                                        QString verificateur);
     static QCoro::Task<> operationConnexion(QPointer<Compte> compte, ClientCompte client, QString email,
                                             QString appareil, QString code, std::optional<QString> verificateur);
-    static QCoro::Task<> operationRetrait(QPointer<Compte> compte, ClientCompte client, QString jeton,
-                                          QString appareil);
+    static QCoro::Task<> operationRetrait(QPointer<Compte> compte, ClientCompte client,
+                                          QFuture<plateforme::MotsDePasse::Lecture> lecture, QString appareil);
     static QCoro::Task<> tacheSynchro(QPointer<Compte> compte, std::shared_ptr<MoteurSynchro> moteur, bool apresUnGeste,
                                       qint64 generation);
-    static QCoro::Task<> tacheActualiser(QPointer<Compte> compte, ClientCompte client, QString jeton,
-                                         qint64 generation);
+    // L'actualisation avec ce jeton lu, ou déjà connu.
+    void actualiserAvec(QFuture<plateforme::MotsDePasse::Lecture> lecture);
+    static QCoro::Task<> tacheActualiser(QPointer<Compte> compte, ClientCompte client,
+                                         QFuture<plateforme::MotsDePasse::Lecture> lecture, qint64 generation);
     static QCoro::Task<> tacheDeconnexion(ClientCompte client, QString jeton);
+    static QCoro::Task<> tacheDeconnexionGardee(QPointer<Compte> compte, ClientCompte client,
+                                                QFuture<plateforme::MotsDePasse::Lecture> lecture);
 
     QString adresseSaisie_;
     QString codeSaisi_;
@@ -238,8 +262,12 @@ private:
     qint64 generation_ = 0;
     // La session reprise au démarrage doit sa première passe à la première actualisation réussie.
     bool passeDueApresReprise_ = false;
-    // La reprise attend le trousseau ; les liens reçus entre-temps, dans l'ordre.
+    bool actionEnCours_ = false;
     bool repriseEnCours_ = false;
+    // Les appels au trousseau qui attendent sa réponse ; les liens reçus entre-temps, dans l'ordre.
+    int attentesTrousseau_ = 0;
+    bool attenteAnnoncee_ = false;
+    std::optional<plateforme::Planificateur::IdMinuterie> annonceAttente_;
     QList<QUrl> liensEnAttente_;
     // L'état illisible trouvé à la connexion n'a pas pu être mis de côté : il n'est jamais réécrit.
     bool etatIntouchable_ = false;

@@ -331,7 +331,18 @@ QString EssaiSynchro::liste(const QStringList &textes)
     return u'[' + elements.join(u", "_s) + u']';
 }
 
-QString EssaiSynchro::etat(const Compte &compte, const Raccourcis &raccourcis, plateforme::MotsDePasse &motsDePasse)
+QCoro::Task<bool> EssaiSynchro::jetonAuTrousseau(plateforme::MotsDePasse &motsDePasse, QString service)
+{
+    try {
+        const std::optional<QString> jeton =
+            co_await Trousseau::lireSansAttendre(motsDePasse, std::move(service), Trousseau::compteSession.toString());
+        co_return jeton.has_value();
+    } catch (const Trousseau::Erreur &) {
+        co_return false;
+    }
+}
+
+QString EssaiSynchro::etat(const Compte &compte, const Raccourcis &raccourcis, bool jeton)
 {
     QString texte = u"compte "_s;
     switch (compte.etape().cas) {
@@ -346,11 +357,6 @@ QString EssaiSynchro::etat(const Compte &compte, const Raccourcis &raccourcis, p
         break;
     }
     // Seule la présence du jeton se dit, jamais sa valeur.
-    bool jeton = false;
-    try {
-        jeton = Trousseau(motsDePasse).lire(compte.serviceTrousseau(), Trousseau::compteSession.toString()).has_value();
-    } catch (const Trousseau::Erreur &) {
-    }
     texte += u" ; jeton au trousseau "_s + (jeton ? u"oui"_s : u"non"_s);
     texte += u" ; synchronise "_s + (raccourcis.synchronise() ? u"oui"_s : u"non"_s);
     QStringList macs;
@@ -486,7 +492,10 @@ QCoro::Task<> EssaiSynchro::executer(ProgrammeEssai &programme) const
         dejaJouees = std::max(dejaJouees, lues.lignes.size());
         if (!compte || !raccourcis)
             co_return;
-        const QString texte = etat(*compte, *raccourcis, motsDePasse);
+        const bool jeton = co_await jetonAuTrousseau(motsDePasse, compte->serviceTrousseau());
+        if (!compte || !raccourcis)
+            co_return;
+        const QString texte = etat(*compte, *raccourcis, jeton);
         if (texte != dernierEtat) {
             ecrire(horloge, texte);
             dernierEtat = texte;

@@ -68,9 +68,11 @@ struct EssaiSynchro
     static void executer(const QString &ligne, PortApplication &application, const plateforme::Horloge &horloge);
     // La forme répétée d'une ligne : l'adresse, le code et le lien de connexion n'y paraissent jamais.
     static QString masquee(const QString &ligne);
-    // La ligne d'état : le compte, le jeton au trousseau, les Macs, la synchro, le message, les raccourcis
+    // La ligne d'état : le compte, le jeton au trousseau (`jeton`), les Macs, la synchro, le message, les raccourcis
     // « essai-… ».
-    static QString etat(const Compte &compte, const Raccourcis &raccourcis, plateforme::MotsDePasse &motsDePasse);
+    static QString etat(const Compte &compte, const Raccourcis &raccourcis, bool jeton);
+    // Un jeton de session est au trousseau, sous ce service : lu sans retenir le fil, jamais montré.
+    static QCoro::Task<bool> jetonAuTrousseau(plateforme::MotsDePasse &motsDePasse, QString service);
     // La dernière issue d'une synchro : « aucune », le bilan d'une passe faite, ou le nom du cas (celui de
     // l'erreur pour un refus).
     static QString description(const std::optional<MoteurSynchro::Issue> &issue);

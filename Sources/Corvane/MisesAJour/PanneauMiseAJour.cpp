@@ -15,7 +15,8 @@ namespace {
 
 Qt::WindowFlags drapeaux(bool cliquable)
 {
-    Qt::WindowFlags drapeaux = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags drapeaux =
+        plateforme::GestionnaireFenetres::genrePassager() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     // Non cliquable : les clics passent aux fenêtres du dessous et le clavier ne vient jamais.
     if (!cliquable)
         drapeaux |= Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
@@ -38,6 +39,8 @@ PanneauMiseAJour::PanneauMiseAJour(QWidget *contenu, bool cliquable, SourceChang
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Outil ou non, elle ne compte pas pour la dernière fenêtre fermée.
+    setAttribute(Qt::WA_QuitOnClose, false);
     if (!cliquable)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     fond_->setParent(this);
@@ -84,10 +87,10 @@ void PanneauMiseAJour::showEvent(QShowEvent *evenement)
 
 void PanneauMiseAJour::appliquerForme()
 {
-    if (coinsDecoupes_)
-        setMask(plateforme::GestionnaireFenetres::formeArrondie(rect(), int(ControleurBarre::rayonFond)));
-    else
-        clearMask();
+    forme_ = coinsDecoupes_ ? plateforme::GestionnaireFenetres::formeArrondie(rect(), int(ControleurBarre::rayonFond))
+                            : QRegion();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        setMask(forme_);
 }
 
 std::optional<QRectF> PanneauMiseAJour::cadrePour(const std::optional<QRectF> &visible, QSizeF taille)
@@ -115,7 +118,8 @@ bool PanneauMiseAJour::apparaitre(const std::optional<QRectF> &dans)
     setGeometry(cadre->toRect());
     setWindowOpacity(0);
     show();
-    raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        raise();
     fondre(1);
     return true;
 }
@@ -170,7 +174,8 @@ void PanneauMiseAJour::fermer()
 
 void PanneauMiseAJour::auPremierPlan()
 {
-    raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        raise();
 }
 
 } // namespace corvane

@@ -80,6 +80,7 @@ private:
     plateforme::GestionnaireFenetres &fenetres_;
     int redimensionnements_ = 0;
     bool coinsDecoupes_ = false;
+    QRegion forme_;
 };
 
 // Un panneau lâché part au tour suivant : c'est souvent un de ses propres boutons qui le fait lâcher.

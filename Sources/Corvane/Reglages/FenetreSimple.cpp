@@ -1,5 +1,7 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 
+#include "Plateforme/GestionnaireFenetres.h"
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -55,7 +57,8 @@ void FenetreSimple::montrer(bool activer)
         }
     }
     show();
-    raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        raise();
     if (activer)
         activateWindow();
 }

@@ -47,7 +47,8 @@ HoteFeuilles::Jeton HoteFenetre::commencer(QWidget *contenu, std::function<void(
         finie(jeton);
     });
     feuille->open();
-    feuille->raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        feuille->raise();
     feuille->activateWindow();
     return jeton;
 }

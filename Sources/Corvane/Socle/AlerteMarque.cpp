@@ -339,10 +339,13 @@ private:
 } // namespace
 
 FenetreAlerte::FenetreAlerte(CarteAlerte *carte, plateforme::GestionnaireFenetres &fenetres, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent,
+              plateforme::GestionnaireFenetres::genrePassager() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , carte_(carte)
     , fenetres_(fenetres)
 {
+    // Outil ou non, elle ne compte pas pour la dernière fenêtre fermée.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(carte->titre());
     auto *disposition = new QVBoxLayout(this);
@@ -357,10 +360,9 @@ void FenetreAlerte::showEvent(QShowEvent *evenement)
 {
     fenetres_.horsDesListes(winId());
     // Sans gestionnaire de composition, les coins transparents paraîtraient noirs : la forme les découpe.
-    if (fenetres_.compositionActive())
-        clearMask();
-    else
-        setMask(plateforme::GestionnaireFenetres::formeArrondie(rect(), rayon));
+    forme_ = fenetres_.compositionActive() ? QRegion() : plateforme::GestionnaireFenetres::formeArrondie(rect(), rayon);
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        setMask(forme_);
     QWidget::showEvent(evenement);
 }
 
@@ -426,7 +428,8 @@ bool FenetreAlerte::confirmer(const Confirmation &confirmation, plateforme::Plan
     // Le clavier revient ensuite à la fenêtre qui l'avait.
     const QPointer<QWidget> precedente = QApplication::activeWindow();
     panneau.show();
-    panneau.raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        panneau.raise();
     panneau.activateWindow();
     panneau.carte()->setFocus();
     boucle.exec();

@@ -212,6 +212,8 @@ public:
 
     // Au centre de l'écran sous la souris (à défaut l'écran principal), dans sa partie visible.
     void centrerSurLEcranDeLaSouris();
+    // La forme de la fenêtre, découpée sans composition, vide sinon ; posée sur un écran seulement.
+    const QRegion &forme() const { return forme_; }
     // La règle seule : l'origine du panneau, rien quand il n'y a pas d'écran où le mettre.
     static std::optional<QPoint> origineCentree(QPoint souris, const QList<EcranAlerte> &ecrans,
                                                 const std::optional<EcranAlerte> &principal, QSize taille);
@@ -224,6 +226,7 @@ protected:
 private:
     CarteAlerte *carte_;
     plateforme::GestionnaireFenetres &fenetres_;
+    QRegion forme_;
     static inline bool ouverte_ = false;
 };
 

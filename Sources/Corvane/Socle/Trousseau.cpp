@@ -3,6 +3,8 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Version.h"
 
+#include <QCoroFuture>
+
 #include <QStringDecoder>
 
 #include <string>
@@ -88,6 +90,27 @@ MotsDePasse::Requete Trousseau::base(const QString &service, const QString &comp
 std::optional<QString> Trousseau::lire(const QString &service, const QString &compte) const
 {
     return texte(motsDePasse_.lire(base(service, compte)));
+}
+
+namespace {
+
+// L'issue d'un appel sans attente, attendue sans retenir le fil ; un futur sans issue : personne n'a répondu.
+template <typename T>
+QCoro::Task<T> issue(QFuture<T> futur, T sansReponse)
+{
+    if (!futur.isFinished())
+        co_await QFuture<void>(futur);
+    co_return futur.resultCount() > 0 ? futur.result() : sansReponse;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> Trousseau::lireSansAttendre(MotsDePasse &motsDePasse, QString service,
+                                                                QString compte)
+{
+    const MotsDePasse::Lecture lecture = co_await issue(motsDePasse.lireSansAttendre(base(service, compte)),
+                                                        MotsDePasse::Lecture{MotsDePasse::indisponible, std::nullopt});
+    co_return texte(lecture);
 }
 
 std::optional<QString> Trousseau::texte(const MotsDePasse::Lecture &lecture)

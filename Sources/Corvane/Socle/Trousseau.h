@@ -2,6 +2,8 @@
 
 #include "Plateforme/MotsDePasse.h"
 
+#include <QCoroTask>
+
 #include <QString>
 #include <QStringView>
 
@@ -10,8 +12,9 @@
 
 namespace corvane {
 
-// Les secrets du programme, gardés au trousseau comme mots de passe génériques. Appels
-// synchrones et sans état : tout fil peut appeler. Rien n'est journalisé ici, et surtout pas un secret.
+// Les secrets du programme, gardés au trousseau comme mots de passe génériques. Appels sans état, de tout fil : les
+// synchrones attendent le trousseau, pour qui n'a rien d'autre à faire (les étapes de vérification de la clé) ;
+// l'interface ne prend que ceux qui n'attendent pas. Rien n'est journalisé ici, et surtout pas un secret.
 class Trousseau
 {
 public:
@@ -53,6 +56,9 @@ public:
     std::optional<QString> lire(const QString &service, const QString &compte) const;
     // La même lecture, d'une lecture faite (sans attendre, par exemple).
     static std::optional<QString> texte(const plateforme::MotsDePasse::Lecture &lecture);
+    // La même lecture sans retenir le fil qui attend : le trousseau doit survivre à la tâche.
+    static QCoro::Task<std::optional<QString>> lireSansAttendre(plateforme::MotsDePasse &motsDePasse, QString service,
+                                                                QString compte);
     // Remplace le secret ; crée l'élément avec `libelle` quand il n'existe pas (le libellé ne
     // change plus ensuite). Lève Erreur sur un échec.
     void ecrire(const QString &secret, const QString &service, const QString &compte, const QString &libelle);

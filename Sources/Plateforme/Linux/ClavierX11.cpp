@@ -4,15 +4,12 @@
 #include "Plateforme/Linux/GesteCollageX11.h"
 #include "Plateforme/Linux/PrimaireDuCollageX11.h"
 #include "Plateforme/Linux/SelectionX11.h"
+#include "Plateforme/Linux/XkbXcb.h"
 
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
-// Un champ de xkb.h s'appelle « explicit », mot réservé en C++.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>

@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMap>
 #include <QPromise>
@@ -21,9 +22,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -207,7 +210,8 @@ public:
 namespace {
 
 // Une conversation avec le fournisseur, sur le fil du trousseau : une session de transfert ouverte au
-// besoin, fermée à la fin.
+// besoin, fermée à la fin. Ses réponses, mises bout à bout, tiennent dans la borne d'un appel ; le temps passé à
+// attendre l'utilisateur devant une invite n'y compte pas.
 class Conversation
 {
 public:
@@ -218,8 +222,10 @@ public:
 
     ~Conversation()
     {
+        // Fermée sans attendre l'accusé : un fournisseur lent ne retient pas l'issue.
         if (!session_.path().isEmpty())
-            appeler(session_.path(), u"org.freedesktop.Secret.Session"_s, u"Close"_s, {});
+            bus_.send(QDBusMessage::createMethodCall(serviceSecrets, session_.path(),
+                                                     u"org.freedesktop.Secret.Session"_s, u"Close"_s));
     }
 
     Conversation(const Conversation &) = delete;
@@ -243,8 +249,15 @@ public:
     {
         auto message = QDBusMessage::createMethodCall(serviceSecrets, objet, interface, methode);
         message.setArguments(arguments);
-        // Un fournisseur muet coûte la borne d'un appel, pas les 25 s du bus.
-        QDBusMessage reponse = bus_.call(message, QDBus::Block, int(delais_.appel.count()));
+        // Un fournisseur lent coûte la borne de l'opération en tout, pas les 25 s du bus à chaque réponse.
+        // La borne court depuis le premier appel : il part toujours, quoi qu'ait duré la connexion.
+        if (!echeance_)
+            echeance_ = QDeadlineTimer(delais_.appel);
+        const qint64 reste = echeance_->remainingTime();
+        QDBusMessage reponse =
+            reste > 0 ? bus_.call(message, QDBus::Block, int(std::min<qint64>(reste, delais_.appel.count())))
+                      : QDBusMessage::createError(u"org.freedesktop.DBus.Error.Timeout"_s,
+                                                  u"borne de l'opération atteinte avant « "_s + methode + u" »"_s);
         if (reponse.type() == QDBusMessage::ErrorMessage)
             derniereErreur = erreurPourJournal(reponse.errorName(), reponse.errorMessage(), secrets_);
         return reponse;
@@ -331,8 +344,11 @@ public:
         qint32 statut = verifier(reponse, u"");
         if (statut == MotsDePasse::reussi) {
             if (!attente.finie) {
+                // L'utilisateur tape son mot de passe : ce temps-là ne compte pas contre le fournisseur.
+                const qint64 reste = std::max<qint64>(echeance_->remainingTime(), 0);
                 borne.start(delais_.invite);
                 attente.boucle.exec();
+                echeance_->setRemainingTime(reste);
             }
             if (attente.finie) {
                 if (attente.abandonnee)
@@ -526,6 +542,7 @@ public:
 private:
     QDBusConnection bus_;
     const DelaisTrousseau delais_;
+    std::optional<QDeadlineTimer> echeance_;
     QDBusObjectPath session_;
     QStringList secrets_;
 };
@@ -603,6 +620,24 @@ struct Demande
 // Une conversation sur le bus de cet objet, sur le fil du trousseau, sans l'attendre ; sans bus, personne ne peut
 // répondre. Son issue est notée, avec la dernière erreur du bus quand elle échoue. Le travail doit vivre jusqu'à la
 // fin du futur, qui porte toujours une issue.
+// Les conversations, l'une après l'autre dans l'ordre des demandes, sur le fil du trousseau : celle qui attend une
+// invite y fait tourner une boucle, où la suivante ne doit pas commencer avant elle.
+void enFile(std::function<void()> conversation)
+{
+    static std::deque<std::function<void()>> file;
+    static bool enCours = false;
+    file.push_back(std::move(conversation));
+    if (enCours)
+        return;
+    enCours = true;
+    while (!file.empty()) {
+        const std::function<void()> suivante = std::move(file.front());
+        file.pop_front();
+        suivante();
+    }
+    enCours = false;
+}
+
 template <typename T>
 QFuture<T> converserSansAttendre(const Demande &demande, std::function<T(Conversation &)> travail)
 {
@@ -611,24 +646,26 @@ QFuture<T> converserSansAttendre(const Demande &demande, std::function<T(Convers
     QFuture<T> futur = promesse->future();
     QMetaObject::invokeMethod(
         contexteTrousseau(),
-        [demande, travail = std::move(travail), promesse] {
-            QDBusConnection bus = demande.adresse.isEmpty()
-                                      ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, demande.nom)
-                                      : QDBusConnection::connectToBus(demande.adresse, demande.nom);
-            T issue;
-            if (!bus.isConnected()) {
-                const QString raison =
-                    u"bus de session injoignable : "_s + corvane::Texte::texteServeur(bus.lastError().message(), 160);
-                // Le prochain appel essaiera de nouveau.
-                QDBusConnection::disconnectFromBus(demande.nom);
-                issue = seulStatut<T>(noter(MotsDePasse::indisponible, demande.operation, demande.requete, raison));
-            } else {
-                Conversation conversation(bus, demande.delais);
-                issue = travail(conversation);
-                noter(statutDe(issue), demande.operation, demande.requete, conversation.derniereErreur);
-            }
-            promesse->addResult(std::move(issue));
-            promesse->finish();
+        [demande, travail = std::move(travail), promesse]() mutable {
+            enFile([demande, travail = std::move(travail), promesse] {
+                QDBusConnection bus = demande.adresse.isEmpty()
+                                          ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, demande.nom)
+                                          : QDBusConnection::connectToBus(demande.adresse, demande.nom);
+                T issue;
+                if (!bus.isConnected()) {
+                    const QString raison = u"bus de session injoignable : "_s +
+                                           corvane::Texte::texteServeur(bus.lastError().message(), 160);
+                    // Le prochain appel essaiera de nouveau.
+                    QDBusConnection::disconnectFromBus(demande.nom);
+                    issue = seulStatut<T>(noter(MotsDePasse::indisponible, demande.operation, demande.requete, raison));
+                } else {
+                    Conversation conversation(bus, demande.delais);
+                    issue = travail(conversation);
+                    noter(statutDe(issue), demande.operation, demande.requete, conversation.derniereErreur);
+                }
+                promesse->addResult(std::move(issue));
+                promesse->finish();
+            });
         },
         Qt::QueuedConnection);
     return futur;
@@ -675,15 +712,35 @@ QFuture<MotsDePasse::Lecture> MotsDePasseSecretService::lireSansAttendre(const R
         [requete](Conversation &conversation) { return lireElement(conversation, requete); });
 }
 
+namespace {
+
+qint32 remplacerElement(Conversation &conversation, const MotsDePasse::Requete &requete, const QByteArray &donnees)
+{
+    const auto trouves = conversation.chercher(requete);
+    if (trouves.echoue())
+        return trouves.statut;
+    return conversation.remplacerSecret(trouves.valeur.front(), donnees);
+}
+
+qint32 supprimerElements(Conversation &conversation, const MotsDePasse::Requete &requete)
+{
+    const auto trouves = conversation.chercher(requete);
+    if (trouves.echoue())
+        return trouves.statut;
+    for (const QDBusObjectPath &element : trouves.valeur) {
+        if (const qint32 statut = conversation.effacer(element); statut != MotsDePasse::reussi)
+            return statut;
+    }
+    return MotsDePasse::reussi;
+}
+
+} // namespace
+
 qint32 MotsDePasseSecretService::mettreAJour(const Requete &requete, const QByteArray &donnees)
 {
-    return converser<qint32>({adresseBus_, nomConnexion_, delais_, "mise à jour", requete},
-                             [&](Conversation &conversation) {
-                                 const auto trouves = conversation.chercher(requete);
-                                 if (trouves.echoue())
-                                     return trouves.statut;
-                                 return conversation.remplacerSecret(trouves.valeur.front(), donnees);
-                             });
+    return converser<qint32>(
+        {adresseBus_, nomConnexion_, delais_, "mise à jour", requete},
+        [&](Conversation &conversation) { return remplacerElement(conversation, requete, donnees); });
 }
 
 qint32 MotsDePasseSecretService::ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle)
@@ -695,16 +752,29 @@ qint32 MotsDePasseSecretService::ajouter(const Requete &requete, const QByteArra
 qint32 MotsDePasseSecretService::supprimer(const Requete &requete)
 {
     return converser<qint32>({adresseBus_, nomConnexion_, delais_, "suppression", requete},
-                             [&](Conversation &conversation) {
-                                 const auto trouves = conversation.chercher(requete);
-                                 if (trouves.echoue())
-                                     return trouves.statut;
-                                 for (const QDBusObjectPath &element : trouves.valeur) {
-                                     if (const qint32 statut = conversation.effacer(element); statut != reussi)
-                                         return statut;
-                                 }
-                                 return reussi;
-                             });
+                             [&](Conversation &conversation) { return supprimerElements(conversation, requete); });
+}
+
+QFuture<qint32> MotsDePasseSecretService::ecrireSansAttendre(const Requete &requete, const QByteArray &donnees,
+                                                             const QString &libelle)
+{
+    // Une seule conversation, une seule borne : l'élément est cherché une fois, remplacé ou créé.
+    return converserSansAttendre<qint32>({adresseBus_, nomConnexion_, delais_, "écriture", requete},
+                                         [requete, donnees, libelle](Conversation &conversation) {
+                                             const auto trouves = conversation.chercher(requete);
+                                             if (trouves.statut == introuvable)
+                                                 return conversation.creer(requete, donnees, libelle);
+                                             if (trouves.echoue())
+                                                 return trouves.statut;
+                                             return conversation.remplacerSecret(trouves.valeur.front(), donnees);
+                                         });
+}
+
+QFuture<qint32> MotsDePasseSecretService::supprimerSansAttendre(const Requete &requete)
+{
+    return converserSansAttendre<qint32>(
+        {adresseBus_, nomConnexion_, delais_, "suppression", requete},
+        [requete](Conversation &conversation) { return supprimerElements(conversation, requete); });
 }
 
 } // namespace plateforme

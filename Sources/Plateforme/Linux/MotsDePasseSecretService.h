@@ -11,7 +11,8 @@ namespace plateforme {
 // Les bornes d'une conversation avec le trousseau.
 struct DelaisTrousseau
 {
-    // Une réponse du fournisseur : au-delà, il est tenu pour absent.
+    // Toutes les réponses du fournisseur à une opération (lecture, écriture, suppression), mises bout à bout : au-delà,
+    // il est tenu pour absent.
     std::chrono::milliseconds appel = std::chrono::seconds(5);
     // Une invite (déverrouillage, confirmation) : le temps de taper un mot de passe ; au-delà, elle est retirée et
     // vaut un déverrouillage refusé.
@@ -26,9 +27,10 @@ struct DelaisTrousseau
 // qu'écrivaient les versions précédentes, qui passaient par QtKeychain, si bien que leurs éléments se
 // retrouvent. Son libellé est celui que donne l'appelant à la création.
 //
-// Chaque conversation tourne sur le fil du trousseau, commun au processus. Un appel synchrone attend sa fin sans
-// faire tourner sa propre boucle, si bien que rien d'autre ne s'exécute chez lui pendant l'attente ; la lecture sans
-// attente rend la main aussitôt. Chaque réponse du fournisseur et chaque invite ont leur borne (`DelaisTrousseau`).
+// Chaque conversation tourne sur le fil du trousseau, commun au processus, l'une après l'autre dans l'ordre des
+// demandes. Un appel synchrone attend sa fin sans faire tourner sa propre boucle, si bien que rien d'autre ne s'exécute
+// chez lui pendant l'attente ; les appels sans attente rendent la main aussitôt. Les réponses du fournisseur à une
+// opération ont une borne pour elles toutes, chaque invite la sienne (`DelaisTrousseau`).
 // Un secret lu de plus de `tailleMaxSecret` octets est une réponse inattendue : il n'est jamais copié en entier.
 class MotsDePasseSecretService final : public MotsDePasse
 {
@@ -44,6 +46,9 @@ public:
 
     [[nodiscard]] Lecture lire(const Requete &requete) override;
     [[nodiscard]] QFuture<Lecture> lireSansAttendre(const Requete &requete) override;
+    [[nodiscard]] QFuture<qint32> ecrireSansAttendre(const Requete &requete, const QByteArray &donnees,
+                                                     const QString &libelle) override;
+    [[nodiscard]] QFuture<qint32> supprimerSansAttendre(const Requete &requete) override;
     [[nodiscard]] qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
     [[nodiscard]] qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
     [[nodiscard]] qint32 supprimer(const Requete &requete) override;

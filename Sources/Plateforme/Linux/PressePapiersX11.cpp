@@ -1,10 +1,13 @@
 #include "Plateforme/Linux/PressePapiersX11.h"
 
+#include "Plateforme/Linux/LecteurSelectionX11.h"
 #include "Plateforme/Linux/SelectionX11.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringDecoder>
+#include <QUrl>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +42,57 @@ QString versFormat(const QString &type)
 QString depuisFormat(const QString &format)
 {
     return format == formatTexte ? PressePapiersSysteme::typeTexte.toString() : format;
+}
+
+// Le format que Qt donne à une cible d'une autre application ; vide pour ce qui ne se lit pas en octets.
+QString formatDeCible(const QByteArray &cible)
+{
+    if (cible == "UTF8_STRING" || cible == "STRING" || cible == "TEXT")
+        return formatTexte.toString();
+    if (cible == "PIXMAP" || cible == "BITMAP")
+        return {};
+    if (cible == "text/x-moz-url")
+        return u"text/uri-list"_s;
+    return QString::fromLatin1(cible);
+}
+
+// Les cibles qui portent ce format, la préférée d'abord.
+QList<QByteArray> ciblesDuFormat(const QString &format)
+{
+    if (format == formatTexte)
+        return {"UTF8_STRING", "STRING", "TEXT", "text/plain"};
+    if (format == u"text/uri-list")
+        return {"text/uri-list", "text/x-moz-url"};
+    return {format.toLatin1()};
+}
+
+// Des octets d'une cible rendus tels que Qt les lit : du texte en UTF-8.
+QByteArray versOctetsDuFormat(const QString &format, const QByteArray &cible, const QByteArray &octets)
+{
+    if (format == formatTexte) {
+        const QByteArray texte = octets.endsWith('\0') ? octets.chopped(1) : octets;
+        return cible == "STRING" || cible == "TEXT" ? QString::fromLatin1(texte).toUtf8() : texte;
+    }
+    const bool bom = octets.size() >= 2 && ((uchar(octets[0]) == 0xff && uchar(octets[1]) == 0xfe) ||
+                                            (uchar(octets[0]) == 0xfe && uchar(octets[1]) == 0xff));
+    if (format == u"text/html" && bom) {
+        // Certains navigateurs l'envoient en UTF-16, marque d'ordre en tête.
+        const QString html = QStringDecoder(QStringDecoder::Utf16).decode(octets);
+        return html.toUtf8();
+    }
+    if (cible == "text/x-moz-url") {
+        // De l'UTF-16, une ligne d'adresse puis une ligne de titre.
+        const QString texte = QStringDecoder(QStringDecoder::Utf16).decode(octets);
+        QByteArray liste;
+        const QStringList lignes = texte.split(u'\n');
+        for (qsizetype i = 0; i < lignes.size(); i += 2) {
+            const QUrl adresse(lignes.at(i).trimmed());
+            if (adresse.isValid())
+                liste += adresse.toEncoded() + "\r\n";
+        }
+        return liste;
+    }
+    return octets;
 }
 
 // Ce que nous posons : des octets fixes, tels quels, et des types promis demandés au fournisseur à
@@ -99,7 +153,9 @@ PressePapiersX11::PressePapiersX11(QClipboard::Mode mode, QObject *parent)
 {
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         connexion_ = x11->connection();
-    atomPresse_ = SelectionX11::atome(connexion_, mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
+    const char *nom = mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD";
+    atomPresse_ = SelectionX11::atome(connexion_, nom);
+    lecteur_ = std::make_unique<LecteurSelectionX11>(atomPresse_, nom);
     connect(presse_, &QClipboard::changed, this, [this](QClipboard::Mode change) {
         if (change == mode_)
             surChangement();
@@ -130,13 +186,34 @@ qint64 PressePapiersX11::compteChangements() const
     return compte_;
 }
 
+PressePapiersX11::~PressePapiersX11() = default;
+
+const QMimeData *PressePapiersX11::donneesANous() const
+{
+    const bool anous = mode_ == QClipboard::Selection ? presse_->ownsSelection() : presse_->ownsClipboard();
+    return anous ? presse_->mimeData(mode_) : nullptr;
+}
+
+QStringList PressePapiersX11::formats() const
+{
+    if (const QMimeData *donnees = donneesANous())
+        return donnees->formats();
+    // Qt lirait celle d'une autre application jusqu'à cinq secondes, le fil arrêté.
+    const quint32 autre = proprietaire();
+    const std::optional<QList<QByteArray>> cibles = autre ? lecteur_->cibles(autre) : std::nullopt;
+    QStringList formats;
+    for (const QByteArray &cible : cibles.value_or(QList<QByteArray>())) {
+        const QString format = formatDeCible(cible);
+        if (!format.isEmpty() && !formats.contains(format))
+            formats.append(format);
+    }
+    return formats;
+}
+
 QList<QStringList> PressePapiersX11::typesDesElements() const
 {
-    const QMimeData *donnees = presse_->mimeData(mode_);
-    if (!donnees)
-        return {};
     QStringList types;
-    for (const QString &format : donnees->formats()) {
+    for (const QString &format : formats()) {
         if (!estFormatDeService(format) && !types.contains(depuisFormat(format)))
             types.append(depuisFormat(format));
     }
@@ -147,11 +224,26 @@ QList<QStringList> PressePapiersX11::typesDesElements() const
 
 std::optional<QByteArray> PressePapiersX11::donnees(qsizetype element, const QString &type) const
 {
-    const QMimeData *donnees = presse_->mimeData(mode_);
     const QString format = versFormat(type);
-    if (element != 0 || !donnees || estFormatDeService(format) || !donnees->hasFormat(format))
+    if (element != 0 || estFormatDeService(format))
         return std::nullopt;
-    return donnees->data(format);
+    if (const QMimeData *donnees = donneesANous()) {
+        if (!donnees->hasFormat(format))
+            return std::nullopt;
+        return donnees->data(format);
+    }
+    const quint32 autre = proprietaire();
+    const std::optional<QList<QByteArray>> cibles = autre ? lecteur_->cibles(autre) : std::nullopt;
+    if (!cibles)
+        return std::nullopt;
+    for (const QByteArray &cible : ciblesDuFormat(format)) {
+        if (!cibles->contains(cible))
+            continue;
+        if (const std::optional<LecteurSelectionX11::Donnees> lues = lecteur_->lire(cible))
+            return versOctetsDuFormat(format, cible, lues->octets);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void PressePapiersX11::poser(const QList<ElementAPoser> &elements)

@@ -5,11 +5,15 @@
 #include <QClipboard>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
+class QMimeData;
 struct xcb_connection_t;
 
 namespace plateforme {
+
+class LecteurSelectionX11;
 
 // Le presse-papiers du bureau X11 (la sélection CLIPBOARD), par QClipboard ; il faut une application Qt
 // graphique. X11 ne compte pas les changements : le compte suit nos écritures et les annonces de Qt, sans
@@ -18,13 +22,16 @@ namespace plateforme {
 // d'un type gardée. Le texte brut s'y appelle « text/plain » ; les types promis sont servis à chaque
 // demande d'un autre client. Une écriture porte l'heure du dernier événement que Qt a vu : elle ne prend
 // qu'une fois vue l'annonce de la dernière prise de la sélection, ce que la boucle d'événements assure
-// entre deux gestes de l'utilisateur. La sélection PRIMARY se tient de même.
+// entre deux gestes de l'utilisateur. Le contenu d'une autre application se lit par LecteurSelectionX11, jamais
+// plus de quelques dizaines de millisecondes par tour de boucle : ce qui ne vient pas à temps se lit vide. La
+// sélection PRIMARY se tient de même.
 class PressePapiersX11 final : public QObject, public PressePapiersSysteme
 {
     Q_OBJECT
 
 public:
     explicit PressePapiersX11(QClipboard::Mode mode = QClipboard::Clipboard, QObject *parent = nullptr);
+    ~PressePapiersX11() override;
 
     qint64 compteChangements() const override;
     QList<QStringList> typesDesElements() const override;
@@ -35,11 +42,16 @@ private:
     void surChangement();
     // La fenêtre propriétaire de la sélection selon le serveur, 0 quand il n'y en a pas.
     quint32 proprietaire() const;
+    // Ce que Qt tient pour nous quand la sélection est à nous, sinon rien.
+    const QMimeData *donneesANous() const;
+    // Les formats du contenu, à nous ou lus d'une autre application dans les limites du lecteur.
+    QStringList formats() const;
 
     QClipboard *presse_ = nullptr;
     QClipboard::Mode mode_;
     xcb_connection_t *connexion_ = nullptr;
     quint32 atomPresse_ = 0;
+    std::unique_ptr<LecteurSelectionX11> lecteur_;
     mutable qint64 compte_ = 0;
     bool ecriture_ = false;
     // La propriétaire juste après notre dernière écriture, tant qu'on la croit en place.

@@ -12,8 +12,9 @@ namespace plateforme {
 // La sélection PRIMARY le temps d'un collage dans la famille d'xterm, qui colle celle-là : elle offre ce que
 // porte le presse-papiers, lu à chaque demande (une lecture compte comme celle du presse-papiers), et revient
 // telle qu'elle était dès que le presse-papiers change, rendu ou écrit par un autre : son contenu d'avant, ou
-// personne quand personne ne la tenait. Quand une autre application l'a prise entre-temps, elle lui reste. Il
-// faut une application Qt graphique sur X11. Fil principal.
+// personne quand personne ne la tenait ou que sa propriétaire ne l'a pas donnée à temps (PressePapiersX11 ne
+// l'attend que quelques dizaines de millisecondes). Quand une autre application l'a prise entre-temps, elle lui
+// reste. Il faut une application Qt graphique sur X11. Fil principal.
 class PrimaireDuCollageX11 final : public QObject
 {
     Q_OBJECT

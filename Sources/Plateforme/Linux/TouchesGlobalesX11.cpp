@@ -2,14 +2,11 @@
 
 #include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/ClavierX11.h"
+#include "Plateforme/Linux/XkbXcb.h"
 
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
-// Un champ de xkb.h s'appelle « explicit », mot réservé en C++.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 #include <cstdlib>
 

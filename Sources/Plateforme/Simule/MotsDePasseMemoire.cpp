@@ -15,21 +15,44 @@ MotsDePasse::Lecture MotsDePasseMemoire::lire(const Requete &requete)
     return {reussi, trouve->second.donnees};
 }
 
-QFuture<MotsDePasse::Lecture> MotsDePasseMemoire::lireSansAttendre(const Requete &requete)
+template <typename T>
+QFuture<T> MotsDePasseMemoire::retenirOuFaire(std::function<T()> appel)
 {
     {
         const QMutexLocker verrou(&verrou_);
         if (retenir_) {
-            auto promesse = std::make_shared<QPromise<Lecture>>();
+            auto promesse = std::make_shared<QPromise<T>>();
             promesse->start();
-            retenues_.emplace_back(requete, promesse);
+            retenus_.emplace_back([promesse, appel = std::move(appel)] {
+                promesse->addResult(appel());
+                promesse->finish();
+            });
             return promesse->future();
         }
     }
-    return MotsDePasse::lireSansAttendre(requete);
+    return QtFuture::makeReadyFuture(appel());
 }
 
-void MotsDePasseMemoire::retenirLectures()
+QFuture<MotsDePasse::Lecture> MotsDePasseMemoire::lireSansAttendre(const Requete &requete)
+{
+    return retenirOuFaire<Lecture>([this, requete] { return lire(requete); });
+}
+
+QFuture<qint32> MotsDePasseMemoire::ecrireSansAttendre(const Requete &requete, const QByteArray &donnees,
+                                                       const QString &libelle)
+{
+    return retenirOuFaire<qint32>([this, requete, donnees, libelle] {
+        const qint32 miseAJour = mettreAJour(requete, donnees);
+        return miseAJour == introuvable ? ajouter(requete, donnees, libelle) : miseAJour;
+    });
+}
+
+QFuture<qint32> MotsDePasseMemoire::supprimerSansAttendre(const Requete &requete)
+{
+    return retenirOuFaire<qint32>([this, requete] { return supprimer(requete); });
+}
+
+void MotsDePasseMemoire::retenirAppels()
 {
     const QMutexLocker verrou(&verrou_);
     retenir_ = true;
@@ -37,22 +60,20 @@ void MotsDePasseMemoire::retenirLectures()
 
 void MotsDePasseMemoire::repondre()
 {
-    decltype(retenues_) retenues;
+    decltype(retenus_) retenus;
     {
         const QMutexLocker verrou(&verrou_);
         retenir_ = false;
-        retenues.swap(retenues_);
+        retenus.swap(retenus_);
     }
-    for (auto &[requete, promesse] : retenues) {
-        promesse->addResult(lire(requete));
-        promesse->finish();
-    }
+    for (const auto &appel : retenus)
+        appel();
 }
 
-std::size_t MotsDePasseMemoire::lecturesRetenues() const
+std::size_t MotsDePasseMemoire::appelsRetenus() const
 {
     const QMutexLocker verrou(&verrou_);
-    return retenues_.size();
+    return retenus_.size();
 }
 
 qint32 MotsDePasseMemoire::mettreAJour(const Requete &requete, const QByteArray &donnees)

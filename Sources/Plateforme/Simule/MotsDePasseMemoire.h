@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QPromise>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -26,6 +27,9 @@ public:
 
     [[nodiscard]] Lecture lire(const Requete &requete) override;
     [[nodiscard]] QFuture<Lecture> lireSansAttendre(const Requete &requete) override;
+    [[nodiscard]] QFuture<qint32> ecrireSansAttendre(const Requete &requete, const QByteArray &donnees,
+                                                     const QString &libelle) override;
+    [[nodiscard]] QFuture<qint32> supprimerSansAttendre(const Requete &requete) override;
     [[nodiscard]] qint32 mettreAJour(const Requete &requete, const QByteArray &donnees) override;
     [[nodiscard]] qint32 ajouter(const Requete &requete, const QByteArray &donnees, const QString &libelle) override;
     [[nodiscard]] qint32 supprimer(const Requete &requete) override;
@@ -48,12 +52,13 @@ public:
     void imposer(const Echecs &echecs);
     // Le même statut pour tous les appels, comme un trousseau qui ne répond pas.
     void echouerPartout(qint32 statut);
-    // Retenues, les lectures sans attente ne finissent qu'à `repondre`, comme derrière une invite de déverrouillage.
-    void retenirLectures();
-    // Les lectures retenues, faites maintenant et rendues dans l'ordre de leurs demandes ; les suivantes ne
-    // sont plus retenues.
+    // Retenus, les appels sans attente (lectures, écritures, suppressions) ne finissent qu'à `repondre`, comme
+    // derrière une invite de déverrouillage ou un fournisseur lent.
+    void retenirAppels();
+    // Les appels retenus, faits maintenant et rendus dans l'ordre de leurs demandes ; les suivants ne sont plus
+    // retenus.
     void repondre();
-    std::size_t lecturesRetenues() const;
+    std::size_t appelsRetenus() const;
 
 private:
     using Cle = std::pair<QString, QString>;
@@ -62,8 +67,12 @@ private:
     mutable QMutex verrou_;
     std::map<Cle, Element> elements_;
     Echecs echecs_;
+    // Un appel retenu : il se fait et rend son issue.
+    template <typename T>
+    QFuture<T> retenirOuFaire(std::function<T()> appel);
+
     bool retenir_ = false;
-    std::vector<std::pair<Requete, std::shared_ptr<QPromise<Lecture>>>> retenues_;
+    std::vector<std::function<void()>> retenus_;
 };
 
 } // namespace plateforme

@@ -309,6 +309,51 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
     EXPECT_EQ(sortie.erreurs, u"pimlet: unknown option: --bogus (see 'pimlet --help')\n"_s);
 }
 
+// L'aide et la version ne passent pas outre une ligne qui ne se lit pas : où qu'elles soient, le refus vient le
+// premier, sur une ligne, sans rien sur la sortie standard.
+TEST(Demarrage, LAideOuLaVersionSurUneLigneQuiNeSeLitPasSontRefusees)
+{
+    const QTemporaryDir configuration;
+    const struct
+    {
+        QStringList arguments;
+        QString erreur;
+    } cas[] = {
+        {{u"--frob"_s, u"--help"_s}, u"pimlet : option inconnue : --frob (voir « pimlet --help »)\n"_s},
+        {{u"--help"_s, u"--frob"_s}, u"pimlet : option inconnue : --frob (voir « pimlet --help »)\n"_s},
+        {{u"-h"_s, u"-x"_s}, u"pimlet : option inconnue : -x (voir « pimlet --help »)\n"_s},
+        {{u"--version"_s, u"--frob"_s}, u"pimlet : option inconnue : --frob (voir « pimlet --help »)\n"_s},
+        {{u"--frob"_s, u"--version"_s}, u"pimlet : option inconnue : --frob (voir « pimlet --help »)\n"_s},
+        {{u"--help"_s, u"mot"_s}, u"pimlet : argument inattendu : mot (voir « pimlet --help »)\n"_s},
+        {{u"--version"_s, u"--langue"_s}, u"pimlet : --langue attend une valeur (voir « pimlet --help »)\n"_s},
+        {{u"--langue"_s, u"--help"_s}, u"pimlet : --langue attend une valeur (voir « pimlet --help »)\n"_s},
+        {{u"--help"_s, u"--langue"_s, u"xx"_s},
+         u"pimlet : valeur refusée pour --langue : xx (voir « pimlet --help »)\n"_s},
+        {{u"--version"_s, u"--capture"_s, u"x.png"_s},
+         u"pimlet : --capture ne sert qu'aux modes de vérification (voir « pimlet --help »)\n"_s},
+        {{u"--essai"_s, u"--help"_s}, u"pimlet : étape inconnue : « --help »\n"_s},
+        {{u"--essai"_s, u"trousseau"_s, u"--apparence"_s, u"violet"_s, u"--help"_s},
+         u"pimlet : valeur refusée pour --apparence : violet (voir « pimlet --help »)\n"_s},
+    };
+    for (const auto &c : cas) {
+        const auto sortie = lancer(c.arguments, sansAffichage(configuration));
+        const std::string ligne = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(sortie.code, 2) << ligne << "\n" << sortie.standard.toStdString();
+        EXPECT_EQ(sortie.standard, QString()) << ligne;
+        EXPECT_EQ(sortie.erreurs, c.erreur) << ligne;
+    }
+
+    // Sur une ligne qui se lit, la première demandée répond.
+    for (const QStringList &arguments :
+         {QStringList{u"--version"_s, u"--help"_s}, QStringList{u"--element-de-session"_s, u"--version"_s}}) {
+        const auto sortie = lancer(arguments, sansAffichage(configuration));
+        EXPECT_EQ(sortie.code, 0) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(sortie.standard.startsWith(QString::fromLatin1(corvane::version::nom) + u' '))
+            << sortie.standard.toStdString();
+        EXPECT_EQ(sortie.erreurs, QString());
+    }
+}
+
 // Un lien « pimlet: » mal formé le dit ; seul, le lancement qui n'a pas d'affichage échoue comme toujours.
 TEST(Demarrage, UnLienDeConnexionMalFormeLeDit)
 {

@@ -1,7 +1,11 @@
+#include "Plateforme/Linux/InstallationSurPlace.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -90,6 +94,95 @@ TEST(Installation, LeProgrammeSonEntreeDeBureauEtSonIconeSontEnPlace)
     ASSERT_TRUE(validation.waitForFinished(30000));
     EXPECT_EQ(validation.exitCode(), 0);
     EXPECT_EQ(validation.readAll(), QByteArray()) << "avertissements de desktop-file-validate";
+}
+
+// L'installation pour l'utilisateur, d'une commande, dans une maison à part : le programme dans un dossier à lui que
+// les mises à jour acceptent de remplacer, « pimlet » sur le PATH, l'entrée de bureau et l'icône là où le bureau les
+// cherche, l'entrée choisie pour les liens « pimlet: », et le mode d'emploi dont chaque lien mène quelque part.
+TEST(Installation, LInstallateurPoseUnDossierQueLesMisesAJourRemplacentEtLeMetAPortee)
+{
+    for (const char *outil : {"cmake", "xdg-mime"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty())
+            GTEST_SKIP() << outil << " n'est pas installé";
+    }
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString maison = QDir(dossier.path()).canonicalPath();
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
+                                 "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environnement.remove(QString::fromLatin1(variable));
+    environnement.insert(u"HOME"_s, maison);
+    environnement.insert(u"PIMLET_BUILD"_s, QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION));
+    environnement.insert(u"LANGUAGE"_s, u"fr"_s);
+    const auto lancer = [&environnement](const QString &programme, const QStringList &arguments) {
+        QProcess processus;
+        processus.setProcessEnvironment(environnement);
+        processus.start(programme, arguments);
+        EXPECT_TRUE(processus.waitForFinished(120000)) << programme.toStdString();
+        EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit) << programme.toStdString();
+        EXPECT_EQ(processus.exitCode(), 0) << programme.toStdString() << "\n"
+                                           << processus.readAllStandardError().toStdString();
+        return QString::fromUtf8(processus.readAllStandardOutput());
+    };
+    const QString installateur = QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer");
+    lancer(installateur, {});
+    // Un fichier d'une ancienne installation ne reste pas : il ferait refuser les mises à jour.
+    const QString prefixe = maison + u"/.local/opt/pimlet"_s;
+    QFile ancien(prefixe + u"/ancien"_s);
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.close();
+    lancer(installateur, {});
+    EXPECT_FALSE(QFileInfo::exists(ancien.fileName()));
+
+    // « pimlet » sur le PATH mène au programme installé, et les mises à jour prennent ce dossier pour le leur.
+    const QFileInfo lien(maison + u"/.local/bin/pimlet"_s);
+    ASSERT_TRUE(lien.isSymLink());
+    EXPECT_EQ(lien.canonicalFilePath(), prefixe + u"/bin/pimlet"_s);
+    const auto emplacement = plateforme::InstallationSurPlace::emplacement(lien.filePath());
+    ASSERT_TRUE(emplacement.has_value());
+    EXPECT_EQ(*emplacement, (plateforme::InstallationSurPlace::Emplacement{prefixe, u"bin/pimlet"_s}));
+    QTemporaryDir version;
+    ASSERT_TRUE(version.isValid());
+    lancer(QStandardPaths::findExecutable(u"cmake"_s),
+           {u"--install"_s, QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION), u"--prefix"_s, version.path()});
+    const auto objection = plateforme::InstallationSurPlace::verifierPreparation(*emplacement, version.path());
+    EXPECT_FALSE(objection.has_value()) << (objection ? objection->detail.toStdString() : std::string());
+
+    // L'entrée de bureau lance le programme par son chemin, entre guillemets ; l'icône qu'elle nomme est là.
+    const QString entree = maison + u"/.local/share/applications/fr.pimlet.Pimlet.desktop"_s;
+    const auto cles = entreeBureau(entree);
+    ASSERT_FALSE(cles.isEmpty()) << "entrée de bureau absente";
+    EXPECT_EQ(cles.value(u"Exec"_s), u"\""_s + prefixe + u"/bin/pimlet\" %u"_s);
+    EXPECT_EQ(cles.value(u"MimeType"_s), u"x-scheme-handler/pimlet;"_s);
+    const QFileInfo icone(maison + u"/.local/share/icons/hicolor/scalable/apps/"_s + cles.value(u"Icon"_s) + u".svg"_s);
+    EXPECT_TRUE(icone.isSymLink() && QFileInfo(icone.canonicalFilePath()).isFile()) << icone.filePath().toStdString();
+    if (const QString validateur = QStandardPaths::findExecutable(u"desktop-file-validate"_s); !validateur.isEmpty()) {
+        EXPECT_EQ(lancer(validateur, {entree}), QString());
+    }
+    // Les liens « pimlet: » vont à cette entrée, par qui xdg-open les passe au programme.
+    EXPECT_EQ(
+        lancer(QStandardPaths::findExecutable(u"xdg-mime"_s), {u"query"_s, u"default"_s, u"x-scheme-handler/pimlet"_s}),
+        u"fr.pimlet.Pimlet.desktop\n"_s);
+
+    // Le programme installé nomme son mode d'emploi, dont chaque lien relatif mène à un fichier installé.
+    const QString lisezMoi = prefixe + u"/share/doc/Pimlet/README.md"_s;
+    const QStringList lignes = lancer(lien.filePath(), {u"--help"_s}).split(u'\n');
+    ASSERT_GE(lignes.size(), 2);
+    EXPECT_EQ(lignes.at(lignes.size() - 2), u"Mode d'emploi : "_s + lisezMoi);
+    QFile texte(lisezMoi);
+    ASSERT_TRUE(texte.open(QIODevice::ReadOnly));
+    const QString contenu = QString::fromUtf8(texte.readAll());
+    QStringList cibles;
+    for (const QRegularExpressionMatch &lu : QRegularExpression(u"\\]\\(([^)\\s]+)\\)"_s).globalMatch(contenu)) {
+        const QString cible = lu.captured(1);
+        if (!cible.contains(u"://"_s) && !cible.startsWith(u'#'))
+            cibles.append(cible);
+    }
+    EXPECT_TRUE(cibles.contains(u"docs/ARCHITECTURE.md"_s)) << cibles.join(u' ').toStdString();
+    EXPECT_TRUE(cibles.contains(u"docs/barre.png"_s)) << cibles.join(u' ').toStdString();
+    for (const QString &cible : cibles)
+        EXPECT_TRUE(QFileInfo(QFileInfo(lisezMoi).dir().filePath(cible)).isFile()) << cible.toStdString();
 }
 
 } // namespace

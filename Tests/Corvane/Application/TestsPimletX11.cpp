@@ -2,6 +2,7 @@
 // parle XEmbed), avec un dossier personnel à lui.
 
 #include "commun/BusPrive.h"
+#include "commun/DescripteursHerites.h"
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
 #include "commun/Patience.h"
@@ -41,10 +42,17 @@
 #include <QThread>
 #include <QUuid>
 
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,6 +62,94 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Le plus long arrêt de la boucle d'événements d'un autre programme, mesuré du dehors : un fil à lui, sur sa propre
+// connexion, envoie à l'une des fenêtres du programme le ping des gestionnaires de fenêtres (_NET_WM_PING), auquel
+// Qt répond depuis la boucle, attend la réponse, et recommence toutes les cinq millisecondes. Une réponse encore
+// attendue à l'arrêt compte aussi.
+class SondePing
+{
+public:
+    explicit SondePing(quint32 fenetre)
+        : fil_([this, fenetre] { sonder(fenetre); })
+    {}
+    ~SondePing() { arreter(); }
+    SondePing(const SondePing &) = delete;
+    SondePing &operator=(const SondePing &) = delete;
+
+    void arreter()
+    {
+        arret_ = true;
+        if (fil_.joinable())
+            fil_.join();
+    }
+    std::chrono::milliseconds pire() const { return std::chrono::milliseconds(pire_.load()); }
+    int reponses() const { return reponses_.load(); }
+
+private:
+    void sonder(quint32 fenetre)
+    {
+        using Horloge = std::chrono::steady_clock;
+        xcb_connection_t *cx = xcb_connect(nullptr, nullptr);
+        const auto fin = qScopeGuard([cx] { xcb_disconnect(cx); });
+        if (xcb_connection_has_error(cx))
+            return;
+        const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(cx)).data->root;
+        const auto atome = [cx](const char *nom) {
+            xcb_intern_atom_reply_t *reponse =
+                xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<quint16>(std::strlen(nom)), nom), nullptr);
+            const xcb_atom_t valeur = reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reponse);
+            return valeur;
+        };
+        const xcb_atom_t protocoles = atome("WM_PROTOCOLS");
+        const xcb_atom_t ping = atome("_NET_WM_PING");
+        // La réponse part vers la racine, pour qui y écoute la sous-structure.
+        const quint32 masque = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(cx, racine, XCB_CW_EVENT_MASK, &masque);
+        quint32 numero = 0;
+        while (!arret_) {
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = fenetre;
+            message.type = protocoles;
+            message.data.data32[0] = ping;
+            message.data.data32[1] = ++numero;
+            message.data.data32[2] = fenetre;
+            xcb_send_event(cx, 0, fenetre, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+            xcb_flush(cx);
+            const auto envoi = Horloge::now();
+            const auto noter = [&] {
+                const auto attente = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - envoi);
+                pire_ = std::max<qint64>(pire_, attente.count());
+            };
+            bool repondu = false;
+            while (!repondu && !arret_ && !xcb_connection_has_error(cx)) {
+                pollfd lecture{xcb_get_file_descriptor(cx), POLLIN, 0};
+                ::poll(&lecture, 1, 5);
+                while (xcb_generic_event_t *evenement = xcb_poll_for_event(cx)) {
+                    const auto *reponse = reinterpret_cast<const xcb_client_message_event_t *>(evenement);
+                    repondu = repondu ||
+                              ((evenement->response_type & 0x7f) == XCB_CLIENT_MESSAGE && reponse->type == protocoles &&
+                               reponse->data.data32[0] == ping && reponse->data.data32[1] == numero);
+                    std::free(evenement);
+                }
+                noter();
+            }
+            if (!repondu)
+                return;
+            ++reponses_;
+            pollfd pause{-1, 0, 0};
+            ::poll(&pause, 1, 5);
+        }
+    }
+
+    std::atomic<bool> arret_{false};
+    std::atomic<qint64> pire_{0};
+    std::atomic<int> reponses_{0};
+    std::thread fil_;
+};
 
 class PimletX11 : public SurServeurX
 {
@@ -230,11 +326,10 @@ protected:
         return QString::fromUtf8(issue.sortie);
     }
 
-    // Le centre de la fenêtre du programme plantée dans le panneau de la zone de notification : plus en
+    // La ligne de l'arbre de la fenêtre du programme plantée dans le panneau de la zone de notification : plus en
     // retrait que lui, sous lui dans l'arbre, avant la fenêtre suivante de son niveau. Rien sans elle.
-    std::optional<QPoint> iconeDansLaZone() const
+    std::optional<QString> ligneDeLIcone() const
     {
-        static const QRegularExpression geometrie(u"(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"_s);
         const QStringList lignes = arbre().split(u'\n');
         qsizetype retraitPanneau = -1;
         for (const QString &ligne : lignes) {
@@ -245,17 +340,26 @@ protected:
             }
             if (retraitPanneau < 0 || ligne.trimmed().isEmpty())
                 continue;
-            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s)) {
+            if (retrait <= retraitPanneau && ligne.trimmed().startsWith(u"0x"_s))
                 retraitPanneau = -1;
-            } else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s)) {
-                const QRegularExpressionMatch lu = geometrie.match(ligne);
-                if (!lu.hasMatch())
-                    return std::nullopt;
-                return QPoint(lu.captured(3).toInt() + lu.captured(1).toInt() / 2,
-                              lu.captured(4).toInt() + lu.captured(2).toInt() / 2);
-            }
+            else if (ligne.contains(u"\"fr.pimlet.Pimlet\")"_s))
+                return ligne;
         }
         return std::nullopt;
+    }
+
+    // Le centre de la fenêtre de l'icône dans la zone de notification ; rien sans elle.
+    std::optional<QPoint> iconeDansLaZone() const
+    {
+        static const QRegularExpression geometrie(u"(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"_s);
+        const std::optional<QString> ligne = ligneDeLIcone();
+        if (!ligne)
+            return std::nullopt;
+        const QRegularExpressionMatch lu = geometrie.match(*ligne);
+        if (!lu.hasMatch())
+            return std::nullopt;
+        return QPoint(lu.captured(3).toInt() + lu.captured(1).toInt() / 2,
+                      lu.captured(4).toInt() + lu.captured(2).toInt() / 2);
     }
 
     // Attend que le journal du programme dise ce texte.
@@ -321,14 +425,19 @@ protected:
     // Rend le chemin de ce fichier, vide quand l'entrée ne s'écrit pas.
     QString installerZorglub() const
     {
-        const QString applications = maison_.filePath(u".local/share/applications"_s);
         const QString trace = maison_.filePath(u"lancee"_s);
+        return installerZorglub("/usr/bin/touch " + trace.toUtf8()) ? trace : QString();
+    }
+
+    // L'application « Zorglub » qui lance cette ligne Exec.
+    bool installerZorglub(const QByteArray &exec) const
+    {
+        const QString applications = maison_.filePath(u".local/share/applications"_s);
         QFile entree(applications + u"/zorglub.desktop"_s);
         if (!QDir().mkpath(applications) || !entree.open(QIODevice::WriteOnly))
-            return {};
-        const QByteArray texte =
-            u"[Desktop Entry]\nType=Application\nName=Zorglub\nExec=/usr/bin/touch %1\n"_s.arg(trace).toUtf8();
-        return entree.write(texte) == texte.size() ? trace : QString();
+            return false;
+        const QByteArray texte = "[Desktop Entry]\nType=Application\nName=Zorglub\nExec=" + exec + "\n";
+        return entree.write(texte) == texte.size();
     }
 
     // Ouvre le menu de l'icône d'un clic, comme une main : l'icône peut être plantée avant que le programme
@@ -1183,6 +1292,29 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
     EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
 }
 
+// Le programme démarré par un parent qui lui laisse un tube ouvert (un shell, une session) : l'application qu'il
+// lance de la barre n'en hérite pas, elle n'a que ses trois entrées et sorties.
+TEST_F(PimletX11, UneApplicationLanceeDeLaBarreNHeriteRienDeCeQuePimletAHerite)
+{
+    essais::Dormeur dormeur;
+    ASSERT_TRUE(installerZorglub(dormeur.exec()));
+    const essais::TubeHeritable tube;
+    ASSERT_TRUE(tube.ouvert());
+
+    lancerPimletAvec({}, avecControleOptionK());
+    // Le programme tient bien le tube de son parent.
+    const QString cible = essais::cibleDuDescripteur(::getpid(), tube.ecriture());
+    ASSERT_TRUE(cible.startsWith(u"pipe:"_s)) << cible.toStdString();
+    EXPECT_EQ(essais::cibleDuDescripteur(pimlet_->processId(), tube.ecriture()), cible);
+    ASSERT_TRUE(attendreAuJournal(u"catalogue : "_s)) << journal().toStdString();
+    ASSERT_TRUE(journal().contains(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+    xdotool({u"key"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    taperPuisEntree(u"zorglub"_s);
+    ASSERT_TRUE(attendreQue([&] { return dormeur.trouve(); })) << journal().toStdString();
+    EXPECT_EQ(essais::descripteursDe(dormeur.pid()).join(u' ').toStdString(), "0 1 2");
+}
+
 // Sous openbox seul (XDG_CURRENT_DESKTOP vide), la barre montre une icône sur chaque ligne : une application qui ne
 // nomme pas d'icône, ou une introuvable, prend celle des applications du thème de Debian. Lancé comme une personne le
 // lance, le journal par défaut, en français et en anglais ; le journal des infos ouvert, il nomme le thème.
@@ -1747,5 +1879,93 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
             EXPECT_TRUE(attendreQue([&] { return lirePrimaire() == primaire; })) << lirePrimaire().toStdString();
         }
         arreterPimlet();
+    }
+}
+
+// Le même texte rapide tapé dans xterm quand une autre application tient PRIMARY ou le presse-papiers sans y
+// répondre, ou n'envoie PRIMARY que goutte à goutte : le mot devient le texte, rien n'en est perdu, et le journal dit
+// que l'ancien contenu n'a pas pu être gardé.
+TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    const QString developpe = u"Bien à vous, Ana"_s;
+    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
+        .ecrire(donnees + u"/textes-rapides.json"_s);
+    const QString lecteur = maison_.filePath(u"lecteur.py"_s);
+    {
+        QFile script(lecteur);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("import os, sys, tty\n"
+                     "tty.setraw(0)\n"
+                     "sortie = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)\n"
+                     "while True:\n"
+                     "    octets = os.read(0, 4096)\n"
+                     "    if not octets:\n"
+                     "        break\n"
+                     "    os.write(sortie, octets)\n");
+    }
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
+    // La fenêtre de son icône, une fenêtre Qt comme les autres : Qt y répond au ping.
+    const quint32 fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
+    ASSERT_NE(fenetrePimlet, 0u);
+
+    const struct
+    {
+        const char *selection;
+        const char *conduite;
+    } proprietaires[] = {{"CLIPBOARD", "muette"}, {"PRIMARY", "muette"}, {"PRIMARY", "goutte"}};
+    int numero = 0;
+    for (const auto &proprietaire : proprietaires) {
+        SCOPED_TRACE(std::string(proprietaire.selection) + " " + proprietaire.conduite);
+        const qsizetype abandons = journal().count(u"ce contenu ne sera pas rendu"_s);
+        QProcess hostile;
+        hostile.start(QStringLiteral(PIMLET_PROPRIETAIRE_HOSTILE_X11),
+                      {QString::fromLatin1(proprietaire.selection), QString::fromLatin1(proprietaire.conduite)});
+        const auto finHostile = qScopeGuard([&] {
+            hostile.kill();
+            hostile.waitForFinished();
+        });
+        ASSERT_TRUE(attendreQue([&] { return hostile.canReadLine() && hostile.readLine() == "pret\n"; }));
+
+        const QString titre = u"Terminal d'essai %1"_s.arg(++numero);
+        const QString fichier = maison_.filePath(u"recu-%1"_s.arg(numero));
+        const auto terminal = demarrer(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier},
+                                       QProcessEnvironment::systemEnvironment());
+        const auto finTerminal = qScopeGuard([&] {
+            terminal->kill();
+            terminal->waitForFinished();
+        });
+        std::optional<std::pair<QString, QRect>> fenetre;
+        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
+            << arbre().toStdString();
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
+        ASSERT_TRUE(attendreQue([&] {
+            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
+                   fenetre->first;
+        }));
+        ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
+        const auto recu = [&] {
+            QFile lu(fichier);
+            return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+        };
+        // Le programme répond à la sonde depuis sa boucle pendant toute la frappe et le collage.
+        SondePing sonde(fenetrePimlet);
+        ASSERT_TRUE(attendreQue([&] { return sonde.reponses() > 0; })) << "le programme ne répond pas au ping";
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zqsig"_s});
+        ASSERT_TRUE(attendreQue([&] { return recu().endsWith(developpe.toUtf8()); }))
+            << recu().toStdString() << journal().toStdString();
+        sonde.arreter();
+        EXPECT_LT(sonde.pire(), std::chrono::milliseconds(100));
+        const QByteArray octets = recu();
+        ASSERT_GT(octets.size(), 5);
+        const char effacement = octets.at(5);
+        EXPECT_EQ(octets, "zqsig" + QByteArray(5, effacement) + developpe.toUtf8());
+        EXPECT_TRUE(attendreQue([&] { return journal().count(u"ce contenu ne sera pas rendu"_s) > abandons; }))
+            << journal().toStdString();
     }
 }

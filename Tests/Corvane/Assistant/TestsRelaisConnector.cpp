@@ -30,13 +30,13 @@ namespace {
 struct BancRelais
 {
     explicit BancRelais(QString base = u"https://relais.test/base/"_s)
-        : relais(Agent::talvir(), *Adresse::analyser(base), transport, [this]() -> std::optional<QString> {
+        : relais(Agent::talvir(), *Adresse::analyser(base), transport, [this]() -> QCoro::Task<std::optional<QString>> {
             ++lecturesCle;
             if (statutTrousseau)
                 throw Trousseau::Erreur(*statutTrousseau);
             if (cleIllisible)
                 throw std::runtime_error("trousseau fermé");
-            return cle;
+            co_return cle;
         })
     {}
 

@@ -37,10 +37,10 @@ struct BancRelaisHttp
     explicit BancRelaisHttp(ServeurBoucle::Script script)
         : serveur(std::move(script))
         , relais(Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/"_s).toString()), transport,
-                 [this]() -> std::optional<QString> {
+                 [this]() -> QCoro::Task<std::optional<QString>> {
                      if (cleIllisible)
                          throw std::runtime_error("trousseau fermé");
-                     return cleLue;
+                     co_return cleLue;
                  })
     {}
 
@@ -253,7 +253,7 @@ TEST(RelaisHttp, laCleNApparaitNiDansLesErreursNiDansLeJournal)
     banc.envoyer(u"question"_s);
     // Un relais éteint : le transport journalise l'échec.
     RelaisConnector eteint(Agent::talvir(), *Adresse::analyser(u"http://127.0.0.1:%1/"_s.arg(portFerme)),
-                           banc.transport, [] { return std::optional(cle); });
+                           banc.transport, []() -> QCoro::Task<std::optional<QString>> { co_return cle; });
     banc.noter(terminer(eteint.envoyer(u"question"_s, {})));
 
     ASSERT_EQ(banc.textesErreurs.size(), 4);
@@ -278,7 +278,7 @@ TEST(RelaisHttp, unRelaisAuCompteGouttesNeRetientPasLaDemande)
     plateforme::TempsVirtuel temps;
     TransportQt transport(temps);
     RelaisConnector relais(Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/"_s).toString()),
-                           transport, [] { return std::optional(cle); });
+                           transport, []() -> QCoro::Task<std::optional<QString>> { co_return cle; });
     IssueTache<DemandeID> issue;
     const QCoro::Task<> envoi = attraper(relais.envoyer(u"question"_s, {}), issue);
     // La réponse arrive octet par octet : l'appel vit tant que sa durée n'est pas atteinte.
@@ -306,7 +306,7 @@ TEST(RelaisHttp, desLecturesToujoursCoupeesClosentLaConversation)
                       "20\r\n{\"etat\":\"en_";
     TransportQt transport;
     RelaisConnector relais(Agent(u"talvir"_s, u"Hal"_s), *Adresse::analyser(serveur.adresse(u"/relais/"_s).toString()),
-                           transport, [] { return std::optional(cle); });
+                           transport, []() -> QCoro::Task<std::optional<QString>> { co_return cle; });
     plateforme::TempsVirtuel temps;
     IssueTache<QString> issue;
     const auto suivre = [&]() -> QCoro::Task<> {

@@ -81,7 +81,7 @@ protected:
         const double voulue = Mesures::hauteur(barre.modele);
         const int montree = panneau().hauteurVisible();
         EXPECT_LE(std::abs(montree - voulue), 0.5) << etape;
-        EXPECT_EQ(panneau().mask(), QRegion(0, 0, 680, montree)) << etape;
+        EXPECT_EQ(panneau().forme(), QRegion(0, 0, 680, montree)) << etape;
         EXPECT_LE(std::abs(controleur.vue().height() - voulue), 0.5) << etape;
         EXPECT_LE(std::abs(panneau().contenu()->grab().deviceIndependentSize().height() - voulue), 0.5) << etape;
         EXPECT_EQ(panneau().size(), QSize(680, PanneauBarre::hauteurFenetre)) << etape;

@@ -184,7 +184,7 @@ TEST(VoletDeConversationImage, UneReponseAControlesSeDessineCommeSaVersionPropre
     plateforme::TempsVirtuel temps;
     plateforme::TransportSimule transport{temps};
     RelaisConnector relais(Agent::talvir(), *Adresse::analyser(u"https://relais.test/"_s), transport,
-                           [] { return std::optional(u"cle"_s); });
+                           []() -> QCoro::Task<std::optional<QString>> { co_return u"cle"_s; });
     transport.ajouter(plateforme::TransportSimule::Issue::reponse(
         200, JSONEncoder().encoder(QJsonObject{{u"etat"_s, u"repondu"_s}, {u"reponse"_s, brute}})));
     IssueTache<EtatDemande> lue;

@@ -1,5 +1,6 @@
 // Le compte en temps virtuel : le serveur des comptes joué en mémoire derrière le transport simulé, chaque
 // appel durant 100 ms sauf réglage.
+#include "Corvane/Reglages/Compte/ModeleReglagesCompte.h"
 #include "CorvaneCore/Compte/ComptePimlet.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Journal.h"
@@ -16,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -706,7 +709,7 @@ TEST(Compte, LesLiensRecusPendantLaLectureDuTrousseauAttendentSaReponse)
             static_cast<void>(banc.machine.trousseau.supprimer({MachineEssai::service, u"session-pimlet"_s}));
         ecrireDemande(banc.machine, lea, secondes2001(banc.temps.maintenant()));
         banc.machine.demarrer();
-        banc.machine.trousseau.retenirLectures();
+        banc.machine.trousseau.retenirAppels();
         const qsizetype requetes = banc.transport.requetes().size();
 
         banc.compte().reprendre();
@@ -716,7 +719,7 @@ TEST(Compte, LesLiensRecusPendantLaLectureDuTrousseauAttendentSaReponse)
         EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
         EXPECT_EQ(banc.compte().message(), std::nullopt);
         EXPECT_EQ(banc.transport.requetes().size(), requetes);
-        EXPECT_EQ(banc.machine.trousseau.lecturesRetenues(), 1u);
+        EXPECT_EQ(banc.machine.trousseau.appelsRetenus(), 1u);
 
         banc.machine.trousseau.repondre();
         ASSERT_TRUE(borne::attendreQue([&] { return !banc.compte().occupe(); }));
@@ -759,6 +762,161 @@ TEST(Compte, LaRepriseNAttendPasLInviteDuTrousseau)
     EXPECT_EQ(banc.compte().etape(), Etape::connecte(lea));
     banc.temps.avancer(1s);
     EXPECT_EQ(banc.compte().appareils().size(), 1);
+}
+
+// Un fournisseur dont chaque réponse arrive 4 s après l'appel : la connexion, la reprise au lancement suivant,
+// l'actualisation et le retrait d'un poste l'attendent sans jamais retenir la boucle du fil principal plus de 100 ms,
+// et un lien reçu pendant une attente est suivi après elle.
+TEST(Compte, UnTrousseauLentNeRetientJamaisLaBoucle)
+{
+    BusPrive bus;
+    ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
+    secretServiceFactice::SurLeBus surLeBus(bus);
+    ASSERT_TRUE(surLeBus.inscrit());
+    surLeBus.fournisseur.retarder(4s);
+    // Assez pour les cinq réponses d'une création : chaque opération finit, en retard.
+    plateforme::MotsDePasseSecretService trousseau(bus.adresse(), {.appel = 40s});
+    Banc banc;
+    banc.serveur.appareils.insert(u"poste-b"_s, {u"Poste B"_s, std::nullopt});
+    banc.machine.autreTrousseau = &trousseau;
+    banc.machine.demarrer();
+
+    // La plus longue absence de la boucle entre deux de ses tours.
+    QElapsedTimer depuis;
+    qint64 pire = 0;
+    QTimer tour;
+    tour.setInterval(0);
+    QObject::connect(&tour, &QTimer::timeout, [&] { pire = std::max(pire, depuis.restart()); });
+    const auto attendre = [&](const std::function<bool()> &condition) {
+        return borne::attendreQue(condition, borne::patience, [&] {
+            QCoreApplication::processEvents();
+            banc.temps.avancer(20ms);
+        });
+    };
+    banc.demanderCode();
+    depuis.start();
+    tour.start();
+
+    banc.compte().definirCodeSaisi(banc.serveur.codeEnvoye);
+    banc.compte().seConnecterParCode();
+    ASSERT_TRUE(attendre([&] { return surLeBus.fournisseur.appels() > 0; }));
+    banc.compte().recevoirLien(QUrl(u"pimlet://connexion"_s));
+    ASSERT_TRUE(attendre([&] { return banc.compte().etape() == Etape::connecte(lea) && !banc.compte().occupe(); }));
+    EXPECT_EQ(banc.compte().message(), u"Ce lien de connexion n'est pas valide."_s);
+    ASSERT_EQ(surLeBus.fournisseur.elements().size(), 1u);
+    EXPECT_EQ(surLeBus.fournisseur.elements().begin()->second.valeur, banc.serveur.sessions.keys().value(0).toUtf8());
+
+    // Le lancement suivant reprend la session gardée.
+    banc.machine.demarrer();
+    banc.compte().reprendre();
+    ASSERT_TRUE(attendre([&] { return banc.compte().etape() == Etape::connecte(lea) && !banc.compte().occupe(); }));
+    ASSERT_TRUE(attendre([&] { return banc.compte().appareils().size() == 2; }));
+
+    const qsizetype listes = banc.requetes("GET", u"/appareils");
+    banc.compte().actualiser();
+    ASSERT_TRUE(attendre([&] { return banc.requetes("GET", u"/appareils") == listes + 1; }));
+
+    const AppareilSynchronise poste =
+        banc.compte().appareils()[0].ceMac ? banc.compte().appareils()[1] : banc.compte().appareils()[0];
+    banc.compte().retirer(poste);
+    ASSERT_TRUE(attendre([&] { return banc.compte().appareils().size() == 1 && !banc.compte().occupe(); }));
+    EXPECT_FALSE(banc.serveur.appareils.contains(u"poste-b"_s));
+    EXPECT_EQ(banc.compte().message(), std::nullopt);
+
+    tour.stop();
+    RecordProperty("pireAbsenceMs", int(pire));
+    EXPECT_LT(pire, 100) << "la boucle est restée " << pire << " ms sans tourner";
+}
+
+// Pendant que le trousseau tarde (connexion, actualisation, retrait, déconnexion), le compte est occupé, la page dit
+// qu'elle attend le trousseau, et les liens reçus attendent sa réponse pour être suivis, dans l'ordre.
+TEST(Compte, PendantQueLeTrousseauTardeLaPageLeDitEtLesLiensAttendent)
+{
+    const QString texteAttente = u"Pimlet attend la réponse du trousseau…"_s;
+    const QString lienInvalide = u"Ce lien de connexion n'est pas valide."_s;
+    Banc banc;
+    banc.serveur.appareils.insert(u"poste-b"_s, {u"Poste B"_s, std::nullopt});
+    ModeleReglagesCompte page(banc.compte());
+    int changements = 0;
+    QObject::connect(&page, &ModeleReglagesCompte::change, [&] { ++changements; });
+    auto &trousseau = banc.machine.trousseau;
+    const auto repondre = [&] {
+        trousseau.repondre();
+        return borne::attendreQue([&] { return !banc.compte().attendTrousseau(); });
+    };
+
+    // La connexion : le serveur a répondu, l'écriture du jeton attend.
+    banc.demanderCode();
+    trousseau.retenirAppels();
+    banc.compte().definirCodeSaisi(banc.serveur.codeEnvoye);
+    banc.compte().seConnecterParCode();
+    banc.temps.avancer(1s);
+    EXPECT_EQ(trousseau.appelsRetenus(), 1u);
+    EXPECT_TRUE(banc.compte().occupe());
+    EXPECT_FALSE(page.actif());
+    EXPECT_EQ(page.attente(), texteAttente);
+    EXPECT_GT(changements, 0);
+    EXPECT_EQ(banc.compte().etape(), Etape::codeEnvoye(lea));
+    // Un lien mal formé, puis celui du mail : suivis après l'écriture, dans cet ordre ; le second trouve la session
+    // ouverte et il est laissé.
+    banc.compte().recevoirLien(QUrl(u"pimlet://connexion"_s));
+    banc.compte().recevoirLien(banc.lien());
+    EXPECT_EQ(banc.compte().message(), std::nullopt);
+    ASSERT_TRUE(repondre());
+    EXPECT_EQ(banc.compte().etape(), Etape::connecte(lea));
+    EXPECT_EQ(banc.compte().message(), lienInvalide);
+    EXPECT_EQ(page.attente(), std::nullopt);
+    EXPECT_TRUE(page.actif());
+    EXPECT_TRUE(banc.machine.jeton().has_value());
+    banc.temps.avancer(1s);
+    ASSERT_EQ(banc.compte().appareils().size(), 2);
+
+    // L'actualisation : rien ne part vers le serveur avant le jeton lu. Une attente brève ne se dit pas.
+    const qsizetype listes = banc.requetes("GET", u"/appareils");
+    trousseau.retenirAppels();
+    banc.compte().actualiser();
+    banc.temps.avancer(Compte::delaiAnnonceTrousseau - 1ms);
+    EXPECT_EQ(page.attente(), std::nullopt);
+    EXPECT_FALSE(banc.compte().occupe());
+    banc.temps.avancer(1ms);
+    EXPECT_EQ(page.attente(), texteAttente);
+    EXPECT_TRUE(banc.compte().occupe());
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("GET", u"/appareils"), listes);
+    ASSERT_TRUE(repondre());
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("GET", u"/appareils"), listes + 1);
+
+    // Le retrait d'un poste.
+    const AppareilSynchronise poste =
+        banc.compte().appareils()[0].ceMac ? banc.compte().appareils()[1] : banc.compte().appareils()[0];
+    trousseau.retenirAppels();
+    banc.compte().retirer(poste);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(page.attente(), texteAttente);
+    EXPECT_EQ(banc.requetes("DELETE", u"/appareils"), 0);
+    ASSERT_TRUE(repondre());
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.compte().appareils().size(), 1);
+    EXPECT_EQ(banc.serveur.sessions.size(), 1);
+
+    // La déconnexion : la session locale part tout de suite ; le jeton, lu avant d'être effacé, ferme celle du
+    // serveur. Un lien reçu entre-temps demande un nouveau code.
+    trousseau.retenirAppels();
+    banc.compte().seDeconnecter();
+    EXPECT_EQ(banc.compte().etape(), Etape::deconnecte());
+    EXPECT_EQ(trousseau.appelsRetenus(), 2u);
+    banc.temps.avancer(1s);
+    EXPECT_EQ(page.attente(), texteAttente);
+    QFile::remove(banc.machine.fichier(Compte::nomDemande));
+    banc.compte().recevoirLien(banc.lien());
+    EXPECT_EQ(banc.compte().message(), std::nullopt);
+    ASSERT_TRUE(repondre());
+    EXPECT_EQ(banc.compte().message(), u"Ce lien ne peut plus servir sur cet ordinateur. Demandez un nouveau code."_s);
+    EXPECT_FALSE(banc.machine.jeton().has_value());
+    banc.temps.avancer(1s);
+    EXPECT_EQ(banc.requetes("DELETE", u"/session"), 1);
+    EXPECT_TRUE(banc.serveur.sessions.isEmpty());
 }
 
 TEST(Compte, LaMinuterieDemandeSaPremierePasseApresSoixanteSecondes)

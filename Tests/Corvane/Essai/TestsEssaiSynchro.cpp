@@ -277,24 +277,29 @@ TEST(EssaiSynchroLigne, LigneDEtat)
 
     const auto connecte =
         Compte::essai(Compte::Etape::connecte(u"lea@exemple.fr"_s), depart, transport, services, dossier.path());
-    EXPECT_EQ(EssaiSynchro::etat(*connecte, raccourcis, trousseau),
-              u"compte connecté ; jeton au trousseau non ; synchronise non ; Macs [\"Mac mini (ce Mac)\", \"iMac du "
-              u"bureau\", \"MacBook Air\"] ; ligne « Vos raccourcis sont synchronisés avec 2 autres ordinateurs. » ; "
-              u"dernière synchro 09:59:00.000 (aucune) ; message «  » ; essais [\"essai-un → https://un.exemple/\", "
-              u"\"essai-deux → https://deux.exemple/\"]"_s);
+    EXPECT_EQ(
+        EssaiSynchro::etat(*connecte, raccourcis,
+                           QCoro::waitFor(EssaiSynchro::jetonAuTrousseau(trousseau, connecte->serviceTrousseau()))),
+        u"compte connecté ; jeton au trousseau non ; synchronise non ; Macs [\"Mac mini (ce Mac)\", \"iMac du "
+        u"bureau\", \"MacBook Air\"] ; ligne « Vos raccourcis sont synchronisés avec 2 autres ordinateurs. » ; "
+        u"dernière synchro 09:59:00.000 (aucune) ; message «  » ; essais [\"essai-un → https://un.exemple/\", "
+        u"\"essai-deux → https://deux.exemple/\"]"_s);
 
     // Le jeton ne se montre jamais : seule sa présence au trousseau du compte se dit.
     Trousseau(trousseau).ecrire(u"jeton-tres-secret"_s, connecte->serviceTrousseau(),
                                 Trousseau::compteSession.toString(), Trousseau::libelleSession());
-    const QString avecJeton = EssaiSynchro::etat(*connecte, raccourcis, trousseau);
+    const QString avecJeton = EssaiSynchro::etat(
+        *connecte, raccourcis, QCoro::waitFor(EssaiSynchro::jetonAuTrousseau(trousseau, connecte->serviceTrousseau())));
     EXPECT_TRUE(avecJeton.startsWith(u"compte connecté ; jeton au trousseau oui ; "_s)) << avecJeton.toStdString();
     EXPECT_FALSE(avecJeton.contains(u"jeton-tres-secret"_s));
 
     const auto deconnecte = Compte::essai(Compte::Etape::deconnecte(), depart, transport, services, dossier.path());
     Raccourcis vide(dossier.filePath(u"vide"_s), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
-    EXPECT_EQ(EssaiSynchro::etat(*deconnecte, vide, trousseau),
-              u"compte déconnecté ; jeton au trousseau oui ; synchronise non ; Macs [] ; ligne «  » ; dernière synchro "
-              u"jamais (aucune) ; message «  » ; essais []"_s);
+    EXPECT_EQ(
+        EssaiSynchro::etat(*deconnecte, vide,
+                           QCoro::waitFor(EssaiSynchro::jetonAuTrousseau(trousseau, deconnecte->serviceTrousseau()))),
+        u"compte déconnecté ; jeton au trousseau oui ; synchronise non ; Macs [] ; ligne «  » ; dernière synchro "
+        u"jamais (aucune) ; message «  » ; essais []"_s);
 }
 
 namespace {

@@ -284,6 +284,36 @@ TEST_F(PimletEssai, SansAffichageLaPlateformeSimuleeDessineHorsEcran)
     EXPECT_EQ(reelle.erreurs, u"pimlet : aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.\n"_s);
 }
 
+// Hors écran, sans affichage et le journal par défaut, seul le programme parle sur la sortie d'erreur : rien n'y
+// demande à la plateforme de Qt ce qu'elle ne sait pas faire (découper, élever une fenêtre, poser l'icône de la
+// zone de notification), qu'elle dirait là. Chaque étape démarre le programme, icône comprise.
+TEST_F(PimletEssai, HorsEcranLaSortieDErreurResteMuette)
+{
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_LOGGING_RULES"})
+        environnement.remove(QString::fromLatin1(variable));
+    const QString image = maison.filePath(u"general.png"_s);
+    const QString lignes[] = {
+        // La barre, ses coins découpés faute de composition, et sa hauteur qui suit les résultats.
+        u"--essai recherche ter"_s,
+        u"--essai-alfred barre ter --raccourcis "_s + maison.filePath(u"verif"_s),
+        // Les alertes et les cartes flottantes.
+        u"--essai alerte"_s,
+        u"--essai avis-partage --combinaison opt-espace"_s,
+        u"--essai maj-question"_s,
+        // Les images des réglages et l'accueil.
+        u"--essai reglages --onglet general --capture "_s + image,
+        u"--essai accueil"_s,
+        // Le rapport des espaces, refait pendant que la page se dispose.
+        u"--essai espaces-occupe"_s,
+    };
+    for (const QString &ligne : lignes) {
+        const SortiePimlet issue = lancer(ligne);
+        EXPECT_EQ(issue.code, 0) << ligne.toStdString() << "\n" << issue.sortie.toStdString();
+        EXPECT_EQ(issue.erreurs.toStdString(), "") << ligne.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(image));
+}
+
 TEST_F(PimletEssai, VerificationDesTextesRapides)
 {
     // Le dossier de la vérification, dans la maison de l'essai, avec un carnet d'un texte rapide.

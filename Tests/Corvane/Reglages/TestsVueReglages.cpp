@@ -110,13 +110,14 @@ TEST_F(VueReglagesTest, LeClavierParcourtLaBarreLateraleDansSonOrdre)
     const auto fenetre = vue();
     QList<QWidget *> ordre;
     QWidget *courant = fenetre->barreLaterale()->bouton(OngletReglages::general);
-    for (int i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < ongletsReglages.size(); ++i) {
         ordre.append(courant);
         EXPECT_TRUE(courant->focusPolicy() & Qt::TabFocus);
         do {
             courant = courant->nextInFocusChain();
         } while (!(courant->focusPolicy() & Qt::TabFocus));
     }
+    ASSERT_EQ(std::size_t(ordre.size()), ongletsReglages.size());
     for (std::size_t i = 0; i < ongletsReglages.size(); ++i)
         EXPECT_EQ(ordre[qsizetype(i)], fenetre->barreLaterale()->bouton(ongletsReglages[i]));
 }

@@ -78,9 +78,9 @@ TEST_P(CoinsDUneCarte, DecoupesSeulementSansComposition)
                          fenetres);
     alerte.show();
     EXPECT_EQ(fenetres.fenetresHorsDesListes(), QList<quint64>{quint64(alerte.winId())});
-    EXPECT_EQ(alerte.mask(), GetParam().decoupee
-                                 ? plateforme::GestionnaireFenetres::formeArrondie(alerte.rect(), FenetreAlerte::rayon)
-                                 : QRegion());
+    EXPECT_EQ(alerte.forme(), GetParam().decoupee
+                                  ? plateforme::GestionnaireFenetres::formeArrondie(alerte.rect(), FenetreAlerte::rayon)
+                                  : QRegion());
     alerte.close();
 }
 

@@ -19,14 +19,24 @@
 #include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QList>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QWindow>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -42,6 +52,7 @@ class TextesRapidesSurX : public SurServeurXEtXdotool
 protected:
     const TexteRapide rdv{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous le {curseur} à 10 h"_s, true};
     const TexteRapide sig{QUuid::createUuid(), u";sig"_s, u"Merci pour « {presse-papiers} »."_s, true};
+    const TexteRapide ana{QUuid::createUuid(), u"zqsig"_s, u"Bien à vous, Ana"_s, true};
 
     QTemporaryDir dossier;
     plateforme::HorlogeSysteme horloge;
@@ -59,7 +70,7 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
-        CarnetTextesRapides({rdv, sig}).ecrire(dossier.filePath(u"textes-rapides.json"_s));
+        CarnetTextesRapides({rdv, sig, ana}).ecrire(dossier.filePath(u"textes-rapides.json"_s));
         clavier = std::make_unique<plateforme::ClavierX11>(horloge);
         ASSERT_TRUE(clavier->estDeConfiance());
         presse = std::make_unique<plateforme::PressePapiersX11>();
@@ -113,6 +124,34 @@ protected:
         ASSERT_TRUE(autre.attendre([&] { return autre.texte.contains(u'#'); })) << autre.texte.toStdString();
     }
 };
+
+// La boucle d'événements servie seule, le geste joué à son premier tour, jusqu'à la condition ; rend le plus long
+// arrêt de la boucle pendant ce temps, rien si la condition n'est pas venue. Une minuterie qui revient toutes les
+// deux millisecondes note l'écart entre deux de ses tours.
+std::optional<std::chrono::milliseconds> plusLongArret(const std::function<void()> &geste,
+                                                       const std::function<bool()> &condition)
+{
+    QEventLoop boucle;
+    QElapsedTimer depuis;
+    qint64 pire = 0;
+    bool venue = false;
+    QTimer battement;
+    battement.setTimerType(Qt::PreciseTimer);
+    battement.setInterval(2);
+    QObject::connect(&battement, &QTimer::timeout, &boucle, [&] {
+        pire = std::max(pire, depuis.restart());
+        if ((venue = condition()))
+            boucle.quit();
+    });
+    QTimer::singleShot(borne::patience, &boucle, &QEventLoop::quit);
+    QTimer::singleShot(0, &boucle, geste);
+    battement.start();
+    depuis.start();
+    boucle.exec();
+    if (!venue)
+        return std::nullopt;
+    return std::chrono::milliseconds(pire);
+}
 
 } // namespace
 
@@ -298,4 +337,131 @@ TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePa
     ASSERT_TRUE(autre.attendre([&] { return autre.texte == attendu; })) << autre.texte.toStdString();
     temps.avancer(250ms);
     EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+}
+
+// Une autre application tient PRIMARY ou le presse-papiers et n'y répond pas, le donne goutte à goutte, ou s'en va à
+// la première demande : dans un champ Qt comme dans xterm (qui colle PRIMARY par Maj-Inser), le texte arrive, et la
+// boucle d'événements ne s'arrête jamais plus de 100 ms. Ce qui n'a pas pu être gardé n'est pas rendu, et le journal
+// le dit ; le presse-papiers d'une application qui répond revient.
+TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
+    // Dans le terminal, un petit programme écrit chaque octet reçu de son terminal brut dans un fichier.
+    const QString lecteur = dossier.filePath(u"lecteur.py"_s);
+    {
+        QFile script(lecteur);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("import os, sys, tty\n"
+                     "tty.setraw(0)\n"
+                     "sortie = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)\n"
+                     "while True:\n"
+                     "    octets = os.read(0, 4096)\n"
+                     "    if not octets:\n"
+                     "        break\n"
+                     "    os.write(sortie, octets)\n");
+    }
+    const QByteArray developpe = ana.texte.toUtf8();
+    const struct
+    {
+        const char *selection;
+        const char *conduite;
+    } proprietaires[] = {
+        {"PRIMARY", "muette"},   {"PRIMARY", "goutte"},   {"PRIMARY", "partie"},
+        {"CLIPBOARD", "muette"}, {"CLIPBOARD", "goutte"},
+    };
+    int numero = 0;
+    for (const auto &proprietaire : proprietaires) {
+        for (const bool terminal : {false, true}) {
+            SCOPED_TRACE(std::string(proprietaire.selection) + " " + proprietaire.conduite +
+                         (terminal ? " dans xterm" : " dans le champ"));
+            const bool presseHostile = std::strcmp(proprietaire.selection, "CLIPBOARD") == 0;
+            // Le presse-papiers d'une application qui répond, quand c'est PRIMARY qui est mal tenue.
+            std::unique_ptr<Copieur> copieur;
+            if (!presseHostile)
+                copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
+            QProcess hostile;
+            hostile.start(QStringLiteral(PIMLET_PROPRIETAIRE_HOSTILE_X11),
+                          {QString::fromLatin1(proprietaire.selection), QString::fromLatin1(proprietaire.conduite)});
+            const auto finHostile = qScopeGuard([&] {
+                hostile.kill();
+                hostile.waitForFinished();
+            });
+            ASSERT_TRUE(attendreQue([&] { return hostile.canReadLine() && hostile.readLine() == "pret\n"; }))
+                << hostile.readAllStandardError().toStdString();
+            ServeurX::rattraper();
+            Journal::Capture journal;
+
+            std::function<bool()> arrive;
+            QProcess xterm;
+            const auto finTerminal = qScopeGuard([&] {
+                xterm.kill();
+                xterm.waitForFinished();
+            });
+            const QString fichier = dossier.filePath(u"recu-%1"_s.arg(++numero));
+            const auto recu = [&] {
+                QFile lu(fichier);
+                return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+            };
+            QByteArray attenduTerminal;
+            QString attenduChamp;
+            if (terminal) {
+                const QString titre = u"Terminal d'essai %1"_s.arg(numero);
+                xterm.start(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier});
+                ASSERT_TRUE(xterm.waitForStarted(borne::patienceMs));
+                const QString fenetre =
+                    QString::fromUtf8(xdotool({u"search"_s, u"--sync"_s, u"--name"_s, titre})).section(u'\n', 0, 0);
+                ASSERT_FALSE(fenetre.isEmpty());
+                xdotool({u"windowactivate"_s, u"--sync"_s, fenetre});
+                ASSERT_TRUE(attendreQue([&] { return QString::fromUtf8(xdotool({u"getwindowfocus"_s})) == fenetre; }));
+                // Le fichier naît une fois le terminal brut : ce qui serait tapé avant serait jeté.
+                ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); }));
+                xdotool({u"type"_s, u"--delay"_s, u"30"_s, ana.mot});
+                ASSERT_TRUE(attendreQue([&] { return recu() == ana.mot.toUtf8(); })) << recu().toStdString();
+                clavier->synchroniser();
+                arrive = [&] { return recu().endsWith(developpe); };
+            } else {
+                activerAutre();
+                if (HasFatalFailure())
+                    return;
+                autre.lire();
+                const QString avant = autre.texte;
+                taper(u" "_s + ana.mot);
+                attenduChamp = avant + u" "_s + ana.texte;
+                arrive = [&] {
+                    autre.lire();
+                    return autre.texte == attenduChamp;
+                };
+            }
+
+            // Le tour de boucle du déclencheur colle ; le texte arrive, la boucle n'a jamais attendu.
+            const std::optional<std::chrono::milliseconds> arret = plusLongArret([&] { temps.avancer(0ms); }, arrive);
+            ASSERT_TRUE(arret.has_value()) << recu().toStdString() << autre.texte.toStdString();
+            EXPECT_LT(*arret, 100ms);
+            if (terminal) {
+                // Les cinq lettres du mot effacées par la touche d'effacement du terminal, puis le texte seul.
+                const QByteArray octets = recu();
+                ASSERT_GT(octets.size(), 5);
+                const char effacement = octets.at(5);
+                EXPECT_TRUE(effacement == '\x7f' || effacement == '\b') << int(effacement);
+                EXPECT_EQ(octets, ana.mot.toUtf8() + QByteArray(5, effacement) + developpe);
+            } else {
+                EXPECT_EQ(autre.texte, attenduChamp);
+            }
+            // Un collage dans un terminal lit PRIMARY pour la rendre ; un collage partout lit le presse-papiers.
+            if (presseHostile || terminal) {
+                EXPECT_TRUE(journal.mentionne(u"ce contenu ne sera pas rendu")) << journal.lignes().size();
+            }
+
+            // Lu : un quart de seconde plus tard, le presse-papiers revient s'il a pu être gardé.
+            temps.avancer(250ms);
+            ServeurX::rattraper();
+            if (copieur) {
+                EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+            }
+            temps.avancer(2s);
+            ServeurX::rattraper();
+        }
+    }
 }

@@ -2,6 +2,9 @@
 
 #include "Plateforme/Linux/PressePapiersX11.h"
 
+#include <QProcess>
+#include <QScopeGuard>
+
 using namespace plateforme;
 using namespace Qt::StringLiterals;
 
@@ -90,6 +93,22 @@ TEST_F(PressePapiersSurX, UnTypePromisEstFourniAChaqueDemandeDUnAutreClient)
     EXPECT_EQ(serveur().lirePressePapiers(), u"Bonjour 👋"_s.toUtf8());
     EXPECT_EQ(serveur().lirePressePapiers(), u"Bonjour 👋"_s.toUtf8());
     EXPECT_EQ(fournisseur->lectures, 2);
+}
+
+// Une application qui envoie son texte par morceaux (INCR) : il se lit en entier, tout de suite.
+TEST_F(PressePapiersSurX, UnTexteEnvoyeParMorceauxSeLitEnEntier)
+{
+    PressePapiersX11 presse;
+    QProcess autre;
+    autre.start(QStringLiteral(PIMLET_PROPRIETAIRE_HOSTILE_X11), {u"CLIPBOARD"_s, u"morceaux"_s});
+    const auto fin = qScopeGuard([&] {
+        autre.kill();
+        autre.waitForFinished();
+    });
+    ASSERT_TRUE(attendreQue([&] { return autre.canReadLine() && autre.readLine() == "pret\n"; }));
+    ServeurX::rattraper();
+    EXPECT_EQ(presse.typesDesElements(), QList<QStringList>{{texte}});
+    EXPECT_EQ(presse.donnees(0, texte), QByteArray("texte bien lent"));
 }
 
 TEST_F(PressePapiersSurX, SansElementLePressePapiersEstVide)

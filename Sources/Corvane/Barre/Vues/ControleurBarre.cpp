@@ -3,6 +3,7 @@
 #include "Corvane/Barre/Mesures.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Fondations/Journal.h"
+#include "Plateforme/GestionnaireFenetres.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -218,7 +219,8 @@ void ControleurBarre::afficher()
     modele_.ouverture();
     placer();
     panneau_->show();
-    panneau_->raise();
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        panneau_->raise();
     panneau_->activateWindow();
     if (!moniteur_)
         installerMoniteur();

@@ -15,9 +15,12 @@ namespace corvane {
 static_assert(PanneauBarre::hauteurFenetre == int(Mesures::hauteurMax));
 
 PanneauBarre::PanneauBarre(plateforme::GestionnaireFenetres &fenetres)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr,
+              plateforme::GestionnaireFenetres::genrePassager() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , fenetres_(fenetres)
 {
+    // Outil ou non, elle ne compte pas pour la dernière fenêtre fermée.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("barre"));
     setWindowTitle(QStringLiteral("Pimlet"));
@@ -43,7 +46,9 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
 void PanneauBarre::appliquerForme()
 {
     const QRect montre(0, 0, width(), hauteurVisible_);
-    setMask(coinsDecoupes_ ? plateforme::GestionnaireFenetres::formeArrondie(montre, rayon) : QRegion(montre));
+    forme_ = coinsDecoupes_ ? plateforme::GestionnaireFenetres::formeArrondie(montre, rayon) : QRegion(montre);
+    if (plateforme::GestionnaireFenetres::surUnEcran())
+        setMask(forme_);
 }
 
 QRect PanneauBarre::cadreVisible() const

@@ -37,6 +37,8 @@ public:
     // La hauteur montrée, du haut de la fenêtre ; le contenu l'occupe. Au plus `hauteurFenetre`.
     void definirHauteurVisible(int hauteur);
     int hauteurVisible() const { return hauteurVisible_; }
+    // La forme de la fenêtre : la part montrée, aux coins découpés sans composition. Posée sur un écran seulement.
+    const QRegion &forme() const { return forme_; }
     // Ce que l'utilisateur voit de la barre, en coordonnées de l'écran.
     QRect cadreVisible() const;
 
@@ -73,6 +75,7 @@ private:
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
     bool coinsDecoupes_ = false;
+    QRegion forme_;
     // Posé tant que la fenêtre est montrée.
     std::unique_ptr<plateforme::GestionnaireFenetres::Tenue> retoursTus_;
 };

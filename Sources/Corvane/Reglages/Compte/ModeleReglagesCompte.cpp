@@ -41,9 +41,10 @@ ModeleReglagesCompte::ModeleReglagesCompte(Compte &compte, QObject *parent)
     , partieMontree_(partieDe(compte.etape()))
 {
     connect(&compte_, &Compte::etapeChangee, this, &ModeleReglagesCompte::suivreEtape);
-    for (const auto signal : {&Compte::adresseSaisieChangee, &Compte::codeSaisiChange, &Compte::appareilsChanges,
-                              &Compte::occupeChange, &Compte::messageChange, &Compte::derniereIssueChangee,
-                              &Compte::derniereSynchroChangee, &Compte::synchroActiveChangee})
+    for (const auto signal :
+         {&Compte::adresseSaisieChangee, &Compte::codeSaisiChange, &Compte::appareilsChanges, &Compte::occupeChange,
+          &Compte::attenteTrousseauChangee, &Compte::messageChange, &Compte::derniereIssueChangee,
+          &Compte::derniereSynchroChangee, &Compte::synchroActiveChangee})
         connect(&compte_, signal, this, &ModeleReglagesCompte::change);
 }
 
@@ -83,6 +84,13 @@ std::optional<QString> ModeleReglagesCompte::noteConnexion() const
         break;
     }
     return std::nullopt;
+}
+
+std::optional<QString> ModeleReglagesCompte::attente() const
+{
+    if (!compte_.attendTrousseau())
+        return std::nullopt;
+    return Localisation::texte(u"Pimlet attend la réponse du trousseau…");
 }
 
 std::optional<QString> ModeleReglagesCompte::explicationCompte() const

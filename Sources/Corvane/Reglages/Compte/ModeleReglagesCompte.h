@@ -70,6 +70,8 @@ public:
     std::optional<QString> noteSynchro() const { return compte_.ligneSynchro(); }
     // La dernière erreur, sous la page.
     std::optional<QString> message() const { return compte_.message(); }
+    // Pendant que le trousseau tarde à répondre, le texte qui le dit, sous la page ; rien sinon.
+    std::optional<QString> attente() const;
     QList<LigneAppareil> lignesAppareils(const QDateTime &maintenant) const;
 
     // La page paraît : le compte relit ses ordinateurs, le clavier va au premier champ de la partie montrée.
@@ -87,7 +89,7 @@ Q_SIGNALS:
     // La partie montrée a changé (l'étape du compte).
     void partieChangee();
     void champChange();
-    // Tout le reste de ce qui se montre : textes saisis, occupation, message, ordinateurs, ligne de synchro.
+    // Tout le reste de ce qui se montre : textes saisis, occupation, attente, message, ordinateurs, ligne de synchro.
     void change();
 
 private:

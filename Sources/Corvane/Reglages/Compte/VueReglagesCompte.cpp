@@ -218,7 +218,10 @@ void VueReglagesCompte::relire()
     if (seConnecter_)
         seConnecter_->setEnabled(modele_.peutSeConnecter());
     relireSynchro();
-    const std::optional<QString> message = modele_.message();
+    // L'attente du trousseau passe avant la dernière erreur : c'est elle qui dit pourquoi tout est inactif.
+    const std::optional<QString> attente = modele_.attente();
+    const std::optional<QString> message = attente ? attente : modele_.message();
+    message_->changerTon(attente ? DetailLigne::Ton::neutre : DetailLigne::Ton::erreur);
     message_->changerTexte(message.value_or(QString()));
     message_->setVisible(message.has_value());
 }

@@ -205,8 +205,9 @@ void VueReglagesEspaces::refaireRapport()
     if (auto *montre = qobject_cast<VueRapport *>(rapport_); montre && rapport && montre->rapport() == *rapport)
         return;
     QWidget *nouveau = rapport ? static_cast<QWidget *>(new VueRapport(*rapport)) : new QWidget;
-    nouveau->setVisible(rapport.has_value());
     remplacer(rapport_, nouveau, 0);
+    // Montré une fois à sa place : sans parent, il s'ouvrirait en fenêtre à lui.
+    nouveau->setVisible(rapport.has_value());
 }
 
 void VueReglagesEspaces::refaireListe()

@@ -173,6 +173,31 @@ TEST(VueReglagesCompte, LeMauvaisCodeSAfficheSousLaPage)
     EXPECT_EQ(page.champCode()->texte(), u"654321"_s);
 }
 
+// Pendant que le trousseau tarde, la page le dit sous elle, d'un ton neutre ; sa réponse venue, le texte part.
+TEST(VueReglagesCompte, LAttenteDuTrousseauSeLitSousLaPage)
+{
+    const RemplacementLocalisation langue(LangueInterface::fr);
+    plateforme::TempsVirtuel temps(QDateTime::currentDateTimeUtc());
+    ServeurCompte serveur;
+    plateforme::TransportSimule transport(temps);
+    MachineEssai machine(serveur.adresse(), transport, temps, u"0123456789abcdef0123456789abcdef"_s, u"Poste de Léa"_s);
+    Compte &compte = *machine.compte;
+    VueReglagesCompte page(compte);
+    page.show();
+    EXPECT_FALSE(page.ligneMessage()->isVisibleTo(&page));
+
+    machine.trousseau.retenirAppels();
+    compte.reprendre();
+    temps.avancer(Compte::delaiAnnonceTrousseau);
+    EXPECT_TRUE(page.ligneMessage()->isVisibleTo(&page));
+    EXPECT_EQ(page.ligneMessage()->texte(), u"Pimlet attend la réponse du trousseau…"_s);
+    EXPECT_EQ(page.ligneMessage()->ton(), DetailLigne::Ton::neutre);
+
+    machine.trousseau.repondre();
+    ASSERT_TRUE(borne::attendreQue([&] { return !compte.attendTrousseau(); }));
+    EXPECT_FALSE(page.ligneMessage()->isVisibleTo(&page));
+}
+
 // L'invite du champ de l'adresse est un exemple de la langue de l'interface, jamais l'adresse française.
 TEST(VueReglagesCompte, LInviteDeLAdresseEstCelleDeLaLangue)
 {

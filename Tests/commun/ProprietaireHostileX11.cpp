@@ -1,0 +1,154 @@
+// Une autre application qui tient mal sa sélection : elle prend PRIMARY ou CLIPBOARD (premier argument), écrit
+// « pret » une fois la sélection à elle, puis, selon le second argument, ne répond à aucune demande (« muette »),
+// annonce ses cibles mais envoie son texte par morceaux d'un octet toutes les deux secondes (« goutte »), ou
+// s'en va sans répondre à la première demande (« partie ») ; « morceaux », elle envoie ses morceaux sans tarder,
+// comme une application qui va bien. Elle s'arrête d'elle-même au bout d'une minute.
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+struct Liberer
+{
+    void operator()(void *pointeur) const { std::free(pointeur); }
+};
+template <typename T>
+using Reponse = std::unique_ptr<T, Liberer>;
+
+xcb_atom_t atome(xcb_connection_t *cx, const char *nom)
+{
+    const Reponse<xcb_intern_atom_reply_t> reponse(
+        xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<uint16_t>(std::strlen(nom)), nom), nullptr));
+    return reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+void notifier(xcb_connection_t *cx, const xcb_selection_request_event_t &demande, xcb_atom_t propriete)
+{
+    xcb_selection_notify_event_t avis{};
+    avis.response_type = XCB_SELECTION_NOTIFY;
+    avis.time = demande.time;
+    avis.requestor = demande.requestor;
+    avis.selection = demande.selection;
+    avis.target = demande.target;
+    avis.property = propriete;
+    xcb_send_event(cx, 0, demande.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&avis));
+    xcb_flush(cx);
+}
+
+// Un envoi par morceaux en cours : la fenêtre et la propriété du demandeur, ce qui reste à envoyer, et quand.
+struct Envoi
+{
+    xcb_window_t fenetre = XCB_NONE;
+    xcb_atom_t propriete = XCB_NONE;
+    std::string reste;
+    bool effacee = false;
+    Horloge::time_point prochain{};
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3)
+        return 2;
+    const std::string conduite = argv[2];
+    if (conduite != "muette" && conduite != "goutte" && conduite != "partie" && conduite != "morceaux")
+        return 2;
+    const auto intervalle = conduite == "goutte" ? std::chrono::seconds(2) : std::chrono::seconds(0);
+    xcb_connection_t *cx = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(cx))
+        return 1;
+    const xcb_screen_t *ecran = xcb_setup_roots_iterator(xcb_get_setup(cx)).data;
+    const xcb_atom_t selection = atome(cx, argv[1]);
+    const xcb_atom_t cibles = atome(cx, "TARGETS");
+    const xcb_atom_t utf8 = atome(cx, "UTF8_STRING");
+    const xcb_atom_t incr = atome(cx, "INCR");
+
+    const xcb_window_t fenetre = xcb_generate_id(cx);
+    xcb_create_window(cx, XCB_COPY_FROM_PARENT, fenetre, ecran->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(cx, fenetre, selection, XCB_CURRENT_TIME);
+    const Reponse<xcb_get_selection_owner_reply_t> proprietaire(
+        xcb_get_selection_owner_reply(cx, xcb_get_selection_owner(cx, selection), nullptr));
+    if (!proprietaire || proprietaire->owner != fenetre)
+        return 1;
+    std::fputs("pret\n", stdout);
+    std::fflush(stdout);
+
+    const auto fin = Horloge::now() + std::chrono::minutes(1);
+    Envoi envoi;
+    for (;;) {
+        const auto maintenant = Horloge::now();
+        if (maintenant >= fin)
+            return 0;
+        auto attente = std::chrono::duration_cast<std::chrono::milliseconds>(fin - maintenant);
+        if (envoi.effacee)
+            attente = std::min(attente, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::max(envoi.prochain - maintenant, Horloge::duration::zero())));
+        pollfd lecture{xcb_get_file_descriptor(cx), POLLIN, 0};
+        ::poll(&lecture, 1, static_cast<int>(attente.count()));
+
+        // Le morceau suivant, une fois le précédent lu et le délai passé ; le morceau vide finit.
+        if (envoi.effacee && Horloge::now() >= envoi.prochain) {
+            const std::string morceau = envoi.reste.substr(0, 1);
+            envoi.reste.erase(0, morceau.size());
+            xcb_change_property(cx, XCB_PROP_MODE_REPLACE, envoi.fenetre, envoi.propriete, utf8, 8,
+                                static_cast<uint32_t>(morceau.size()), morceau.data());
+            xcb_flush(cx);
+            envoi.effacee = false;
+            if (morceau.empty())
+                envoi = Envoi{};
+        }
+
+        while (const Reponse<xcb_generic_event_t> evenement{xcb_poll_for_event(cx)}) {
+            const uint8_t genre = evenement->response_type & 0x7f;
+            if (genre == XCB_PROPERTY_NOTIFY) {
+                const auto *avis = reinterpret_cast<const xcb_property_notify_event_t *>(evenement.get());
+                if (avis->window == envoi.fenetre && avis->atom == envoi.propriete &&
+                    avis->state == XCB_PROPERTY_DELETE) {
+                    envoi.effacee = true;
+                    envoi.prochain = Horloge::now() + intervalle;
+                }
+                continue;
+            }
+            if (genre != XCB_SELECTION_REQUEST)
+                continue;
+            const auto &demande = *reinterpret_cast<const xcb_selection_request_event_t *>(evenement.get());
+            if (conduite == "muette")
+                continue;
+            if (conduite == "partie")
+                return 0;
+            const xcb_atom_t propriete = demande.property == XCB_NONE ? demande.target : demande.property;
+            if (demande.target == cibles) {
+                const xcb_atom_t liste[] = {cibles, utf8};
+                xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, XCB_ATOM_ATOM, 32, 2,
+                                    liste);
+                notifier(cx, demande, propriete);
+            } else if (demande.target == utf8 && envoi.fenetre == XCB_NONE) {
+                // Le demandeur efface la propriété pour dire qu'il attend le morceau suivant.
+                const uint32_t masque = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(cx, demande.requestor, XCB_CW_EVENT_MASK, &masque);
+                const uint32_t taille = 16;
+                xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, incr, 32, 1, &taille);
+                envoi = Envoi{demande.requestor, propriete, "texte bien lent", false, {}};
+                notifier(cx, demande, propriete);
+            } else {
+                notifier(cx, demande, XCB_NONE);
+            }
+        }
+        if (xcb_connection_has_error(cx))
+            return 1;
+    }
+}
