@@ -9,6 +9,7 @@
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Compte/Compte.h"
+#include "Corvane/Fenetres/BlocMesFenetres.h"
 #include "Corvane/Fenetres/CommandesFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
@@ -70,6 +71,9 @@ using namespace corvane;
 
 // Le rangeur reçoit les demandes du délégué à sa construction : des demandes vides ne compilent pas.
 static_assert(!std::is_default_constructible_v<PortRangeur::Demandes>);
+
+// Les réponses du bloc des fenêtres du menu se donnent toutes.
+static_assert(!std::is_default_constructible_v<BlocMesFenetres::Reponses>);
 
 namespace {
 
