@@ -305,7 +305,8 @@ QCoro::Task<> RangeurFenetres::enregistrer(QString nom, QList<PageSetup> pages, 
     // Un nom blanc ne désigne aucun espace : rien n'est relevé ni changé.
     if (nom.trimmed().isEmpty()) {
         qCWarning(Journal::fenetres, "espace non enregistré : nom vide");
-        publierRapport(Rapport{Localisation::texte(u"Espace non enregistré : donnez-lui un nom."), {}, {}, false});
+        publierRapport(
+            Rapport{Localisation::texte(u"Espace non enregistré : donnez-lui un nom."), {}, {}, false, true});
         montrer();
         co_return;
     }

@@ -19,6 +19,12 @@ RangeurFenetres::Rapport rapportBureau(QString titre, QStringList lignes, QStrin
     return RangeurFenetres::Rapport{std::move(titre), std::move(lignes), std::move(problemes), false};
 }
 
+// Rien ne s'est fait ; le problème dit pourquoi quand il y en a un.
+RangeurFenetres::Rapport echecBureau(QString titre, QStringList problemes = {})
+{
+    return RangeurFenetres::Rapport{std::move(titre), {}, std::move(problemes), false, true};
+}
+
 QString ligneMasquees()
 {
     return Localisation::texte(u"Les icônes du bureau sont masquées en ce moment : leur place est rangée quand même.");
@@ -187,7 +193,7 @@ QCoro::Task<std::optional<PlaceIcones>> RangeurFenetres::releverOuDire()
     if (!vivant)
         co_return std::nullopt;
     if (const auto *probleme = std::get_if<ProblemeBureau>(&releve)) {
-        publierRapport(rapportBureau(Localisation::texte(u"Place des icônes non enregistrée"), {}, {texte(*probleme)}));
+        publierRapport(echecBureau(Localisation::texte(u"Place des icônes non enregistrée"), {texte(*probleme)}));
         montrer();
         co_return std::nullopt;
     }
@@ -204,9 +210,8 @@ QCoro::Task<> RangeurFenetres::enregistrerIcones()
         modifier([&places](ReglagesFenetres &reglages) { remplacerPourCesEcrans(reglages.iconesSeules, *places); });
     // Gardée pour la session mais pas écrite : le rapport ne la dit pas enregistrée.
     if (issue == Issue::echecEcriture)
-        publierRapport(
-            rapportBureau(Localisation::texte(u"Place des icônes non enregistrée"), {},
-                          {Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres.")}));
+        publierRapport(echecBureau(Localisation::texte(u"Place des icônes non enregistrée"),
+                                   {Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres.")}));
     // Un refus de la lecture seule laisse son propre rapport.
     else if (issue != Issue::refuse)
         publierRapport(rapportBureau(Localisation::texte(u"Place de vos icônes enregistrée"),
@@ -218,15 +223,18 @@ QCoro::Task<> RangeurFenetres::remettreIconesSeules()
 {
     const std::optional<PlaceIcones> choisie = PlaceIcones::choisir(reglages().iconesSeules, decrire_.decrire());
     if (!choisie) {
-        publierRapport(
-            rapportBureau(Localisation::texte(u"Aucune place d'icônes enregistrée pour ces écrans."), {}, {}));
+        publierRapport(echecBureau(Localisation::texte(u"Aucune place d'icônes enregistrée pour ces écrans.")));
         montrer();
         co_return;
     }
     Restitution restitution = restituer(*choisie);
     const QString titre = restitution.problemes.isEmpty() ? Localisation::texte(u"Icônes remises en place")
                                                           : Localisation::texte(u"Icônes non remises en place");
-    publierRapport(rapportBureau(titre, std::move(restitution.lignes), std::move(restitution.problemes)));
+    RangeurFenetres::Rapport rapport =
+        rapportBureau(titre, std::move(restitution.lignes), std::move(restitution.problemes));
+    // Son titre dit l'échec dès qu'une icône manque.
+    rapport.echec = !rapport.problemes.isEmpty();
+    publierRapport(std::move(rapport));
     montrer();
 }
 
@@ -235,7 +243,7 @@ QCoro::Task<> RangeurFenetres::rangerBureau(TriBureau tri)
     const QString titreRefus = Localisation::texte(u"Bureau non rangé");
     auto lecture = lireBureau();
     if (const auto *probleme = std::get_if<ProblemeBureau>(&lecture)) {
-        publierRapport(rapportBureau(titreRefus, {}, {texte(*probleme)}));
+        publierRapport(echecBureau(titreRefus, {texte(*probleme)}));
         montrer();
         co_return;
     }
@@ -243,7 +251,7 @@ QCoro::Task<> RangeurFenetres::rangerBureau(TriBureau tri)
     const QList<PlaceIcone> cibles = GrilleBureau::ranger(bureau.icones, tri, bureau.zone, bureau.pas);
     auto posees = poser(cibles, bureau.icones);
     if (const auto *probleme = std::get_if<ProblemeBureau>(&posees)) {
-        publierRapport(rapportBureau(titreRefus, {}, {texte(*probleme)}));
+        publierRapport(echecBureau(titreRefus, {texte(*probleme)}));
         montrer();
         co_return;
     }

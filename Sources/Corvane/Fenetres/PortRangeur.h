@@ -57,6 +57,8 @@ public:
         QStringList problemes;
         // Proposer le guide de Telegram Desktop.
         bool guideTelegram = false;
+        // Rien ne s'est fait (refus, lecture ou écriture manquée) : l'avis le dit en échec, problèmes ou non.
+        bool echec = false;
 
         bool operator==(const Rapport &) const = default;
     };

@@ -34,9 +34,10 @@ const char *nomFin(Reessais::Fin fin)
     return "?";
 }
 
-RangeurFenetres::Rapport titreSeul(QString titre)
+// Un refus ou une lecture, une écriture manquée : le titre dit tout.
+RangeurFenetres::Rapport echecSeul(QString titre)
 {
-    return RangeurFenetres::Rapport{std::move(titre), {}, {}, false};
+    return RangeurFenetres::Rapport{std::move(titre), {}, {}, false, true};
 }
 
 QCoro::Task<> dormir(plateforme::Planificateur &planificateur, plateforme::Duree duree,
@@ -77,15 +78,15 @@ RangeurFenetres::RangeurFenetres(QString fichier, Services services, Demandes de
     fichier_.charger(horloge_.maintenant(), horloge_.fuseau());
     if (fichier_.misDeCote()) {
         rapport_ =
-            titreSeul(Localisation::texte(
+            echecSeul(Localisation::texte(
                           u"Vos réglages de fenêtres étaient illisibles : ils ont été gardés à côté, dans « %1 ».")
                           .arg(QFileInfo(*fichier_.misDeCote()).fileName()));
     } else if (fichier_.plusRecent()) {
-        rapport_ = titreSeul(Localisation::texte(u"Vos réglages de fenêtres viennent d'une version plus récente de "
+        rapport_ = echecSeul(Localisation::texte(u"Vos réglages de fenêtres viennent d'une version plus récente de "
                                                  u"Pimlet : mettez-le à jour pour les modifier."));
     } else if (fichier_.lectureSeule()) {
         rapport_ =
-            titreSeul(Localisation::texte(u"Vos réglages de fenêtres sont illisibles : Pimlet ne les modifiera pas."));
+            echecSeul(Localisation::texte(u"Vos réglages de fenêtres sont illisibles : Pimlet ne les modifiera pas."));
     }
 
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -153,8 +154,11 @@ void RangeurFenetres::signalerAccessibilite(bool montrerRapport, QStringList pro
     // Les problèmes déjà rencontrés (un lancement manqué) restent au rapport, même s'il n'est pas montré.
     if (!montrerRapport && problemes.isEmpty())
         return;
-    publierRapport(Rapport{
-        Localisation::texte(u"Pimlet n'a pas encore l'autorisation Accessibilité."), {}, std::move(problemes), false});
+    publierRapport(Rapport{Localisation::texte(u"Pimlet n'a pas encore l'autorisation Accessibilité."),
+                           {},
+                           std::move(problemes),
+                           false,
+                           true});
     if (montrerRapport)
         montrer();
 }
@@ -162,7 +166,7 @@ void RangeurFenetres::signalerAccessibilite(bool montrerRapport, QStringList pro
 RangeurFenetres::Issue RangeurFenetres::modifier(const std::function<void(ReglagesFenetres &)> &changement)
 {
     if (fichier_.lectureSeule()) {
-        publierRapport(titreSeul(Localisation::texte(u"Pimlet ne modifie pas ces réglages de fenêtres : ils viennent "
+        publierRapport(echecSeul(Localisation::texte(u"Pimlet ne modifie pas ces réglages de fenêtres : ils viennent "
                                                      u"d'une version plus récente ou sont illisibles.")));
         return Issue::refuse;
     }
@@ -173,7 +177,7 @@ RangeurFenetres::Issue RangeurFenetres::modifier(const std::function<void(Reglag
     if (fichier_.reglages() != avant)
         Q_EMIT reglagesChange();
     if (issue == Issue::echecEcriture)
-        publierRapport(titreSeul(Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres.")));
+        publierRapport(echecSeul(Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres.")));
     return issue;
 }
 
@@ -466,7 +470,7 @@ QCoro::Task<> RangeurFenetres::rangerSansVerrou(std::optional<Setup> setup, bool
     const ChoixEspace choix = choisirEspace(setup, auDemarrage, ecrans_);
     if (!choix.disposition && regles.isEmpty()) {
         if (!auDemarrage) {
-            publierRapport(titreSeul(Localisation::texte(u"Aucun espace de travail enregistré pour ces écrans.")));
+            publierRapport(echecSeul(Localisation::texte(u"Aucun espace de travail enregistré pour ces écrans.")));
             montrer();
         }
         co_return;

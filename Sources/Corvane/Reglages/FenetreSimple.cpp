@@ -1,5 +1,6 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 
+#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Plateforme/GestionnaireFenetres.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,8 @@ FenetreSimple::FenetreSimple(const QString &titre, QWidget *contenu, QWidget *pa
     // La fenêtre prend la taille que demande son contenu, ni plus ni moins.
     disposition->setSizeConstraint(QLayout::SetFixedSize);
     disposition->addWidget(contenu_);
+    // Les contrôles standard du contenu et ce qui en naît (défilements, menus, feuilles) suivent l'apparence.
+    CharteReglages::habiller(this);
 }
 
 QRect FenetreSimple::placeAuRetour(QSize taille, const QRect &ecranSouris, const std::optional<QRect> &precedente,

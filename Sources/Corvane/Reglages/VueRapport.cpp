@@ -50,13 +50,13 @@ private:
     CouleurCharte couleur_;
 };
 
-// Le symbole d'état, 15 de côté : la coche dans un disque vert, ou le triangle ambre et son point
-// d'exclamation. L'accessibilité l'ignore, le titre dit tout.
+// Le symbole de la sorte, 15 de côté, dans la couleur de son aspect : la coche dans un disque, le triangle et son
+// point d'exclamation, ou la croix dans un disque. L'accessibilité l'ignore, le titre dit tout.
 class SymboleRapport final : public QWidget
 {
 public:
-    explicit SymboleRapport(bool probleme)
-        : probleme_(probleme)
+    explicit SymboleRapport(SorteAvis sorte)
+        : aspect_(aspectAvis(sorte))
     {
         setFixedSize(15, 15);
         StyleKit::declarerAccessible(this, QAccessible::Graphic, true);
@@ -70,12 +70,13 @@ protected:
         peintre.setRenderHint(QPainter::Antialiasing);
         const QRectF c = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const auto p = [&c](double x, double y) { return QPointF(c.left() + x * c.width(), c.top() + y * c.height()); };
-        const QColor fond = (probleme_ ? CharteReglages::ambre : CharteReglages::vert).couleur();
+        const QColor fond = aspect_.couleur.couleur();
         const QColor dessus = CharteReglages::carte.couleur();
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(fond);
         QPen trait(dessus, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (probleme_) {
+        switch (aspect_.marque) {
+        case MarqueAvis::triangle: {
             QPainterPath triangle;
             triangle.moveTo(p(0.5, 0.04));
             triangle.lineTo(p(0.98, 0.94));
@@ -85,19 +86,35 @@ protected:
             peintre.setPen(trait);
             peintre.drawLine(p(0.5, 0.36), p(0.5, 0.62));
             peintre.drawPoint(p(0.5, 0.79));
-        } else {
+            break;
+        }
+        case MarqueAvis::coche:
             peintre.drawEllipse(c);
             peintre.setPen(trait);
             peintre.setBrush(Qt::NoBrush);
             peintre.drawPolyline(QPolygonF{p(0.28, 0.52), p(0.44, 0.68), p(0.73, 0.34)});
+            break;
+        case MarqueAvis::croix:
+            peintre.drawEllipse(c);
+            peintre.setPen(trait);
+            peintre.drawLine(p(0.34, 0.34), p(0.66, 0.66));
+            peintre.drawLine(p(0.66, 0.34), p(0.34, 0.66));
+            break;
         }
     }
 
 private:
-    bool probleme_;
+    AspectAvis aspect_;
 };
 
 } // namespace
+
+SorteAvis VueRapport::sorte(const Rapport &rapport)
+{
+    if (rapport.echec)
+        return SorteAvis::echec;
+    return avecProblemes(rapport) ? SorteAvis::avertissement : SorteAvis::reussite;
+}
 
 QList<VueRapport::Ligne> VueRapport::lignes(const Rapport &rapport)
 {
@@ -123,7 +140,7 @@ VueRapport::VueRapport(const Rapport &rapport, QWidget *parent)
     auto *rang = new QHBoxLayout(interieur);
     rang->setContentsMargins(16, 12, 16, 12);
     rang->setSpacing(10);
-    auto *symbole = new SymboleRapport(avecProblemes(rapport_));
+    auto *symbole = new SymboleRapport(sorte(rapport_));
     // Sur la première ligne du titre.
     rang->addWidget(symbole, 0, Qt::AlignTop);
     auto *colonne = new QVBoxLayout;

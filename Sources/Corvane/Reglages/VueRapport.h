@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Fenetres/PortRangeur.h"
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +10,8 @@
 namespace corvane {
 
 // Le rapport de la dernière action du rangeur, en tête des pages des espaces et des fenêtres : une carte dont
-// on peut choisir et copier le texte, une coche verte, ou un triangle ambre dès qu'il y a un problème.
+// on peut choisir et copier le texte, et le symbole de sa sorte : la coche verte, le triangle ambre dès qu'il y a
+// un problème, la croix rouge quand rien ne s'est fait.
 class VueRapport : public QWidget
 {
     Q_OBJECT
@@ -36,8 +38,9 @@ public:
     // Le titre, chaque ligne, chaque problème précédé de « • », puis la phrase du guide quand il est proposé.
     // Les répétitions restent : une ligne par position.
     static QList<Ligne> lignes(const Rapport &rapport);
-    // Le triangle ambre plutôt que la coche verte.
     static bool avecProblemes(const Rapport &rapport) { return !rapport.problemes.isEmpty(); }
+    // L'échec l'emporte sur les problèmes, qui l'emportent sur la réussite.
+    static SorteAvis sorte(const Rapport &rapport);
 
     explicit VueRapport(const Rapport &rapport, QWidget *parent = nullptr);
 

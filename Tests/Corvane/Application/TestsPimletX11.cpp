@@ -1645,6 +1645,113 @@ TEST_F(PimletX11, SansPortailLaPreferenceSombreDeGtkAssombritLesFenetres)
     }
 }
 
+// Avec la préférence sombre de GTK, la barre de défilement de la fenêtre des réglages est sombre elle aussi, telle
+// que le serveur la montre : la palette de l'application reste celle du bureau, claire ici. Sans la préférence,
+// elle est claire.
+TEST_F(PimletX11, EnSombreLaBarreDeDefilementDesReglagesEstSombre)
+{
+    using corvane::Apparence;
+    using corvane::CharteReglages;
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        const bool sombre = apparence == Apparence::sombre;
+        SCOPED_TRACE(sombre ? "sombre" : "claire");
+        const QString dossier = maison_.filePath(u".config/gtk-3.0"_s);
+        ASSERT_TRUE(QDir(dossier).removeRecursively());
+        if (sombre) {
+            ASSERT_TRUE(QDir().mkpath(dossier));
+            QFile fichier(dossier + u"/settings.ini"_s);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write("[Settings]\ngtk-application-prefer-dark-theme=1\n");
+        }
+        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+        std::optional<std::pair<QString, QRect>> accueil;
+        ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+        xdotool({u"key"_s, u"ctrl+comma"_s});
+        std::optional<std::pair<QString, QRect>> reglages;
+        ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(u"Réglages de Pimlet"_s)).has_value(); }))
+            << arbre().toStdString() << journal().toStdString();
+        // La colonne de la barre, le long du bord droit sous le bandeau : ni le fond de la page (la barre est là),
+        // et de la clarté de l'apparence.
+        const QColor fond = CharteReglages::fenetre.pour(apparence);
+        double clarte = -1;
+        bool autreQueLeFond = false;
+        EXPECT_TRUE(attendreQue([&] {
+            const QImage vue = image(reglages->first);
+            if (vue.width() < 900 || vue.height() < 300)
+                return false;
+            double somme = 0;
+            int points = 0;
+            autreQueLeFond = false;
+            for (int y = 80; y < vue.height() - 30; y += 10) {
+                const QColor lue = vue.pixelColor(vue.width() - 7, y);
+                somme += lue.lightness();
+                ++points;
+                autreQueLeFond = autreQueLeFond || lue.rgb() != fond.rgb();
+            }
+            clarte = somme / points;
+            return autreQueLeFond && (clarte < 128) == sombre;
+        })) << "clarté "
+            << clarte << ", autre que le fond : " << autreQueLeFond;
+        arreterPimlet();
+    }
+}
+
+// Des réglages de fenêtres illisibles, mis de côté au démarrage : l'onglet des fenêtres le dit sous la croix rouge
+// de l'échec, telle que le serveur la montre, et non sous la coche verte de la réussite.
+TEST_F(PimletX11, DesReglagesDeFenetresIllisiblesSeMontrentEnEchec)
+{
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    {
+        QFile fichier(donnees + u"/fenetres.json"_s);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("{ pas du JSON");
+    }
+    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+    std::optional<std::pair<QString, QRect>> accueil;
+    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+        << arbre().toStdString() << journal().toStdString();
+    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+    xdotool({u"key"_s, u"ctrl+comma"_s});
+    std::optional<std::pair<QString, QRect>> reglages;
+    ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(u"Réglages de Pimlet"_s)).has_value(); }))
+        << arbre().toStdString() << journal().toStdString();
+    // « Fenêtres », cinquième onglet de la barre latérale.
+    const QPoint onglet = reglages->second.topLeft() + QPoint(80, 261);
+    xdotool({u"mousemove"_s, QString::number(onglet.x()), QString::number(onglet.y()), u"click"_s, u"1"_s});
+    // Le rouge de l'échec dans la page ; autour de lui, pas le vert de la réussite.
+    const QRgb rouge = corvane::CharteReglages::rouge.couleur().rgb();
+    const QRgb vert = corvane::CharteReglages::vert.couleur().rgb();
+    int rouges = 0;
+    int verts = 0;
+    EXPECT_TRUE(attendreQue([&] {
+        const QImage vue = image(reglages->first);
+        rouges = 0;
+        verts = 0;
+        int haut = vue.height();
+        int bas = -1;
+        for (int y = 52; y < vue.height(); ++y) {
+            for (int x = 230; x < vue.width(); ++x) {
+                if (vue.pixel(x, y) == rouge) {
+                    ++rouges;
+                    haut = std::min(haut, y);
+                    bas = std::max(bas, y);
+                }
+            }
+        }
+        for (int y = std::max(52, haut - 20); y <= bas + 20 && y < vue.height(); ++y) {
+            for (int x = 230; x < vue.width(); ++x)
+                verts += vue.pixel(x, y) == vert;
+        }
+        return rouges > 40 && verts == 0;
+    })) << "rouges "
+        << rouges << ", verts " << verts << '\n'
+        << journal().toStdString();
+    arreterPimlet();
+}
+
 // Chaque fenêtre porte son titre seul, dans chaque langue : sans le nom du programme ajouté derrière (« Pimlet
 // Settings — Pimlet »), ni dans le titre que lit la barre des tâches (_NET_WM_NAME) ni dans l'autre.
 TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)

@@ -518,6 +518,7 @@ TEST(EspacesTravail, unNomBlancEstRefuseSansRienReleverNiChanger)
         EXPECT_TRUE(rangeur.reglages().setups.isEmpty());
         EXPECT_FALSE(QFile::exists(banc.chemin()));
         EXPECT_EQ(banc.rapport().titre, u"Espace non enregistré : donnez-lui un nom."_s);
+        EXPECT_TRUE(banc.rapport().echec);
         EXPECT_EQ(banc.montres, 1);
     }
 }
@@ -532,6 +533,7 @@ TEST(EspacesTravail, sansLaPermissionRienNEstEnregistre)
     EXPECT_TRUE(rangeur.reglages().setups.isEmpty());
     EXPECT_TRUE(rangeur.accessibiliteManquante());
     EXPECT_EQ(banc.rapport().titre, u"Pimlet n'a pas encore l'autorisation Accessibilité."_s);
+    EXPECT_TRUE(banc.rapport().echec);
     EXPECT_EQ(banc.montres, 1);
 }
 

@@ -370,7 +370,8 @@ TEST(IconesBureau, enregistrerQuandLeFichierNeSEcritPasLeDitAuLieuDeLeDireFait)
     EXPECT_EQ(banc.rapport(), (RangeurFenetres::Rapport{u"Place des icônes non enregistrée"_s,
                                                         {},
                                                         {u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres."_s},
-                                                        false}));
+                                                        false,
+                                                        true}));
     EXPECT_EQ(banc.montres, 1);
 }
 
@@ -469,8 +470,8 @@ TEST(IconesBureau, tableDesRefusEtDesEchecsDeChaqueEtape)
                 EXPECT_TRUE(banc.rapport().problemes.isEmpty()) << banc.rapport().problemes.join(u'\n').toStdString();
                 continue;
             }
-            EXPECT_EQ(banc.rapport(),
-                      (RangeurFenetres::Rapport{titreRefus(action), {}, {RangeurFenetres::texte(*attendu)}, false}));
+            EXPECT_EQ(banc.rapport(), (RangeurFenetres::Rapport{
+                                          titreRefus(action), {}, {RangeurFenetres::texte(*attendu)}, false, true}));
             EXPECT_EQ(rangeur.reglages(), avant);
             // Une lecture refusée ne bouge rien.
             if (attendu->sorte != Probleme::Sorte::finder) {
@@ -507,7 +508,7 @@ TEST(IconesBureau, remettreSansPlacesPourCesEcransNeLitMemePasLeBureau)
 
     banc.remettre();
     EXPECT_EQ(banc.rapport(),
-              (RangeurFenetres::Rapport{u"Aucune place d'icônes enregistrée pour ces écrans."_s, {}, {}, false}));
+              (RangeurFenetres::Rapport{u"Aucune place d'icônes enregistrée pour ces écrans."_s, {}, {}, false, true}));
     EXPECT_EQ(banc.montres, 1);
     EXPECT_EQ(banc.bureau.lectures, 0);
 }
@@ -560,7 +561,8 @@ TEST(IconesBureau, remettreCompteLesIconesQueLeBureauNAPasPuPlacer)
                   {u"Icônes remises en place : 2 ; nouvelles rangées à la suite : 0"_s,
                    u"Les icônes du bureau sont masquées en ce moment : leur place est rangée quand même."_s},
                   {u"Icônes que le gestionnaire du bureau n'a pas pu placer : 1"_s},
-                  false}));
+                  false,
+                  true}));
     EXPECT_EQ(banc.position(u"A"_s), QPointF(200, 300));
 }
 
@@ -694,7 +696,8 @@ TEST(IconesBureau, remettreLesIconesDUnEspaceAjouteAuRapportEnCours)
         const QStringList lignes{u"Icônes remises en place : 1 ; nouvelles rangées à la suite : 0"_s};
         const QStringList problemes =
             echec ? QStringList{u"Icônes que le gestionnaire du bureau n'a pas pu placer : 1"_s} : QStringList{};
-        EXPECT_EQ(banc.rapport(), (RangeurFenetres::Rapport{titre, lignes, problemes, false}));
+        // Le rapport en cours était un échec : il le reste.
+        EXPECT_EQ(banc.rapport(), (RangeurFenetres::Rapport{titre, lignes, problemes, false, true}));
         EXPECT_EQ(banc.montres, echec ? 2 : 1);
     }
     // Un bureau qui ne se lit pas : le problème s'ajoute et se montre.
@@ -704,9 +707,10 @@ TEST(IconesBureau, remettreLesIconesDUnEspaceAjouteAuRapportEnCours)
         banc.remettre();
         banc.bureau.echecLecture = -600;
         banc.tache([&] { return rangeur.remettreIcones(places, false); });
-        EXPECT_EQ(banc.rapport(),
-                  (RangeurFenetres::Rapport{
-                      titre, {}, {RangeurFenetres::texte(Probleme::lecture(Erreur::finderIndisponible()))}, false}));
+        EXPECT_EQ(
+            banc.rapport(),
+            (RangeurFenetres::Rapport{
+                titre, {}, {RangeurFenetres::texte(Probleme::lecture(Erreur::finderIndisponible()))}, false, true}));
         EXPECT_EQ(banc.montres, 2);
     }
 }
@@ -749,9 +753,10 @@ TEST(IconesBureau, retenirOuOublierLesPlacesDUnEspace)
     banc.piles();
     banc.tache([&] { return rangeur.retenirIcones(true, espace.id); });
     EXPECT_EQ(rangeur.reglages(), avant);
-    EXPECT_EQ(banc.rapport(),
-              (RangeurFenetres::Rapport{
-                  u"Place des icônes non enregistrée"_s, {}, {RangeurFenetres::texte(Probleme::piles())}, false}));
+    EXPECT_EQ(
+        banc.rapport(),
+        (RangeurFenetres::Rapport{
+            u"Place des icônes non enregistrée"_s, {}, {RangeurFenetres::texte(Probleme::piles())}, false, true}));
     EXPECT_EQ(banc.montres, 1);
 
     banc.tache([&] { return rangeur.retenirIcones(false, espace.id); });

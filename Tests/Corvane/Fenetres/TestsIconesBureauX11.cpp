@@ -96,7 +96,7 @@ TEST_F(BureauLinuxSurX, LeSystemeLinuxRefuseLesIconesEtNaPasLesPreferencesDeLAut
         const auto issue = terminer(actionIconesSurX(rangeur, action));
         ASSERT_TRUE(issue.finie) << action;
         ASSERT_TRUE(rangeur.rapport()) << action;
-        EXPECT_EQ(*rangeur.rapport(), (corvane::RangeurFenetres::Rapport{titres[action], {}, {refus}, false}))
+        EXPECT_EQ(*rangeur.rapport(), (corvane::RangeurFenetres::Rapport{titres[action], {}, {refus}, false, true}))
             << action;
         EXPECT_EQ(montres, action + 1);
     }

@@ -157,6 +157,7 @@ TEST(RangeurFenetres, illisibleMisDeCoteNommeDansLeRapportPuisFichierNeuf)
     const QString deCote = u"fenetres.json.illisible-20240501-083000"_s;
     EXPECT_EQ(banc.rapport().titre,
               u"Vos réglages de fenêtres étaient illisibles : ils ont été gardés à côté, dans « %1 »."_s.arg(deCote));
+    EXPECT_TRUE(banc.rapport().echec);
     EXPECT_TRUE(QFile::exists(banc.chemin(deCote)));
 
     EXPECT_EQ(rangeur.modifier([](ReglagesFenetres &r) { r.reglesAuDemarrage = false; }), IssueRangeur::ecrit);
@@ -207,6 +208,7 @@ TEST(RangeurFenetres, lectureSeuleRefuseChaqueChangementSansAppelerLaFermeture)
         RangeurFenetres &rangeur = banc.creer();
         EXPECT_TRUE(rangeur.lectureSeule());
         EXPECT_EQ(banc.rapport().titre, c.rapport);
+        EXPECT_TRUE(banc.rapport().echec);
         bool appelee = false;
         EXPECT_EQ(rangeur.modifier([&](ReglagesFenetres &r) {
             appelee = true;
@@ -215,6 +217,7 @@ TEST(RangeurFenetres, lectureSeuleRefuseChaqueChangementSansAppelerLaFermeture)
                   IssueRangeur::refuse);
         EXPECT_FALSE(appelee);
         EXPECT_EQ(banc.rapport().titre, refus);
+        EXPECT_TRUE(banc.rapport().echec);
         ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
         EXPECT_EQ(fichier.readAll(), avant);
         fichier.close();
@@ -231,6 +234,7 @@ TEST(RangeurFenetres, ecritureManqueeRapporteeEtRetenteeAuChangementSuivantEtAuD
               IssueRangeur::echecEcriture);
     EXPECT_EQ(rangeur.reglages().triBureau, TriBureau::type);
     EXPECT_EQ(banc.rapport().titre, u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres."_s);
+    EXPECT_TRUE(banc.rapport().echec);
 
     ASSERT_TRUE(QDir(banc.dossier.path()).rmdir(u"fenetres.json"_s));
     // Un changement qui ne change rien porte quand même l'écriture manquée.
@@ -400,6 +404,7 @@ TEST(RangeurFenetres, sansAccessibiliteLeDrapeauToujoursLeRapportHorsDuDemarrage
         EXPECT_EQ(banc.montres, auDemarrage ? 0 : 1);
         if (!auDemarrage) {
             EXPECT_EQ(banc.rapport().titre, u"Pimlet n'a pas encore l'autorisation Accessibilité."_s);
+            EXPECT_TRUE(banc.rapport().echec);
         }
     }
 }
@@ -417,8 +422,9 @@ TEST(RangeurFenetres, rienARangerDitAucunEspaceSaufAuDemarrage)
         if (auDemarrage) {
             EXPECT_FALSE(rangeur.rapport());
         } else {
-            EXPECT_EQ(banc.rapport(), (RangeurFenetres::Rapport{
-                                          u"Aucun espace de travail enregistré pour ces écrans."_s, {}, {}, false}));
+            EXPECT_EQ(banc.rapport(),
+                      (RangeurFenetres::Rapport{
+                          u"Aucun espace de travail enregistré pour ces écrans."_s, {}, {}, false, true}));
         }
         EXPECT_EQ(banc.montres, auDemarrage ? 0 : 1);
     }

@@ -38,6 +38,23 @@ TEST(VueRapport, SansProblemeLaCocheEtLeTitreSeul)
     EXPECT_FALSE(VueRapport::avecProblemes(rapport));
 }
 
+// Un échec l'emporte sur ses problèmes ; sans échec, un problème met le triangle, rien la coche.
+TEST(VueRapport, LaSorteVientDeLEchecPuisDesProblemes)
+{
+    const struct
+    {
+        VueRapport::Rapport rapport;
+        SorteAvis sorte;
+    } cas[] = {
+        {{u"Fenêtres rangées"_s, {u"3 fenêtres"_s}, {}, false}, SorteAvis::reussite},
+        {{u"Fenêtres rangées"_s, {}, {u"Mail : la fenêtre n'est pas ouverte."_s}, true}, SorteAvis::avertissement},
+        {{u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres."_s, {}, {}, false, true}, SorteAvis::echec},
+        {{u"Bureau non rangé"_s, {}, {u"Le bureau ne montre pas ses icônes."_s}, false, true}, SorteAvis::echec},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(VueRapport::sorte(c.rapport), c.sorte) << c.rapport.titre.toStdString();
+}
+
 TEST(VueRapport, LeTexteSeChoisitALaSouris)
 {
     const VueRapport vue({u"Titre"_s, {u"ligne"_s}, {u"souci"_s}, false});

@@ -15,6 +15,7 @@
 #include "CorvaneCore/Assistant/Agent.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,9 +23,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace corvane;
@@ -254,6 +258,72 @@ TEST_F(VueReglagesTest, LaFenetreCacheeSeMetALaTailleDeSonContenu)
     fenetre.montrer(false);
     EXPECT_TRUE(fenetre.isVisible());
     EXPECT_EQ(fenetre.size(), QSize(900, 700));
+}
+
+namespace {
+
+// La clarté moyenne d'une image, de 0 à 255.
+double clarteMoyenne(const QImage &image)
+{
+    double somme = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            somme += image.pixelColor(x, y).lightness();
+    }
+    return image.isNull() ? -1 : somme / (double(image.width()) * image.height());
+}
+
+} // namespace
+
+// La barre de défilement de la page, un compteur, le menu d'un champ et une liste déroulante se dessinent dans
+// l'apparence des réglages, et en changent avec elle, fenêtre ouverte ; la palette de l'application reste celle
+// du bureau (claire ici).
+TEST_F(VueReglagesTest, LesControlesStandardSuiventLApparence)
+{
+    CharteReglages::imposer(Apparence::sombre);
+    etat->setOnglet(OngletReglages::general);
+    FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue().release());
+    fenetre.montrer(false);
+    QCoreApplication::processEvents();
+    auto *contenu = qobject_cast<VueReglages *>(fenetre.contenu());
+    ASSERT_TRUE(contenu && contenu->defilement() && contenu->page()->layout());
+    // Une page plus haute que la fenêtre : elle défile.
+    auto *haute = new QWidget;
+    haute->setMinimumHeight(2000);
+    contenu->page()->layout()->addWidget(haute);
+    haute->show();
+    QCoreApplication::processEvents();
+    QScrollBar *barre = contenu->defilement()->verticalScrollBar();
+    ASSERT_TRUE(barre->isVisible()) << "la page tient sans défiler";
+    auto *champ = new QLineEdit(contenu->page());
+    auto *liste = new QComboBox(contenu->page());
+    liste->addItems({u"Un"_s, u"Deux"_s});
+    auto *compteur = new QSpinBox(contenu->page());
+    compteur->show();
+    for (const Apparence apparence : {Apparence::sombre, Apparence::claire, Apparence::sombre}) {
+        SCOPED_TRACE(apparence == Apparence::sombre ? "sombre" : "claire");
+        CharteReglages::imposer(apparence);
+        QCoreApplication::processEvents();
+        const bool sombre = apparence == Apparence::sombre;
+        const double defilement = clarteMoyenne(barre->grab().toImage());
+        EXPECT_EQ(defilement < 128, sombre) << defilement;
+        const double champCompteur = clarteMoyenne(compteur->grab().toImage());
+        EXPECT_EQ(champCompteur < 128, sombre) << champCompteur;
+        std::unique_ptr<QMenu> menu(champ->createStandardContextMenu());
+        menu->popup(QPoint(10, 10));
+        QCoreApplication::processEvents();
+        const double fond = clarteMoyenne(menu->grab().toImage());
+        EXPECT_EQ(fond < 128, sombre) << fond;
+        menu->close();
+        liste->showPopup();
+        QCoreApplication::processEvents();
+        QWidget *deroulee = liste->view()->window();
+        ASSERT_NE(deroulee, &fenetre);
+        const double deroulement = clarteMoyenne(deroulee->grab().toImage());
+        EXPECT_EQ(deroulement < 128, sombre) << deroulement;
+        liste->hidePopup();
+    }
+    CharteReglages::imposer(std::nullopt);
 }
 
 namespace {

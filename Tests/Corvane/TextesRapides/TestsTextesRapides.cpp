@@ -178,7 +178,7 @@ TEST_F(MagasinTextes, UneEcritureRefuseeLaisseSonMessageEtGardeLeChangement)
     EXPECT_FALSE(journal.mentionne(u"Rendez-vous"));
     const RemplacementLocalisation anglais(LangueInterface::en);
     EXPECT_EQ(magasin->enregistrer(adr), std::nullopt);
-    EXPECT_EQ(magasin->message(), u"The system couldn't save your snippets."_s);
+    EXPECT_EQ(magasin->message(), u"The system couldn't save your quick texts."_s);
 }
 
 TEST_F(MagasinTextes, QuandEcouter)
@@ -365,7 +365,7 @@ TEST_F(MagasinTextes, LaCommandeNouveauTexteRapide)
     EXPECT_EQ(element.symbole, u"text.cursor"_s);
     const RemplacementLocalisation anglais(LangueInterface::en);
     const ElementCommande anglaise = TextesRapides::elementNouveau();
-    EXPECT_EQ(anglaise.titre, u"New Snippet…"_s);
-    EXPECT_EQ(anglaise.noms, (QStringList{u"New Snippet…"_s, u"Nouveau texte rapide"_s, u"Créer un texte rapide"_s,
+    EXPECT_EQ(anglaise.titre, u"New Quick Text…"_s);
+    EXPECT_EQ(anglaise.noms, (QStringList{u"New Quick Text…"_s, u"Nouveau texte rapide"_s, u"Créer un texte rapide"_s,
                                           u"New Snippet"_s, u"Create Snippet"_s, u"Snippet"_s}));
 }

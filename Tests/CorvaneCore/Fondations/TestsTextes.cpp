@@ -555,4 +555,175 @@ TEST(GardeTextes, LExempleDuMotATaperEstLeMemeDansChaqueTexte)
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
+// Chaque chose que l'interface nomme a un seul mot par langue, celui de son onglet : tout texte dont la clé
+// française la nomme montre ce mot, sous une des formes permises. La touche d'ouverture (le « raccourci » du
+// Général) est une chose à part, et les raccourcis des autres programmes n'en sont aucune.
+struct MotsDUneLangue
+{
+    LangueInterface langue;
+    // Par chose, dans l'ordre de `chosesNommees` : les formes du mot, en expression.
+    QStringList formes;
+};
+
+void PrintTo(const MotsDUneLangue &cas, std::ostream *flux)
+{
+    *flux << code(cas.langue).toStdString();
+}
+
+struct ChoseNommee
+{
+    QString nom;
+    // Ce qui la nomme dans une clé française.
+    QString motif;
+};
+
+const QList<ChoseNommee> &chosesNommees()
+{
+    static const QList<ChoseNommee> choses{
+        {u"textes rapides"_s, u"textes? rapides?"_s},
+        {u"raccourcis"_s, u"raccourcis?"_s},
+        {u"touche d'ouverture"_s, u"raccourci"_s},
+        {u"espaces de travail"_s, u"espaces? de travail"_s},
+        {u"barre"_s, u"barre"_s},
+        {u"pages web"_s, u"pages? web"_s},
+        {u"compte"_s, u"compte(?! rendu)"_s},
+        // Sans accent, ce sont des noms d'options ou de fichiers.
+        {u"fenêtres"_s, u"fenêtres?"_s},
+    };
+    return choses;
+}
+
+// Les textes où « raccourci » est la touche d'ouverture.
+const QSet<QString> &textesDeLaTouche()
+{
+    static const QSet<QString> textes{
+        u"Appuyez une fois sur %1 : si la barre de Pimlet ne s'ouvre pas, choisissez un autre raccourci avec « %2 »."_s,
+        u"Ce raccourci est déjà pris : pour l'instant, il n'ouvre pas Pimlet."_s,
+        u"Ce raccourci est déjà pris : vous gardez %1."_s,
+        u"Ce raccourci est partagé avec une autre fonction du Mac. Si la barre ne s'ouvre pas, choisissez-en un autre."_s,
+        u"Changer le raccourci"_s,
+        u"Choisissez une autre combinaison avec « Changer le raccourci »."_s,
+        u"Le raccourci, la langue et ce que macOS doit autoriser."_s,
+        u"Tapez le raccourci…"_s,
+        u"Une fois libéré, choisissez-le de nouveau avec « Changer le raccourci »."_s,
+        u"macOS a refusé ce raccourci."_s,
+    };
+    return textes;
+}
+
+// Les textes où « raccourci » est celui d'un autre programme ou du bureau.
+const QSet<QString> &textesDesAutres()
+{
+    static const QSet<QString> textes{
+        u"Autre application : changez ce raccourci dans ses propres réglages."_s,
+        u"Raccourci de macOS : cliquez sur « %1 », puis sur « Raccourcis clavier… », et décochez celui qui utilise "
+        u"ces touches."_s,
+        u"Raccourci du bureau : désactivez celui qui utilise ces touches dans la configuration de votre gestionnaire "
+        u"de fenêtres."_s,
+        u"Sur certaines versions de macOS, ⌘Espace peut se libérer : cliquez sur « %1 » (panneau « Apple "
+        u"Intelligence et Siri »), puis à la ligne « Raccourci clavier », choisissez « Désactivé »."_s,
+        u"Une autre application ou un raccourci de macOS l'utilise déjà. Pour que Pimlet puisse s'en servir :"_s,
+    };
+    return textes;
+}
+
+// Un des mots, entier ; `avecTrait` : un trait d'union le coupe aussi (« Pimlet-Leiste »), sinon il le colle
+// (« --raccourcis », une option, ne nomme rien).
+QRegularExpression motEntier(const QString &formes, bool avecTrait = false)
+{
+    const QString bord = avecTrait ? u"\\w"_s : u"\\w-"_s;
+    return QRegularExpression(uR"((?<![%1])(?:%2)(?![%1]))"_s.arg(bord, formes),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::UseUnicodePropertiesOption);
+}
+
+// Les clés françaises qui nomment la chose.
+bool nomme(const ChoseNommee &chose, const QString &francais)
+{
+    if (!motEntier(chose.motif).match(francais).hasMatch())
+        return false;
+    if (chose.nom == u"raccourcis"_s)
+        return !textesDeLaTouche().contains(francais) && !textesDesAutres().contains(francais);
+    if (chose.nom == u"touche d'ouverture"_s)
+        return textesDeLaTouche().contains(francais);
+    return true;
+}
+
+TEST(GardeTextes, LesTextesDeLaToucheEtDesAutresSontDesTextesDesSources)
+{
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    for (const QSet<QString> *liste : {&textesDeLaTouche(), &textesDesAutres()}) {
+        for (const QString &texte : *liste) {
+            if (!textes.contains(texte))
+                fautes.append(u"« %1 » n'est cherché nulle part"_s.arg(texte));
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+class MotsDesChoses : public testing::TestWithParam<MotsDUneLangue>
+{};
+
+TEST_P(MotsDesChoses, ChaqueTexteQuiNommeUneChoseMontreSonMot)
+{
+    const auto &cas = GetParam();
+    ASSERT_EQ(cas.formes.size(), chosesNommees().size());
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    const QList<TexteMontre> montres = textesMontres(cas.langue, textes);
+    for (qsizetype i = 0; i < chosesNommees().size(); ++i) {
+        const ChoseNommee &chose = chosesNommees().at(i);
+        const QRegularExpression mot = motEntier(cas.formes.at(i), true);
+        ASSERT_TRUE(mot.isValid()) << cas.formes.at(i).toStdString();
+        int nommant = 0;
+        for (const TexteMontre &texte : montres) {
+            if (!nomme(chose, texte.francais))
+                continue;
+            ++nommant;
+            if (!mot.match(texte.montre).hasMatch())
+                fautes.append(u"%1 : « %2 » montre « %3 »"_s.arg(chose.nom, texte.francais, texte.montre));
+        }
+        EXPECT_GT(nommant, 0) << chose.nom.toStdString();
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Dans l'ordre des choses : textes rapides, raccourcis, touche d'ouverture, espaces de travail, barre, pages web,
+// compte, fenêtres. Les formes fléchies sont écrites une à une ; l'allemand et le néerlandais composent le mot
+// des fenêtres (« Chatfenster », « vensterposities »).
+INSTANTIATE_TEST_SUITE_P(
+    Langues, MotsDesChoses,
+    testing::Values(
+        MotsDUneLangue{LangueInterface::fr,
+                       {u"texte rapide|textes rapides"_s, u"raccourci|raccourcis"_s, u"raccourci"_s,
+                        u"espace de travail|espaces de travail"_s, u"barre"_s, u"page web|pages web"_s, u"compte"_s,
+                        u"fenêtre|fenêtres"_s}},
+        MotsDUneLangue{LangueInterface::en,
+                       {u"quick text|quick texts"_s, u"shortcut|shortcuts"_s, u"shortcut"_s, u"workspace|workspaces"_s,
+                        u"bar"_s, u"web page|web pages"_s, u"account"_s, u"window|windows"_s}},
+        MotsDUneLangue{LangueInterface::de,
+                       {u"Schnelltext|Schnelltexte|Schnelltexten|Schnelltexts"_s,
+                        u"Kurzbefehl|Kurzbefehle|Kurzbefehlen|Kurzbefehls"_s, u"Tastenkürzel"_s,
+                        u"Arbeitsbereich|Arbeitsbereiche|Arbeitsbereichen|Arbeitsbereichs"_s, u"Leiste"_s,
+                        u"Webseite|Webseiten"_s, u"Konto|Kontos|Kontositzung"_s, u"\\w*fenster\\w*"_s}},
+        MotsDUneLangue{LangueInterface::es,
+                       {u"texto rápido|textos rápidos"_s, u"atajo|atajos"_s, u"atajo"_s,
+                        u"espacio de trabajo|espacios de trabajo"_s, u"barra"_s, u"página web|páginas web"_s,
+                        u"cuenta"_s, u"ventana|ventanas"_s}},
+        MotsDUneLangue{LangueInterface::it,
+                       {u"testo rapido|testi rapidi"_s, u"abbreviazione|abbreviazioni"_s, u"scorciatoia"_s,
+                        u"spazio di lavoro|spazi di lavoro"_s, u"barra"_s, u"pagina web|pagine web"_s, u"account"_s,
+                        u"finestra|finestre"_s}},
+        MotsDUneLangue{LangueInterface::nl,
+                       {u"snelle tekst|snelle teksten"_s, u"snelkoppeling|snelkoppelingen"_s, u"sneltoets"_s,
+                        u"werkruimte|werkruimtes"_s, u"balk"_s, u"webpagina|webpagina’s|webpagina's"_s,
+                        u"account|accountsessie"_s, u"\\w*venster\\w*"_s}},
+        MotsDUneLangue{LangueInterface::ptBR,
+                       {u"texto rápido|textos rápidos"_s, u"atalho|atalhos"_s, u"atalho"_s,
+                        u"espaço de trabalho|espaços de trabalho"_s, u"barra"_s, u"página da web|páginas da web"_s,
+                        u"conta"_s, u"janela|janelas"_s}}));
+
 } // namespace

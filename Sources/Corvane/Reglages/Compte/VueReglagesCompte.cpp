@@ -1,5 +1,6 @@
 #include "Corvane/Reglages/Compte/VueReglagesCompte.h"
 
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
@@ -46,7 +47,8 @@ VueReglagesCompte::VueReglagesCompte(Compte &compte, QWidget *parent)
     pile_ = new QVBoxLayout(this);
     pile_->setContentsMargins(0, 0, 0, 0);
     pile_->setSpacing(14);
-    message_ = new DetailLigne(QString(), DetailLigne::Ton::erreur, this);
+    // Le message ne dit que des échecs.
+    message_ = ligneAvis(SorteAvis::echec, this);
     pile_->addWidget(message_);
     construirePartie();
 

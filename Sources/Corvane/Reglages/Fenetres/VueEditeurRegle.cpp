@@ -3,6 +3,7 @@
 #include "Corvane/Reglages/ChoixAppli.h"
 #include "Corvane/Reglages/Fenetres/CiblePicker.h"
 #include "Corvane/Reglages/Fenetres/ListesFenetres.h"
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
@@ -416,7 +417,7 @@ QWidget *VueEditeurRegle::construireCases()
 
     avertissement_ = new DetailLigne(
         Localisation::texte(u"Plus de fenêtres que de cases : agrandissez la grille ou retirez une case."),
-        DetailLigne::Ton::erreur, boite);
+        aspectAvis(SorteAvis::echec).ton, boite);
     pile->addWidget(avertissement_);
     aide_ = new TexteReglages(
         Localisation::texte(

@@ -6,6 +6,7 @@
 #include "Corvane/Reglages/Fenetres/ListesFenetres.h"
 #include "Corvane/Reglages/Fenetres/VueEditeurRegle.h"
 #include "Corvane/Reglages/Fenetres/VueGuideTelegram.h"
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
@@ -257,8 +258,9 @@ void VueReglagesFenetres::relireAutorisation()
         });
         droite.append(ouvrir);
     }
-    QWidget *detail =
-        ligne.accordee ? nullptr : new DetailLigne(ligne.consigne, DetailLigne::Ton::ambre, conteneurAutorisation_);
+    QWidget *detail = ligne.accordee ? nullptr
+                                     : new DetailLigne(ligne.consigne, aspectAvis(SorteAvis::avertissement).ton,
+                                                       conteneurAutorisation_);
     conteneurAutorisation_->layout()->addWidget(
         new LigneReglage(ligne.titre, ligne.explication, detail, droite, conteneurAutorisation_));
 }

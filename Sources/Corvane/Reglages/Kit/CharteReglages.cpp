@@ -1,5 +1,7 @@
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +33,51 @@ void changer(const std::function<void(EtatApparence &)> &modifier)
     if (apres != avant)
         Q_EMIT CharteReglages::avis().changee(apres);
 }
+
+const char *const proprieteHabillee = "pimletHabilleeParLaCharte";
+
+bool habillee(const QWidget *vue)
+{
+    return vue->property(proprieteHabillee).toBool();
+}
+
+void poser(QWidget *vue, const QPalette &teintes)
+{
+    vue->setProperty(proprieteHabillee, true);
+    vue->setPalette(teintes);
+}
+
+// Une fenêtre qui naît d'une fenêtre habillée (le menu d'un champ, une feuille, la liste d'une liste déroulante)
+// prend la palette de la charte avant de se montrer : une fenêtre n'hérite pas de la palette de son parent, et
+// une liste déroulante donne à la sienne celle des menus de l'application. Ses enfants la reçoivent aussi : la
+// liste dessine ses lignes avec les couleurs des menus de l'application pour celles qu'ils n'ont pas en propre.
+class HabillageDesFenetres final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::Polish || !objet->isWidgetType())
+            return false;
+        auto *vue = static_cast<QWidget *>(objet);
+        if (!vue->isWindow() || habillee(vue))
+            return false;
+        for (const QWidget *parent = vue->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (habillee(parent)) {
+                const QPalette teintes = CharteReglages::palette(CharteReglages::apparence());
+                poser(vue, teintes);
+                for (QWidget *enfant : vue->findChildren<QWidget *>()) {
+                    if (!enfant->testAttribute(Qt::WA_SetPalette))
+                        poser(enfant, teintes);
+                }
+                break;
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -70,6 +117,52 @@ AvisApparence &CharteReglages::avis()
 {
     static AvisApparence unique;
     return unique;
+}
+
+QPalette CharteReglages::palette(Apparence apparence)
+{
+    // Les reliefs (clair, moyen, sombre, ombre) se déduisent du fond des boutons et de la fenêtre.
+    QPalette teintes(carte.pour(apparence), fenetre.pour(apparence));
+    const auto colorer = [&teintes](QPalette::ColorRole role, const QColor &couleur) {
+        teintes.setColor(QPalette::All, role, couleur);
+    };
+    colorer(QPalette::Window, fenetre.pour(apparence));
+    colorer(QPalette::WindowText, texte1.pour(apparence));
+    colorer(QPalette::Base, champ.pour(apparence));
+    colorer(QPalette::AlternateBase, carte.pour(apparence));
+    colorer(QPalette::Text, texte1.pour(apparence));
+    colorer(QPalette::PlaceholderText, texte3.pour(apparence));
+    colorer(QPalette::Button, carte.pour(apparence));
+    colorer(QPalette::ButtonText, texte1.pour(apparence));
+    colorer(QPalette::ToolTipBase, carte.pour(apparence));
+    colorer(QPalette::ToolTipText, texte1.pour(apparence));
+    colorer(QPalette::Highlight, choisi.pour(apparence));
+    colorer(QPalette::HighlightedText, QColor(Qt::white));
+    colorer(QPalette::Link, choisi.pour(apparence));
+    colorer(QPalette::LinkVisited, choisi.pour(apparence));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        teintes.setColor(QPalette::Disabled, role, texte3.pour(apparence));
+    return teintes;
+}
+
+void CharteReglages::habiller(QWidget *fenetre)
+{
+    static const bool installe = [] {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->installEventFilter(new HabillageDesFenetres(application));
+        return true;
+    }();
+    Q_UNUSED(installe);
+    poser(fenetre, palette(apparence()));
+    QObject::connect(&avis(), &AvisApparence::changee, fenetre, [fenetre](Apparence nouvelle) {
+        const QPalette teintes = palette(nouvelle);
+        fenetre->setPalette(teintes);
+        // Les fenêtres nées d'elle et leurs enfants ne reçoivent pas sa palette.
+        for (QWidget *vue : fenetre->findChildren<QWidget *>()) {
+            if (habillee(vue))
+                vue->setPalette(teintes);
+        }
+    });
 }
 
 void CharteReglages::repeindre(QWidget *vue)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QtGlobal>
 
 #include <optional>
@@ -135,6 +136,13 @@ public:
     static AvisApparence &avis();
     // La vue et ses enfants se redessinent à chaque changement d'apparence, tant qu'elle vit.
     static void repeindre(QWidget *vue);
+    // La palette des contrôles standard (défilements, listes déroulantes, compteurs, menus des champs) dans cette
+    // apparence, tirée de la charte.
+    static QPalette palette(Apparence apparence);
+    // La fenêtre, ses enfants et les fenêtres qui en naissent sans palette à elles (menus, feuilles) prennent la
+    // palette de la charte, et la reprennent à chaque changement d'apparence. Celle de l'application reste au
+    // bureau : la barre et le suivi de l'apparence la lisent.
+    static void habiller(QWidget *fenetre);
 };
 
 } // namespace corvane

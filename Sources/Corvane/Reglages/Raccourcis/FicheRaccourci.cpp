@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
 
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
@@ -111,7 +112,7 @@ FicheRaccourci::FicheRaccourci(Raccourcis &raccourcis, const RaccourciPerso &bro
 
     construireCible();
 
-    erreur_ = new DetailLigne(QString(), DetailLigne::Ton::erreur, this);
+    erreur_ = ligneAvis(SorteAvis::echec, this);
     pile_->addWidget(erreur_);
     relireErreur();
 

@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
@@ -304,7 +305,8 @@ VueReglagesRaccourcis::VueReglagesRaccourcis(Raccourcis &raccourcis, Icones *ico
             u"Tapez votre mot dans la barre : « yt chats » cherche « chats » sur YouTube, « compta » "
             u"ouvre votre tableur. Plus besoin des favoris du navigateur ni de chercher l'application."),
         {liste_}, this));
-    message_ = new DetailLigne(QString(), DetailLigne::Ton::erreur, this);
+    // Le message ne dit que des échecs.
+    message_ = ligneAvis(SorteAvis::echec, this);
     pile_->addWidget(message_);
     construireCarte();
     relireMessage();

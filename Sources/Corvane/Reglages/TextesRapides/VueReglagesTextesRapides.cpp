@@ -2,6 +2,7 @@
 
 #include "Corvane/Reglages/General/ModeleGeneral.h"
 #include "Corvane/Reglages/General/VueReglagesGeneral.h"
+#include "Corvane/Reglages/Kit/AspectAvis.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
@@ -193,7 +194,8 @@ VueReglagesTextesRapides::VueReglagesTextesRapides(TextesRapides &textesRapides,
     pile->setSpacing(14);
     accessibilite_ = new CarteAccessibiliteTextes(textesRapides, ouvrirAccessibilite, this);
     pile->addWidget(accessibilite_);
-    message_ = new DetailLigne(QString(), DetailLigne::Ton::erreur, this);
+    // Le message ne dit que des échecs.
+    message_ = ligneAvis(SorteAvis::echec, this);
     pile->addWidget(message_);
     listeEtFiche_ = new CarteListeEtFiche(textesRapides, planificateur, fenetres, ouvrirAccessibilite, this);
     pile->addWidget(listeEtFiche_);

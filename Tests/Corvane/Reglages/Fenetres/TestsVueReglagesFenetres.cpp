@@ -215,6 +215,47 @@ TEST_F(PageFenetresTest, LaFicheDuModeleTientSansDefilementEtCoupeLesLongsNomsDU
     }
 }
 
+// Des réglages illisibles, mis de côté : l'avis en tête de la page le dit d'une croix rouge, jamais de la coche
+// verte de la réussite, dans les deux apparences.
+TEST_F(PageFenetresTest, DesReglagesIllisiblesSeMontrentEnEchec)
+{
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        SCOPED_TRACE(apparence == Apparence::sombre ? "sombre" : "claire");
+        CharteReglages::imposer(apparence);
+        {
+            QFile fichier(chemin());
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write("{ pas du JSON");
+        }
+        creer();
+        page = new VueReglagesFenetres(*rangeur, etat, {}, fenetre.get());
+        fenetre->resize(640, 900);
+        fenetre->show();
+        // La fenêtre déjà montrée ne montre pas d'elle-même la page du second tour.
+        page->show();
+        ASSERT_TRUE(rangeur->rapport());
+        EXPECT_TRUE(rangeur->rapport()->titre.startsWith(u"Vos réglages de fenêtres étaient illisibles"_s));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page->rapport());
+        const QImage image = page->rapport()->grab().toImage();
+        int rouges = 0;
+        int verts = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb point = image.pixel(x, y);
+                rouges += point == CharteReglages::rouge.couleur().rgb();
+                verts += point == CharteReglages::vert.couleur().rgb();
+            }
+        }
+        // Le disque de 15 points : bien plus que quelques points d'un bord adouci.
+        EXPECT_GT(rouges, 40);
+        EXPECT_EQ(verts, 0);
+        delete page;
+        page = nullptr;
+    }
+    CharteReglages::imposer(std::nullopt);
+}
+
 // La fenêtre des réglages sur l'onglet des fenêtres, page entière, en clair et en sombre : le fond suit
 // l'apparence, une règle coupée voile ses textes mais pas ses commandes. Avec PIMLET_IMAGES (un dossier), les
 // images de la page et de la fiche y sont écrites.

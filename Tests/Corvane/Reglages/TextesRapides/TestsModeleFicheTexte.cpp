@@ -281,7 +281,7 @@ TEST_F(ModeleEditeurTexte, ChaqueRefusASonMessage)
     for (const auto &[erreur, attendu] : cas)
         EXPECT_EQ(ModeleFicheTexte::message(erreur), attendu);
     RemplacementLocalisation enAnglais(LangueInterface::en);
-    EXPECT_EQ(ModeleFicheTexte::message(ErreurTexteRapide::dejaPris(u"/rdv"_s)), u"“/rdv” is already a snippet."_s);
+    EXPECT_EQ(ModeleFicheTexte::message(ErreurTexteRapide::dejaPris(u"/rdv"_s)), u"“/rdv” is already a quick text."_s);
     EXPECT_EQ(ModeleFicheTexte::libelle(TexteRapide::Marque::curseur), u"Cursor position"_s);
 
     // Le refus du magasin passe par la même table.
@@ -289,7 +289,7 @@ TEST_F(ModeleEditeurTexte, ChaqueRefusASonMessage)
     m.montrer(texteFiche(u"/RDV"_s, u"Autre"_s));
     auto fiche = modele();
     fiche->enregistrer();
-    EXPECT_EQ(fiche->erreur(), u"“/rdv” is already a snippet."_s);
+    EXPECT_EQ(fiche->erreur(), u"“/rdv” is already a quick text."_s);
 }
 
 TEST_F(ModeleEditeurTexte, EnLectureSeuleRienNeSEnregistre)

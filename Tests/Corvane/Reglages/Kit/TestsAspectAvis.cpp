@@ -1,0 +1,65 @@
+// L'aspect des avis des pages, décidé par leur seule sorte : chaque échec a celui de l'échec, et lui seul.
+
+#include "Corvane/Reglages/Kit/AspectAvis.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace corvane;
+
+namespace {
+
+bool memeCouleur(const CouleurCharte &a, const CouleurCharte &b)
+{
+    return a.clair() == b.clair() && a.sombre() == b.sombre();
+}
+
+TEST(AspectAvis, ChaqueSorteASonAspectEtSeulLEchecCeluiDeLEchec)
+{
+    const struct
+    {
+        SorteAvis sorte;
+        MarqueAvis marque;
+        CouleurCharte couleur;
+        DetailLigne::Ton ton;
+    } attendus[] = {
+        {SorteAvis::reussite, MarqueAvis::coche, CharteReglages::vert, DetailLigne::Ton::neutre},
+        {SorteAvis::avertissement, MarqueAvis::triangle, CharteReglages::ambre, DetailLigne::Ton::ambre},
+        {SorteAvis::echec, MarqueAvis::croix, CharteReglages::rouge, DetailLigne::Ton::erreur},
+    };
+    ASSERT_EQ(std::size(attendus), toutesLesSortesAvis.size());
+    for (const SorteAvis sorte : toutesLesSortesAvis) {
+        SCOPED_TRACE(int(sorte));
+        const auto *attendu =
+            std::find_if(std::begin(attendus), std::end(attendus), [sorte](const auto &a) { return a.sorte == sorte; });
+        ASSERT_NE(attendu, std::end(attendus));
+        const AspectAvis aspect = aspectAvis(sorte);
+        EXPECT_EQ(aspect.marque, attendu->marque);
+        EXPECT_TRUE(memeCouleur(aspect.couleur, attendu->couleur));
+        EXPECT_EQ(aspect.ton, attendu->ton);
+        // La croix, le rouge et le ton d'erreur ne disent que l'échec ; la coche verte jamais.
+        const bool echec = sorte == SorteAvis::echec;
+        EXPECT_EQ(aspect.marque == MarqueAvis::croix, echec);
+        EXPECT_EQ(memeCouleur(aspect.couleur, CharteReglages::rouge), echec);
+        EXPECT_EQ(aspect.ton == DetailLigne::Ton::erreur, echec);
+        // Une ligne d'échec s'écrit en rouge.
+        EXPECT_EQ(memeCouleur(DetailLigne::couleurDuTon(aspect.ton), CharteReglages::rouge), echec);
+    }
+}
+
+TEST(AspectAvis, LaLigneDAvisPrendLeTonDeSaSorte)
+{
+    QWidget parent;
+    for (const SorteAvis sorte : toutesLesSortesAvis) {
+        const DetailLigne *ligne = ligneAvis(sorte, &parent);
+        EXPECT_EQ(ligne->parent(), &parent);
+        EXPECT_EQ(ligne->ton(), aspectAvis(sorte).ton);
+        EXPECT_TRUE(ligne->texte().isEmpty());
+    }
+}
+
+} // namespace
