@@ -61,7 +61,7 @@ struct CarnetMesure : mesures::EtatReglagesMesure
             carnet.raccourcis.append(r);
         }
         carnet.ecrire(dossier.filePath(u"raccourcis.json"_s));
-        magasin = std::make_unique<Raccourcis>(dossier.path(), LangueInterface::fr, temps);
+        magasin = std::make_unique<Raccourcis>(dossier.path(), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
         etat.setOnglet(OngletReglages::raccourcis);
     }
 };

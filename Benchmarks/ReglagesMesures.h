@@ -44,7 +44,8 @@ struct EtatReglagesMesure
     corvane::EtatReglages etat{corvane::Raccourci::parDefaut(),
                                [](const corvane::Raccourci &) { return corvane::IssueRaccourci::enregistre(); }, [] {},
                                corvane::Raccourci::parDefaut(),
-                               corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres}};
+                               corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres,
+                                                                  corvane::EtatReglages::sonde(touches)}};
 };
 
 // Le programme a déjà dessiné sa barre quand on ouvre ses réglages : les polices du système sont chargées.

@@ -152,10 +152,11 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
         reglages.executable = executable;
         reglages.versionAffichee = QString::fromLatin1(corvane::version::numero);
         reglages.versionCompilation = QString::number(corvane::version::build);
-        // Le processus a été remplacé ; un retour ici n'arrive que pour une relance qui en crée un autre.
-        reglages.quitter = [] { QCoreApplication::quit(); };
+        // Le processus est remplacé ; un retour ici n'arrive que pour une relance qui en crée un autre.
+        CadreMisesAJourLinux::Relance relance(InstallationSurPlace::remplacerProcessus,
+                                              [] { QCoreApplication::quit(); });
         return std::unique_ptr<CadreMisesAJour>(std::make_unique<CadreMisesAJourLinux>(
-            pilote, delegue, *defauts, *transport, *planificateur, *horloge, std::move(reglages)));
+            pilote, delegue, *defauts, *transport, *planificateur, *horloge, std::move(reglages), std::move(relance)));
     };
     return systeme;
 }

@@ -2,17 +2,14 @@
 
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "Plateforme/Systeme.h"
+#include "commun/PortsSysteme.h"
 
 using namespace plateforme;
 
 TEST(Systeme, LeSimuleFournitChaquePortEtUnSeulTempsVirtuel)
 {
     const auto systeme = systemeSimule();
-    ASSERT_TRUE(systeme.horloge && systeme.planificateur && systeme.automatisation && systeme.recherche &&
-                systeme.catalogue && systeme.navigateurs && systeme.alfred && systeme.defauts && systeme.motsDePasse &&
-                systeme.session && systeme.panneaux && systeme.icones && systeme.espaceTravail &&
-                systeme.pressePapiers && systeme.applisOuvertes && systeme.disques && systeme.touchesGlobales &&
-                systeme.inactivite && systeme.bureau && systeme.apparence);
+    ASSERT_EQ(essais::portsManquants(systeme), QStringList{});
 
     // L'horloge avance avec les minuteries : un seul temps pour les deux ports.
     auto *temps = dynamic_cast<TempsVirtuel *>(systeme.planificateur.get());
@@ -39,4 +36,24 @@ TEST(Systeme, LePressePapiersPriveNeTouchePasAuPartage)
     EXPECT_TRUE(systeme.pressePapiers->typesDesElements().isEmpty());
     // Chaque vérification a le sien.
     EXPECT_NE(systeme.pressePapiersPrive().get(), prive.get());
+}
+
+// Le paquet du mode de vérification, sur le transport simulé ou le vrai : chaque champ est donné.
+TEST(Systeme, LaVerificationFournitChaquePort)
+{
+    for (const bool reseau : {false, true}) {
+        const auto systeme = systemeVerification(reseau);
+        EXPECT_EQ(essais::portsManquants(systeme), QStringList{}) << reseau;
+    }
+}
+
+// La liste des champs voit ceux qui manquent, pointeur comme fonction, sous leur nom.
+TEST(Systeme, UnPortManquantSeNomme)
+{
+    auto systeme = systemeSimule();
+    systeme.corbeille.reset();
+    systeme.fabriqueMisesAJour = nullptr;
+    EXPECT_EQ(essais::portsManquants(systeme),
+              (QStringList{QStringLiteral("corbeille"), QStringLiteral("fabriqueMisesAJour")}));
+    EXPECT_EQ(essais::portsDuSysteme(systeme).size(), 33);
 }

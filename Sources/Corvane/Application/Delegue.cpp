@@ -91,14 +91,16 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
     , pagesWeb_(std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
                                                  SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
                                                  systeme.navigateurs.get()))
-    , misesAJour_(remplacements.misesAJour
-                      ? remplacements.misesAJour(activiteDesMisesAJour())
-                      : std::make_unique<MisesAJour>(systeme, preferences, activiteDesMisesAJour()))
+    , misesAJour_(remplacements.misesAJour ? remplacements.misesAJour(activiteDesMisesAJour())
+                                           : std::make_unique<MisesAJour>(systeme, preferences, activiteDesMisesAJour(),
+                                                                          MisesAJour::alentoursDuSysteme(systeme)))
     , onglets_(std::make_unique<OngletsNavigateurs>(*systeme.automatisation))
     , suivi_(creerSuivi())
 {
     // Ci-dessus, ce qui ne tient qu'au système ; la suite, dans l'ordre du démarrage.
-    autoriserNavigateurs = [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
+    autoriserNavigateurs_ = remplacements.autoriserNavigateurs
+                                ? std::move(remplacements.autoriserNavigateurs)
+                                : [onglets = QPointer<OngletsNavigateurs>(onglets_.get())]() -> QCoro::Task<> {
         return demanderAutorisation(onglets);
     };
     const QString dossierProgramme = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -137,9 +139,9 @@ Delegue::Delegue(plateforme::Systeme &systeme, Preferences &preferences, const P
 // Les raccourcis, le colleur et les textes rapides, sur le dossier des raccourcis.
 void Delegue::creerMagasins(const QString &dossier, const Parametres &parametres)
 {
-    raccourcis_ = std::make_unique<Raccourcis>(dossier, Localisation::partagee().langue(), *systeme_.horloge);
     // Une application déposée ou choisie porte le nom que la barre lui donne.
-    raccourcis_->definirNomsApplis(
+    raccourcis_ = std::make_unique<Raccourcis>(
+        dossier, Localisation::partagee().langue(), *systeme_.horloge,
         [applis = QPointer<SourceApplis>(applis_.get())](const QString &chemin) -> std::optional<QString> {
             if (!applis)
                 return std::nullopt;
@@ -314,7 +316,8 @@ void Delegue::creerToucheOuverture(const Parametres &parametres)
         },
         repli,
         EtatReglages::Dependances{*systeme_.planificateur, *systeme_.horloge, *systeme_.touchesGlobales,
-                                  *systeme_.session, *systeme_.clavier, *systeme_.fenetres});
+                                  *systeme_.session, *systeme_.clavier, *systeme_.fenetres,
+                                  EtatReglages::sonde(*systeme_.touchesGlobales)});
 }
 
 // Vrai quand la touche d'ouverture est refusée ou prise.

@@ -84,16 +84,15 @@ public:
         // Crée le rangeur de fenêtres sur son fichier, avec les demandes du délégué ; sans elle, `RangeurFenetres`
         // sur le système.
         FabriqueRangeur fabriqueRangeur;
+        // Avant de nommer un espace : la permission de piloter chaque navigateur ouvert, demandée à l'utilisateur
+        // au besoin ; sans elle, aux navigateurs du système.
+        std::function<QCoro::Task<>()> autoriserNavigateurs;
     };
 
     // Assemble le programme et le démarre. Le système et les préférences doivent survivre au délégué.
     Delegue(plateforme::Systeme &systeme, Preferences &preferences, const Parametres &parametres,
             Remplacements remplacements = {}, QObject *parent = nullptr);
     ~Delegue() override;
-
-    // Avant de nommer un espace : la permission de piloter chaque navigateur ouvert, demandée à l'utilisateur
-    // au besoin. Par défaut, aux navigateurs du système.
-    std::function<QCoro::Task<>()> autoriserNavigateurs;
 
     // Les paramètres d'un lancement ordinaire, avec les liens reçus en arguments : les applications d'un espace
     // se rouvrent quand le lancement est celui de l'ouverture de session.
@@ -294,6 +293,7 @@ private:
     // Le dernier état d'accès du rangeur transmis, pour ne pas redire deux fois le même.
     std::optional<bool> accessibiliteVue_;
     bool nomEnPreparation_ = false;
+    std::function<QCoro::Task<>()> autoriserNavigateurs_;
 };
 
 } // namespace corvane

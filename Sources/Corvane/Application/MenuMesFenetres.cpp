@@ -31,20 +31,24 @@ std::function<void()> pour(Delegue *delegue, Faire faire)
 
 void Delegue::ajouterMesFenetres(QList<ElementMenu> &menu, PortRangeur &rangeur)
 {
-    BlocMesFenetres::Reponses reponses;
-    reponses.enregistrer = pour(this, [](Delegue &d) { d.enregistrerMesFenetres(); });
-    reponses.remettre = [delegue = QPointer<Delegue>(this)](const QUuid &id) {
-        if (delegue)
-            delegue->remettreMesFenetres(id);
-    };
-    reponses.ranger = pour(this, [](Delegue &d) { d.rangerFenetres(); });
-    reponses.remettreAuDemarrage = [delegue = QPointer<Delegue>(this)](const std::optional<QUuid> &id) {
-        if (delegue)
-            delegue->remettreAuDemarrage(id);
-    };
-    reponses.reglesAuDemarrage = [delegue = QPointer<Delegue>(this)](bool appliquer) {
-        if (delegue)
-            delegue->appliquerReglesAuDemarrage(appliquer);
+    const BlocMesFenetres::Reponses reponses{
+        .enregistrer = pour(this, [](Delegue &d) { d.enregistrerMesFenetres(); }),
+        .remettre =
+            [delegue = QPointer<Delegue>(this)](const QUuid &id) {
+                if (delegue)
+                    delegue->remettreMesFenetres(id);
+            },
+        .ranger = pour(this, [](Delegue &d) { d.rangerFenetres(); }),
+        .remettreAuDemarrage =
+            [delegue = QPointer<Delegue>(this)](const std::optional<QUuid> &id) {
+                if (delegue)
+                    delegue->remettreAuDemarrage(id);
+            },
+        .reglesAuDemarrage =
+            [delegue = QPointer<Delegue>(this)](bool appliquer) {
+                if (delegue)
+                    delegue->appliquerReglesAuDemarrage(appliquer);
+            },
     };
     BlocMesFenetres::ajouter(menu, rangeur.reglages(), rangeur.ecrans(), ouvertureSession(), reponses);
 }

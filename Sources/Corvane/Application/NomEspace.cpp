@@ -54,7 +54,7 @@ void Delegue::demanderNomDEspace(PortRangeur &rangeur)
         return;
     nomEnPreparation_ = true;
     QPointer<Delegue> delegue(this);
-    nommerEspace(delegue, autoriserNavigateurs, &rangeur, [delegue] {
+    nommerEspace(delegue, autoriserNavigateurs_, &rangeur, [delegue] {
         if (delegue)
             delegue->nomEnPreparation_ = false;
     });

@@ -24,7 +24,7 @@ std::unique_ptr<EtatReglages> ModeEssai::etatReglagesEssai(plateforme::Systeme &
     return std::make_unique<EtatReglages>(
         raccourci, [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {}, Raccourci::parDefaut(),
         EtatReglages::Dependances{*systeme.planificateur, *systeme.horloge, *systeme.touchesGlobales, *systeme.session,
-                                  *systeme.clavier, *systeme.fenetres});
+                                  *systeme.clavier, *systeme.fenetres, EtatReglages::sonde(*systeme.touchesGlobales)});
 }
 
 std::unique_ptr<EtatReglages> ModeEssai::etatReglagesEssai(plateforme::Systeme &systeme)

@@ -158,7 +158,8 @@ QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
     std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(programme.systeme());
     etat->setOnglet(OngletReglages::raccourcis);
     // La page lit le carnet du dossier de la vérification, jamais celui de l'usage normal.
-    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge);
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge,
+                       Raccourcis::sansCatalogue());
     Icones icones(*programme.systeme().icones);
     VueReglages::Magasins magasins{*etat};
     magasins.raccourcis = &magasin;
@@ -170,7 +171,8 @@ QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
 
 QCoro::Task<> EssaiAlfred::fiche(ProgrammeEssai &programme) const
 {
-    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge);
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge,
+                       Raccourcis::sansCatalogue());
     magasin.nouveauGlisse(cheminAbsolu(argument));
     // Un carnet en lecture seule n'ouvre pas de fiche : rien à dire.
     const std::optional<RaccourciPerso> edite = magasin.fiche();
@@ -185,7 +187,8 @@ QCoro::Task<> EssaiAlfred::fiche(ProgrammeEssai &programme) const
 
 void EssaiAlfred::importer(ProgrammeEssai &programme) const
 {
-    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge);
+    Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge,
+                       Raccourcis::sansCatalogue());
     const qsizetype avant = magasin.carnet().raccourcis.size();
     const QString chemin = cheminAbsolu(argument);
     const QList<RaccourciPerso> lues = ImportAlfred::lire(chemin);

@@ -186,12 +186,12 @@ void menuEspaces(const ModeEssai &mode, plateforme::Systeme &systeme)
         return;
     QMenu menu;
     const std::unique_ptr<RangeurFenetres> rangeur = ModeEssai::rangeurEssai(systeme, mode.fichierFenetres, QString());
-    BlocMesFenetres::Reponses reponses;
-    reponses.enregistrer = [] {};
-    reponses.remettre = [](const QUuid &) {};
-    reponses.ranger = [] {};
-    reponses.remettreAuDemarrage = [](const std::optional<QUuid> &) {};
-    reponses.reglesAuDemarrage = [](bool) {};
+    // Le menu n'est qu'inventorié : aucune entrée n'est choisie.
+    const BlocMesFenetres::Reponses reponses{.enregistrer = [] {},
+                                             .remettre = [](const QUuid &) {},
+                                             .ranger = [] {},
+                                             .remettreAuDemarrage = [](const std::optional<QUuid> &) {},
+                                             .reglesAuDemarrage = [](bool) {}};
     QList<ElementMenu> elements;
     BlocMesFenetres::ajouter(elements, rangeur->reglages(), rangeur->ecrans(),
                              systeme.session && systeme.session->elementDeSessionInscrit(), reponses);

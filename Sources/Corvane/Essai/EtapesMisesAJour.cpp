@@ -133,7 +133,8 @@ QCoro::Task<> dessinerVersionPrete(const ModeEssai &mode, plateforme::Planificat
 QCoro::Task<> dessinerPageGenerale(const ModeEssai &mode, plateforme::Systeme &systeme, bool versionPrete)
 {
     Preferences preferences(*systeme.defauts);
-    auto misesAJour = std::make_unique<MisesAJour>(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    auto misesAJour = std::make_unique<MisesAJour>(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                                                   MisesAJour::alentoursDuSysteme(systeme));
     if (versionPrete)
         misesAJour->essaiVersionPrete(versionSuivante());
     std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);

@@ -140,7 +140,8 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
     etat->setOnglet(etape.onglet);
     // Un gestionnaire des mises à jour à jour, pour la carte d'identité : il ne lit ni n'écrit rien.
     Preferences preferences(*systeme.defauts);
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     misesAJour.essaiAJour();
 
     // Les dossiers partent avec l'étape, quelle qu'en soit l'issue.
@@ -204,9 +205,13 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     const bool repli = repliLibre;
     // Comme au démarrage, mais la touche prise répond l'issue présentée, toute autre est enregistrée, et rien ne
     // touche au système.
-    EtatReglages::Dependances dependances{*systeme.planificateur, *systeme.horloge, *systeme.touchesGlobales,
-                                          *systeme.session,       *systeme.clavier, *systeme.fenetres};
-    dependances.estLibre = [repli](const Raccourci &) { return repli; };
+    EtatReglages::Dependances dependances{*systeme.planificateur,
+                                          *systeme.horloge,
+                                          *systeme.touchesGlobales,
+                                          *systeme.session,
+                                          *systeme.clavier,
+                                          *systeme.fenetres,
+                                          [repli](const Raccourci &) { return repli; }};
     EtatReglages etat(
         pris,
         [pris, issuePrise](const Raccourci &raccourci) {
@@ -220,7 +225,8 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     etat.essaiAutorisations(true, true, false);
     etat.setOnglet(etape.onglet);
     Preferences preferences(*systeme.defauts);
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     misesAJour.essaiAJour();
 
     // Les réglages des fenêtres de l'utilisateur, lus seulement ; les pages des vrais navigateurs.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 
@@ -11,16 +12,16 @@
 
 namespace corvane::BlocMesFenetres {
 
-// Ce que font les entrées du bloc ; le bloc lui-même ne garde rien.
+// Ce que font les entrées du bloc, toutes données ; le bloc lui-même ne garde rien.
 struct Reponses
 {
-    std::function<void()> enregistrer;
-    std::function<void(const QUuid &)> remettre;
-    std::function<void()> ranger;
+    Branchement<void()> enregistrer;
+    Branchement<void(const QUuid &)> remettre;
+    Branchement<void()> ranger;
     // L'espace remis à l'ouverture de session sur les écrans branchés, ou aucun.
-    std::function<void(const std::optional<QUuid> &)> remettreAuDemarrage;
+    Branchement<void(const std::optional<QUuid> &)> remettreAuDemarrage;
     // Appliquer ou non les règles à l'ouverture de session.
-    std::function<void(bool)> reglesAuDemarrage;
+    Branchement<void(bool)> reglesAuDemarrage;
 };
 
 // Le bloc des fenêtres en tête du menu d'état, pour ces réglages et ces écrans : enregistrer, remettre un espace,

@@ -90,8 +90,7 @@ QPixmap imageMascotte(int hauteur)
     return icone.pixmap(hauteur, hauteur);
 }
 
-CarteMiseAJour::CarteMiseAJour(std::function<Modele()> modele, plateforme::Planificateur &planificateur,
-                               QWidget *parent)
+CarteMiseAJour::CarteMiseAJour(Branchement<Modele()> modele, plateforme::Planificateur &planificateur, QWidget *parent)
     : QWidget(parent)
     , lireModele_(std::move(modele))
     , planificateur_(planificateur)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QFont>
@@ -30,7 +31,7 @@ public:
     struct Bouton
     {
         QString titre;
-        std::function<void()> action = [] {};
+        Branchement<void()> action;
     };
 
     // Ce qui se place sous la ligne d'attente.
@@ -82,7 +83,7 @@ public:
     static constexpr int largeurColonne = largeur - 2 * marge - hauteurImage - espacementImage;
 
     // Le planificateur doit survivre à la carte.
-    CarteMiseAJour(std::function<Modele()> modele, plateforme::Planificateur &planificateur, QWidget *parent = nullptr);
+    CarteMiseAJour(Branchement<Modele()> modele, plateforme::Planificateur &planificateur, QWidget *parent = nullptr);
     ~CarteMiseAJour() override;
 
     // Relit le modèle et redessine en place : les boutons gardent leur état.
@@ -112,7 +113,7 @@ private:
     void attendreAvantBoutons();
     void activerBoutons(bool actifs);
 
-    std::function<Modele()> lireModele_;
+    Branchement<Modele()> lireModele_;
     plateforme::Planificateur &planificateur_;
     Modele modele_;
     QWidget *contenu_ = nullptr;

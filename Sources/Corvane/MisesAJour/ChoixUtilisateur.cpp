@@ -74,9 +74,9 @@ void MisesAJour::suivreChoixExterne(bool automatique)
 void MisesAJour::poserQuestion()
 {
     using InstallationAutomatique::ReportQuestion;
-    const bool bouton = boutonEnfonce();
+    const bool bouton = alentours_.boutonEnfonce();
     if (const std::optional<ReportQuestion> report = InstallationAutomatique::reportQuestion(
-            bouton, false, !bouton && appliDeDevantEnPleinEcran(lireDevant()))) {
+            bouton, false, !bouton && appliDeDevantEnPleinEcran(alentours_.lireDevant()))) {
         reporterQuestion(*report);
         return;
     }
@@ -88,7 +88,7 @@ void MisesAJour::poserQuestion()
     QPointer<PanneauMiseAJour> panneau = new PanneauMiseAJour(new VueQuestionMiseAJour(repondre, planificateur_), true,
                                                               nullptr, planificateur_, fenetres_);
     const std::optional<QRectF> cadre = panneau->cadrePrevu();
-    if (cadre && cadre->adjusted(-12, -12, 12, 12).contains(pointeur())) {
+    if (cadre && cadre->adjusted(-12, -12, 12, 12).contains(alentours_.pointeur())) {
         fermerPanneau(panneau);
         reporterQuestion(ReportQuestion::pointeurSurLaPlace);
         return;
@@ -101,7 +101,7 @@ void MisesAJour::poserQuestion()
     qCInfo(Journal::majs, "question des mises à jour automatiques posée");
     fermerPanneau(question_);
     question_ = panneau;
-    question_->montrer(cadre, std::nullopt, [] {});
+    question_->montrer(cadre);
 }
 
 void MisesAJour::reporterQuestion(InstallationAutomatique::ReportQuestion raison)

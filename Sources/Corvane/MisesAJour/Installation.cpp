@@ -81,7 +81,7 @@ void MisesAJour::montrerVersionPrete(std::optional<Attente> raison)
     versionPreteAffichee_ = new PanneauMiseAJour(
         new VueVersionPrete(ouInconnue(versionPrete_), *etatVersionPrete_, installer, plusTard, planificateur_), true,
         etatVersionPrete_.get(), planificateur_, fenetres_);
-    versionPreteAffichee_->montrer(std::nullopt, std::nullopt, [] {});
+    versionPreteAffichee_->montrer();
     surveillerSiBesoin();
 }
 

@@ -36,7 +36,7 @@ void MisesAJour::montrerMessage()
     fermerPanneau(message_);
     message_ = new PanneauMiseAJour(new VueMessageInstallation(*etatMessage_), false, etatMessage_.get(),
                                     planificateur_, fenetres_);
-    message_->montrer(std::nullopt, std::nullopt, [] {});
+    message_->montrer();
 }
 
 void MisesAJour::actualiserDuree()

@@ -35,33 +35,41 @@ using OutilsMisesAJour::ouInconnue;
 
 // --- Construction ---
 
-MisesAJour::MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Activite activite, QObject *parent)
+MisesAJour::Alentours MisesAJour::alentoursDuSysteme(plateforme::Systeme &systeme)
+{
+    return {
+        .lireDevant =
+            [activation = systeme.activation.get()] {
+                Devant devant;
+                for (const QScreen *ecran : QGuiApplication::screens())
+                    devant.ecrans.append(QRectF(ecran->geometry()));
+                // L'application de devant est celle de la fenêtre active : en plein écran, c'est celle-là qui
+                // couvre l'écran.
+                if (const std::optional<plateforme::FenetreDevant> fenetre =
+                        activation ? activation->fenetreDevant() : std::nullopt) {
+                    devant.pid = fenetre->pid;
+                    devant.fenetres = QList<FenetreServeur>{{fenetre->pid, 0, fenetre->cadre}};
+                }
+                return devant;
+            },
+        .boutonEnfonce = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; },
+        .pointeur = [] { return QPointF(QCursor::pos()); },
+    };
+}
+
+MisesAJour::MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Activite activite, Alentours alentours,
+                       QObject *parent)
     : PortMisesAJour(std::move(activite), parent)
     , systeme_(systeme)
     , preferences_(preferences)
+    , alentours_(std::move(alentours))
     , horloge_(*systeme.horloge)
     , planificateur_(*systeme.planificateur)
     , fenetres_(*systeme.fenetres)
     , choix_(preferences.miseAJour())
     , pilote_(creerPilote())
     , etatMessage_(std::make_unique<EtatMessageInstallation>())
-{
-    lireDevant = [activation = systeme.activation.get()] {
-        Devant devant;
-        for (const QScreen *ecran : QGuiApplication::screens())
-            devant.ecrans.append(QRectF(ecran->geometry()));
-        // L'application de devant est celle de la fenêtre active : en plein écran, c'est celle-là qui couvre
-        // l'écran.
-        if (const std::optional<plateforme::FenetreDevant> fenetre =
-                activation ? activation->fenetreDevant() : std::nullopt) {
-            devant.pid = fenetre->pid;
-            devant.fenetres = QList<FenetreServeur>{{fenetre->pid, 0, fenetre->cadre}};
-        }
-        return devant;
-    };
-    boutonEnfonce = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
-    pointeur = [] { return QPointF(QCursor::pos()); };
-}
+{}
 
 MisesAJour::~MisesAJour()
 {

@@ -75,8 +75,22 @@ public:
         QList<QRectF> ecrans;
     };
 
+    // Ce que le gestionnaire lit du bureau avant de poser sa question, donné à la construction.
+    struct Alentours
+    {
+        // L'application de devant, ses fenêtres et les écrans.
+        Branchement<Devant()> lireDevant;
+        // Les boutons de souris enfoncés et la place du pointeur, sur tout l'écran.
+        Branchement<bool()> boutonEnfonce;
+        Branchement<QPointF()> pointeur;
+    };
+    // Ceux du bureau : les écrans et la souris de Qt, dans les coordonnées de la fenêtre active, et rien de
+    // l'application de devant qu'aucun port ne donne, sinon sa fenêtre active.
+    static Alentours alentoursDuSysteme(plateforme::Systeme &systeme);
+
     // Le système et les préférences doivent survivre au gestionnaire.
-    MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Activite activite, QObject *parent = nullptr);
+    MisesAJour(plateforme::Systeme &systeme, Preferences &preferences, Activite activite, Alentours alentours,
+               QObject *parent = nullptr);
     ~MisesAJour() override;
 
     // La version courte et le numéro de compilation du programme qui tourne ; « ? » quand ils manquent.
@@ -91,12 +105,6 @@ public:
 
     // Le test du plein écran sur ce que le bureau donne de l'application de devant.
     static bool appliDeDevantEnPleinEcran(const Devant &devant);
-    // Ce qu'on lit du bureau avant la question ; par défaut les écrans de Qt, et rien de l'application de
-    // devant : aucun port ne donne les cadres de ses fenêtres.
-    std::function<Devant()> lireDevant;
-    // Les boutons de souris enfoncés et la place du pointeur, sur tout l'écran.
-    std::function<bool()> boutonEnfonce;
-    std::function<QPointF()> pointeur;
 
     // --- Le port du délégué ---
     ElementCommande element() const override;
@@ -240,6 +248,7 @@ private:
 
     plateforme::Systeme &systeme_;
     Preferences &preferences_;
+    const Alentours alentours_;
     plateforme::Horloge &horloge_;
     plateforme::Planificateur &planificateur_;
     plateforme::GestionnaireFenetres &fenetres_;

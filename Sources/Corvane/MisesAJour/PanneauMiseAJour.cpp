@@ -110,23 +110,33 @@ std::optional<QRectF> PanneauMiseAJour::cadrePrevu() const
     return cadrePour(QRectF(ecran->availableGeometry()), QSizeF(size()));
 }
 
-void PanneauMiseAJour::montrer(std::optional<QRectF> dans, std::optional<double> pendant, std::function<void()> apres)
+bool PanneauMiseAJour::apparaitre(const std::optional<QRectF> &dans)
 {
     const auto cadre = dans ? dans : cadrePrevu();
     if (!cadre)
-        return;
+        return false;
     setGeometry(cadre->toRect());
     setWindowOpacity(0);
     show();
     if (plateforme::GestionnaireFenetres::surUnEcran())
         raise();
     fondre(1);
-    if (!pendant)
+    return true;
+}
+
+void PanneauMiseAJour::montrer(std::optional<QRectF> dans)
+{
+    apparaitre(dans);
+}
+
+void PanneauMiseAJour::montrer(std::optional<QRectF> dans, double pendant, Branchement<void()> apres)
+{
+    if (!apparaitre(dans))
         return;
     // Les minuteries tiennent le panneau faiblement : `apres` vient même quand son propriétaire l'a lâché.
     QPointer<PanneauMiseAJour> moi(this);
     auto &planificateur = planificateur_;
-    const auto delai = std::chrono::duration_cast<plateforme::Duree>(std::chrono::duration<double>(*pendant));
+    const auto delai = std::chrono::duration_cast<plateforme::Duree>(std::chrono::duration<double>(pendant));
     planificateur.apres(delai, [moi, &planificateur, apres = std::move(apres)] {
         if (moi)
             moi->fondre(0);

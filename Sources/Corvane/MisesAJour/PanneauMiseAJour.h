@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/MisesAJour/SourceChangements.h"
+#include "Corvane/Socle/Branchement.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
@@ -35,12 +36,12 @@ public:
                      QWidget *parent = nullptr);
     ~PanneauMiseAJour() override;
 
-    // Place le panneau dans `dans`, à défaut à sa place prévue, et le fait apparaître en fondu. Avec `pendant`
-    // (secondes), il s'efface ensuite en fondu, se ferme, puis `apres` est appelé, même si le panneau a disparu
-    // entre-temps. Sans écran ni cadre donné, rien ne se montre et `apres` n'est jamais appelé.
-    void montrer(
-        std::optional<QRectF> dans = std::nullopt, std::optional<double> pendant = std::nullopt,
-        std::function<void()> apres = [] {});
+    // Place le panneau dans `dans`, à défaut à sa place prévue, et le fait apparaître en fondu ; il reste. Sans
+    // écran ni cadre donné, rien ne se montre.
+    void montrer(std::optional<QRectF> dans = std::nullopt);
+    // De même, puis après `pendant` secondes il s'efface en fondu, se ferme, et `apres` est appelé, même si le
+    // panneau a disparu entre-temps. Sans écran ni cadre donné, rien ne se montre et `apres` n'est jamais appelé.
+    void montrer(std::optional<QRectF> dans, double pendant, Branchement<void()> apres);
     // Le cadre que prend le panneau montré sans `dans` ; rien sans écran.
     std::optional<QRectF> cadrePrevu() const;
     // La règle seule : 12 points sous le haut et à gauche du bord droit de la partie visible de l'écran.
@@ -67,6 +68,8 @@ protected:
     void showEvent(QShowEvent *evenement) override;
 
 private:
+    // Place et montre en fondu ; faux sans écran ni cadre donné.
+    bool apparaitre(const std::optional<QRectF> &dans);
     void fondre(double vers);
     void appliquerForme();
 

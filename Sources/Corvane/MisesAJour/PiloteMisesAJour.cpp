@@ -101,7 +101,7 @@ void PiloteMisesAJour::permissionDemandee(std::function<void(plateforme::Reponse
 void PiloteMisesAJour::verificationUtilisateurCommencee(std::function<void()> annuler)
 {
     qCInfo(Journal::majs, "panneau : recherche");
-    annulation = std::move(annuler);
+    annulation_ = std::move(annuler);
     montrer(EtatPilote::Etape::recherche());
 }
 
@@ -113,26 +113,26 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
     const VersionMontree issue = rappels_.versionSansFenetre(version, etatVersion.etape != 0);
     switch (issue) {
     case VersionMontree::installer:
-        if (!silence)
-            silence = Origine::fond;
+        if (!silence_)
+            silence_ = Origine::fond;
         qCInfo(Journal::majs, "version %s trouvée, installée sans fenêtre (%s)", qUtf8Printable(v),
-               origineBrute(silence).constData());
+               origineBrute(silence_).constData());
         etat.definirVersion(v);
         ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::installer); });
         return;
     case VersionMontree::reprendreAuRepos:
     case VersionMontree::ecarter:
         qCInfo(Journal::majs, "version %s trouvée, écartée sans fenêtre pour l'instant", qUtf8Printable(v));
-        if (!silence)
-            silence = Origine::fond;
-        annulation = nullptr;
+        if (!silence_)
+            silence_ = Origine::fond;
+        annulation_ = nullptr;
         ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::ecarter); });
         return;
     case VersionMontree::panneau:
         break;
     }
 
-    silence.reset();
+    silence_.reset();
     qCInfo(Journal::majs, "panneau : version %s trouvée (%s)", qUtf8Printable(v),
            etatVersion.demandeeParUtilisateur ? "demandée" : "vérification de fond");
     // Une réponse précédente jamais donnée est lâchée : le cadre n'en attend plus qu'une.
@@ -181,13 +181,13 @@ void PiloteMisesAJour::aucuneVersion(const plateforme::ErreurCadre &erreur, std:
         derniere = versionBrute.value<plateforme::VersionFlux>();
 
     qCInfo(Journal::majs, "panneau : aucune version à installer (raison %d)", raison.value_or(-1));
-    if (silencieux(silence)) {
+    if (silencieux(silence_)) {
         fermer();
         ensuite(std::move(accuser));
         return;
     }
     if (raison == 3 || raison == 4 || raison == 5) {
-        accuse = std::move(accuser);
+        accuse_ = std::move(accuser);
         etat.definirVersion(derniere ? derniere->versionAffichee : QString());
         if (raison == 3) {
             montrer(EtatPilote::Etape::information(
@@ -206,7 +206,7 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
 {
     qCCritical(Journal::majs, "panneau : erreur %s %lld : %s", qUtf8Printable(erreur.domaine),
                static_cast<long long>(erreur.code), qUtf8Printable(erreur.description));
-    if (silencieux(silence)) {
+    if (silencieux(silence_)) {
         fermer();
         ensuite(std::move(accuser));
         return;
@@ -222,8 +222,8 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
             rappels_.montrerAJour();
         return;
     }
-    accuse = std::move(accuser);
-    annulation = nullptr;
+    accuse_ = std::move(accuser);
+    annulation_ = nullptr;
     const bool verification =
         ErreurMiseAJour::estEchecDeVerification(versErreurDomaine(erreur), plateforme::ErreursCadre::domaine);
     montrer(EtatPilote::Etape::information(verification ? EtatPilote::Information::verificationEchouee()
@@ -233,7 +233,7 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
 void PiloteMisesAJour::telechargementCommence(std::function<void()> annuler)
 {
     qCInfo(Journal::majs, "panneau : téléchargement");
-    annulation = std::move(annuler);
+    annulation_ = std::move(annuler);
     etat.definirRecu(0);
     etat.definirAttendu(0);
     rappels_.progression(0, 0);
@@ -256,7 +256,7 @@ void PiloteMisesAJour::donneesRecues(quint64 octets)
 void PiloteMisesAJour::extractionCommencee()
 {
     // Plus rien à annuler.
-    annulation = nullptr;
+    annulation_ = nullptr;
     etat.definirExtraction(std::nullopt);
     montrer(EtatPilote::Etape::preparation());
 }
@@ -290,7 +290,7 @@ void PiloteMisesAJour::fermerInstallation()
 {
     qCInfo(Journal::majs, "panneau : le cadre a fini son cycle de mise à jour");
     fermer();
-    silence.reset();
+    silence_.reset();
     rappels_.versionRegardee();
 }
 
@@ -307,11 +307,11 @@ void PiloteMisesAJour::montrer(const EtatPilote::Etape &etape)
     const auto ancienne = etat.etape();
     // L'étape est notée même en silence.
     etat.definirEtape(etape);
-    if (silencieux(silence))
+    if (silencieux(silence_))
         return;
-    if (silence == Origine::demande && etape.genre != Genre::information)
+    if (silence_ == Origine::demande && etape.genre != Genre::information)
         return;
-    if (!silence && etape.genre == Genre::installation && (!ancienne || ancienne->genre != Genre::installation))
+    if (!silence_ && etape.genre == Genre::installation && (!ancienne || ancienne->genre != Genre::installation))
         surveillerInstallation();
     if (panneau && panneau->isVisible()) {
         panneau->auPremierPlan();
@@ -322,6 +322,25 @@ void PiloteMisesAJour::montrer(const EtatPilote::Etape &etape)
     panneau->montrer();
 }
 
+void PiloteMisesAJour::faireTaire(std::optional<Origine> origine)
+{
+    silence_ = origine;
+}
+
+void PiloteMisesAJour::oublierRappelsDuCadre()
+{
+    accuse_ = nullptr;
+    annulation_ = nullptr;
+}
+
+void PiloteMisesAJour::abandonnerRecherche()
+{
+    std::function<void()> annuler = std::exchange(annulation_, nullptr);
+    fermer();
+    if (annuler)
+        annuler();
+}
+
 void PiloteMisesAJour::fermer()
 {
     if (panneau) {
@@ -329,7 +348,7 @@ void PiloteMisesAJour::fermer()
         panneau.reset();
     }
     repondreVersion = nullptr;
-    annulation = nullptr;
+    annulation_ = nullptr;
     notesDemandees.reset();
     if (minuterieInstallation != 0)
         planificateur_.annuler(minuterieInstallation);
@@ -367,42 +386,38 @@ VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
                 geste(*pilote);
         };
     };
-    VuePiloteMisesAJour::Actions actions;
-    actions.installer =
-        avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::installer, u"installer et relancer"); });
-    actions.plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); });
-    actions.ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); });
-    actions.enSavoirPlus = avec([](PiloteMisesAJour &p) {
-        const auto adresse = p.adresseInfo ? p.adresseInfo : p.rappels_.adresseTelechargement();
-        if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
-            qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
-        p.repondre(ChoixVersion::ecarter, u"en savoir plus");
-    });
-    actions.annuler = avec([](PiloteMisesAJour &p) {
-        qCInfo(Journal::majs, "panneau : annuler pressé");
-        auto annuler = std::exchange(p.annulation, nullptr);
-        p.fermer();
-        if (annuler)
-            annuler();
-    });
-    actions.fermer = avec([](PiloteMisesAJour &p) {
-        if (auto accuser = std::exchange(p.accuse, nullptr)) {
-            p.fermer();
-            accuser();
-            return;
-        }
-        if (p.etat.etape() && p.etat.etape()->genre == Genre::installation) {
-            // Masqué seulement : l'étape, l'attente, la minuterie et les rappels du cadre restent.
-            qCInfo(Journal::majs, "panneau : masqué pendant que la relance attend");
-            if (p.panneau) {
-                p.panneau->fermer();
-                p.panneau.reset();
+    return VuePiloteMisesAJour::Actions{
+        .installer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::installer, u"installer et relancer"); }),
+        .plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); }),
+        .ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); }),
+        .enSavoirPlus = avec([](PiloteMisesAJour &p) {
+            const auto adresse = p.adresseInfo ? p.adresseInfo : p.rappels_.adresseTelechargement();
+            if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
+                qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
+            p.repondre(ChoixVersion::ecarter, u"en savoir plus");
+        }),
+        .annuler = avec([](PiloteMisesAJour &p) {
+            qCInfo(Journal::majs, "panneau : annuler pressé");
+            p.abandonnerRecherche();
+        }),
+        .fermer = avec([](PiloteMisesAJour &p) {
+            if (auto accuser = std::exchange(p.accuse_, nullptr)) {
+                p.fermer();
+                accuser();
+                return;
             }
-            return;
-        }
-        p.fermer();
-    });
-    return actions;
+            if (p.etat.etape() && p.etat.etape()->genre == Genre::installation) {
+                // Masqué seulement : l'étape, l'attente, la minuterie et les rappels du cadre restent.
+                qCInfo(Journal::majs, "panneau : masqué pendant que la relance attend");
+                if (p.panneau) {
+                    p.panneau->fermer();
+                    p.panneau.reset();
+                }
+                return;
+            }
+            p.fermer();
+        }),
+    };
 }
 
 // --- Privé -------------------------------------------------------------------------------------------------------

@@ -68,16 +68,16 @@ public:
     // Ce que le pilote a reçu de son propriétaire, tel quel.
     const Rappels &rappels() const { return rappels_; }
 
-    // L'installation immédiate en cours chez le propriétaire, qui la pose avant chaque recherche qu'il lance ;
-    // rien quand le pilote montre les étapes du cadre.
-    std::optional<InstallationImmediate::Origine> silence;
+    // L'installation immédiate en cours chez le propriétaire, qui la pose avant chaque recherche qu'il lance
+    // (`faireTaire`) ; rien quand le pilote montre les étapes du cadre.
+    const std::optional<InstallationImmediate::Origine> &silence() const { return silence_; }
+    // Le pilote garde-t-il une annulation du cadre ?
+    bool annulationGardee() const { return static_cast<bool>(annulation_); }
     EtatPilote etat;
     // Le panneau du pilote, quand il en a un.
     PanneauTenu panneau;
     // Les rappels du cadre, gardés tant qu'ils peuvent servir ; vides sinon.
     std::function<void(plateforme::ChoixVersion)> repondreVersion;
-    std::function<void()> annulation;
-    std::function<void()> accuse;
     std::optional<Adresse> adresseInfo;
     // La version dont les nouveautés sont en chemin.
     std::optional<QString> notesDemandees;
@@ -106,6 +106,12 @@ public:
     // Les opérations du propriétaire.
     // Pose l'étape et montre ou remonte le panneau, selon le silence.
     void montrer(const EtatPilote::Etape &etape);
+    // Pose le silence avant une recherche : l'installation immédiate en cours, rien pour montrer les étapes.
+    void faireTaire(std::optional<InstallationImmediate::Origine> origine);
+    // Lâche l'annulation et l'accusé du cadre sans les appeler.
+    void oublierRappelsDuCadre();
+    // Ferme tout, puis annule la recherche du cadre quand il en a confié l'annulation.
+    void abandonnerRecherche();
     // Ferme tout ce que le pilote tient ; l'accusé, l'adresse d'information et le silence restent.
     void fermer();
     // Remontre la carte d'installation masquée pendant qu'une relance attend ; vrai quand il l'a fait.
@@ -138,6 +144,9 @@ private:
     plateforme::EspaceTravail &espaceTravail_;
     plateforme::GestionnaireFenetres &fenetres_;
     const Rappels rappels_;
+    std::optional<InstallationImmediate::Origine> silence_;
+    std::function<void()> annulation_;
+    std::function<void()> accuse_;
 };
 
 } // namespace corvane

@@ -34,7 +34,7 @@ void MisesAJour::rechercher()
         pilote_->panneau->auPremierPlan();
         return;
     }
-    if (relanceRetenue_ && pilote_->silence) {
+    if (relanceRetenue_ && pilote_->silence()) {
         qCInfo(Journal::majs, "vérification demandée pendant que la relance attend : le message revient");
         relanceAuRepos_ = false;
         derniereAttente_.reset();
@@ -48,8 +48,7 @@ void MisesAJour::rechercher()
         // Rien n'est tenté, et le réseau n'y est pour rien : la carte dit que cette version ne se met pas à jour.
         qCInfo(Journal::majs, "vérification demandée alors que le cadre des mises à jour n'a pas démarré : cette "
                               "version ne se met pas à jour");
-        pilote_->accuse = nullptr;
-        pilote_->annulation = nullptr;
+        pilote_->oublierRappelsDuCadre();
         pilote_->montrer(EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
         return;
     }
@@ -134,7 +133,7 @@ void MisesAJour::lancerVerificationDuLancement()
 void MisesAJour::verifier()
 {
     verificationDemandee_ = true;
-    pilote_->silence = origineEnCours();
+    pilote_->faireTaire(origineEnCours());
     if (plateforme::CadreMisesAJour *cadre = updater())
         cadre->verifier();
 }
@@ -200,10 +199,7 @@ void MisesAJour::recevoir(const InstallationImmediate::Evenement &evenement)
         qCInfo(Journal::majs,
                "lancement : pas de réponse du flux en %f s, démarrage normal (la vérification de l'heure réessaiera)",
                InstallationImmediate::delaiVerification);
-        std::function<void()> annulation = std::exchange(pilote_->annulation, nullptr);
-        pilote_->fermer();
-        if (annulation)
-            annulation();
+        pilote_->abandonnerRecherche();
         installationDemandee_ = false;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "Corvane/MisesAJour/CarteMiseAJour.h"
 #include "Corvane/MisesAJour/EtatPilote.h"
+#include "Corvane/Socle/Branchement.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QLocale>
@@ -20,15 +21,15 @@ class VuePiloteMisesAJour : public QWidget
     Q_OBJECT
 
 public:
-    // Les gestes des boutons, fournis par le pilote.
+    // Les gestes des boutons, fournis par le pilote, tous à la construction.
     struct Actions
     {
-        std::function<void()> installer = [] {};
-        std::function<void()> plusTard = [] {};
-        std::function<void()> ignorer = [] {};
-        std::function<void()> enSavoirPlus = [] {};
-        std::function<void()> annuler = [] {};
-        std::function<void()> fermer = [] {};
+        Branchement<void()> installer;
+        Branchement<void()> plusTard;
+        Branchement<void()> ignorer;
+        Branchement<void()> enSavoirPlus;
+        Branchement<void()> annuler;
+        Branchement<void()> fermer;
     };
 
     // L'état et le planificateur doivent survivre à la vue.

@@ -33,11 +33,18 @@ RaccourciPerso brouillonVide()
 
 } // namespace
 
-Raccourcis::Raccourcis(QString dossier, LangueInterface langue, const plateforme::Horloge &horloge, QObject *parent)
+Raccourcis::NomsApplis Raccourcis::sansCatalogue()
+{
+    return [](const QString &) { return std::optional<QString>(); };
+}
+
+Raccourcis::Raccourcis(QString dossier, LangueInterface langue, const plateforme::Horloge &horloge,
+                       NomsApplis nomsApplis, QObject *parent)
     : QObject(parent)
     , dossier_(std::move(dossier))
     , horloge_(horloge)
     , apprentissage_(QDir(dossier_).filePath(nomApprentissage.toString()))
+    , nomsApplis_(std::move(nomsApplis))
 {
     carnet_ = lireCarnet();
     apprentissage_.charger(horloge_.maintenant(), horloge_.fuseau());
@@ -61,7 +68,8 @@ QString Raccourcis::dossierEssaiParDefaut()
 std::unique_ptr<Raccourcis> Raccourcis::essai(std::optional<QString> dossier, LangueInterface langue,
                                               const plateforme::Horloge &horloge)
 {
-    return std::make_unique<Raccourcis>(dossier ? std::move(*dossier) : dossierEssaiParDefaut(), langue, horloge);
+    return std::make_unique<Raccourcis>(dossier ? std::move(*dossier) : dossierEssaiParDefaut(), langue, horloge,
+                                        sansCatalogue());
 }
 
 QString Raccourcis::cheminCarnet() const
@@ -180,10 +188,8 @@ void Raccourcis::nouveauGlisse(const QString &chemin)
 
 QString Raccourcis::nomAffiche(const QString &chemin) const
 {
-    if (nomsApplis_) {
-        if (std::optional<QString> nom = nomsApplis_(chemin); nom && !nom->isEmpty())
-            return *nom;
-    }
+    if (std::optional<QString> nom = nomsApplis_(chemin); nom && !nom->isEmpty())
+        return *nom;
     return nomSansExtensionAppli(chemin);
 }
 
@@ -203,11 +209,6 @@ QString Raccourcis::nomSansExtensionAppli(const QString &chemin)
         }
     }
     return nom;
-}
-
-void Raccourcis::definirNomsApplis(std::function<std::optional<QString>(const QString &chemin)> noms)
-{
-    nomsApplis_ = std::move(noms);
 }
 
 RaccourciPerso Raccourcis::brouillon(const std::optional<Resultat> &resultat, const CarnetRaccourcis &carnet)

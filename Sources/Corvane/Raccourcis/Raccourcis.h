@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Apprentissage.h"
 #include "CorvaneCore/Classement/Candidats.h"
@@ -40,7 +41,13 @@ public:
     // Lit les deux fichiers du dossier et offre les recherches prêtes de la langue. Le premier
     // enregistrement fait ici est annoncé par `modifieLocalement` au tour suivant de la boucle, pour
     // que ceux qui s'y branchent juste après la création l'entendent.
-    Raccourcis(QString dossier, LangueInterface langue, const plateforme::Horloge &horloge, QObject *parent = nullptr);
+    // Les noms du catalogue des applications, par chemin ; rien pour une application qu'il ne connaît pas.
+    using NomsApplis = Branchement<std::optional<QString>(const QString &chemin)>;
+    // Sans catalogue (le mode de vérification, un banc) : aucun nom, celui du fichier sert.
+    static NomsApplis sansCatalogue();
+
+    Raccourcis(QString dossier, LangueInterface langue, const plateforme::Horloge &horloge, NomsApplis nomsApplis,
+               QObject *parent = nullptr);
 
     // Le magasin du mode de vérification : sur le dossier que celui-ci donne, ou sur `dossierEssaiParDefaut()`.
     static std::unique_ptr<Raccourcis> essai(std::optional<QString> dossier, LangueInterface langue,
@@ -69,8 +76,6 @@ public:
     // connaît), sinon le nom du fichier sans son extension d'application finale.
     QString nomAffiche(const QString &chemin) const;
     static QString nomSansExtensionAppli(const QString &chemin);
-    // Les noms du catalogue des applications, par chemin ; donnés par le démarrage.
-    void definirNomsApplis(std::function<std::optional<QString>(const QString &chemin)> noms);
 
     // Rien quand c'est fait (même si l'écriture a échoué : le message le dit), sinon l'erreur à montrer.
     [[nodiscard]] std::optional<ErreurRaccourci> enregistrer(const RaccourciPerso &raccourci);
@@ -124,7 +129,7 @@ private:
     std::optional<RaccourciPerso> fiche_;
     FichierApprentissage apprentissage_;
     bool synchronise_ = false;
-    std::function<std::optional<QString>(const QString &chemin)> nomsApplis_;
+    const NomsApplis nomsApplis_;
 };
 
 } // namespace corvane

@@ -48,8 +48,8 @@ bool estModificateur(int touche)
 
 } // namespace
 
-EtatReglages::EtatReglages(const Raccourci &raccourci, std::function<IssueRaccourci(const Raccourci &)> appliquer,
-                           std::function<void()> suspendre, const Raccourci &repli, Dependances dependances,
+EtatReglages::EtatReglages(const Raccourci &raccourci, Branchement<IssueRaccourci(const Raccourci &)> appliquer,
+                           Branchement<void()> suspendre, const Raccourci &repli, Dependances dependances,
                            QObject *parent)
     : QObject(parent)
     , appliquer_(std::move(appliquer))
@@ -77,11 +77,14 @@ double EtatReglages::horloge() const
     return ReessaiRaccourci::maintenant(dependances_.horloge.depuisDemarrage());
 }
 
+Branchement<bool(const Raccourci &)> EtatReglages::sonde(plateforme::TouchesGlobales &touches)
+{
+    return [&touches](const Raccourci &raccourci) { return RaccourciGlobal::estLibre(touches, raccourci); };
+}
+
 bool EtatReglages::estLibre(const Raccourci &raccourci) const
 {
-    if (dependances_.estLibre)
-        return dependances_.estLibre(raccourci);
-    return RaccourciGlobal::estLibre(dependances_.touches, raccourci);
+    return dependances_.estLibre(raccourci);
 }
 
 void EtatReglages::setOnglet(OngletReglages onglet)

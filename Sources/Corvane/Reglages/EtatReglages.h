@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
@@ -50,11 +51,15 @@ public:
         plateforme::Clavier &clavier;
         // Le code des touches reçues, et les fenêtres des pages.
         plateforme::GestionnaireFenetres &fenetres;
-        // Vide : l'essai d'un enregistrement exclusif sous le numéro des sondes, retiré aussitôt.
-        std::function<bool(const Raccourci &)> estLibre = {};
+        // Une touche est-elle libre ? Celle du système : `sonde`.
+        Branchement<bool(const Raccourci &)> estLibre;
         // Le dossier personnel : sa lecture vaut « accès complet », et les pages le montrent en « ~ ».
         QString dossierPersonnel = QDir::homePath();
     };
+
+    // L'essai d'un enregistrement exclusif sous le numéro des sondes, retiré aussitôt. Les touches doivent survivre
+    // au fil.
+    static Branchement<bool(const Raccourci &)> sonde(plateforme::TouchesGlobales &touches);
 
     // Le délai de relecture des autorisations.
     static constexpr plateforme::Duree periodeAutorisations = std::chrono::seconds(2);
@@ -63,8 +68,8 @@ public:
     // `suspendre` relâche la touche en service le temps d'en enregistrer une autre ; `repli` est la touche
     // proposée quand celle choisie est prise ou partagée. Aucune touche n'est enregistrée à la création :
     // le démarrage appelle `reprendre`.
-    EtatReglages(const Raccourci &raccourci, std::function<IssueRaccourci(const Raccourci &)> appliquer,
-                 std::function<void()> suspendre, const Raccourci &repli, Dependances dependances,
+    EtatReglages(const Raccourci &raccourci, Branchement<IssueRaccourci(const Raccourci &)> appliquer,
+                 Branchement<void()> suspendre, const Raccourci &repli, Dependances dependances,
                  QObject *parent = nullptr);
     ~EtatReglages() override;
 
@@ -148,8 +153,8 @@ private:
     void changerEnregistrement(bool enregistrement);
     void changerMessage(std::optional<QString> message);
 
-    std::function<IssueRaccourci(const Raccourci &)> appliquer_;
-    std::function<void()> suspendre_;
+    Branchement<IssueRaccourci(const Raccourci &)> appliquer_;
+    Branchement<void()> suspendre_;
     Raccourci repli_;
     Dependances dependances_;
 

@@ -252,7 +252,7 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         action = new BoutonEnregistrerFenetres(*magasins_.rangeur);
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, action, page));
     // Chaque onglet pose sa page sous l'en-tête. Sans son magasin, une page n'a que son en-tête : les vérifications
-    // donnent au besoin `Compte::horsLigneEssai`.
+    // donnent au besoin `Compte::horsLigneEssai`. Sans `default` : un onglet ajouté sans sa page ne compile pas.
     switch (onglet) {
     case OngletReglages::general:
         disposition->addWidget(
@@ -290,8 +290,6 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     case OngletReglages::compte:
         if (magasins_.compte)
             disposition->addWidget(new VueReglagesCompte(*magasins_.compte, page));
-        break;
-    default:
         break;
     }
     disposition->addStretch(1);

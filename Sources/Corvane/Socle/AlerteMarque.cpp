@@ -121,7 +121,7 @@ QColor BoutonPrincipal::libelle() const
 
 // --- Carte -------------------------------------------------------------------------------------------------------
 
-CarteAlerte::CarteAlerte(QString titre, QString texte, ActionAlerte action, std::function<void()> annuler,
+CarteAlerte::CarteAlerte(QString titre, QString texte, ActionAlerte action, Branchement<void()> annuler,
                          std::optional<QString> titreAnnuler, plateforme::Planificateur &planificateur, QWidget *parent)
     : QWidget(parent)
     , titre_(std::move(titre))
@@ -398,13 +398,10 @@ CarteAlerte *FenetreAlerte::carte(const AideRaccourciPartage &aide, std::functio
                                   std::function<void()> changer, std::function<void()> garder,
                                   plateforme::Planificateur &planificateur)
 {
-    ActionAlerte action;
-    if (aide.repli) {
-        action = {Localisation::texte(u"Utiliser %1").arg(aide.repli->libelleAffiche()), false,
-                  std::move(utiliserRepli)};
-    } else {
-        action = {Localisation::texte(u"Changer le raccourci"), false, std::move(changer)};
-    }
+    ActionAlerte action = aide.repli
+                              ? ActionAlerte{Localisation::texte(u"Utiliser %1").arg(aide.repli->libelleAffiche()),
+                                             false, std::move(utiliserRepli)}
+                              : ActionAlerte{Localisation::texte(u"Changer le raccourci"), false, std::move(changer)};
     return new CarteAlerte(aide.titre(), aide.consigne(), std::move(action), std::move(garder),
                            Localisation::texte(u"Garder %1").arg(aide.raccourci.libelleAffiche()), planificateur);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/Confirmation.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "Plateforme/GestionnaireFenetres.h"
@@ -31,7 +32,7 @@ struct ActionAlerte
     QString titre;
     // Rouge, à gauche ; Entrée annule alors au lieu d'agir.
     bool destructive = false;
-    std::function<void()> agir = [] {};
+    Branchement<void()> agir;
 };
 
 // Un des deux boutons d'une carte, dans l'ordre où il se montre.
@@ -133,7 +134,7 @@ public:
     static constexpr std::chrono::seconds delaiBoutons{1};
 
     // Le planificateur doit survivre à la carte.
-    CarteAlerte(QString titre, QString texte, ActionAlerte action, std::function<void()> annuler,
+    CarteAlerte(QString titre, QString texte, ActionAlerte action, Branchement<void()> annuler,
                 std::optional<QString> titreAnnuler, plateforme::Planificateur &planificateur,
                 QWidget *parent = nullptr);
     ~CarteAlerte() override;
@@ -159,7 +160,7 @@ private:
     QString titre_;
     QString texte_;
     ActionAlerte action_;
-    std::function<void()> annuler_;
+    Branchement<void()> annuler_;
     std::optional<QString> titreAnnuler_;
     plateforme::Planificateur &planificateur_;
     QList<QAbstractButton *> boutons_;

@@ -14,6 +14,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -66,9 +67,17 @@ QString empreinteFichier(const QString &chemin)
 
 } // namespace
 
+CadreMisesAJourLinux::Relance::Relance(Relancer relancer, std::function<void()> quitter)
+    : relancer(std::move(relancer))
+    , quitter(std::move(quitter))
+{
+    if (!this->relancer || !this->quitter)
+        throw std::logic_error("CadreMisesAJourLinux::Relance : relancer et quitter sont à donner");
+}
+
 CadreMisesAJourLinux::CadreMisesAJourLinux(PiloteCadre &pilote, DelegueCadre &delegue, Defauts &defauts,
                                            TransportHttp &transport, Planificateur &planificateur, Horloge &horloge,
-                                           Reglages reglages)
+                                           Reglages reglages, Relance relance)
     : pilote_(pilote)
     , delegue_(delegue)
     , defauts_(defauts)
@@ -76,6 +85,7 @@ CadreMisesAJourLinux::CadreMisesAJourLinux(PiloteCadre &pilote, DelegueCadre &de
     , planificateur_(planificateur)
     , horloge_(horloge)
     , reglages_(std::move(reglages))
+    , relance_(std::move(relance))
 {}
 
 CadreMisesAJourLinux::~CadreMisesAJourLinux()
@@ -589,11 +599,11 @@ void CadreMisesAJourLinux::installerSansAttendre(std::shared_ptr<Preparee> prepa
            qUtf8Printable(preparee->installe.prefixe));
     delegue_.vaRelancer();
     const QString programme = preparee->installe.prefixe + u'/' + preparee->installe.executableRelatif;
-    if (!reglages_.relancer(programme, {})) {
+    if (!relance_.relancer(programme, {})) {
         echouer(erreurCadre(ErreursCadre::relanceEchouee, u"relance impossible de %1"_s.arg(programme)), true);
         return;
     }
-    pilote_.installeeEtRelancee(true, uneFois<>("accuser la relance", [quitter = reglages_.quitter] { quitter(); }));
+    pilote_.installeeEtRelancee(true, uneFois<>("accuser la relance", [quitter = relance_.quitter] { quitter(); }));
     terminer();
 }
 

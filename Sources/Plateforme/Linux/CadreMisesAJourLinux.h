@@ -39,18 +39,27 @@ public:
         QString executable;
         QString versionAffichee;
         QString versionCompilation;
-        // Relance l'exécutable installé ; rend faux s'il n'a pas pu partir. Par défaut, le processus est
-        // remplacé et l'appel ne revient pas.
-        std::function<bool(const QString &programme, const QStringList &arguments)> relancer =
-            InstallationSurPlace::remplacerProcessus;
-        // Appelé une fois la relance partie, quand elle revient (un autre processus a pris le relais).
-        std::function<void()> quitter = [] {};
         Duree intervalle = std::chrono::hours(24);
         // La première vérification de fond n'a pas lieu avant ce délai après le démarrage.
         Duree premierDelai = std::chrono::minutes(1);
         Duree delaiReinitialisation = std::chrono::seconds(1);
         qint64 tailleArchiveMax = qint64(512) * 1024 * 1024;
         ArchiveTar::Limites limites;
+    };
+
+    // Ce que le cadre fait de la version installée, donné à sa construction : ni valeur par défaut ni fonction
+    // vide (std::logic_error).
+    struct Relance
+    {
+        using Relancer = std::function<bool(const QString &programme, const QStringList &arguments)>;
+
+        Relance(Relancer relancer, std::function<void()> quitter);
+
+        // Relance l'exécutable installé ; rend faux s'il n'a pas pu partir. `InstallationSurPlace::
+        // remplacerProcessus` remplace le processus, et l'appel ne revient pas.
+        Relancer relancer;
+        // Appelé une fois la relance partie, quand elle revient (un autre processus a pris le relais).
+        std::function<void()> quitter;
     };
 
     struct Cles
@@ -64,7 +73,7 @@ public:
 
     // Tout ce qui est passé par référence doit lui survivre.
     CadreMisesAJourLinux(PiloteCadre &pilote, DelegueCadre &delegue, Defauts &defauts, TransportHttp &transport,
-                         Planificateur &planificateur, Horloge &horloge, Reglages reglages);
+                         Planificateur &planificateur, Horloge &horloge, Reglages reglages, Relance relance);
     ~CadreMisesAJourLinux() override;
 
     std::optional<QString> effacerAdresseFluxDesPreferences() override;
@@ -127,6 +136,7 @@ private:
     Planificateur &planificateur_;
     Horloge &horloge_;
     Reglages reglages_;
+    const Relance relance_;
     bool demarre_ = false;
     bool peutVerifier_ = false;
     std::optional<Session> session_;

@@ -9,6 +9,7 @@
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Compte/Compte.h"
+#include "Corvane/Fenetres/BlocMesFenetres.h"
 #include "Corvane/Fenetres/CommandesFenetres.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
 #include "Corvane/MisesAJour/MisesAJour.h"
@@ -70,6 +71,9 @@ using namespace corvane;
 
 // Le rangeur reçoit les demandes du délégué à sa construction : des demandes vides ne compilent pas.
 static_assert(!std::is_default_constructible_v<PortRangeur::Demandes>);
+
+// Les réponses du bloc des fenêtres du menu se donnent toutes.
+static_assert(!std::is_default_constructible_v<BlocMesFenetres::Reponses>);
 
 namespace {
 
@@ -231,6 +235,8 @@ struct Banc
     RangeurJoue *rangeur = nullptr;
     // Le rangeur que le délégué crée : un rangeur joué, suivi par `rangeur` ; vide, le vrai, sur le système simulé.
     Delegue::FabriqueRangeur fabriqueRangeur;
+    // La question des navigateurs jouée ; vide, celle du système simulé.
+    std::function<QCoro::Task<>()> autoriserNavigateurs;
     // Assemblé et démarré par `demarrer` ou `creer`.
     std::unique_ptr<Delegue> delegue;
 
@@ -301,8 +307,8 @@ struct Banc
                 return std::move(gestionnaire);
             };
         }
-        delegue =
-            std::make_unique<Delegue>(systeme, preferences, p, Delegue::Remplacements{misesAJour, fabriqueRangeur});
+        delegue = std::make_unique<Delegue>(systeme, preferences, p,
+                                            Delegue::Remplacements{misesAJour, fabriqueRangeur, autoriserNavigateurs});
     }
 
     void demarrer(bool essai = false)
@@ -767,16 +773,16 @@ TEST(Delegue, LesCommandesDuSystemeDisentElleMemesQuandEllesSontFaites)
 TEST(Delegue, DeuxDemandesDeNomOuvrentLeNommageUneFois)
 {
     Banc banc;
-    banc.demarrer();
-    Delegue &d = *banc.delegue;
     // L'utilisateur met une seconde à répondre à la question des navigateurs.
     int questions = 0;
-    d.autoriserNavigateurs = [&]() -> QCoro::Task<> {
+    banc.autoriserNavigateurs = [&]() -> QCoro::Task<> {
         ++questions;
         return [](plateforme::TempsVirtuel &temps) -> QCoro::Task<> {
             co_await temps.attendre(std::chrono::seconds(1));
         }(banc.temps());
     };
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
     d.executer(u"fenetres.enregistrer"_s);
     EXPECT_TRUE(d.nomEnPreparation());
     EXPECT_TRUE(d.utilisation().actionEnCours);

@@ -42,7 +42,8 @@ struct MachineEssai
     void demarrer()
     {
         compte.reset();
-        raccourcis = std::make_unique<corvane::Raccourcis>(dossier, corvane::LangueInterface::fr, temps);
+        raccourcis = std::make_unique<corvane::Raccourcis>(dossier, corvane::LangueInterface::fr, temps,
+                                                           corvane::Raccourcis::sansCatalogue());
         // Le premier enregistrement du magasin s'annonce au tour suivant : il passe avant que le compte écoute.
         QCoreApplication::processEvents();
         compte = std::make_unique<corvane::Compte>(

@@ -240,7 +240,9 @@ TEST(EssaiAlfredScenarios, ImportAjouteLesRecherchesEtRelitLeCarnet)
     ecrireFichier(fichier, recherchesAlfred);
     // Le carnet neuf tient déjà les recherches prêtes de la langue.
     QTemporaryDir autre;
-    const qsizetype pretes = Raccourcis(autre.path(), LangueInterface::fr, banc.temps()).carnet().raccourcis.size();
+    const qsizetype pretes = Raccourcis(autre.path(), LangueInterface::fr, banc.temps(), Raccourcis::sansCatalogue())
+                                 .carnet()
+                                 .raccourcis.size();
 
     const auto issue = banc.jouer(banc.essai(u"import"_s, fichier));
     ASSERT_FALSE(issue.erreur) << messageDe(issue.erreur).toStdString();

@@ -268,7 +268,7 @@ TEST(EssaiSynchroLigne, LigneDEtat)
     plateforme::IdentiteMachineSimulee machine;
     QTemporaryDir dossier;
     const Compte::Services services{temps, temps, trousseau, catalogue, machine};
-    Raccourcis raccourcis(dossier.filePath(u"carnet"_s), LangueInterface::fr, temps);
+    Raccourcis raccourcis(dossier.filePath(u"carnet"_s), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
     for (const auto &[mot, cible] :
          {std::pair(u"essai-un"_s, u"https://un.exemple/"_s), std::pair(u"autre"_s, u"https://autre.exemple/"_s),
           std::pair(u"essai-deux"_s, u"https://deux.exemple/"_s)})
@@ -294,7 +294,7 @@ TEST(EssaiSynchroLigne, LigneDEtat)
     EXPECT_FALSE(avecJeton.contains(u"jeton-tres-secret"_s));
 
     const auto deconnecte = Compte::essai(Compte::Etape::deconnecte(), depart, transport, services, dossier.path());
-    Raccourcis vide(dossier.filePath(u"vide"_s), LangueInterface::fr, temps);
+    Raccourcis vide(dossier.filePath(u"vide"_s), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
     EXPECT_EQ(
         EssaiSynchro::etat(*deconnecte, vide,
                            QCoro::waitFor(EssaiSynchro::jetonAuTrousseau(trousseau, deconnecte->serviceTrousseau()))),

@@ -81,7 +81,8 @@ TEST_F(FocusVisible, DansChaqueOngletDesReglages)
 {
     const std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);
     etat->essaiAutorisations(true, false, false);
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     DossierEssai dossierFenetres(DossierEssai::prefixeFenetres);
     const std::unique_ptr<RangeurFenetres> rangeur =
         ModeEssai::rangeurEssai(systeme, std::nullopt, dossierFenetres.chemin());

@@ -31,6 +31,9 @@ using InstallationAutomatique::Attente;
 // Le gestionnaire reçoit toute l'activité de l'utilisateur à sa construction : une activité vide ne compile pas.
 static_assert(!std::is_default_constructible_v<PortMisesAJour::Activite>);
 static_assert(!std::is_constructible_v<MisesAJour, plateforme::Systeme &, Preferences &>);
+// Ses alentours aussi : sans eux, ou avec un fil manquant, il ne se bâtit pas.
+static_assert(!std::is_default_constructible_v<MisesAJour::Alentours>);
+static_assert(!std::is_constructible_v<MisesAJour, plateforme::Systeme &, Preferences &, PortMisesAJour::Activite>);
 
 namespace {
 
@@ -137,19 +140,22 @@ struct BancMajs
             cadre->erreurDemarrage = erreurDuCadre;
             return nouveau;
         };
-        majs = std::make_unique<MisesAJour>(systeme, preferences,
-                                            PortMisesAJour::Activite{.utilisation = [this] { return u; },
-                                                                     .reglagesOuverts = [this] { return reglages; }});
-        majs->boutonEnfonce = [this] { return bouton; };
-        majs->pointeur = [this] { return souris; };
-        majs->lireDevant = [this] {
-            MisesAJour::Devant devant;
-            devant.pid = 7;
-            devant.ecrans = {QRectF(0, 0, 1920, 1080)};
-            devant.fenetres = QList<MisesAJour::FenetreServeur>{
-                {7, 0, pleinEcran ? QRectF(0, 0, 1920, 1080) : QRectF(100, 100, 800, 600)}};
-            return devant;
-        };
+        majs = std::make_unique<MisesAJour>(
+            systeme, preferences,
+            PortMisesAJour::Activite{.utilisation = [this] { return u; },
+                                     .reglagesOuverts = [this] { return reglages; }},
+            MisesAJour::Alentours{.lireDevant =
+                                      [this] {
+                                          MisesAJour::Devant devant;
+                                          devant.pid = 7;
+                                          devant.ecrans = {QRectF(0, 0, 1920, 1080)};
+                                          devant.fenetres = QList<MisesAJour::FenetreServeur>{
+                                              {7, 0,
+                                               pleinEcran ? QRectF(0, 0, 1920, 1080) : QRectF(100, 100, 800, 600)}};
+                                          return devant;
+                                      },
+                                  .boutonEnfonce = [this] { return bouton; },
+                                  .pointeur = [this] { return souris; }});
     }
 
     ~BancMajs()
@@ -310,10 +316,14 @@ TEST(MisesAJourGestion, CadreQuiNeDemarrePasDitALaDemandeQueCetteVersionNeSeMetP
     EXPECT_FALSE(banc.majs->immediate());
     banc.avancer(10s);
     EXPECT_EQ(banc.cadre->verifications, 0);
-    banc.majs->pilote().annulation = [] { FAIL() << "annulation appelée"; };
+    // Une annulation confiée par le cadre pendant une recherche muette, que la recherche suivante ne doit pas appeler.
+    banc.majs->pilote().faireTaire(InstallationImmediate::Origine::lancement);
+    banc.majs->pilote().verificationUtilisateurCommencee([] { FAIL() << "annulation appelée"; });
+    banc.majs->pilote().faireTaire(std::nullopt);
+    ASSERT_TRUE(banc.majs->pilote().annulationGardee());
     banc.majs->rechercher();
     EXPECT_EQ(banc.cadre->verifications, 0);
-    EXPECT_FALSE(banc.majs->pilote().annulation);
+    EXPECT_FALSE(banc.majs->pilote().annulationGardee());
     EXPECT_EQ(banc.majs->pilote().etat.etape(),
               EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
     EXPECT_EQ(banc.lignes(u"flux illisible"), 1);
@@ -331,7 +341,7 @@ TEST(MisesAJourGestion, LancementVerifieEnSilenceDesQueLeCadreLePermet)
     EXPECT_EQ(banc.cadre->verifications, 0);
     banc.avancer(0ms);
     EXPECT_EQ(banc.cadre->verifications, 1);
-    EXPECT_EQ(banc.majs->pilote().silence, InstallationImmediate::Origine::lancement);
+    EXPECT_EQ(banc.majs->pilote().silence(), InstallationImmediate::Origine::lancement);
     // Une seconde permission n'en lance pas une autre.
     banc.cadre->liberer();
     banc.avancer(0ms);
@@ -343,14 +353,15 @@ TEST(MisesAJourGestion, LancementSansReponseDuFluxAbandonneAExactementCinqSecond
     BancMajs banc(ChoixMiseAJour::automatique);
     banc.demarrer();
     int annulations = 0;
-    banc.majs->pilote().annulation = [&annulations] { ++annulations; };
+    banc.majs->pilote().verificationUtilisateurCommencee([&annulations] { ++annulations; });
+    ASSERT_TRUE(banc.majs->pilote().annulationGardee());
     banc.avancer(4999ms);
     EXPECT_TRUE(banc.majs->immediate());
     EXPECT_EQ(annulations, 0);
     banc.avancer(1ms);
     EXPECT_FALSE(banc.majs->immediate());
     EXPECT_EQ(annulations, 1);
-    EXPECT_FALSE(banc.majs->pilote().annulation);
+    EXPECT_FALSE(banc.majs->pilote().annulationGardee());
     EXPECT_EQ(banc.lignes(u"pas de réponse du flux en 5"), 1);
     banc.avancer(60s);
     EXPECT_EQ(annulations, 1);
@@ -942,8 +953,7 @@ TEST(MisesAJourGestion, PleinEcranSeulementPourUneFenetreOrdinaireQuiCouvreUnEcr
 TEST(MisesAJourDevant, LaFenetreActiveDitLApplicationDeDevantEtSonPleinEcran)
 {
     plateforme::Systeme systeme = plateforme::systemeSimule();
-    Preferences preferences{*systeme.defauts};
-    MisesAJour majs(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    const MisesAJour::Alentours majs = MisesAJour::alentoursDuSysteme(systeme);
     auto &activation = static_cast<plateforme::ActivationSimulee &>(*systeme.activation);
     const QRectF ecran(QGuiApplication::primaryScreen()->geometry());
     // Aucune fenêtre active : rien n'est devant.

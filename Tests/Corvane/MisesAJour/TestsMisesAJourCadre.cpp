@@ -52,12 +52,14 @@ struct BancCadre
             cadre = dynamic_cast<plateforme::CadreMisesAJourSimule *>(cree.get());
             return cree;
         };
+        MisesAJour::Alentours alentours = MisesAJour::alentoursDuSysteme(systeme);
+        alentours.boutonEnfonce = [] { return false; };
         majs = std::make_unique<MisesAJour>(
             systeme, preferences,
             PortMisesAJour::Activite{
                 .utilisation = [this] { return u; },
-                .reglagesOuverts = [] { return std::optional<InstallationAutomatique::ReglagesOuverts>(); }});
-        majs->boutonEnfonce = [] { return false; };
+                .reglagesOuverts = [] { return std::optional<InstallationAutomatique::ReglagesOuverts>(); }},
+            std::move(alentours));
     }
 
     ~BancCadre()
@@ -134,7 +136,7 @@ TEST(MisesAJourCadre, VersionDeFondInstalleeQuandPersonneNeSenSert)
     banc.u.barreOuverte = false;
     banc.avancer(60s);
     EXPECT_EQ(banc.cadre->verifications, 2);
-    EXPECT_EQ(banc.majs->pilote().silence, InstallationImmediate::Origine::fond);
+    EXPECT_EQ(banc.majs->pilote().silence(), InstallationImmediate::Origine::fond);
     banc.majs->versionValide(version);
     banc.cadre->trouverVersion(version, {1, false});
     banc.avancer(0ms);

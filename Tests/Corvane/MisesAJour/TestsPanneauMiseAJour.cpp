@@ -50,6 +50,18 @@ void verifierTextesEntiers(const PanneauMiseAJour &panneau, const char *nom)
     }
 }
 
+// Les six gestes des boutons, chacun noté sous son nom dans `faits`, qui doit leur survivre.
+VuePiloteMisesAJour::Actions gestesNotes(QStringList &faits)
+{
+    const auto noter = [&faits](QString nom) { return [&faits, nom] { faits.append(nom); }; };
+    return {.installer = noter(u"installer"_s),
+            .plusTard = noter(u"plusTard"_s),
+            .ignorer = noter(u"ignorer"_s),
+            .enSavoirPlus = noter(u"enSavoirPlus"_s),
+            .annuler = noter(u"annuler"_s),
+            .fermer = noter(u"fermer"_s)};
+}
+
 void attendreLeTourSuivant()
 {
     QCoreApplication::sendPostedEvents();
@@ -86,6 +98,8 @@ protected:
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     plateforme::TempsVirtuel temps;
     plateforme::GestionnaireFenetresSimule fenetres;
+    // Les gestes des cartes dont l'essai ne regarde pas les boutons.
+    QStringList gestes;
 };
 
 TEST_F(PanneauMontre, ChaqueCarteEnHautADroiteDuPremierEcran)
@@ -104,7 +118,7 @@ TEST_F(PanneauMontre, ChaqueCarteEnHautADroiteDuPremierEcran)
     };
     for (const auto &[etape, nom] : etapes) {
         etat.definirEtape(etape);
-        auto un = panneau(new VuePiloteMisesAJour(etat, {}, temps), true, &etat);
+        auto un = panneau(new VuePiloteMisesAJour(etat, gestesNotes(gestes), temps), true, &etat);
         verifierPlace(*un, nom);
         EXPECT_EQ(un->width(), CarteMiseAJour::largeur) << nom;
     }
@@ -137,7 +151,7 @@ TEST_F(PanneauMontre, LesNouveautesDefilentAuDelaDe150Points)
         points.append(u"Point numéro %1 de la liste des nouveautés"_s.arg(i));
     etat.definirNotes(points);
     etat.definirEtape(Etape::trouvee(false, false));
-    auto un = panneau(new VuePiloteMisesAJour(etat, {}, temps), true, &etat);
+    auto un = panneau(new VuePiloteMisesAJour(etat, gestesNotes(gestes), temps), true, &etat);
     auto *liste = un->findChild<QWidget *>(u"liste"_s);
     ASSERT_NE(liste, nullptr);
     EXPECT_LE(liste->height(), 150);
@@ -150,11 +164,7 @@ TEST_F(PanneauMontre, LesBoutonsIgnorentLesClicsDeLeurPremiereSeconde)
     EtatPilote etat;
     etat.definirEtape(Etape::trouvee(false, false));
     QStringList faits;
-    VuePiloteMisesAJour::Actions actions;
-    actions.installer = [&] { faits.append(u"installer"_s); };
-    actions.plusTard = [&] { faits.append(u"plusTard"_s); };
-    actions.ignorer = [&] { faits.append(u"ignorer"_s); };
-    auto *vue = new VuePiloteMisesAJour(etat, actions, temps);
+    auto *vue = new VuePiloteMisesAJour(etat, gestesNotes(faits), temps);
     auto un = panneau(vue, true, &etat);
     CarteMiseAJour *carte = vue->carteMontree();
     ASSERT_NE(carte, nullptr);
@@ -185,10 +195,7 @@ TEST_F(PanneauMontre, SeuleUneCarteQuiNeFaitQueDireSeFermeAuClavier)
             EtatPilote etat;
             etat.definirEtape(apresRecherche ? Etape::recherche() : Etape::information(Information::sansMiseAJour()));
             QStringList faits;
-            VuePiloteMisesAJour::Actions actions;
-            actions.fermer = [&] { faits.append(u"fermer"_s); };
-            actions.annuler = [&] { faits.append(u"annuler"_s); };
-            auto *vue = new VuePiloteMisesAJour(etat, actions, temps);
+            auto *vue = new VuePiloteMisesAJour(etat, gestesNotes(faits), temps);
             auto un = panneau(vue, true, &etat);
             if (apresRecherche)
                 etat.definirEtape(Etape::information(Information::erreur()));
@@ -205,11 +212,7 @@ TEST_F(PanneauMontre, SeuleUneCarteQuiNeFaitQueDireSeFermeAuClavier)
     EtatPilote etat;
     etat.definirEtape(Etape::trouvee(false, false));
     QStringList faits;
-    VuePiloteMisesAJour::Actions actions;
-    actions.installer = [&] { faits.append(u"installer"_s); };
-    actions.plusTard = [&] { faits.append(u"plusTard"_s); };
-    actions.ignorer = [&] { faits.append(u"ignorer"_s); };
-    auto *vue = new VuePiloteMisesAJour(etat, actions, temps);
+    auto *vue = new VuePiloteMisesAJour(etat, gestesNotes(faits), temps);
     auto un = panneau(vue, true, &etat);
     temps.avancer(1s);
     for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -223,7 +226,7 @@ TEST_F(PanneauMontre, UneAutreEtapeDonneUneCarteNeuveQuiAttendSaSeconde)
 {
     EtatPilote etat;
     etat.definirEtape(Etape::installationDemandee());
-    auto *vue = new VuePiloteMisesAJour(etat, {}, temps);
+    auto *vue = new VuePiloteMisesAJour(etat, gestesNotes(gestes), temps);
     auto un = panneau(vue, true, &etat);
     temps.avancer(1s);
     const QPointer<CarteMiseAJour> premiere = vue->carteMontree();
@@ -410,14 +413,12 @@ TEST_F(PanneauMontre, ApresVientMemeQuandLePanneauALache)
     EXPECT_EQ(apres, 1);
 }
 
-TEST_F(PanneauMontre, SansDureeIlResteEtApresNeVientJamais)
+TEST_F(PanneauMontre, SansDureeIlResteSansMinuterie)
 {
-    int apres = 0;
     PanneauMiseAJour un(new VueAvisMiseAJour(VueAvisMiseAJour::Avis::aJour(u"1.0"_s)), false, nullptr, temps, fenetres);
-    un.montrer(std::nullopt, std::nullopt, [&] { ++apres; });
+    un.montrer();
     temps.avancer(24h);
     EXPECT_TRUE(un.isVisible());
-    EXPECT_EQ(apres, 0);
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 }
 

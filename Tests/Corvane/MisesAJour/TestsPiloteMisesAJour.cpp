@@ -132,7 +132,7 @@ TEST_F(PiloteAppele, UneVersionInstalleeSansFenetre)
     // Rien pendant l'opération : la réponse vient après qu'elle a rendu la main.
     EXPECT_EQ(evenements, QStringList{u"sansFenetre téléchargée"_s});
     EXPECT_FALSE(pilote.panneau);
-    EXPECT_EQ(pilote.silence, Origine::fond);
+    EXPECT_EQ(pilote.silence(), Origine::fond);
     EXPECT_EQ(pilote.etat.version(), u"2.1"_s);
     EXPECT_TRUE(journal.mentionne(u"version 2.1 trouvée, installée sans fenêtre (fond)"));
     temps.avancer(0ms);
@@ -140,10 +140,10 @@ TEST_F(PiloteAppele, UneVersionInstalleeSansFenetre)
 
     // Une origine déjà posée reste, et le journal la nomme.
     evenements.clear();
-    pilote.silence = Origine::demande;
+    pilote.faireTaire(Origine::demande);
     trouver();
     temps.avancer(0ms);
-    EXPECT_EQ(pilote.silence, Origine::demande);
+    EXPECT_EQ(pilote.silence(), Origine::demande);
     EXPECT_TRUE(journal.mentionne(u"installée sans fenêtre (demande)"));
     EXPECT_FALSE(pilote.panneau);
 }
@@ -152,12 +152,15 @@ TEST_F(PiloteAppele, UneVersionEcarteeSansFenetre)
 {
     for (const VersionMontree issue : {VersionMontree::reprendreAuRepos, VersionMontree::ecarter}) {
         evenements.clear();
-        pilote.silence.reset();
+        // Une annulation confiée pendant une recherche muette, puis le silence levé.
+        pilote.faireTaire(Origine::lancement);
+        pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
+        pilote.faireTaire(std::nullopt);
+        ASSERT_TRUE(pilote.annulationGardee());
         issueVersion = issue;
-        pilote.annulation = unique(u"annulation"_s);
         trouver();
-        EXPECT_FALSE(pilote.annulation);
-        EXPECT_EQ(pilote.silence, Origine::fond);
+        EXPECT_FALSE(pilote.annulationGardee());
+        EXPECT_EQ(pilote.silence(), Origine::fond);
         temps.avancer(0ms);
         EXPECT_EQ(evenements, (QStringList{u"sansFenetre"_s, u"réponse ecarter"_s}));
         EXPECT_FALSE(pilote.panneau);
@@ -167,13 +170,13 @@ TEST_F(PiloteAppele, UneVersionEcarteeSansFenetre)
 
 TEST_F(PiloteAppele, UneVersionMontreeDansLePanneau)
 {
-    pilote.silence = Origine::fond;
+    pilote.faireTaire(Origine::fond);
     auto version = versionFlux();
     version.critique = true;
     version.description = u"<ul><li>Plus rapide</li></ul>"_s;
     version.pageInfo = QUrl(u"https://pimlet.fr/2.1"_s);
     trouver(version, false);
-    EXPECT_EQ(pilote.silence, std::nullopt);
+    EXPECT_EQ(pilote.silence(), std::nullopt);
     EXPECT_TRUE(panneauVisible());
     EXPECT_EQ(pilote.etat.etape(), Etape::trouvee(true, false));
     EXPECT_EQ(pilote.etat.notes(), QStringList{u"Plus rapide"_s});
@@ -280,7 +283,7 @@ TEST_F(PiloteAppele, AucuneVersionAutrementLAvisAJour)
     const std::pair<QVariantMap, int> cas[] = {{{}, -1}, {{{u"raison"_s, 1}}, 1}, {{{u"raison"_s, u"3"_s}}, -1}};
     for (const auto &[infos, raison] : cas) {
         evenements.clear();
-        pilote.silence.reset();
+        pilote.faireTaire(std::nullopt);
         pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
         pilote.aucuneVersion(erreurCadre(domaineDuCadre, 1001, infos), unique(u"accusé"_s));
         EXPECT_FALSE(pilote.panneau);
@@ -293,7 +296,7 @@ TEST_F(PiloteAppele, AucuneVersionAutrementLAvisAJour)
 
     // Une installation demandée : l'avis vient aussi.
     evenements.clear();
-    pilote.silence = Origine::demande;
+    pilote.faireTaire(Origine::demande);
     pilote.aucuneVersion(erreurCadre(domaineDuCadre, 1001), unique(u"accusé"_s));
     temps.avancer(0ms);
     EXPECT_EQ(evenements, (QStringList{u"montrerAJour"_s, u"accusé"_s}));
@@ -301,7 +304,7 @@ TEST_F(PiloteAppele, AucuneVersionAutrementLAvisAJour)
     // Au lancement ou en fond : fermer et accuser, rien d'autre, même pour une raison à montrer.
     for (const Origine origine : {Origine::lancement, Origine::fond}) {
         evenements.clear();
-        pilote.silence = origine;
+        pilote.faireTaire(origine);
         pilote.aucuneVersion(erreurCadre(domaineDuCadre, 1001, {{u"raison"_s, 4}}), unique(u"accusé"_s));
         temps.avancer(0ms);
         EXPECT_EQ(evenements, QStringList{u"accusé"_s});
@@ -324,7 +327,7 @@ TEST_F(PiloteAppele, UneErreurDonneSaCarteEtGardeLAccuse)
         evenements.clear();
         pilote.telechargementCommence(unique(u"annulation"_s));
         pilote.erreur(erreur, unique(u"accusé"_s));
-        EXPECT_FALSE(pilote.annulation) << nom;
+        EXPECT_FALSE(pilote.annulationGardee()) << nom;
         EXPECT_EQ(pilote.etat.etape(), Etape::information(information)) << nom;
         EXPECT_TRUE(panneauVisible()) << nom;
         temps.avancer(1s);
@@ -362,7 +365,7 @@ TEST_F(PiloteAppele, RienAInstallerNEstPasUneErreur)
 
     // En silence, une vraie erreur ne montre rien non plus.
     evenements.clear();
-    pilote.silence = Origine::lancement;
+    pilote.faireTaire(Origine::lancement);
     pilote.erreur(erreurCadre(domaineDuCadre, 3001), unique(u"accusé"_s));
     temps.avancer(0ms);
     EXPECT_FALSE(pilote.panneau);
@@ -451,7 +454,7 @@ TEST_F(PiloteAppele, LExtractionNeSAnnulePlus)
 {
     pilote.telechargementCommence(unique(u"annulation"_s));
     pilote.extractionCommencee();
-    EXPECT_FALSE(pilote.annulation);
+    EXPECT_FALSE(pilote.annulationGardee());
     EXPECT_EQ(pilote.etat.etape(), Etape::preparation());
     EXPECT_EQ(pilote.etat.extraction(), std::nullopt);
     pilote.extractionProgresse(0.4);
@@ -517,7 +520,7 @@ TEST_F(PiloteAppele, UneRaisonSansPhraseDitQuePimletTermine)
 
 TEST_F(PiloteAppele, UneInstallationDemandeeNeMontreQueSesEchecs)
 {
-    pilote.silence = Origine::demande;
+    pilote.faireTaire(Origine::demande);
     pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
     EXPECT_EQ(pilote.etat.etape(), Etape::recherche());
     pilote.telechargementCommence(unique(u"annulation 2"_s));
@@ -536,11 +539,11 @@ TEST_F(PiloteAppele, UneInstallationDemandeeNeMontreQueSesEchecs)
 TEST_F(PiloteAppele, LaFinDuCycle)
 {
     trouver();
-    pilote.silence = Origine::fond;
+    pilote.faireTaire(Origine::fond);
     evenements.clear();
     pilote.fermerInstallation();
     EXPECT_FALSE(pilote.panneau);
-    EXPECT_EQ(pilote.silence, std::nullopt);
+    EXPECT_EQ(pilote.silence(), std::nullopt);
     EXPECT_FALSE(pilote.repondreVersion);
     EXPECT_EQ(evenements, QStringList{u"versionRegardee"_s});
 

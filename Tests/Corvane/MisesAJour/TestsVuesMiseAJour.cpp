@@ -20,6 +20,10 @@ using Etape = EtatPilote::Etape;
 using Information = EtatPilote::Information;
 using InstallationAutomatique::Attente;
 
+// Les gestes des cartes se donnent tous : ni la vue du pilote ni un bouton ne se bâtissent avec un geste oublié.
+static_assert(!std::is_default_constructible_v<VuePiloteMisesAJour::Actions>);
+static_assert(!std::is_constructible_v<CarteMiseAJour::Bouton, QString>);
+
 namespace {
 
 // Les gestes des boutons, chacun compté sous son nom.

@@ -22,6 +22,9 @@ using namespace corvane;
 using Genre = RaccourciPerso::Genre;
 using Cas = ErreurRaccourci::Cas;
 
+// Les noms des applications se donnent à la construction : un magasin sans eux ne se bâtit pas.
+static_assert(!std::is_constructible_v<Raccourcis, QString, LangueInterface, const plateforme::Horloge &>);
+
 namespace {
 
 // 08:30:05 UTC, 10:30:05 à Paris.
@@ -99,9 +102,9 @@ protected:
     QString dossier() const { return temporaire.filePath(u"Pimlet"_s); }
     QString chemin(const QString &nom = u"raccourcis.json"_s) const { return dossier() + u'/' + nom; }
 
-    std::unique_ptr<Raccourcis> creer() const
+    std::unique_ptr<Raccourcis> creer(Raccourcis::NomsApplis noms = Raccourcis::sansCatalogue()) const
     {
-        auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps);
+        auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps, std::move(noms));
         // L'annonce de la création part au tour suivant : on la laisse passer.
         QCoreApplication::processEvents();
         return magasin;
@@ -147,7 +150,7 @@ protected:
 
 TEST_F(MagasinRaccourcis, premierDemarrageSurUnDossierVide)
 {
-    auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps);
+    auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
     Annonces annonces(*magasin);
     QCoreApplication::processEvents();
 
@@ -168,7 +171,7 @@ TEST_F(MagasinRaccourcis, premierDemarrageSurUnDossierVide)
     // Au démarrage suivant, rien n'est plus offert : rien n'est écrit ni annoncé.
     const QByteArray avant = contenu();
     magasin.reset();
-    auto relu = std::make_unique<Raccourcis>(dossier(), LangueInterface::en, temps);
+    auto relu = std::make_unique<Raccourcis>(dossier(), LangueInterface::en, temps, Raccourcis::sansCatalogue());
     Annonces autres(*relu);
     QCoreApplication::processEvents();
     EXPECT_EQ(autres.modifieLocalement, 0);
@@ -216,7 +219,7 @@ TEST_F(MagasinRaccourcis, unCarnetIllisibleQuOnNePeutPasMettreDeCoteNEstJamaisRe
     prendreLesNomsDeCote();
     poser(u"raccourcis.json"_s, "{pas du JSON");
     Journal::Capture capture;
-    auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps);
+    auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
     Annonces annonces(*magasin);
     QCoreApplication::processEvents();
 
@@ -250,7 +253,7 @@ TEST_F(MagasinRaccourcis, unCarnetPlusRecentEstMontreEnLectureSeuleEtLaisseEnPla
 })";
     poser(u"raccourcis.json"_s, plusRecent);
     ASSERT_THROW(CarnetRaccourcis::depuisJSON(QJsonDocument::fromJson(plusRecent).object()), ErreurDecodage);
-    auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps);
+    auto magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps, Raccourcis::sansCatalogue());
     Annonces annonces(*magasin);
     QCoreApplication::processEvents();
 
@@ -563,9 +566,8 @@ TEST_F(MagasinRaccourcis, brouillonDUnElementDepose)
 
 TEST_F(MagasinRaccourcis, uneApplicationDeposeePrendLeNomQueLaBarreMontre)
 {
-    auto magasin = creer();
     const QString courrier = u"/usr/share/applications/org.exemple.Courrier.desktop"_s;
-    magasin->definirNomsApplis([&](const QString &chemin) -> std::optional<QString> {
+    auto magasin = creer([&](const QString &chemin) -> std::optional<QString> {
         if (chemin == courrier)
             return u"Courrier"_s;
         return std::nullopt;

@@ -53,7 +53,8 @@ public:
                 global.retirer();
             },
             repli,
-            corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres, {}, maison.path()});
+            corvane::EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres,
+                                               corvane::EtatReglages::sonde(touches), maison.path()});
         return *etat;
     }
 

@@ -27,6 +27,14 @@ using Occupation = TouchesGlobalesSimulees::Occupation;
 using Mod = Raccourci::Modificateurs;
 using Occasion = ReessaiRaccourci::Occasion;
 
+// La sonde des touches libres se donne avec les dépendances : sans elle, elles ne se bâtissent pas.
+static_assert(!std::is_constructible_v<EtatReglages::Dependances, plateforme::Planificateur &, plateforme::Horloge &,
+                                       TouchesGlobales &, plateforme::Session &, plateforme::Clavier &,
+                                       plateforme::GestionnaireFenetres &>);
+static_assert(std::is_constructible_v<EtatReglages::Dependances, plateforme::Planificateur &, plateforme::Horloge &,
+                                      TouchesGlobales &, plateforme::Session &, plateforme::Clavier &,
+                                      plateforme::GestionnaireFenetres &, Branchement<bool(const Raccourci &)>>);
+
 namespace {
 
 const Raccourci optionEspace = Raccourci::parDefaut();
@@ -349,7 +357,8 @@ TEST_F(EtatReglagesTest, UneTouchePartageePublieLAvisAvecUnRepliLibre)
         RaccourciGlobal partage(registre, [] {});
         EtatReglages local(
             c.cle, [&](const Raccourci &cle) { return partage.enregistrer(cle); }, [] {}, optionEspace,
-            EtatReglages::Dependances{temps, temps, registre, session, clavier, fenetres, {}, maison.path()});
+            EtatReglages::Dependances{temps, temps, registre, session, clavier, fenetres, EtatReglages::sonde(registre),
+                                      maison.path()});
         QSignalSpy avis(&local, &EtatReglages::aidePartageChange);
         EXPECT_EQ(local.reprendre(), IssueRaccourci::partage()) << c.nom;
         ASSERT_TRUE(local.aidePartage()) << c.nom;
@@ -468,7 +477,8 @@ TEST_F(EtatReglagesTest, LAccesCompletEstLaLectureDuDossierPersonnel)
     EXPECT_TRUE(etat->accesComplet());
     EtatReglages sansDossier(
         optionEspace, [](const Raccourci &) { return IssueRaccourci::enregistre(); }, [] {}, optionEspace,
-        EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres, {}, maison.filePath(u"absent"_s)});
+        EtatReglages::Dependances{temps, temps, touches, session, clavier, fenetres, EtatReglages::sonde(touches),
+                                  maison.filePath(u"absent"_s)});
     EXPECT_FALSE(sansDossier.accesComplet());
 }
 

@@ -91,7 +91,7 @@ protected:
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     QTemporaryDir dossier;
     plateforme::TempsVirtuel temps;
-    Raccourcis magasin{dossier.path(), LangueInterface::fr, temps};
+    Raccourcis magasin{dossier.path(), LangueInterface::fr, temps, Raccourcis::sansCatalogue()};
     HoteJoue *hote = nullptr;
     int abandons = 0;
 

@@ -24,15 +24,19 @@ using namespace std::chrono_literals;
 using Role = BoutonCarte::Role;
 using Style = BoutonCarte::Style;
 
+// L'action d'une carte et son annulation se donnent : une action sans geste ne se bâtit pas.
+static_assert(!std::is_default_constructible_v<ActionAlerte>);
+static_assert(!std::is_constructible_v<ActionAlerte, QString, bool>);
+
 namespace {
 
 TEST(BoutonsCarte, LOrdreEtLeStyleSuiventLeGenreDAction)
 {
     const RemplacementLocalisation enAnglais(LangueInterface::en);
-    EXPECT_EQ(boutonsCarte({u"Vider"_s, true, {}}, std::nullopt),
+    EXPECT_EQ(boutonsCarte({u"Vider"_s, true, [] {}}, std::nullopt),
               (QList<BoutonCarte>{{Role::agir, Style::destructif, u"Vider"_s, false},
                                   {Role::annuler, Style::principal, u"Cancel"_s, false}}));
-    EXPECT_EQ(boutonsCarte({u"Utiliser ⌃Space"_s, false, {}}, u"Garder ⌥Space"_s),
+    EXPECT_EQ(boutonsCarte({u"Utiliser ⌃Space"_s, false, [] {}}, u"Garder ⌥Space"_s),
               (QList<BoutonCarte>{{Role::annuler, Style::standard, u"Garder ⌥Space"_s, false},
                                   {Role::agir, Style::principal, u"Utiliser ⌃Space"_s, true}}));
 }

@@ -138,6 +138,20 @@ protected:
         fichiers.insert(u"/majs/flux.json"_s, QJsonDocument(QJsonObject{{u"versions"_s, versions}}).toJson());
     }
 
+    // La relance lance la copie installée et note ce qu'elle dit ; quitter ne fait que se noter.
+    CadreMisesAJourLinux::Relance relance()
+    {
+        return {[this](const QString &programme, const QStringList &arguments) {
+                    journal << u"relance"_s;
+                    QProcess relance;
+                    relance.start(programme, arguments);
+                    relance.waitForFinished(20000);
+                    relances << programme + u" : "_s + QString::fromUtf8(relance.readAllStandardOutput()).trimmed();
+                    return relance.exitStatus() == QProcess::NormalExit && relance.exitCode() == 0;
+                },
+                [this] { journal << u"quitter"_s; }};
+    }
+
     std::unique_ptr<CadreMisesAJourLinux> cadre()
     {
         CadreMisesAJourLinux::Reglages reglages;
@@ -145,17 +159,8 @@ protected:
         reglages.executable = prefixe + u"/bin/pimlet"_s;
         reglages.versionAffichee = u"1.0"_s;
         reglages.versionCompilation = u"10"_s;
-        reglages.relancer = [this](const QString &programme, const QStringList &arguments) {
-            journal << u"relance"_s;
-            QProcess relance;
-            relance.start(programme, arguments);
-            relance.waitForFinished(20000);
-            relances << programme + u" : "_s + QString::fromUtf8(relance.readAllStandardOutput()).trimmed();
-            return relance.exitStatus() == QProcess::NormalExit && relance.exitCode() == 0;
-        };
-        reglages.quitter = [this] { journal << u"quitter"_s; };
         auto cadre = std::make_unique<CadreMisesAJourLinux>(pilote, delegue, defauts, transport, temps, temps,
-                                                            std::move(reglages));
+                                                            std::move(reglages), relance());
         EXPECT_EQ(cadre->demarrer(), std::nullopt);
         return cadre;
     }
@@ -551,22 +556,34 @@ TEST_F(MiseAJourReelle, DemarrageSansCleNiFluxSur)
 {
     {
         const auto sansCle = std::make_unique<CadreMisesAJourLinux>(pilote, delegue, defauts, transport, temps, temps,
-                                                                    CadreMisesAJourLinux::Reglages{});
+                                                                    CadreMisesAJourLinux::Reglages{}, relance());
         EXPECT_TRUE(sansCle->demarrer());
         EXPECT_FALSE(sansCle->peutVerifier());
         // Une clé d'ordre petit accepterait des signatures faites sans clé privée.
         CadreMisesAJourLinux::Reglages cleNulle;
         cleNulle.clePublique = QByteArray(32, '\0');
-        EXPECT_TRUE(CadreMisesAJourLinux(pilote, delegue, defauts, transport, temps, temps, cleNulle).demarrer());
+        EXPECT_TRUE(
+            CadreMisesAJourLinux(pilote, delegue, defauts, transport, temps, temps, cleNulle, relance()).demarrer());
     }
     for (const QString &flux :
          {u"http://pimlet.example/flux.json"_s, u"file:///etc/flux.json"_s, u"pas une adresse"_s}) {
         delegue.flux = flux;
         CadreMisesAJourLinux::Reglages reglages;
         reglages.clePublique = clePublique;
-        CadreMisesAJourLinux mise(pilote, delegue, defauts, transport, temps, temps, reglages);
+        CadreMisesAJourLinux mise(pilote, delegue, defauts, transport, temps, temps, reglages, relance());
         EXPECT_TRUE(mise.demarrer()) << flux.toStdString();
     }
+}
+
+// La relance se donne entière à la construction : sans elle le cadre ne se bâtit pas, une fonction vide est refusée.
+static_assert(!std::is_default_constructible_v<CadreMisesAJourLinux::Relance>);
+
+TEST(CadreMisesAJourLinuxRelance, UneFonctionVideEstRefusee)
+{
+    const auto relancer = [](const QString &, const QStringList &) { return true; };
+    EXPECT_THROW(CadreMisesAJourLinux::Relance(nullptr, [] {}), std::logic_error);
+    EXPECT_THROW(CadreMisesAJourLinux::Relance(relancer, nullptr), std::logic_error);
+    EXPECT_NO_THROW(CadreMisesAJourLinux::Relance(relancer, [] {}));
 }
 
 TEST_F(MiseAJourReelle, LesVerificationsDeFondSuiventLeurCalendrier)

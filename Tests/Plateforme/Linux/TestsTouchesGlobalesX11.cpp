@@ -235,7 +235,7 @@ TEST_F(TouchesGlobalesSurX, LEnregistrementPrendLaToucheTapeeDansUneFenetreEtLEn
     EtatReglages etat(
         controleOptionK, [this](const Raccourci &cle) { return global->enregistrer(cle); },
         [this] { global->retirer(); }, Raccourci::parDefaut(),
-        EtatReglages::Dependances{temps, temps, *touches, session, clavier, fenetres});
+        EtatReglages::Dependances{temps, temps, *touches, session, clavier, fenetres, EtatReglages::sonde(*touches)});
     ASSERT_EQ(etat.reprendre(), IssueRaccourci::enregistre());
 
     QLineEdit champ;

@@ -61,9 +61,10 @@ LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours,
     , supprimer_(new BoutonIcone(u"trash"_s, Localisation::texte(u"Supprimer")))
     , depli_(new Depli(Localisation::texte(u"Contenu")))
     , pile_(new QVBoxLayout(this))
-    , feuilleOubli_(confirmationMarque(this, ModeleLigneEspace::titreOubli(),
-                                       ActionAlerte{Localisation::texte(u"Oublier"), true, [] {}}, QString(),
-                                       planificateur, fenetres))
+    , feuilleOubli_(
+          confirmationMarque(this, ModeleLigneEspace::titreOubli(),
+                             ActionAlerte{Localisation::texte(u"Oublier"), true, [this] { modele_->confirmerOubli(); }},
+                             QString(), planificateur, fenetres))
 {
     pile_->setContentsMargins(16, 12, 12, 12);
     pile_->setSpacing(10);
@@ -98,7 +99,6 @@ LigneEspace::LigneEspace(PortRangeur &rangeur, const Setup &setup, bool enCours,
         modele_->definirDeplie(deplie);
         refaireContenu();
     });
-    feuilleOubli_->action.agir = [this] { modele_->confirmerOubli(); };
     connect(feuilleOubli_, &FeuilleAlerte::presenteeChangee, this, [this](bool presentee) {
         if (!presentee)
             modele_->fermerOubli();

@@ -101,9 +101,10 @@ VueReglagesEspaces::VueReglagesEspaces(PortRangeur &rangeur, EtatReglages &etat,
     , etat_(etat)
     , modele_(rangeur, etat, [] { QApplication::beep(); })
     , pile_(new QVBoxLayout(this))
-    , feuilleSuppression_(
-          confirmationMarque(this, QString(), ActionAlerte{Localisation::texte(u"Supprimer"), true, [] {}},
-                             ModeleReglagesEspaces::messageSuppression(), etat.planificateur(), etat.fenetres()))
+    , feuilleSuppression_(confirmationMarque(
+          this, QString(),
+          ActionAlerte{Localisation::texte(u"Supprimer"), true, [this] { modele_.confirmerSuppression(); }},
+          ModeleReglagesEspaces::messageSuppression(), etat.planificateur(), etat.fenetres()))
 {
     pile_->setContentsMargins(0, 0, 0, 0);
     pile_->setSpacing(14);
@@ -118,7 +119,6 @@ VueReglagesEspaces::VueReglagesEspaces(PortRangeur &rangeur, EtatReglages &etat,
                                                       u"dans la barre pour y passer."),
                                   {contenuListe});
 
-    feuilleSuppression_->action.agir = [this] { modele_.confirmerSuppression(); };
     connect(feuilleSuppression_, &FeuilleAlerte::presenteeChangee, this, [this](bool presentee) {
         if (!presentee)
             modele_.fermerSuppression();

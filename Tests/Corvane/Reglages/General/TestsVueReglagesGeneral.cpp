@@ -399,7 +399,8 @@ TEST_F(PageGeneraleTest, LesMisesAJourSeMontrentPareilAvantEtApresLeDemarrage)
     plateforme::Systeme systeme = plateforme::systemeSimule();
     systeme.fabriqueMisesAJour = nullptr;
     Preferences preferences{*systeme.defauts};
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     etat->reprendre();
     const auto avant = page({}, &misesAJour);
     // Avant le démarrage, rien ne dit encore que le cadre manque.
@@ -423,7 +424,8 @@ TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
 {
     plateforme::Systeme systeme = plateforme::systemeSimule();
     Preferences preferences{*systeme.defauts};
-    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur());
+    MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
+                          MisesAJour::alentoursDuSysteme(systeme));
     misesAJour.essaiAJour();
     etat->reprendre();
     clavier.confiance = true;

@@ -53,9 +53,9 @@ protected:
     QString dossier() const { return maison.filePath(u"donnees"_s); }
     QString carnet() const { return dossier() + u"/raccourcis.json"_s; }
 
-    Raccourcis &creer()
+    Raccourcis &creer(Raccourcis::NomsApplis noms = Raccourcis::sansCatalogue())
     {
-        magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps);
+        magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, temps, std::move(noms));
         QCoreApplication::processEvents();
         return *magasin;
     }
@@ -214,8 +214,7 @@ TEST_F(ModelePage, UnCarnetEnLectureSeuleRefuseEtGardeLaFiche)
 
 TEST_F(ModelePage, ChangerDeGenreVideLaCibleEtLeChoixRemplitLeNomVide)
 {
-    Raccourcis &m = creer();
-    m.definirNomsApplis([](const QString &chemin) -> std::optional<QString> {
+    Raccourcis &m = creer([](const QString &chemin) -> std::optional<QString> {
         if (chemin == u"/usr/share/applications/org.exemple.Courrier.desktop"_s)
             return u"Courrier"_s;
         return std::nullopt;

@@ -116,8 +116,7 @@ TEST(SelecteurAppli, LaFicheGardeLeCheminEtLeNomDeLApplicationChoisie)
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     plateforme::TempsVirtuel temps;
-    Raccourcis magasin(dossier.path(), LangueInterface::fr, temps);
-    magasin.definirNomsApplis([](const QString &chemin) -> std::optional<QString> {
+    Raccourcis magasin(dossier.path(), LangueInterface::fr, temps, [](const QString &chemin) -> std::optional<QString> {
         for (const ElementAppli &appli : catalogue) {
             if (appli.url.cheminFichier() == chemin)
                 return appli.titre;

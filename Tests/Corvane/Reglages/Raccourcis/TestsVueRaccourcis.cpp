@@ -73,7 +73,7 @@ protected:
     Raccourcis &creer()
     {
         banc.creerEtat();
-        magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, banc.temps);
+        magasin = std::make_unique<Raccourcis>(dossier(), LangueInterface::fr, banc.temps, Raccourcis::sansCatalogue());
         tournerVue();
         return *magasin;
     }

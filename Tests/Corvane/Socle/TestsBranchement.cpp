@@ -1,0 +1,72 @@
+// Le fil reçu à la construction : une fonction vide est refusée là où le fil est donné, et le refus dit où.
+
+#include "Corvane/Socle/Branchement.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+using namespace corvane;
+
+namespace {
+
+struct PaquetEssaye
+{
+    Branchement<int()> lire;
+    Branchement<void(int)> ecrire;
+};
+
+int deux()
+{
+    return 2;
+}
+
+// Le message du refus ; vide quand rien n'a été refusé.
+template <typename Bati>
+std::string refusDe(Bati &&batir)
+{
+    try {
+        batir();
+    } catch (const std::logic_error &erreur) {
+        return erreur.what();
+    }
+    return {};
+}
+
+} // namespace
+
+static_assert(!std::is_default_constructible_v<Branchement<void()>>);
+static_assert(!std::is_constructible_v<Branchement<void()>, std::nullptr_t>);
+
+TEST(Branchement, UneFonctionVideEstRefuseeLaOuLeFilEstDonne)
+{
+    int (*pointeurNul)() = nullptr;
+    const struct
+    {
+        const char *cas;
+        std::function<PaquetEssaye()> batir;
+    } cas[] = {
+        {"std::function vide", [] { return PaquetEssaye{.lire = std::function<int()>(), .ecrire = [](int) {}}; }},
+        {"pointeur nul", [&] { return PaquetEssaye{.lire = pointeurNul, .ecrire = [](int) {}}; }},
+        {"second fil vide", [] { return PaquetEssaye{.lire = deux, .ecrire = std::function<void(int)>()}; }},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.cas);
+        const std::string refus = refusDe(c.batir);
+        EXPECT_NE(refus.find("fil vide"), std::string::npos) << refus;
+        EXPECT_NE(refus.find("TestsBranchement.cpp"), std::string::npos) << refus;
+    }
+}
+
+TEST(Branchement, UneFonctionDonneeEstGardeeEtAppelee)
+{
+    int recu = 0;
+    const PaquetEssaye paquet{.lire = std::function<int()>(deux), .ecrire = [&](int v) { recu = v; }};
+    paquet.ecrire(paquet.lire());
+    EXPECT_EQ(recu, 2);
+    // Une copie garde la fonction.
+    const Branchement<int()> copie = paquet.lire;
+    EXPECT_EQ(copie(), 2);
+}
