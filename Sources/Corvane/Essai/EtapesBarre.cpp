@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -222,10 +223,15 @@ QCoro::Task<> ModeEssai::attendreClavierAlerte(plateforme::Planificateur &planif
 {
     while (!annulation.estAnnulee()) {
         const QWidget *modale = QApplication::activeModalWidget();
-        if (modale && modale->isActiveWindow()) {
+        const QWindow *fenetre = modale ? modale->windowHandle() : nullptr;
+        // Le cadre se lit sur la fenêtre native : Qt l'y relit du serveur après chaque ConfigureNotify et chaque
+        // _NET_FRAME_EXTENTS, quand le widget garde les marges lues la première fois, parfois dans le cadre
+        // encore vide (1×1) que le gestionnaire vient de créer. Un cadre qui n'entoure pas encore la fenêtre
+        // attend l'événement suivant.
+        if (modale && fenetre && modale->isActiveWindow() && fenetre->frameGeometry().contains(fenetre->geometry())) {
             const QScreen *ecran = modale->screen();
             ecrire(u"confirmation au clavier : niveau "_s + QString::number(niveau(*modale)) + u", cadre "_s +
-                   cadre(QRectF(modale->frameGeometry())) + u" sur l'écran "_s +
+                   cadre(QRectF(fenetre->frameGeometry())) + u" sur l'écran "_s +
                    (ecran ? cadre(QRectF(ecran->geometry())) : cadre(std::nullopt)));
             co_return;
         }
