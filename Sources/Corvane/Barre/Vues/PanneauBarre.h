@@ -73,6 +73,8 @@ private:
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
     bool coinsDecoupes_ = false;
+    // La saisie est amorcée au premier clavier que la barre reçoit.
+    bool saisieAmorcee_ = false;
     // Posé tant que la fenêtre est montrée.
     std::unique_ptr<plateforme::GestionnaireFenetres::Tenue> retoursTus_;
 };
