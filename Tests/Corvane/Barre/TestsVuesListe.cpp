@@ -25,6 +25,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -285,6 +286,37 @@ TEST_F(VuesDeLaListe, LePrechauffageChargeCeQueLaPremiereListeDemande)
         ligne.render(&image);
     }
     EXPECT_EQ(source.demandes, demandesPrechauffage);
+}
+
+// Le préchauffage fait, cachées et sans rien montrer, les lignes d'une liste pleine et l'en-tête de chaque section :
+// la première liste montrée les reprend sans en faire d'autres, ni défaire celles qui restent en réserve.
+TEST_F(VuesDeLaListe, LePrechauffageFaitLesLignesDUneListePleineEtLesEnTetes)
+{
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    vue.prechauffer();
+    const auto faites = [&vue]<typename Vue>(Vue *) {
+        const QList<Vue *> vues = vue.findChildren<Vue *>();
+        return QSet<Vue *>(vues.cbegin(), vues.cend());
+    };
+    const QSet<vues::LigneResultat *> lignes = faites((vues::LigneResultat *)nullptr);
+    const QSet<vues::EnTeteSection *> enTetes = faites((vues::EnTeteSection *)nullptr);
+    EXPECT_GE(lignes.size(), qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat)));
+    EXPECT_EQ(enTetes.size(), 9);
+    for (const vues::LigneResultat *ligne : lignes)
+        EXPECT_TRUE(ligne->isHidden());
+    for (const vues::EnTeteSection *enTete : enTetes)
+        EXPECT_TRUE(enTete->isHidden());
+    EXPECT_TRUE(vue.lignes().isEmpty());
+
+    barre.taper(u"tiroir"_s);
+    QApplication::processEvents();
+    ASSERT_FALSE(vue.lignes().isEmpty());
+    ASSERT_LE(vue.lignes().size(), lignes.size());
+    EXPECT_EQ(faites((vues::LigneResultat *)nullptr), lignes);
+    EXPECT_EQ(faites((vues::EnTeteSection *)nullptr), enTetes);
+    for (const vues::LigneResultat *ligne : vue.lignes())
+        EXPECT_FALSE(ligne->isHidden());
 }
 
 TEST_F(VuesDeLaListe, SeuleLaLigneChoisieEstMarquee)

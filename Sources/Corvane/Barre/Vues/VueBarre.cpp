@@ -120,6 +120,10 @@ void VueBarre::prechauffer()
 {
     if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats)))
         liste->prechauffer();
+    // Le pied paraît avec la première liste.
+    QWidget cache(this);
+    cache.hide();
+    vues::prechaufferPied(cache);
 }
 
 void VueBarre::actualiser()

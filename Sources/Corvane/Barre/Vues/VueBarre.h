@@ -69,7 +69,7 @@ public:
     };
     // Occupe chaque place par sa vue : liste des résultats, pieds, conversation, récapitulatif des pages.
     void garnir(const Garniture &garniture);
-    // La liste garnie charge d'avance ce que son premier dessin chargerait.
+    // La liste garnie et son pied chargent d'avance ce que leur premier dessin chargerait.
     void prechauffer();
     ChampSaisie &saisie() { return *saisie_; }
 
