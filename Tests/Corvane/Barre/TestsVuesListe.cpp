@@ -319,6 +319,32 @@ TEST_F(VuesDeLaListe, LePrechauffageFaitLesLignesDUneListePleineEtLesEnTetes)
         EXPECT_FALSE(ligne->isHidden());
 }
 
+// Les icônes des applications se tirent au repos, par paquets qui laissent tourner la boucle entre deux : ensuite,
+// la ligne d'une application se dessine sans rien demander au bureau.
+TEST_F(VuesDeLaListe, LesIconesDesApplicationsSeTirentAuReposParPaquets)
+{
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    QList<Adresse> applis;
+    for (int i = 0; i < 40; ++i)
+        applis.append(Adresse::depuisChemin(u"/usr/share/applications/appli%1.desktop"_s.arg(i)));
+    source.demandes.clear();
+    vue.prechaufferIcones(applis);
+    EXPECT_GT(source.demandes.size(), 0);
+    EXPECT_LT(source.demandes.size(), applis.size()) << "toutes d'un coup, sans rendre la main à la boucle";
+    for (int tour = 0; tour < 100 && source.demandes.size() < applis.size(); ++tour)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(source.demandes.size(), applis.size()) << source.demandes.join(u", "_s).toStdString();
+
+    const QStringList demandes = source.demandes;
+    vues::LigneResultat ligne(Resultat::appli(ElementAppli{applis[27], u"Appli 27"_s, {u"Appli 27"_s}}), false, icones,
+                              {});
+    ligne.resize(680, 44);
+    QImage image(ligne.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ligne.render(&image);
+    EXPECT_EQ(source.demandes, demandes);
+}
+
 TEST_F(VuesDeLaListe, SeuleLaLigneChoisieEstMarquee)
 {
     barre.taper(u"tiroir"_s);

@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -509,6 +510,19 @@ void VueResultats::reconstruire()
     setFixedHeight(int(std::lround(Mesures::hauteurListe(sections_))));
     // Une autre liste se montre depuis son début.
     verticalScrollBar()->setValue(0);
+}
+
+void VueResultats::prechaufferIcones(QList<Adresse> applis)
+{
+    // Par paquets : le tour de boucle reste court, une frappe qui arrive passe entre deux.
+    constexpr qsizetype parTour = 16;
+    const QSize cote = (QSizeF(coteIcone, coteIcone) * devicePixelRatioF()).toSize();
+    for (qsizetype i = 0; i < std::min(parTour, applis.size()); ++i)
+        icones_.image(icones_.appli(applis[i]), cote);
+    if (applis.size() <= parTour)
+        return;
+    applis.remove(0, parTour);
+    QTimer::singleShot(0, this, [this, reste = std::move(applis)]() mutable { prechaufferIcones(std::move(reste)); });
 }
 
 LigneResultat *VueResultats::nouvelleLigne(const Resultat &resultat)

@@ -94,6 +94,9 @@ public:
     // l'icône du navigateur, le lecteur d'images, les polices des lignes et leurs glyphes, les tuiles ; et fait,
     // cachées, les lignes d'une liste pleine et les en-têtes des sections.
     void prechauffer();
+    // Tire d'avance, à la taille des lignes, les icônes de ces applications, quelques-unes par tour de boucle :
+    // la première liste qui les montre ne lit plus leurs entrées ni leurs images.
+    void prechaufferIcones(QList<Adresse> applis);
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
