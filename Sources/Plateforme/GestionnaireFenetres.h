@@ -32,6 +32,11 @@ public:
     // qu'il suit la souris, ni à la prise d'une saisie.
     virtual bool donneLeClavier(const QByteArray &type, const void *message) const = 0;
 
+    // Qt ne charge la table de composition des touches mortes qu'à la première touche qu'une fenêtre reçoit, le
+    // temps de plusieurs frappes : une touche sans symbole, envoyée à cette fenêtre qui a le clavier et dont un
+    // champ attend du texte, la fait charger avant que l'utilisateur ne tape. Rien n'est écrit.
+    virtual void amorcerSaisie(quint64 fenetre) = 0;
+
     // Ce qui dure tant qu'on le garde.
     class Tenue
     {

@@ -347,10 +347,15 @@ void Delegue::creerBarre()
                                *systeme_.horloge, *systeme_.planificateur, *systeme_.espaceTravail});
     // Au repos, une fois le démarrage passé : la première frappe trouve la liste prête à se dessiner.
     if (!enEssai_) {
-        systeme_.planificateur->apres(std::chrono::seconds(1), [vue = QPointer<VueBarre>(&controleur_->vue())] {
-            if (vue)
-                vue->prechauffer();
-        });
+        systeme_.planificateur->apres(std::chrono::seconds(1),
+                                      [delegue, vue = QPointer<VueBarre>(&controleur_->vue())] {
+                                          if (!delegue || !vue)
+                                              return;
+                                          QList<Adresse> applis;
+                                          for (const ElementAppli &appli : delegue->applis_->applis())
+                                              applis.append(appli.url);
+                                          vue->prechauffer(applis);
+                                      });
     }
 }
 

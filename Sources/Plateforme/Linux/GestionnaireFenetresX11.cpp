@@ -7,7 +7,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -87,6 +89,45 @@ bool GestionnaireFenetresX11::donneLeClavier(const QByteArray &type, const void 
     // Comme Qt : ni le clavier qui suit la souris, ni la prise d'un grab.
     const xcb_focus_in_event_t *focus = focusIn(type, message);
     return focus && focus->mode != XCB_NOTIFY_MODE_GRAB && focus->detail != XCB_NOTIFY_DETAIL_POINTER;
+}
+
+void GestionnaireFenetresX11::amorcerSaisie(quint64 fenetre)
+{
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
+    if (!connexion || fenetre == 0)
+        return;
+    // Une touche du serveur à laquelle la disposition ne donne aucun symbole : reçue, elle n'écrit rien.
+    const xcb_setup_t *installation = xcb_get_setup(connexion);
+    const int premiere = installation->min_keycode, derniere = installation->max_keycode;
+    xcb_get_keyboard_mapping_reply_t *table = xcb_get_keyboard_mapping_reply(
+        connexion, xcb_get_keyboard_mapping(connexion, xcb_keycode_t(premiere), quint8(derniere - premiere + 1)),
+        nullptr);
+    if (!table)
+        return;
+    const xcb_keysym_t *symboles = xcb_get_keyboard_mapping_keysyms(table);
+    const int parTouche = table->keysyms_per_keycode;
+    const int lus = xcb_get_keyboard_mapping_keysyms_length(table);
+    std::optional<xcb_keycode_t> muette;
+    for (int i = 0; !muette && (i + 1) * parTouche <= lus; ++i) {
+        if (std::all_of(symboles + i * parTouche, symboles + (i + 1) * parTouche,
+                        [](xcb_keysym_t s) { return s == XCB_NO_SYMBOL; }))
+            muette = xcb_keycode_t(premiere + i);
+    }
+    std::free(table);
+    if (!muette)
+        return;
+    xcb_key_press_event_t touche{};
+    touche.response_type = XCB_KEY_PRESS;
+    touche.detail = *muette;
+    touche.time = XCB_CURRENT_TIME;
+    touche.root = xcb_setup_roots_iterator(installation).data->root;
+    touche.event = xcb_window_t(fenetre);
+    touche.child = XCB_NONE;
+    touche.same_screen = 1;
+    // Sans masque, l'événement va au seul programme qui a créé la fenêtre : le nôtre.
+    xcb_send_event(connexion, 0, xcb_window_t(fenetre), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&touche));
+    xcb_flush(connexion);
 }
 
 std::unique_ptr<GestionnaireFenetres::Tenue> GestionnaireFenetresX11::taireRetoursDuClavier(quint64 fenetre)

@@ -14,6 +14,7 @@ public:
     std::optional<quint16> codeReference(quint32 codeNatif) const override;
     std::optional<bool> aLeClavier(quint64 fenetre) const override;
     bool donneLeClavier(const QByteArray &type, const void *message) const override;
+    void amorcerSaisie(quint64 fenetre) override;
     std::unique_ptr<Tenue> taireRetoursDuClavier(quint64 fenetre) override;
 };
 

@@ -7,9 +7,9 @@
 
 namespace plateforme {
 
-// En mémoire : garde chaque fenêtre mise hors des listes, dans l'ordre des demandes, et compte les faux retours du
-// clavier tus ; la composition, le clavier et les codes des touches sont ceux que l'essai pose. Aucun événement
-// natif n'y donne le clavier.
+// En mémoire : garde chaque fenêtre mise hors des listes et chaque saisie amorcée, dans l'ordre des demandes, et compte
+// les faux retours du clavier tus ; la composition, le clavier et les codes des touches sont ceux que l'essai pose.
+// Aucun événement natif n'y donne le clavier.
 class GestionnaireFenetresSimule final : public GestionnaireFenetres
 {
 public:
@@ -26,9 +26,12 @@ public:
         return clavier ? std::optional<bool>(*clavier == fenetre) : std::nullopt;
     }
     bool donneLeClavier(const QByteArray &, const void *) const override { return false; }
+    void amorcerSaisie(quint64 fenetre) override { saisiesAmorcees_.append(fenetre); }
     std::unique_ptr<Tenue> taireRetoursDuClavier(quint64) override { return std::make_unique<Tenu>(retoursTus_); }
 
     const QList<quint64> &fenetresHorsDesListes() const { return horsDesListes_; }
+    // Les fenêtres dont la saisie a été amorcée, dans l'ordre des demandes.
+    const QList<quint64> &saisiesAmorcees() const { return saisiesAmorcees_; }
     // Combien de tenues des faux retours vivent.
     int retoursTus() const { return retoursTus_; }
 
@@ -53,6 +56,7 @@ private:
     };
 
     QList<quint64> horsDesListes_;
+    QList<quint64> saisiesAmorcees_;
     int retoursTus_ = 0;
 };
 

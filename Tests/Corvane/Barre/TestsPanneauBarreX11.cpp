@@ -11,6 +11,7 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -174,6 +175,42 @@ TEST_F(BarreSurX, LaListeSePrepareSansPrendreLeClavierALaBarre)
         << "saisie « " << barre.modele.saisie().toStdString() << " », affichée " << controleur->estAffichee();
     EXPECT_TRUE(controleur->estAffichee());
     EXPECT_EQ(fenetreActive(), fenetreBarre);
+}
+
+// Qt ne charge la composition des touches mortes qu'à la première touche reçue : la barre lui en fait recevoir une,
+// sans symbole, dès qu'elle a le clavier la première fois, et une seule pour toute la vie du programme. Elle
+// n'écrit rien ; ce que l'utilisateur tape ensuite arrive comme avant.
+TEST_F(BarreSurX, LaPremiereTouchePrepareeSansRienEcrireUneFoisParProgramme)
+{
+    struct Muettes : QObject
+    {
+        bool eventFilter(QObject *objet, QEvent *evenement) override
+        {
+            if (evenement->type() == QEvent::KeyPress && qobject_cast<QWindow *>(objet)) {
+                const auto *touche = static_cast<QKeyEvent *>(evenement);
+                if (touche->key() == 0 && touche->text().isEmpty())
+                    ++compte;
+            }
+            return false;
+        }
+        int compte = 0;
+    } muettes;
+    qApp->installEventFilter(&muettes);
+
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    const quint64 fenetreBarre = panneau.winId();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
+    EXPECT_TRUE(attendreQue([&] { return muettes.compte == 1; })) << muettes.compte << " touches muettes reçues";
+    EXPECT_EQ(barre.modele.saisie(), QString());
+
+    controleur->masquer();
+    controleur->afficher();
+    ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
+    xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"ab"_s});
+    EXPECT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"ab"_s; })) << barre.modele.saisie().toStdString();
+    EXPECT_EQ(muettes.compte, 1);
+    qApp->removeEventFilter(&muettes);
 }
 
 TEST_F(BarreSurX, UnClicDansUneAutreFenetreFermeLaBarre)

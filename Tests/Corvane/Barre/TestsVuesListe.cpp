@@ -25,6 +25,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -285,6 +286,63 @@ TEST_F(VuesDeLaListe, LePrechauffageChargeCeQueLaPremiereListeDemande)
         ligne.render(&image);
     }
     EXPECT_EQ(source.demandes, demandesPrechauffage);
+}
+
+// Le préchauffage fait, cachées et sans rien montrer, les lignes d'une liste pleine et l'en-tête de chaque section :
+// la première liste montrée les reprend sans en faire d'autres, ni défaire celles qui restent en réserve.
+TEST_F(VuesDeLaListe, LePrechauffageFaitLesLignesDUneListePleineEtLesEnTetes)
+{
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    vue.prechauffer();
+    const auto faites = [&vue]<typename Vue>(Vue *) {
+        const QList<Vue *> vues = vue.findChildren<Vue *>();
+        return QSet<Vue *>(vues.cbegin(), vues.cend());
+    };
+    const QSet<vues::LigneResultat *> lignes = faites((vues::LigneResultat *)nullptr);
+    const QSet<vues::EnTeteSection *> enTetes = faites((vues::EnTeteSection *)nullptr);
+    EXPECT_GE(lignes.size(), qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat)));
+    EXPECT_EQ(enTetes.size(), 9);
+    for (const vues::LigneResultat *ligne : lignes)
+        EXPECT_TRUE(ligne->isHidden());
+    for (const vues::EnTeteSection *enTete : enTetes)
+        EXPECT_TRUE(enTete->isHidden());
+    EXPECT_TRUE(vue.lignes().isEmpty());
+
+    barre.taper(u"tiroir"_s);
+    QApplication::processEvents();
+    ASSERT_FALSE(vue.lignes().isEmpty());
+    ASSERT_LE(vue.lignes().size(), lignes.size());
+    EXPECT_EQ(faites((vues::LigneResultat *)nullptr), lignes);
+    EXPECT_EQ(faites((vues::EnTeteSection *)nullptr), enTetes);
+    for (const vues::LigneResultat *ligne : vue.lignes())
+        EXPECT_FALSE(ligne->isHidden());
+}
+
+// Les icônes des applications se tirent au repos, par paquets qui laissent tourner la boucle entre deux : ensuite,
+// la ligne d'une application se dessine sans rien demander au bureau.
+TEST_F(VuesDeLaListe, LesIconesDesApplicationsSeTirentAuReposParPaquets)
+{
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    QList<Adresse> applis;
+    for (int i = 0; i < 40; ++i)
+        applis.append(Adresse::depuisChemin(u"/usr/share/applications/appli%1.desktop"_s.arg(i)));
+    source.demandes.clear();
+    vue.prechaufferIcones(applis);
+    EXPECT_GT(source.demandes.size(), 0);
+    EXPECT_LT(source.demandes.size(), applis.size()) << "toutes d'un coup, sans rendre la main à la boucle";
+    for (int tour = 0; tour < 100 && source.demandes.size() < applis.size(); ++tour)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(source.demandes.size(), applis.size()) << source.demandes.join(u", "_s).toStdString();
+
+    const QStringList demandes = source.demandes;
+    vues::LigneResultat ligne(Resultat::appli(ElementAppli{applis[27], u"Appli 27"_s, {u"Appli 27"_s}}), false, icones,
+                              {});
+    ligne.resize(680, 44);
+    QImage image(ligne.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ligne.render(&image);
+    EXPECT_EQ(source.demandes, demandes);
 }
 
 TEST_F(VuesDeLaListe, SeuleLaLigneChoisieEstMarquee)

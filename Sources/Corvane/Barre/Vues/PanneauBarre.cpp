@@ -92,9 +92,14 @@ void PanneauBarre::changeEvent(QEvent *evenement)
     QWidget::changeEvent(evenement);
     if (evenement->type() != QEvent::ActivationChange)
         return;
-    if (isActiveWindow())
+    if (isActiveWindow()) {
+        // Une fois par programme, au premier clavier : ce que Qt charge à la première touche reçue l'est avant.
+        if (!saisieAmorcee_) {
+            saisieAmorcee_ = true;
+            fenetres_.amorcerSaisie(winId());
+        }
         Q_EMIT clavierPris();
-    else
+    } else
         Q_EMIT clavierPerdu();
 }
 

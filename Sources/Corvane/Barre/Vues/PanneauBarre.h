@@ -76,6 +76,8 @@ private:
     int hauteurVisible_ = hauteurInitiale;
     bool coinsDecoupes_ = false;
     QRegion forme_;
+    // La saisie est amorcée au premier clavier que la barre reçoit.
+    bool saisieAmorcee_ = false;
     // Posé tant que la fenêtre est montrée.
     std::unique_ptr<plateforme::GestionnaireFenetres::Tenue> retoursTus_;
 };

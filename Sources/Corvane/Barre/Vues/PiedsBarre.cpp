@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 
@@ -224,6 +225,28 @@ void RangeeIndications::paintEvent(QPaintEvent *)
     StyleBarre::dessinerEnMemoire(peintre, QRectF(rect()),
                                   cle_ + u'\n' + palette().color(QPalette::WindowText).name(QColor::HexArgb),
                                   [this](QPainter &p, const QRectF &cadre) { tracer(p, cadre); });
+}
+
+void prechaufferPied(QWidget &parent)
+{
+    // Le nom du programme et des titres qui passent par l'alphabet, avec les touches d'une indication.
+    class Exemple : public RangeeIndications
+    {
+    public:
+        explicit Exemple(QWidget *parent)
+            : RangeeIndications(parent)
+        {
+            definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire(palette()));
+            afficherIndications({{u"Abcdefghijklmnopqrstuvwxyz"_s, TouchesBarre::capuchons(ToucheSpeciale::retour)},
+                                 {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ éèêàç"_s, {u"Ctrl"_s, u"S"_s}}});
+        }
+    };
+    StyleBarre::prechaufferGlyphes({policeTitres(), StyleBarre::police(11, QFont::DemiBold)});
+    Exemple pied(&parent);
+    pied.resize(pied.sizeHint());
+    QImage image(pied.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    pied.render(&image);
 }
 
 PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent)

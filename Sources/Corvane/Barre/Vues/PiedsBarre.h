@@ -80,6 +80,10 @@ private:
     bool entierOuRien_ = false;
 };
 
+// Dessine hors écran, dans `parent` caché, un pied d'exemple : ses polices et les glyphes courants sont chargés
+// au repos plutôt qu'au premier pied qui paraît.
+void prechaufferPied(QWidget &parent);
+
 // Le pied de la barre en recherche : le nom du programme, ce que font Entrée, Ctrl+S, Ctrl+Entrée et Échap.
 class PiedBarre : public RangeeIndications
 {

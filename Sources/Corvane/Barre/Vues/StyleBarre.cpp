@@ -523,6 +523,20 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
                       [&](QPainter &p, const QRectF &c) { tracerTuile(p, c, couleur, symbole, taille); });
 }
 
+void prechaufferGlyphes(const QList<QFont> &polices)
+{
+    const QString echantillon =
+        u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàâçùôîœ .,:;!?-_/()'’…·→"_s;
+    QImage image(1200, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    for (const QFont &police : polices) {
+        peintre.setFont(police);
+        for (int quart = 0; quart < 4; ++quart)
+            peintre.drawText(QPointF(quart / 4.0, 18), echantillon);
+    }
+}
+
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur)
 {
     return QFontMetricsF(police).elidedText(texte, Qt::ElideMiddle, largeur);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPalette>
 #include <QRectF>
 #include <QString>
@@ -60,6 +61,10 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
                        const std::function<void(QPainter &, const QRectF &)> &dessin);
 
 // Le texte coupé au milieu quand il ne tient pas.
+// Les glyphes courants de ces polices tirés d'avance, à chaque quart de pixel où un texte peut les poser : le
+// premier texte écrit dans une police ne les tire plus un à un.
+void prechaufferGlyphes(const QList<QFont> &polices);
+
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);
 
 // Une ligne de texte à gauche du cadre, centrée en hauteur, dans la police et la couleur du peintre, coupée

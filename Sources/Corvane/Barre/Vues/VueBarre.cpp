@@ -116,10 +116,16 @@ void VueBarre::garnir(const Garniture &garniture)
     occuper(Emplacement::piedNommer, new vues::PiedNommer(modele_));
 }
 
-void VueBarre::prechauffer()
+void VueBarre::prechauffer(const QList<Adresse> &applis)
 {
-    if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats)))
+    if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats))) {
         liste->prechauffer();
+        liste->prechaufferIcones(applis);
+    }
+    // Le pied paraît avec la première liste.
+    QWidget cache(this);
+    cache.hide();
+    vues::prechaufferPied(cache);
 }
 
 void VueBarre::actualiser()

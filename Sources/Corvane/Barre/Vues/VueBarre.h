@@ -69,8 +69,9 @@ public:
     };
     // Occupe chaque place par sa vue : liste des résultats, pieds, conversation, récapitulatif des pages.
     void garnir(const Garniture &garniture);
-    // La liste garnie charge d'avance ce que son premier dessin chargerait.
-    void prechauffer();
+    // La liste garnie et son pied chargent d'avance ce que leur premier dessin chargerait, les icônes de ces
+    // applications comprises.
+    void prechauffer(const QList<Adresse> &applis);
     ChampSaisie &saisie() { return *saisie_; }
 
     // Relit le modèle ; appelée à chaque changement publié et à chaque changement de langue.

@@ -1,5 +1,6 @@
 #include "Corvane/Barre/Vues/VueResultats.h"
 
+#include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/PiedsBarre.h"
@@ -16,6 +17,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -346,7 +348,12 @@ void VueResultats::prechauffer()
 {
     // Plusieurs millisecondes à la première liste, qu'une frappe ferait attendre : payées au repos, sur une ligne
     // d'exemple dessinée hors écran (choisie, pour sa touche Retour) et un en-tête.
-    icones_.fichier(ElementFichier{Adresse(), QString(), u"text/plain"_s, std::nullopt});
+    // L'image d'une icône tirée une fois : le lecteur d'images et ce qu'il charge à sa première lecture.
+    const QSize cote = (QSizeF(coteIcone, coteIcone) * devicePixelRatioF()).toSize();
+    icones_.image(icones_.fichier(ElementFichier{Adresse(), QString(), u"text/plain"_s, std::nullopt}), cote);
+    // Les titres, les sous-titres et les en-têtes.
+    StyleBarre::prechaufferGlyphes(
+        {StyleBarre::police(14, QFont::Medium), StyleBarre::police(12), StyleBarre::police(11, QFont::DemiBold)});
     const ElementPage page(Adresse::depuisChemin(u"/abcdefghijklmnopqrstuvwxyz/0123456789.html"_s),
                            u"Abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàâçùôî"_s, 0, 0,
                            std::nullopt, false);
@@ -354,12 +361,38 @@ void VueResultats::prechauffer()
     QWidget cache(this);
     cache.hide();
     LigneResultat ligne(Resultat::page(page), true, icones_, {}, &cache);
-    EnTeteSection enTete(GenreSection::pages, &cache);
-    for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &enTete}) {
-        vue->resize(sizeHint().width(), vue->sizeHint().height());
-        QImage image(vue->size(), QImage::Format_ARGB32_Premultiplied);
+    // Les tuiles des lignes du web et du calcul, gardées en mémoire par leur premier dessin.
+    LigneResultat web(Resultat::web(u"abc"_s, Adresse::analyser(u"https://abc.fr"_s).value_or(Adresse())), false,
+                      icones_, {}, &cache);
+    LigneResultat calcul(Resultat::calcul(42), false, icones_, {}, &cache);
+    EnTeteSection titrePages(GenreSection::pages, &cache);
+    const auto dessiner = [this](QWidget &vue) {
+        vue.resize(sizeHint().width(), vue.sizeHint().height());
+        QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        vue->render(&image);
+        vue.render(&image);
+    };
+    for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &web, &calcul, &titrePages})
+        dessiner(*vue);
+    // Les tuiles des commandes du système, que leurs premières lettres font paraître.
+    for (const CommandesSysteme::Geste geste : CommandesSysteme::gestes) {
+        LigneResultat commande(Resultat::commande({{}, {}, {}, CommandesSysteme::symbole(geste), {}}), false, icones_,
+                               {}, &cache);
+        dessiner(commande);
+    }
+
+    // Les lignes d'une liste pleine et l'en-tête de chaque section, faits et polis d'avance.
+    const auto pleine = qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat));
+    while (reserveLignes_.size() < pleine)
+        nouvelleLigne(Resultat::calcul(0))->ensurePolished();
+    for (const GenreSection genre : {GenreSection::textesRapides, GenreSection::raccourcis, GenreSection::calcul,
+                                     GenreSection::agent, GenreSection::commandes, GenreSection::applis,
+                                     GenreSection::pages, GenreSection::fichiers, GenreSection::web}) {
+        if (!reserveEnTetes_.contains(genre)) {
+            EnTeteSection *titre = enTete(genre);
+            titre->hide();
+            titre->ensurePolished();
+        }
     }
 }
 
@@ -446,12 +479,10 @@ void VueResultats::reconstruire()
     QSet<EnTeteSection *> enTetesMontres;
     for (const SectionResultats &section : std::as_const(sections_)) {
         if (aUnTitre(section.genre)) {
-            EnTeteSection *&enTete = reserveEnTetes_[section.genre];
-            if (!enTete)
-                enTete = new EnTeteSection(section.genre, contenu_);
-            pile->addWidget(enTete);
-            enTete->show();
-            enTetesMontres.insert(enTete);
+            EnTeteSection *titre = enTete(section.genre);
+            pile->addWidget(titre);
+            titre->show();
+            enTetesMontres.insert(titre);
         }
         for (const Resultat &r : section.resultats) {
             LigneResultat *ligne;
@@ -459,10 +490,7 @@ void VueResultats::reconstruire()
                 ligne = reserveLignes_[lignes_.size()];
                 ligne->definirResultat(r, icones_, accessibilite_);
             } else {
-                ligne = new LigneResultat(r, false, icones_, accessibilite_, contenu_);
-                // Le clic lance le résultat que la ligne montre, sans déplacer le choix d'abord.
-                connect(ligne, &LigneResultat::cliquee, this, [this, ligne] { modele_.executer(ligne->resultat()); });
-                reserveLignes_.append(ligne);
+                ligne = nouvelleLigne(r);
             }
             pile->addWidget(ligne);
             ligne->show();
@@ -482,6 +510,36 @@ void VueResultats::reconstruire()
     setFixedHeight(int(std::lround(Mesures::hauteurListe(sections_))));
     // Une autre liste se montre depuis son début.
     verticalScrollBar()->setValue(0);
+}
+
+void VueResultats::prechaufferIcones(QList<Adresse> applis)
+{
+    // Par paquets : le tour de boucle reste court, une frappe qui arrive passe entre deux.
+    constexpr qsizetype parTour = 16;
+    const QSize cote = (QSizeF(coteIcone, coteIcone) * devicePixelRatioF()).toSize();
+    for (qsizetype i = 0; i < std::min(parTour, applis.size()); ++i)
+        icones_.image(icones_.appli(applis[i]), cote);
+    if (applis.size() <= parTour)
+        return;
+    applis.remove(0, parTour);
+    QTimer::singleShot(0, this, [this, reste = std::move(applis)]() mutable { prechaufferIcones(std::move(reste)); });
+}
+
+LigneResultat *VueResultats::nouvelleLigne(const Resultat &resultat)
+{
+    auto *ligne = new LigneResultat(resultat, false, icones_, accessibilite_, contenu_);
+    // Le clic lance le résultat que la ligne montre, sans déplacer le choix d'abord.
+    connect(ligne, &LigneResultat::cliquee, this, [this, ligne] { modele_.executer(ligne->resultat()); });
+    reserveLignes_.append(ligne);
+    return ligne;
+}
+
+EnTeteSection *VueResultats::enTete(GenreSection genre)
+{
+    EnTeteSection *&titre = reserveEnTetes_[genre];
+    if (!titre)
+        titre = new EnTeteSection(genre, contenu_);
+    return titre;
 }
 
 void VueResultats::montrerChoisie()

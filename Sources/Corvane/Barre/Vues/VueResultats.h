@@ -91,8 +91,12 @@ public:
     // Le repère du défilement, sur le bord droit : montré tant que la liste ne tient pas, il dit où l'on est.
     QWidget *repere() const { return repere_; }
     // Charge d'avance ce que le premier dessin d'une liste chargerait : le thème d'icônes, la base des types,
-    // l'icône du navigateur, les polices des lignes et leurs glyphes courants.
+    // l'icône du navigateur, le lecteur d'images, les polices des lignes et leurs glyphes, les tuiles ; et fait,
+    // cachées, les lignes d'une liste pleine et les en-têtes des sections.
     void prechauffer();
+    // Tire d'avance, à la taille des lignes, les icônes de ces applications, quelques-unes par tour de boucle :
+    // la première liste qui les montre ne lit plus leurs entrées ni leurs images.
+    void prechaufferIcones(QList<Adresse> applis);
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
@@ -101,6 +105,9 @@ private:
     void suivreModele();
     void placerRepere();
     void reconstruire();
+    // Une ligne de plus dans la réserve, cachée tant qu'une liste ne la prend pas.
+    LigneResultat *nouvelleLigne(const Resultat &resultat);
+    EnTeteSection *enTete(GenreSection genre);
     int aMontrer() const;
     void marquerChoisie();
     void montrerChoisie();
