@@ -1817,7 +1817,12 @@ TEST_F(PimletX11, LaBarreDevantLAccueilOuLesReglagesResteOuverteJusquAEntree)
             ASSERT_EQ(journal().count(u"barre fermée"_s), fermetures) << "la barre s'est fermée avant Entrée\n"
                                                                       << journal().toStdString();
             xdotool({u"key"_s, u"Return"_s});
-            ASSERT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+            // La trace vient par le disque, le journal par un tuyau que l'essai ne lit qu'en servant sa boucle :
+            // la fermeture qu'Entrée a faite peut n'être pas encore lue quand la trace paraît. Elle l'est avant
+            // le tour suivant, qui compte à partir d'elle.
+            ASSERT_TRUE(attendreQue([&] {
+                return QFile::exists(trace) && journal().count(u"barre fermée"_s) > fermetures;
+            })) << journal().toStdString();
         }
     };
     tours("devant l'accueil");
