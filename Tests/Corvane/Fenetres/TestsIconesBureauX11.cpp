@@ -6,6 +6,7 @@
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/BureauLinux.h"
 #include "Plateforme/Systeme.h"
+#include "commun/MaisonJetable.h"
 #include "commun/ServeurX.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -19,31 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Les dossiers de l'utilisateur pris dans un dossier jetable le temps de l'essai : l'index de la maison et les
-// préférences n'y touchent rien de vrai.
-class MaisonJetable
-{
-public:
-    MaisonJetable()
-    {
-        for (const char *nom : noms) {
-            anciennes.append(qgetenv(nom));
-            qputenv(nom, QFile::encodeName(dossier.filePath(QString::fromLatin1(nom))));
-        }
-    }
-    ~MaisonJetable()
-    {
-        for (qsizetype i = 0; i < qsizetype(std::size(noms)); ++i)
-            qputenv(noms[i], anciennes[i]);
-    }
-
-    QTemporaryDir dossier;
-
-private:
-    static constexpr const char *noms[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-    QList<QByteArray> anciennes;
-};
 
 QCoro::Task<bool> actionIconesSurX(corvane::RangeurFenetres &rangeur, int action)
 {
