@@ -5,6 +5,7 @@
 #include "commun/DescripteursHerites.h"
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
+#include "commun/LecteurTerminal.h"
 #include "commun/Patience.h"
 #include "commun/SecretServiceFactice.h"
 #include "commun/ServeurX.h"
@@ -1864,20 +1865,7 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
     corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
         .ecrire(donnees + u"/textes-rapides.json"_s);
     const QString lecteur = maison_.filePath(u"lecteur.py"_s);
-    {
-        QFile script(lecteur);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("import os, sys, tty\n"
-                     "tty.setraw(0)\n"
-                     "sortie = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)\n"
-                     "while True:\n"
-                     "    octets = os.read(0, 4096)\n"
-                     "    if not octets:\n"
-                     "        break\n"
-                     "    os.write(sortie, octets)\n"
-                     "    if b'\\r' in octets:\n"
-                     "        break\n");
-    }
+    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, true));
     const auto lirePrimaire = [this] {
         const auto lu = serveur().executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"primary"_s});
         return lu.fini && lu.code == 0 ? lu.sortie : QByteArray("(rien)");
@@ -2008,18 +1996,7 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
     corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
         .ecrire(donnees + u"/textes-rapides.json"_s);
     const QString lecteur = maison_.filePath(u"lecteur.py"_s);
-    {
-        QFile script(lecteur);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("import os, sys, tty\n"
-                     "tty.setraw(0)\n"
-                     "sortie = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)\n"
-                     "while True:\n"
-                     "    octets = os.read(0, 4096)\n"
-                     "    if not octets:\n"
-                     "        break\n"
-                     "    os.write(sortie, octets)\n");
-    }
+    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
     lancerPimletAvec({}, dejaCommence());
     ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
     // La fenêtre de son icône, une fenêtre Qt comme les autres : Qt y répond au ping.

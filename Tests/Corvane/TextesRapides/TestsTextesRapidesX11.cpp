@@ -1,4 +1,5 @@
 #include "commun/ClientChampX11.h"
+#include "commun/LecteurTerminal.h"
 #include "commun/Patience.h"
 #include "commun/ServeurX.h"
 
@@ -350,18 +351,7 @@ TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
     ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
     // Dans le terminal, un petit programme écrit chaque octet reçu de son terminal brut dans un fichier.
     const QString lecteur = dossier.filePath(u"lecteur.py"_s);
-    {
-        QFile script(lecteur);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("import os, sys, tty\n"
-                     "tty.setraw(0)\n"
-                     "sortie = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)\n"
-                     "while True:\n"
-                     "    octets = os.read(0, 4096)\n"
-                     "    if not octets:\n"
-                     "        break\n"
-                     "    os.write(sortie, octets)\n");
-    }
+    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
     const QByteArray developpe = ana.texte.toUtf8();
     const struct
     {
