@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -822,6 +823,9 @@ TEST(Compte, UnTrousseauLentNeRetientJamaisLaBoucle)
     ASSERT_TRUE(attendre([&] { return banc.compte().appareils().size() == 1 && !banc.compte().occupe(); }));
     EXPECT_FALSE(banc.serveur.appareils.contains(u"poste-b"_s));
     EXPECT_EQ(banc.compte().message(), std::nullopt);
+    // Le retrait relance une passe de synchro : finie avant la fin de l'essai, elle ne reste pas suspendue.
+    QSignalSpy passe(&banc.compte(), &corvane::Compte::derniereIssueChangee);
+    ASSERT_TRUE(attendre([&] { return !passe.isEmpty() && banc.transport.enCours() == 0; }));
 
     tour.stop();
     RecordProperty("pireAbsenceMs", int(pire));
