@@ -39,10 +39,10 @@ namespace {
 
 // « Ouvrir les Réglages » de l'autorisation Accessibilité, à l'accueil comme sur les pages des réglages ; pas de
 // bouton sur un système qui n'a pas ce panneau.
-std::function<void()> boutonAccessibilite(plateforme::Systeme &systeme)
+BranchementFacultatif<void()> boutonAccessibilite(plateforme::Systeme &systeme)
 {
     if (!systeme.panneaux->a(plateforme::Panneau::accessibilite))
-        return {};
+        return std::nullopt;
     return [&systeme] {
         Accessibilite accessibilite(*systeme.serveurFenetres, *systeme.defauts);
         accessibilite.demander();
@@ -81,7 +81,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
         magasins.general = actionsGeneral();
         magasins.icones = icones_.get();
         plateforme::Systeme *systeme = &systeme_;
-        magasins.ouvrirAccessibilite = boutonAccessibilite(systeme_);
+        magasins.ouvrirAccessibilite = boutonAccessibilite(systeme_).fonction();
         magasins.demandeAccessibiliteMontree = [systeme] {
             return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
         };
@@ -117,9 +117,10 @@ ActionsGeneral Delegue::actionsGeneral()
     actions.retenirLangue = [preferences = &preferences_](const ChoixLangue &choix) {
         preferences->definirChoixLangue(choix);
     };
-    actions.ouvrirOuvertureSession = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession);
-    actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers);
-    actions.ouvrirAccessibilite = boutonAccessibilite(systeme_);
+    actions.ouvrirOuvertureSession =
+        ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession).fonction();
+    actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers).fonction();
+    actions.ouvrirAccessibilite = boutonAccessibilite(systeme_).fonction();
     // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de saisie) ;
     // sans eux, pas de bouton.
     actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier) {
@@ -145,25 +146,29 @@ void Delegue::afficherAccueil()
         return;
     if (!fenetreAccueil_) {
         QPointer<Delegue> delegue(this);
-        VueAccueil::Actions actions;
-        actions.commencer = [delegue] {
-            if (delegue)
-                delegue->commencerAccueil();
-        };
         plateforme::Systeme *systeme = &systeme_;
-        actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers);
-        actions.ouvrirAccessibilite = boutonAccessibilite(systeme_);
-        actions.ouvrirOuvertureSession =
-            ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession);
-        actions.demandeAccessibiliteMontree = [systeme] {
-            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-        };
-        actions.changerRaccourci = [delegue] {
-            if (!delegue)
-                return;
-            delegue->afficherReglages(OngletReglages::general, true);
-            if (delegue->etatReglages_)
-                delegue->etatReglages_->commencerEnregistrement();
+        VueAccueil::Actions actions{
+            .commencer =
+                [delegue] {
+                    if (delegue)
+                        delegue->commencerAccueil();
+                },
+            .ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers),
+            .ouvrirAccessibilite = boutonAccessibilite(systeme_),
+            .ouvrirOuvertureSession =
+                ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession),
+            .demandeAccessibiliteMontree =
+                [systeme] {
+                    return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+                },
+            .changerRaccourci =
+                [delegue] {
+                    if (!delegue)
+                        return;
+                    delegue->afficherReglages(OngletReglages::general, true);
+                    if (delegue->etatReglages_)
+                        delegue->etatReglages_->commencerEnregistrement();
+                },
         };
         vueAccueil_ = new VueAccueil(*etatReglages_, Localisation::partagee(), agent_, std::move(actions));
         fenetreAccueil_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Bienvenue"), vueAccueil_);

@@ -276,9 +276,14 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         break;
     case OngletReglages::fenetres:
         if (magasins_.rangeur) {
-            VueReglagesFenetres::Actions actions;
-            actions.ouvrirAccessibilite = magasins_.ouvrirAccessibilite;
-            actions.demandeAccessibiliteMontree = magasins_.demandeAccessibiliteMontree;
+            const VueReglagesFenetres::Actions actions{
+                .proposer = VueReglagesFenetres::Actions::applisDuRangeur(*magasins_.rangeur),
+                .ouvrirAccessibilite = magasins_.ouvrirAccessibilite
+                                           ? BranchementFacultatif<void()>(magasins_.ouvrirAccessibilite)
+                                           : BranchementFacultatif<void()>(std::nullopt),
+                .demandeAccessibiliteMontree = [montree = magasins_.demandeAccessibiliteMontree] {
+                    return montree && montree();
+                }};
             disposition->addWidget(new VueReglagesFenetres(*magasins_.rangeur, magasins_.etat, actions, page));
         }
         break;

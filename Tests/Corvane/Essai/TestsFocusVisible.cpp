@@ -73,7 +73,13 @@ TEST_F(FocusVisible, DansLAccueil)
 {
     const std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);
     etat->essaiAutorisations(false, false, false);
-    VueAccueil vue(*etat, Localisation::partagee(), Agent{}, {});
+    VueAccueil vue(*etat, Localisation::partagee(), Agent{},
+                   {.commencer = [] {},
+                    .ouvrirAccesComplet = std::nullopt,
+                    .ouvrirAccessibilite = std::nullopt,
+                    .ouvrirOuvertureSession = std::nullopt,
+                    .demandeAccessibiliteMontree = [] { return false; },
+                    .changerRaccourci = [] {}});
     EXPECT_EQ(focusInvisibles(vue), QStringList{});
 }
 

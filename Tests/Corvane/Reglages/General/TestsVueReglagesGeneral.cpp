@@ -359,7 +359,13 @@ TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
             ASSERT_NE(bandeau, nullptr);
             switch (un.chemin) {
             case Chemin::accueil: {
-                VueAccueil accueil(*etat, Localisation::partagee(), agent, {});
+                VueAccueil accueil(*etat, Localisation::partagee(), agent,
+                                   {.commencer = [] {},
+                                    .ouvrirAccesComplet = std::nullopt,
+                                    .ouvrirAccessibilite = std::nullopt,
+                                    .ouvrirOuvertureSession = std::nullopt,
+                                    .demandeAccessibiliteMontree = [] { return false; },
+                                    .changerRaccourci = [] {}});
                 ASSERT_NE(accueil.boutonRepli(), nullptr);
                 accueil.boutonRepli()->click();
                 break;
