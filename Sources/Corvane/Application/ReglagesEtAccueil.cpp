@@ -113,31 +113,32 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
 ActionsGeneral Delegue::actionsGeneral()
 {
     plateforme::Systeme *systeme = &systeme_;
-    ActionsGeneral actions;
-    actions.retenirLangue = [preferences = &preferences_](const ChoixLangue &choix) {
-        preferences->definirChoixLangue(choix);
+    return ActionsGeneral{
+        .retenirLangue = [preferences =
+                              &preferences_](const ChoixLangue &choix) { preferences->definirChoixLangue(choix); },
+        .languesPreferees = ActionsGeneral::languesDuSysteme(),
+        .ouvrirOuvertureSession = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession),
+        .ouvrirAccessibilite = boutonAccessibilite(systeme_),
+        .ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers),
+        // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de
+        // saisie) ; sans eux, pas de bouton.
+        .ouvrirPanneauClavier =
+            [systeme](ModeleGeneral::PanneauClavier) {
+                if (!systeme->panneaux->ouvrir(plateforme::Panneau::clavier))
+                    qCWarning(Journal::general, "réglages du clavier : le bureau n'a pas pu les ouvrir");
+            },
+        .panneauDisponible =
+            [systeme](ModeleGeneral::PanneauClavier) { return systeme->panneaux->a(plateforme::Panneau::clavier); },
+        .demandeAccessibiliteMontree =
+            [systeme] {
+                return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+            },
+        .ouvrirAdresse =
+            [systeme](const Adresse &adresse) {
+                if (!systeme->espaceTravail->ouvrir(adresse))
+                    qCWarning(Journal::general, "page de téléchargement : le bureau n'a pas pu l'ouvrir");
+            },
     };
-    actions.ouvrirOuvertureSession =
-        ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession).fonction();
-    actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers).fonction();
-    actions.ouvrirAccessibilite = boutonAccessibilite(systeme_).fonction();
-    // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de saisie) ;
-    // sans eux, pas de bouton.
-    actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier) {
-        if (!systeme->panneaux->ouvrir(plateforme::Panneau::clavier))
-            qCWarning(Journal::general, "réglages du clavier : le bureau n'a pas pu les ouvrir");
-    };
-    actions.panneauDisponible = [systeme](ModeleGeneral::PanneauClavier) {
-        return systeme->panneaux->a(plateforme::Panneau::clavier);
-    };
-    actions.demandeAccessibiliteMontree = [systeme] {
-        return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-    };
-    actions.ouvrirAdresse = [systeme](const Adresse &adresse) {
-        if (!systeme->espaceTravail->ouvrir(adresse))
-            qCWarning(Journal::general, "page de téléchargement : le bureau n'a pas pu l'ouvrir");
-    };
-    return actions;
 }
 
 void Delegue::afficherAccueil()

@@ -99,7 +99,7 @@ public:
         // Montre où donner à Pimlet l'accès aux fichiers d'un navigateur (la page des pages web).
         std::function<void(Navigateur)> ouvrirAccesNavigateur = {};
         // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
-        ActionsGeneral general = {};
+        ActionsGeneral general = ActionsGeneral::sansDelegue();
         // Où le système a les recherches d'Alfred à importer (la page des raccourcis) ; sans lui, pas d'import.
         const plateforme::RecherchesAlfred *alfred = nullptr;
         // Les icônes des lignes de raccourcis ; sans elles, les lignes n'en montrent pas.

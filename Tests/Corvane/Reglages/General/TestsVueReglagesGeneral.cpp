@@ -37,6 +37,9 @@
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
+// Les gestes de la page sont tous dits : un oublié ne compile pas.
+static_assert(!std::is_default_constructible_v<ActionsGeneral>);
+
 namespace {
 
 using ModGeneral = Raccourci::Modificateurs;
@@ -46,7 +49,8 @@ struct PageGeneraleTest : testing::Test, essais::BancReglages
     PageGeneraleTest() { creerEtat(); }
     ~PageGeneraleTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::unique_ptr<VueReglagesGeneral> page(ActionsGeneral actions = {}, MisesAJour *misesAJour = nullptr)
+    std::unique_ptr<VueReglagesGeneral> page(ActionsGeneral actions = ActionsGeneral::sansDelegue(),
+                                             MisesAJour *misesAJour = nullptr)
     {
         auto vue = std::make_unique<VueReglagesGeneral>(*etat, misesAJour, Localisation::partagee(), actions);
         vue->resize(640, 1200);
@@ -96,7 +100,7 @@ TEST_F(PageGeneraleTest, LaCarteOuvreLePanneauDuClavierParLActionDuProgramme)
     creerEtat(ctrlOptionL());
     etat->reprendre();
     QList<ModeleGeneral::PanneauClavier> ouverts;
-    ActionsGeneral actions;
+    ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.ouvrirPanneauClavier = [&](ModeleGeneral::PanneauClavier panneau) { ouverts.append(panneau); };
     const auto vue = page(actions);
     auto *carte = qobject_cast<CarteRaccourciPris *>(vue->carte());
@@ -210,7 +214,7 @@ TEST_F(PageGeneraleTest, UneAutorisationAccordeeEntreDeuxRelecturesChangeSaLigne
     EXPECT_EQ(sansPanneau->ligneAccessibilite()->pastille()->genre(), Pastille::Genre::aDonner);
     EXPECT_TRUE(sansPanneau->ligneAccessibilite()->bouton()->isHidden());
     EXPECT_FALSE(sansPanneau->ligneAccessibilite()->consigne()->isHidden());
-    ActionsGeneral actions;
+    ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.ouvrirAccessibilite = [] {};
     const auto vue = page(actions);
     LigneAutorisationReglages *ligne = vue->ligneAccessibilite();
@@ -230,7 +234,7 @@ TEST_F(PageGeneraleTest, UneAutorisationAccordeeEntreDeuxRelecturesChangeSaLigne
 TEST_F(PageGeneraleTest, ChoisirDeutschEnregistreLaLangueEtRefaitLesReglagesEnAllemand)
 {
     std::optional<ChoixLangue> retenu;
-    ActionsGeneral actions;
+    ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.retenirLangue = [&](const ChoixLangue &choix) { retenu = choix; };
     actions.languesPreferees = [] { return QStringList{u"en-US"_s}; };
     VueReglages::Magasins magasins{*etat};
@@ -408,12 +412,12 @@ TEST_F(PageGeneraleTest, LesMisesAJourSeMontrentPareilAvantEtApresLeDemarrage)
     MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
                           MisesAJour::alentoursDuSysteme(systeme));
     etat->reprendre();
-    const auto avant = page({}, &misesAJour);
+    const auto avant = page(ActionsGeneral::sansDelegue(), &misesAJour);
     // Avant le démarrage, rien ne dit encore que le cadre manque.
     ASSERT_FALSE(avant->groupeMisesAJour()->bouton()->isHidden());
     misesAJour.demarrer();
     ASSERT_TRUE(misesAJour.miseAJourEnPanne());
-    const auto apres = page({}, &misesAJour);
+    const auto apres = page(ActionsGeneral::sansDelegue(), &misesAJour);
     for (const VueReglagesGeneral *vue : {avant.get(), apres.get()}) {
         const corvane::GroupeMisesAJour *groupe = vue->groupeMisesAJour();
         ASSERT_NE(groupe, nullptr);
