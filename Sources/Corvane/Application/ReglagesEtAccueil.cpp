@@ -66,24 +66,25 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
     if (onglet)
         etatReglages_->setOnglet(*onglet);
     if (!fenetreReglages_) {
-        VueReglages::Magasins magasins{*etatReglages_};
-        magasins.rangeur = rangeur_.get();
-        magasins.pagesWeb = pagesWeb_.get();
-        magasins.raccourcis = raccourcis_.get();
-        magasins.alfred = systeme_.alfred.get();
-        magasins.textesRapides = textesRapides_.get();
-        // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
-        magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
-        magasins.compte = compte_.get();
-        magasins.ouvrirAccesNavigateur = [systeme = &systeme_](Navigateur navigateur) {
-            ouvrirAccesNavigateur(*systeme, navigateur);
-        };
-        magasins.general = actionsGeneral();
-        magasins.icones = icones_.get();
         plateforme::Systeme *systeme = &systeme_;
-        magasins.ouvrirAccessibilite = boutonAccessibilite(systeme_).fonction();
-        magasins.demandeAccessibiliteMontree = [systeme] {
-            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+        const VueReglages::Magasins magasins{
+            .etat = *etatReglages_,
+            .rangeur = rangeur_.get(),
+            .pagesWeb = pagesWeb_.get(),
+            .raccourcis = raccourcis_.get(),
+            .textesRapides = textesRapides_.get(),
+            // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
+            .misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get()),
+            .compte = compte_.get(),
+            .alfred = systeme_.alfred.get(),
+            .icones = icones_.get(),
+            .ouvrirAccesNavigateur = [systeme](Navigateur navigateur) { ouvrirAccesNavigateur(*systeme, navigateur); },
+            .general = actionsGeneral(),
+            .ouvrirAccessibilite = boutonAccessibilite(systeme_),
+            .demandeAccessibiliteMontree =
+                [systeme] {
+                    return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+                },
         };
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);

@@ -96,7 +96,7 @@ TEST_F(FocusVisible, DansChaqueOngletDesReglages)
     const std::unique_ptr<TextesRapides> textes = ModeEssai::textesRapidesEssai(systeme, dossierTextes.chemin());
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.rangeur = rangeur.get();
     magasins.raccourcis = raccourcis.get();
     magasins.textesRapides = textes.get();

@@ -44,7 +44,8 @@ struct VueReglagesTest : testing::Test, essais::BancReglages
 
     std::unique_ptr<VueReglages> vue(bool sansDefilement = false)
     {
-        return std::make_unique<VueReglages>(VueReglages::Magasins{*etat}, sansDefilement, Localisation::partagee());
+        return std::make_unique<VueReglages>(VueReglages::Magasins::sansDelegue(*etat), sansDefilement,
+                                             Localisation::partagee());
     }
 
     // Les textes montrés dans ce widget et ses enfants.
@@ -330,6 +331,8 @@ namespace {
 
 // Les gestes de l'accueil sont tous dits, les boutons absents aussi : un oublié ne compile pas.
 static_assert(!std::is_default_constructible_v<VueAccueil::Actions>);
+// L'état seul ne fait pas les magasins : leurs fils sont donnés, ou ceux sans délégué nommés.
+static_assert(!std::is_constructible_v<VueReglages::Magasins, EtatReglages &>);
 
 struct VueAccueilTest : testing::Test, essais::BancReglages
 {
@@ -493,7 +496,7 @@ TEST_F(VueAccueilTest, LAccueilEtLesReglagesSontDansLaCharte)
     creerEtat();
     etat->essaiAutorisations(false, false, false);
     const auto vue = accueil();
-    VueReglages reglages(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    VueReglages reglages(VueReglages::Magasins::sansDelegue(*etat), true, Localisation::partagee());
     const auto controlesDuBureau = [](const QWidget &racine) {
         QStringList trouves;
         for (const QWidget *controle : racine.findChildren<QWidget *>()) {

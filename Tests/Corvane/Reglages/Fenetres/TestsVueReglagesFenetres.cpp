@@ -306,7 +306,7 @@ TEST_F(PageFenetresTest, LaPageEntiereDansLesDeuxApparences)
 
     for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
         CharteReglages::imposer(apparence);
-        VueReglages::Magasins magasins{etat};
+        VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(etat);
         magasins.rangeur = rangeur.get();
         VueReglages vue(magasins, true, Localisation::partagee());
         // Posée comme à l'écran : les hauteurs des textes suivent leur largeur une fois la page disposée.

@@ -158,7 +158,7 @@ TEST_F(PageGeneraleTest, LeBandeauGardeSaHauteurPendantLEnregistrement)
 
 TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnService)
 {
-    VueReglages fenetre(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    VueReglages fenetre(VueReglages::Magasins::sansDelegue(*etat), true, Localisation::partagee());
     fenetre.show();
     auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
     ASSERT_NE(bandeau, nullptr);
@@ -172,7 +172,8 @@ TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnSe
 
 TEST_F(PageGeneraleTest, FermerLaFenetrePendantLEnregistrementReprendLaToucheSansTomber)
 {
-    auto fenetre = std::make_unique<VueReglages>(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    auto fenetre =
+        std::make_unique<VueReglages>(VueReglages::Magasins::sansDelegue(*etat), true, Localisation::partagee());
     fenetre->show();
     auto *bandeau = fenetre->page()->findChild<BandeauRaccourci *>();
     ASSERT_NE(bandeau, nullptr);
@@ -237,7 +238,7 @@ TEST_F(PageGeneraleTest, ChoisirDeutschEnregistreLaLangueEtRefaitLesReglagesEnAl
     ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.retenirLangue = [&](const ChoixLangue &choix) { retenu = choix; };
     actions.languesPreferees = [] { return QStringList{u"en-US"_s}; };
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.general = actions;
     VueReglages fenetre(magasins, true, Localisation::partagee());
     const int avant = fenetre.constructions();
@@ -271,7 +272,7 @@ TEST_F(PageGeneraleTest, QuatreTouchesTiennentDansLaLargeurDansChaqueLangue)
             SCOPED_TRACE(code(langue).toStdString() + " " + quatre.libelleAffiche().toStdString());
             creerEtat(quatre);
             ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
-            VueReglages fenetre(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            VueReglages fenetre(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
             fenetre.show();
             QCoreApplication::processEvents();
             auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
@@ -356,7 +357,7 @@ TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
                 occuper(un.depart, Occupation::priseSeule, -9878);
             creerEtat(un.depart, un.arrivee);
             etat->reprendre();
-            VueReglages vivante(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            VueReglages vivante(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
             vivante.show();
             image(vivante);
             auto *bandeau = vivante.page()->findChild<BandeauRaccourci *>();
@@ -387,7 +388,7 @@ TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
                 << etat->raccourci().libelleAffiche().toStdString();
             ASSERT_TRUE(etat->actif().has_value());
             const QImage vue = image(vivante);
-            VueReglages neuve(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            VueReglages neuve(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
             neuve.show();
             const QImage attendue = image(neuve);
             if (vue != attendue) {
@@ -445,7 +446,7 @@ TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
     for (const auto &[apparence, nom] : {std::pair{ModeEssai::Apparence::claire, u"reglages-general.png"_s},
                                          std::pair{ModeEssai::Apparence::sombre, u"reglages-general-sombre.png"_s}}) {
         ModeEssai::imposer(apparence, std::nullopt);
-        VueReglages::Magasins magasins{*etat};
+        VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
         magasins.misesAJour = &misesAJour;
         auto *vue = new VueReglages(magasins, true, Localisation::partagee());
         // Posée dans sa fenêtre et montrée hors écran : chaque ligne prend la hauteur que son texte demande.
