@@ -110,9 +110,9 @@ public:
         BranchementFacultatif<void()> ouvrirAccessibilite;
         Branchement<bool()> demandeAccessibiliteMontree;
 
-        // Sans délégué (les images des vérifications, les essais) : aucun magasin, ceux de la page Générale
-        // `ActionsGeneral::sansDelegue`, pas de bouton de l'Accessibilité, une demande jamais montrée, et l'accès
-        // d'un navigateur que rien ne montre.
+        // Sans délégué (les images des vérifications, les essais) : aucun magasin, les gestes de la page Générale
+        // sans délégué (`ActionsGeneral::sansDelegue`), pas de bouton de l'Accessibilité, une demande jamais
+        // montrée, et l'accès d'un navigateur que rien ne montre.
         static Magasins sansDelegue(EtatReglages &etat);
     };
 
