@@ -26,7 +26,8 @@ void OuvrirLaFenetreDesReglages(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     mesures::EtatReglagesMesure etat;
-    const std::vector<double> durees = mesures::mesurerOuvertures(mesure, VueReglages::Magasins{etat.etat});
+    const std::vector<double> durees =
+        mesures::mesurerOuvertures(mesure, VueReglages::Magasins::sansDelegue(etat.etat));
     // La toute première ouverture du processus (polices et styles encore à charger), gardée d'une série à
     // l'autre.
     static const double premiere = durees.front();
@@ -38,7 +39,7 @@ BENCHMARK(OuvrirLaFenetreDesReglages)->Unit(benchmark::kMillisecond);
 void ChangerDOnglet(benchmark::State &mesure)
 {
     mesures::EtatReglagesMesure etat;
-    auto *vue = new VueReglages(VueReglages::Magasins{etat.etat}, false, Localisation::partagee());
+    auto *vue = new VueReglages(VueReglages::Magasins::sansDelegue(etat.etat), false, Localisation::partagee());
     FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue);
     QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
     mesures::disposerEtPeindre(fenetre, image);
@@ -59,7 +60,7 @@ BENCHMARK(ChangerDOnglet)->Unit(benchmark::kMillisecond);
 void ReconstruireApresChangementDeLangue(benchmark::State &mesure)
 {
     mesures::EtatReglagesMesure etat;
-    auto *vue = new VueReglages(VueReglages::Magasins{etat.etat}, false, Localisation::partagee());
+    auto *vue = new VueReglages(VueReglages::Magasins::sansDelegue(etat.etat), false, Localisation::partagee());
     FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue);
     QImage image(VueReglages::largeur, VueReglages::hauteur, QImage::Format_ARGB32_Premultiplied);
     mesures::disposerEtPeindre(fenetre, image);

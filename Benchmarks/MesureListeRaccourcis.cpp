@@ -72,7 +72,7 @@ void OuvrirLaListeDeDeuxMilleRaccourcis(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     CarnetMesure carnet(2000);
-    VueReglages::Magasins magasins{carnet.etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(carnet.etat);
     magasins.raccourcis = carnet.magasin.get();
     magasins.icones = &carnet.icones;
     mesures::mesurerOuvertures(mesure, magasins);
@@ -84,7 +84,7 @@ void BasculerUnRaccourciDansLaListe(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     CarnetMesure carnet(2000);
-    VueReglages::Magasins magasins{carnet.etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(carnet.etat);
     magasins.raccourcis = carnet.magasin.get();
     magasins.icones = &carnet.icones;
     auto *vue = new VueReglages(magasins, false, Localisation::partagee());

@@ -110,7 +110,7 @@ void OuvrirLaPageDeCinqMilleTextes(benchmark::State &mesure)
 {
     mesures::chargerPolices();
     CarnetTextesMesure carnet;
-    VueReglages::Magasins magasins{carnet.etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(carnet.etat);
     magasins.textesRapides = carnet.magasin.get();
     mesures::mesurerOuvertures(mesure, magasins, [&] { carnet.magasin->definirFiche(std::nullopt); });
 }

@@ -39,10 +39,10 @@ namespace {
 
 // « Ouvrir les Réglages » de l'autorisation Accessibilité, à l'accueil comme sur les pages des réglages ; pas de
 // bouton sur un système qui n'a pas ce panneau.
-std::function<void()> boutonAccessibilite(plateforme::Systeme &systeme)
+BranchementFacultatif<void()> boutonAccessibilite(plateforme::Systeme &systeme)
 {
     if (!systeme.panneaux->a(plateforme::Panneau::accessibilite))
-        return {};
+        return std::nullopt;
     return [&systeme] {
         Accessibilite accessibilite(*systeme.serveurFenetres, *systeme.defauts);
         accessibilite.demander();
@@ -66,24 +66,25 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
     if (onglet)
         etatReglages_->setOnglet(*onglet);
     if (!fenetreReglages_) {
-        VueReglages::Magasins magasins{*etatReglages_};
-        magasins.rangeur = rangeur_.get();
-        magasins.pagesWeb = pagesWeb_.get();
-        magasins.raccourcis = raccourcis_.get();
-        magasins.alfred = systeme_.alfred.get();
-        magasins.textesRapides = textesRapides_.get();
-        // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
-        magasins.misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get());
-        magasins.compte = compte_.get();
-        magasins.ouvrirAccesNavigateur = [systeme = &systeme_](Navigateur navigateur) {
-            ouvrirAccesNavigateur(*systeme, navigateur);
-        };
-        magasins.general = actionsGeneral();
-        magasins.icones = icones_.get();
         plateforme::Systeme *systeme = &systeme_;
-        magasins.ouvrirAccessibilite = boutonAccessibilite(systeme_);
-        magasins.demandeAccessibiliteMontree = [systeme] {
-            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+        const VueReglages::Magasins magasins{
+            .etat = *etatReglages_,
+            .rangeur = rangeur_.get(),
+            .pagesWeb = pagesWeb_.get(),
+            .raccourcis = raccourcis_.get(),
+            .textesRapides = textesRapides_.get(),
+            // Les essais du délégué jouent un autre gestionnaire : la carte montre alors la version seule.
+            .misesAJour = qobject_cast<MisesAJour *>(misesAJour_.get()),
+            .compte = compte_.get(),
+            .alfred = systeme_.alfred.get(),
+            .icones = icones_.get(),
+            .ouvrirAccesNavigateur = [systeme](Navigateur navigateur) { ouvrirAccesNavigateur(*systeme, navigateur); },
+            .general = actionsGeneral(),
+            .ouvrirAccessibilite = boutonAccessibilite(systeme_),
+            .demandeAccessibiliteMontree =
+                [systeme] {
+                    return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+                },
         };
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
@@ -113,30 +114,32 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
 ActionsGeneral Delegue::actionsGeneral()
 {
     plateforme::Systeme *systeme = &systeme_;
-    ActionsGeneral actions;
-    actions.retenirLangue = [preferences = &preferences_](const ChoixLangue &choix) {
-        preferences->definirChoixLangue(choix);
+    return ActionsGeneral{
+        .retenirLangue = [preferences =
+                              &preferences_](const ChoixLangue &choix) { preferences->definirChoixLangue(choix); },
+        .languesPreferees = ActionsGeneral::languesDuSysteme(),
+        .ouvrirOuvertureSession = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession),
+        .ouvrirAccessibilite = boutonAccessibilite(systeme_),
+        .ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers),
+        // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de
+        // saisie) ; sans eux, pas de bouton.
+        .ouvrirPanneauClavier =
+            [systeme](ModeleGeneral::PanneauClavier) {
+                if (!systeme->panneaux->ouvrir(plateforme::Panneau::clavier))
+                    qCWarning(Journal::general, "réglages du clavier : le bureau n'a pas pu les ouvrir");
+            },
+        .panneauDisponible =
+            [systeme](ModeleGeneral::PanneauClavier) { return systeme->panneaux->a(plateforme::Panneau::clavier); },
+        .demandeAccessibiliteMontree =
+            [systeme] {
+                return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+            },
+        .ouvrirAdresse =
+            [systeme](const Adresse &adresse) {
+                if (!systeme->espaceTravail->ouvrir(adresse))
+                    qCWarning(Journal::general, "page de téléchargement : le bureau n'a pas pu l'ouvrir");
+            },
     };
-    actions.ouvrirOuvertureSession = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession);
-    actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers);
-    actions.ouvrirAccessibilite = boutonAccessibilite(systeme_);
-    // Les deux boutons ouvrent les réglages du clavier du bureau en service (ses raccourcis, ses sources de saisie) ;
-    // sans eux, pas de bouton.
-    actions.ouvrirPanneauClavier = [systeme](ModeleGeneral::PanneauClavier) {
-        if (!systeme->panneaux->ouvrir(plateforme::Panneau::clavier))
-            qCWarning(Journal::general, "réglages du clavier : le bureau n'a pas pu les ouvrir");
-    };
-    actions.panneauDisponible = [systeme](ModeleGeneral::PanneauClavier) {
-        return systeme->panneaux->a(plateforme::Panneau::clavier);
-    };
-    actions.demandeAccessibiliteMontree = [systeme] {
-        return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-    };
-    actions.ouvrirAdresse = [systeme](const Adresse &adresse) {
-        if (!systeme->espaceTravail->ouvrir(adresse))
-            qCWarning(Journal::general, "page de téléchargement : le bureau n'a pas pu l'ouvrir");
-    };
-    return actions;
 }
 
 void Delegue::afficherAccueil()
@@ -145,25 +148,29 @@ void Delegue::afficherAccueil()
         return;
     if (!fenetreAccueil_) {
         QPointer<Delegue> delegue(this);
-        VueAccueil::Actions actions;
-        actions.commencer = [delegue] {
-            if (delegue)
-                delegue->commencerAccueil();
-        };
         plateforme::Systeme *systeme = &systeme_;
-        actions.ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers);
-        actions.ouvrirAccessibilite = boutonAccessibilite(systeme_);
-        actions.ouvrirOuvertureSession =
-            ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession);
-        actions.demandeAccessibiliteMontree = [systeme] {
-            return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-        };
-        actions.changerRaccourci = [delegue] {
-            if (!delegue)
-                return;
-            delegue->afficherReglages(OngletReglages::general, true);
-            if (delegue->etatReglages_)
-                delegue->etatReglages_->commencerEnregistrement();
+        VueAccueil::Actions actions{
+            .commencer =
+                [delegue] {
+                    if (delegue)
+                        delegue->commencerAccueil();
+                },
+            .ouvrirAccesComplet = ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::fichiers),
+            .ouvrirAccessibilite = boutonAccessibilite(systeme_),
+            .ouvrirOuvertureSession =
+                ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession),
+            .demandeAccessibiliteMontree =
+                [systeme] {
+                    return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+                },
+            .changerRaccourci =
+                [delegue] {
+                    if (!delegue)
+                        return;
+                    delegue->afficherReglages(OngletReglages::general, true);
+                    if (delegue->etatReglages_)
+                        delegue->etatReglages_->commencerEnregistrement();
+                },
         };
         vueAccueil_ = new VueAccueil(*etatReglages_, Localisation::partagee(), agent_, std::move(actions));
         fenetreAccueil_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Bienvenue"), vueAccueil_);

@@ -39,10 +39,10 @@ bool ReglagesSysteme::ouvrir(Panneau panneau)
     return accueil;
 }
 
-std::function<void()> ReglagesSysteme::bouton(plateforme::PanneauxSysteme &panneaux, Panneau panneau)
+BranchementFacultatif<void()> ReglagesSysteme::bouton(plateforme::PanneauxSysteme &panneaux, Panneau panneau)
 {
     if (!panneaux.a(panneau))
-        return {};
+        return std::nullopt;
     return [&panneaux, panneau] { ReglagesSysteme(panneaux).ouvrir(panneau); };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/Socle/Branchement.h"
 #include "Plateforme/PanneauxSysteme.h"
 
 #include <functional>
@@ -19,8 +20,8 @@ public:
     // l'un ni l'autre ne s'est ouvert.
     bool ouvrir(plateforme::Panneau panneau);
 
-    // Le bouton d'une vue qui ouvre ce panneau : vide quand le système ne l'a pas, et la vue n'offre pas de bouton.
-    static std::function<void()> bouton(plateforme::PanneauxSysteme &panneaux, plateforme::Panneau panneau);
+    // Le bouton d'une vue qui ouvre ce panneau : absent quand le système ne l'a pas, et la vue n'offre pas de bouton.
+    static BranchementFacultatif<void()> bouton(plateforme::PanneauxSysteme &panneaux, plateforme::Panneau panneau);
 
 private:
     plateforme::PanneauxSysteme &panneaux_;

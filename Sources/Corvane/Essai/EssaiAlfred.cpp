@@ -161,7 +161,7 @@ QCoro::Task<> EssaiAlfred::reglages(ProgrammeEssai &programme) const
     Raccourcis magasin(dossierEssai(), Localisation::partagee().langue(), *programme.systeme().horloge,
                        Raccourcis::sansCatalogue());
     Icones icones(*programme.systeme().icones);
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.raccourcis = &magasin;
     magasins.alfred = programme.systeme().alfred.get();
     magasins.icones = &icones;

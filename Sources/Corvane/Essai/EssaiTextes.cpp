@@ -42,7 +42,7 @@ QCoro::Task<> capturerReglages(ProgrammeEssai &programme, TextesRapides &magasin
 {
     std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(programme.systeme());
     etat->setOnglet(OngletReglages::textes);
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.textesRapides = &magasin;
     auto *vue = new VueReglages(magasins, false, Localisation::partagee());
     co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);

@@ -225,7 +225,7 @@ QCoro::Task<> pageOccupee(const ModeEssai &mode, ProgrammeEssai &programme)
     const auto textes = std::make_unique<TextesRapides>(Raccourcis::dossierEssaiParDefaut(), false, *systeme.clavier,
                                                         std::move(colleur), planificateur, *systeme.horloge);
 
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.rangeur = rangeur.get();
     magasins.raccourcis = raccourcis.get();
     magasins.textesRapides = textes.get();

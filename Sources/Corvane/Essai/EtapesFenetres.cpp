@@ -225,11 +225,16 @@ QCoro::Task<> fenetresAccueil(plateforme::Systeme &systeme, std::optional<QStrin
     const std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);
     etat->suivreAutorisations();
     const Agent agent = agentEssai(systeme);
-    VueAccueil::Actions actions;
-    actions.commencer = [] {};
+    // Une image : aucun bouton n'est pressé, et ceux des panneaux du système ne se montrent pas.
     plateforme::Defauts *defauts = systeme.defauts.get();
-    actions.demandeAccessibiliteMontree = [defauts] {
-        return defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
+    VueAccueil::Actions actions{
+        .commencer = [] {},
+        .ouvrirAccesComplet = std::nullopt,
+        .ouvrirAccessibilite = std::nullopt,
+        .ouvrirOuvertureSession = std::nullopt,
+        .demandeAccessibiliteMontree =
+            [defauts] { return defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false); },
+        .changerRaccourci = [] {},
     };
     auto *vue = new VueAccueil(*etat, Localisation::partagee(), agent, std::move(actions));
     // L'interrupteur de l'ouverture de session part décoché, sauf quand elle est déjà en place.

@@ -142,7 +142,7 @@ QCoro::Task<> dessinerPageGenerale(const ModeEssai &mode, plateforme::Systeme &s
     auto pagesWeb = std::make_unique<SourcePagesWeb>(preferences, *systeme.horloge,
                                                      SourcePagesWeb::lectureDesNavigateurs(*systeme.navigateurs),
                                                      systeme.navigateurs.get());
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.pagesWeb = pagesWeb.get();
     magasins.misesAJour = misesAJour.get();
     auto *vue = new VueReglages(std::move(magasins), false, Localisation::partagee());

@@ -186,7 +186,7 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
     const std::unique_ptr<Compte> compte =
         Compte::essai(etape.compte, systeme.horloge->maintenant(), *systeme.transport, servicesCompte(systeme));
 
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.rangeur = rangeur.get();
     magasins.pagesWeb = &pagesWeb;
     magasins.raccourcis = raccourcis.get();
@@ -241,7 +241,7 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     const std::unique_ptr<Compte> compte = Compte::essai(Compte::Etape::deconnecte(), systeme.horloge->maintenant(),
                                                          *systeme.transport, servicesCompte(systeme));
 
-    VueReglages::Magasins magasins{etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(etat);
     magasins.rangeur = rangeur.get();
     magasins.pagesWeb = &pagesWeb;
     magasins.raccourcis = raccourcis.get();
@@ -274,7 +274,7 @@ QCoro::Task<> ModeEssai::pagesReglages(ProgrammeEssai &programme) const
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
     const std::unique_ptr<TextesRapides> textes = textesSansEcoute(systeme, Raccourcis::dossierEssaiParDefaut());
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.rangeur = rangeur.get();
     magasins.pagesWeb = &pagesWeb;
     magasins.raccourcis = raccourcis.get();

@@ -180,13 +180,13 @@ VueAccueil::VueAccueil(EtatReglages &etat, Localisation &localisation, const Age
 
 LigneAutorisation VueAccueil::ligneAccesComplet(bool accordee) const
 {
-    return LigneAutorisation::accesComplet(accordee, actions_.ouvrirAccesComplet);
+    return LigneAutorisation::accesComplet(accordee, actions_.ouvrirAccesComplet.fonction());
 }
 
 LigneAutorisation VueAccueil::ligneAccessibilite(bool accordee) const
 {
-    const bool montree = actions_.demandeAccessibiliteMontree && actions_.demandeAccessibiliteMontree();
-    return LigneAutorisation::accessibilite(accordee, montree, actions_.ouvrirAccessibilite);
+    return LigneAutorisation::accessibilite(accordee, actions_.demandeAccessibiliteMontree(),
+                                            actions_.ouvrirAccessibilite.fonction());
 }
 
 void VueAccueil::construire()
@@ -278,7 +278,7 @@ void VueAccueil::construire()
                                               BoutonReglages::Genre::simple, approbation_);
             connect(ouvrir, &QAbstractButton::clicked, this, [this] {
                 if (actions_.ouvrirOuvertureSession)
-                    actions_.ouvrirOuvertureSession();
+                    (*actions_.ouvrirOuvertureSession)();
             });
             // Sans ce panneau sur le système, la consigne reste seule.
             ouvrir->setVisible(bool(actions_.ouvrirOuvertureSession));
@@ -367,10 +367,7 @@ void VueAccueil::poserTouche()
     }
     changer_ = new BoutonReglages(ligneTouche_.boutonChanger,
                                   repli_ ? BoutonReglages::Genre::simple : BoutonReglages::Genre::or_, ligne);
-    connect(changer_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.changerRaccourci)
-            actions_.changerRaccourci();
-    });
+    connect(changer_, &QAbstractButton::clicked, this, [this] { actions_.changerRaccourci(); });
     boutons->addWidget(changer_);
     boutons->addStretch(1);
     pile->addLayout(boutons);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Reglages/ModeleAccueil.h"
+#include "Corvane/Socle/Branchement.h"
 
 #include <QWidget>
 
@@ -58,15 +59,16 @@ public:
     struct Actions
     {
         // Après l'ouverture de session : « Commencer ».
-        std::function<void()> commencer;
-        std::function<void()> ouvrirAccesComplet;
-        std::function<void()> ouvrirAccessibilite;
+        Branchement<void()> commencer;
+        // Les boutons des panneaux du système ; absent quand le système n'a pas le panneau, et pas de bouton.
+        BranchementFacultatif<void()> ouvrirAccesComplet;
+        BranchementFacultatif<void()> ouvrirAccessibilite;
         // « Ouvrir les Réglages » quand l'ouverture de session attend un accord.
-        std::function<void()> ouvrirOuvertureSession;
+        BranchementFacultatif<void()> ouvrirOuvertureSession;
         // La demande d'accessibilité a déjà été montrée une fois.
-        std::function<bool()> demandeAccessibiliteMontree;
+        Branchement<bool()> demandeAccessibiliteMontree;
         // « Changer le raccourci » quand aucune touche n'ouvre la barre : les réglages, une nouvelle touche.
-        std::function<void()> changerRaccourci;
+        Branchement<void()> changerRaccourci;
     };
 
     VueAccueil(EtatReglages &etat, Localisation &localisation, const Agent &agent, Actions actions,

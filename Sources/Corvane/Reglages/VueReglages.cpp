@@ -137,6 +137,15 @@ void BarreLateraleReglages::paintEvent(QPaintEvent *)
 
 // --- VueReglages
 
+VueReglages::Magasins VueReglages::Magasins::sansDelegue(EtatReglages &etat)
+{
+    return Magasins{.etat = etat,
+                    .ouvrirAccesNavigateur = [](Navigateur) {},
+                    .general = ActionsGeneral::sansDelegue(),
+                    .ouvrirAccessibilite = std::nullopt,
+                    .demandeAccessibiliteMontree = [] { return false; }};
+}
+
 VueReglages::VueReglages(Magasins magasins, bool sansDefilement, Localisation &localisation, QWidget *parent)
     : QWidget(parent)
     , magasins_(magasins)
@@ -266,9 +275,9 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         break;
     case OngletReglages::textes:
         if (magasins_.textesRapides)
-            disposition->addWidget(
-                new VueReglagesTextesRapides(*magasins_.textesRapides, magasins_.etat.planificateur(),
-                                             magasins_.etat.fenetres(), magasins_.ouvrirAccessibilite, page));
+            disposition->addWidget(new VueReglagesTextesRapides(
+                *magasins_.textesRapides, magasins_.etat.planificateur(), magasins_.etat.fenetres(),
+                magasins_.ouvrirAccessibilite.fonction(), page));
         break;
     case OngletReglages::espaces:
         if (magasins_.rangeur)
@@ -276,9 +285,10 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         break;
     case OngletReglages::fenetres:
         if (magasins_.rangeur) {
-            VueReglagesFenetres::Actions actions;
-            actions.ouvrirAccessibilite = magasins_.ouvrirAccessibilite;
-            actions.demandeAccessibiliteMontree = magasins_.demandeAccessibiliteMontree;
+            const VueReglagesFenetres::Actions actions{
+                .proposer = VueReglagesFenetres::Actions::applisDuRangeur(*magasins_.rangeur),
+                .ouvrirAccessibilite = magasins_.ouvrirAccessibilite,
+                .demandeAccessibiliteMontree = magasins_.demandeAccessibiliteMontree};
             disposition->addWidget(new VueReglagesFenetres(*magasins_.rangeur, magasins_.etat, actions, page));
         }
         break;

@@ -85,8 +85,9 @@ public:
     static constexpr int largeur = 900;
     static constexpr int hauteur = 700;
 
-    // Ce que les pages modifient ; chacune prend les siens. Le gestionnaire des mises à jour et le compte
-    // manquent dans les images des vérifications.
+    // Ce que les pages modifient ; chacune prend les siens, et une page sans le sien ne montre que son en-tête. Le
+    // gestionnaire des mises à jour et le compte manquent dans les images des vérifications. Puis ce que les pages
+    // demandent au programme, tout donné : par le délégué, ou sans lui `sansDelegue`.
     struct Magasins
     {
         EtatReglages &etat;
@@ -96,17 +97,23 @@ public:
         TextesRapides *textesRapides = nullptr;
         MisesAJour *misesAJour = nullptr;
         Compte *compte = nullptr;
-        // Montre où donner à Pimlet l'accès aux fichiers d'un navigateur (la page des pages web).
-        std::function<void(Navigateur)> ouvrirAccesNavigateur = {};
-        // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
-        ActionsGeneral general = {};
         // Où le système a les recherches d'Alfred à importer (la page des raccourcis) ; sans lui, pas d'import.
         const plateforme::RecherchesAlfred *alfred = nullptr;
         // Les icônes des lignes de raccourcis ; sans elles, les lignes n'en montrent pas.
         Icones *icones = nullptr;
-        // « Ouvrir les Réglages » de l'autorisation Accessibilité, et si la demande du système a déjà été montrée.
-        std::function<void()> ouvrirAccessibilite = {};
-        std::function<bool()> demandeAccessibiliteMontree = {};
+        // Montre où donner à Pimlet l'accès aux fichiers d'un navigateur (la page des pages web).
+        Branchement<void(Navigateur)> ouvrirAccesNavigateur;
+        // Ce que la page Générale demande au programme (réglages du système, langue, navigateur).
+        ActionsGeneral general;
+        // « Ouvrir les Réglages » de l'autorisation Accessibilité, absent quand le système n'a pas le panneau ; et
+        // si la demande du système a déjà été montrée.
+        BranchementFacultatif<void()> ouvrirAccessibilite;
+        Branchement<bool()> demandeAccessibiliteMontree;
+
+        // Sans délégué (les images des vérifications, les essais) : aucun magasin, les gestes de la page Générale
+        // sans délégué (`ActionsGeneral::sansDelegue`), pas de bouton de l'Accessibilité, une demande jamais
+        // montrée, et l'accès d'un navigateur que rien ne montre.
+        static Magasins sansDelegue(EtatReglages &etat);
     };
 
     // `sansDefilement` : la page entière, sans défilement ni hauteur fixe (les images de la page entière).

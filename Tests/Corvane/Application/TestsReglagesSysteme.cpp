@@ -79,9 +79,9 @@ TEST(ReglagesSysteme, PasDeBoutonPourUnPanneauAbsent)
     plateforme::PanneauxSystemeSimules panneaux;
     panneaux.absents = {Panneau::ouvertureSession};
     EXPECT_FALSE(ReglagesSysteme::bouton(panneaux, Panneau::ouvertureSession));
-    const std::function<void()> bouton = ReglagesSysteme::bouton(panneaux, Panneau::accessibilite);
+    const BranchementFacultatif<void()> bouton = ReglagesSysteme::bouton(panneaux, Panneau::accessibilite);
     ASSERT_TRUE(bouton);
-    bouton();
+    (*bouton)();
     EXPECT_EQ(panneaux.demandes, QList<Panneau>{Panneau::accessibilite});
 
     // Linux n'a que les réglages du clavier, et seulement quand le bureau en a un programme.

@@ -73,7 +73,13 @@ TEST_F(FocusVisible, DansLAccueil)
 {
     const std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);
     etat->essaiAutorisations(false, false, false);
-    VueAccueil vue(*etat, Localisation::partagee(), Agent{}, {});
+    VueAccueil vue(*etat, Localisation::partagee(), Agent{},
+                   {.commencer = [] {},
+                    .ouvrirAccesComplet = std::nullopt,
+                    .ouvrirAccessibilite = std::nullopt,
+                    .ouvrirOuvertureSession = std::nullopt,
+                    .demandeAccessibiliteMontree = [] { return false; },
+                    .changerRaccourci = [] {}});
     EXPECT_EQ(focusInvisibles(vue), QStringList{});
 }
 
@@ -90,7 +96,7 @@ TEST_F(FocusVisible, DansChaqueOngletDesReglages)
     const std::unique_ptr<TextesRapides> textes = ModeEssai::textesRapidesEssai(systeme, dossierTextes.chemin());
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.rangeur = rangeur.get();
     magasins.raccourcis = raccourcis.get();
     magasins.textesRapides = textes.get();

@@ -33,7 +33,7 @@ protected:
             return;
         ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
         banc.creerEtat();
-        vue = new VueReglages(VueReglages::Magasins{*banc.etat}, false, Localisation::partagee());
+        vue = new VueReglages(VueReglages::Magasins::sansDelegue(*banc.etat), false, Localisation::partagee());
         fenetre = std::make_unique<FenetreSimple>(u"Réglages de Pimlet"_s, vue);
         xdotool({u"mousemove"_s, u"--sync"_s, u"300"_s, u"300"_s});
         fenetre->montrer(true);

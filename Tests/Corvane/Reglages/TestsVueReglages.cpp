@@ -44,7 +44,8 @@ struct VueReglagesTest : testing::Test, essais::BancReglages
 
     std::unique_ptr<VueReglages> vue(bool sansDefilement = false)
     {
-        return std::make_unique<VueReglages>(VueReglages::Magasins{*etat}, sansDefilement, Localisation::partagee());
+        return std::make_unique<VueReglages>(VueReglages::Magasins::sansDelegue(*etat), sansDefilement,
+                                             Localisation::partagee());
     }
 
     // Les textes montrés dans ce widget et ses enfants.
@@ -328,12 +329,18 @@ TEST_F(VueReglagesTest, LesControlesStandardSuiventLApparence)
 
 namespace {
 
+// Les gestes de l'accueil sont tous dits, les boutons absents aussi : un oublié ne compile pas.
+static_assert(!std::is_default_constructible_v<VueAccueil::Actions>);
+// L'état seul ne fait pas les magasins : leurs fils sont donnés, ou ceux sans délégué nommés.
+static_assert(!std::is_constructible_v<VueReglages::Magasins, EtatReglages &>);
+
 struct VueAccueilTest : testing::Test, essais::BancReglages
 {
     Agent agent;
     int commences = 0;
     int ouverturesDisque = 0;
     int ouverturesAccessibilite = 0;
+    int changements = 0;
     bool demandeMontree = false;
     // Le système a les panneaux des autorisations : le délégué donne alors leurs boutons.
     bool panneaux = true;
@@ -342,13 +349,18 @@ struct VueAccueilTest : testing::Test, essais::BancReglages
 
     std::unique_ptr<VueAccueil> accueil()
     {
-        VueAccueil::Actions actions;
-        actions.commencer = [this] { ++commences; };
+        VueAccueil::Actions actions{
+            .commencer = [this] { ++commences; },
+            .ouvrirAccesComplet = std::nullopt,
+            .ouvrirAccessibilite = std::nullopt,
+            .ouvrirOuvertureSession = std::nullopt,
+            .demandeAccessibiliteMontree = [this] { return demandeMontree; },
+            .changerRaccourci = [this] { ++changements; },
+        };
         if (panneaux) {
             actions.ouvrirAccesComplet = [this] { ++ouverturesDisque; };
             actions.ouvrirAccessibilite = [this] { ++ouverturesAccessibilite; };
         }
-        actions.demandeAccessibiliteMontree = [this] { return demandeMontree; };
         return std::make_unique<VueAccueil>(*etat, Localisation::partagee(), agent, std::move(actions));
     }
 };
@@ -361,11 +373,8 @@ TEST_F(VueAccueilTest, UneTouchePriseNeSePrometPasEtLeRepliSePrendDUnePression)
 {
     occuper(Raccourci::parDefaut(), plateforme::TouchesGlobalesSimulees::Occupation::priseSeule, -9878);
     creerEtat(Raccourci::parDefaut(), Raccourci::repli());
-    int changements = 0;
-    VueAccueil::Actions actions;
-    actions.changerRaccourci = [&changements] { ++changements; };
     ASSERT_FALSE(etat->reprendre().ouvreLaBarre());
-    const auto vue = std::make_unique<VueAccueil>(*etat, Localisation::partagee(), agent, std::move(actions));
+    const auto vue = accueil();
     EXPECT_FALSE(vue->ligneTouche().touche);
     EXPECT_EQ(vue->ligneTouche().titre, u"Alt+Espace est déjà utilisé sur cet ordinateur"_s);
     ASSERT_NE(vue->boutonRepli(), nullptr);
@@ -487,7 +496,7 @@ TEST_F(VueAccueilTest, LAccueilEtLesReglagesSontDansLaCharte)
     creerEtat();
     etat->essaiAutorisations(false, false, false);
     const auto vue = accueil();
-    VueReglages reglages(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    VueReglages reglages(VueReglages::Magasins::sansDelegue(*etat), true, Localisation::partagee());
     const auto controlesDuBureau = [](const QWidget &racine) {
         QStringList trouves;
         for (const QWidget *controle : racine.findChildren<QWidget *>()) {

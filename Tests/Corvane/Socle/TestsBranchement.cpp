@@ -70,3 +70,36 @@ TEST(Branchement, UneFonctionDonneeEstGardeeEtAppelee)
     const Branchement<int()> copie = paquet.lire;
     EXPECT_EQ(copie(), 2);
 }
+
+namespace {
+
+struct PaquetFacultatif
+{
+    BranchementFacultatif<void()> bouton;
+};
+
+} // namespace
+
+// Un fil facultatif ne s'oublie pas non plus : son absence se dit.
+static_assert(!std::is_default_constructible_v<BranchementFacultatif<void()>>);
+static_assert(!std::is_default_constructible_v<PaquetFacultatif>);
+static_assert(!std::is_constructible_v<BranchementFacultatif<void()>, std::nullptr_t>);
+
+TEST(Branchement, UnFilFacultatifEstDonneOuDitAbsentJamaisVide)
+{
+    const PaquetFacultatif absent{.bouton = std::nullopt};
+    EXPECT_FALSE(absent.bouton);
+    EXPECT_FALSE(absent.bouton.fonction());
+
+    int appels = 0;
+    const PaquetFacultatif donne{.bouton = [&] { ++appels; }};
+    ASSERT_TRUE(donne.bouton);
+    (*donne.bouton)();
+    donne.bouton.fonction()();
+    EXPECT_EQ(appels, 2);
+
+    // Une fonction vide n'est pas une absence : elle est refusée là où elle est donnée.
+    const std::string refus = refusDe([] { return PaquetFacultatif{.bouton = std::function<void()>()}; });
+    EXPECT_NE(refus.find("fil vide"), std::string::npos) << refus;
+    EXPECT_NE(refus.find("TestsBranchement.cpp"), std::string::npos) << refus;
+}

@@ -97,6 +97,12 @@ void VueLigneLancement::changerEntree(const LancementAppli &lancement)
 
 // --- VueReglagesFenetres
 
+Branchement<QList<ChoixAppli>(const QStringList &enPlus)>
+VueReglagesFenetres::Actions::applisDuRangeur(PortRangeur &rangeur)
+{
+    return [&rangeur](const QStringList &enPlus) { return ChoixAppli::proposees(rangeur, enPlus); };
+}
+
 VueReglagesFenetres::VueReglagesFenetres(PortRangeur &rangeur, EtatReglages &etat, Actions actions, QWidget *parent)
     : QWidget(parent)
     , etat_(etat)
@@ -104,9 +110,6 @@ VueReglagesFenetres::VueReglagesFenetres(PortRangeur &rangeur, EtatReglages &eta
     , modele_(rangeur, [&rangeur](const QString &appli) { return rangeur.nomAppli(appli); })
     , focus_(new FocusPage(this))
 {
-    if (!actions_.proposer) {
-        actions_.proposer = [&rangeur](const QStringList &enPlus) { return ChoixAppli::proposees(rangeur, enPlus); };
-    }
     pile_ = new QVBoxLayout(this);
     pile_->setContentsMargins(0, 0, 0, 0);
     pile_->setSpacing(14);
@@ -243,9 +246,8 @@ void VueReglagesFenetres::relireRapport()
 void VueReglagesFenetres::relireAutorisation()
 {
     vider(conteneurAutorisation_);
-    const bool montree = actions_.demandeAccessibiliteMontree && actions_.demandeAccessibiliteMontree();
-    const LigneAutorisation ligne =
-        LigneAutorisation::accessibilite(etat_.accessibilite(), montree, actions_.ouvrirAccessibilite);
+    const LigneAutorisation ligne = LigneAutorisation::accessibilite(
+        etat_.accessibilite(), actions_.demandeAccessibiliteMontree(), actions_.ouvrirAccessibilite.fonction());
     QList<QWidget *> droite;
     if (ligne.accordee) {
         droite.append(new Pastille(Pastille::Genre::accordee, Localisation::texte(u"Accordé")));

@@ -2,6 +2,7 @@
 
 #include "Corvane/Reglages/Fenetres/ModelePageFenetres.h"
 #include "Corvane/Reglages/Fenetres/VueEditeurRegle.h"
+#include "Corvane/Socle/Branchement.h"
 
 #include <QHash>
 #include <QPointer>
@@ -52,13 +53,16 @@ class VueReglagesFenetres : public QWidget
 public:
     struct Actions
     {
-        // Les applications à offrir, avec celles-ci en plus ; par défaut celles que lit le rangeur
-        // (`ChoixAppli::proposees`).
-        std::function<QList<ChoixAppli>(const QStringList &enPlus)> proposer;
-        // « Ouvrir les Réglages » de l'autorisation Accessibilité.
-        std::function<void()> ouvrirAccessibilite;
+        // Les applications à offrir, avec celles-ci en plus ; d'ordinaire celles que lit le rangeur
+        // (`applisDuRangeur`).
+        Branchement<QList<ChoixAppli>(const QStringList &enPlus)> proposer;
+        // « Ouvrir les Réglages » de l'autorisation Accessibilité ; absent, pas de bouton.
+        BranchementFacultatif<void()> ouvrirAccessibilite;
         // La demande du système a déjà été montrée une fois.
-        std::function<bool()> demandeAccessibiliteMontree;
+        Branchement<bool()> demandeAccessibiliteMontree;
+
+        // Les applications que lit le rangeur (`ChoixAppli::proposees`).
+        static Branchement<QList<ChoixAppli>(const QStringList &enPlus)> applisDuRangeur(PortRangeur &rangeur);
     };
 
     VueReglagesFenetres(PortRangeur &rangeur, EtatReglages &etat, Actions actions, QWidget *parent = nullptr);

@@ -60,9 +60,37 @@ QWidget *colonneDetails(QWidget *parent)
 
 } // namespace
 
+// --- ActionsGeneral
+
+Branchement<QStringList()> ActionsGeneral::languesDuSysteme()
+{
+    return [] { return QLocale::system().uiLanguages(); };
+}
+
+ActionsGeneral ActionsGeneral::sansDelegue()
+{
+    return ActionsGeneral{
+        .retenirLangue = [](const ChoixLangue &) {},
+        .languesPreferees = languesDuSysteme(),
+        .ouvrirOuvertureSession = std::nullopt,
+        .ouvrirAccessibilite = std::nullopt,
+        .ouvrirAccesComplet = std::nullopt,
+        .ouvrirPanneauClavier =
+            [](ModeleGeneral::PanneauClavier) {
+                qCWarning(Journal::general(), "réglages : réglages du clavier indisponibles ici");
+            },
+        .panneauDisponible = [](ModeleGeneral::PanneauClavier) { return true; },
+        .demandeAccessibiliteMontree = [] { return false; },
+        .ouvrirAdresse =
+            [](const Adresse &) {
+                qCWarning(Journal::general(), "réglages : page de téléchargement indisponible ici");
+            },
+    };
+}
+
 // --- GroupeMisesAJour
 
-GroupeMisesAJour::GroupeMisesAJour(MisesAJour &misesAJour, std::function<void(const Adresse &)> ouvrirAdresse,
+GroupeMisesAJour::GroupeMisesAJour(MisesAJour &misesAJour, Branchement<void(const Adresse &)> ouvrirAdresse,
                                    QWidget *parent)
     : QWidget(parent)
     , misesAJour_(misesAJour)
@@ -85,10 +113,8 @@ GroupeMisesAJour::GroupeMisesAJour(MisesAJour &misesAJour, std::function<void(co
                                         Localisation::texte(u"La dernière version de Pimlet, à télécharger depuis le "
                                                             u"site."),
                                         nullptr, {telecharger_}));
-        connect(telecharger_, &QAbstractButton::clicked, this, [ouvrirAdresse, adresse = *adresse] {
-            faire(ouvrirAdresse ? std::function<void()>([&] { ouvrirAdresse(adresse); }) : std::function<void()>(),
-                  "page de téléchargement");
-        });
+        connect(telecharger_, &QAbstractButton::clicked, this,
+                [ouvrirAdresse, adresse = *adresse] { ouvrirAdresse(adresse); });
     }
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
@@ -203,13 +229,10 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
 
     // « Autorisations ».
     accessibilite_ = new LigneAutorisationReglages(
-        [this] {
-            const bool montree = actions_.demandeAccessibiliteMontree && actions_.demandeAccessibiliteMontree();
-            return ModeleGeneral::accessibilite(etat_.accessibilite(), montree);
-        },
-        actions_.ouvrirAccessibilite);
+        [this] { return ModeleGeneral::accessibilite(etat_.accessibilite(), actions_.demandeAccessibiliteMontree()); },
+        actions_.ouvrirAccessibilite.fonction());
     accesComplet_ = new LigneAutorisationReglages([this] { return ModeleGeneral::accesComplet(etat_.accesComplet()); },
-                                                  actions_.ouvrirAccesComplet);
+                                                  actions_.ouvrirAccesComplet.fonction());
     colonne_->addWidget(new GroupeReglages(
         Localisation::texte(u"Autorisations"),
         Localisation::texte(u"macOS vous demande votre accord. Pimlet ne lit que ce dont il a besoin."),
@@ -226,7 +249,7 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
         actualiserOuverture();
     });
     connect(boutonOuverture_, &QAbstractButton::clicked, this,
-            [this] { faire(actions_.ouvrirOuvertureSession, "réglages de l'ouverture de session"); });
+            [this] { faire(actions_.ouvrirOuvertureSession.fonction(), "réglages de l'ouverture de session"); });
     connect(langues_, &QComboBox::activated, this, &VueReglagesGeneral::choisirLangue);
     for (const auto signal : {&EtatReglages::ouvertureSessionChange, &EtatReglages::ouvertureAApprouverChange,
                               &EtatReglages::messageOuvertureChange})
@@ -241,7 +264,7 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
 
 QStringList VueReglagesGeneral::languesPreferees() const
 {
-    return actions_.languesPreferees ? actions_.languesPreferees() : QLocale::system().uiLanguages();
+    return actions_.languesPreferees();
 }
 
 void VueReglagesGeneral::actualiserCarte()
@@ -256,14 +279,8 @@ void VueReglagesGeneral::actualiserCarte()
     const auto repli = [this] { etat_.utiliserRepli(); };
     if (const std::optional<AideRaccourciPris> &pris = etat_.raccourciPris()) {
         carte_ = new CarteRaccourciPris(
-            *pris, repli,
-            [this](ModeleGeneral::PanneauClavier panneau) {
-                if (actions_.ouvrirPanneauClavier)
-                    actions_.ouvrirPanneauClavier(panneau);
-                else
-                    qCWarning(Journal::general(), "réglages : réglages du clavier indisponibles ici");
-            },
-            !actions_.panneauDisponible || actions_.panneauDisponible(ModeleGeneral::panneauPour(*pris)), this);
+            *pris, repli, [this](ModeleGeneral::PanneauClavier panneau) { actions_.ouvrirPanneauClavier(panneau); },
+            actions_.panneauDisponible(ModeleGeneral::panneauPour(*pris)), this);
     } else if (const std::optional<AideRaccourciPartage> &partage = etat_.aidePartage()) {
         carte_ = new CarteRaccourciPartage(*partage, repli, this);
     }
@@ -276,7 +293,7 @@ void VueReglagesGeneral::actualiserOuverture()
     const ModeleGeneral::LigneOuverture ligne =
         ModeleGeneral::ligneOuverture(etat_.ouvertureSession(), etat_.ouvertureAApprouver(), etat_.messageOuverture());
     interrupteurOuverture_->setChecked(ligne.allumee);
-    boutonOuverture_->setVisible(ligne.boutonReglages && actions_.ouvrirOuvertureSession);
+    boutonOuverture_->setVisible(ligne.boutonReglages && actions_.ouvrirOuvertureSession.has_value());
     auto *disposition = static_cast<QVBoxLayout *>(detailOuverture_->layout());
     while (QLayoutItem *element = disposition->takeAt(0)) {
         delete element->widget();

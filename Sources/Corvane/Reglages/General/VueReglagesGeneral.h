@@ -2,6 +2,7 @@
 
 #include "Corvane/Reglages/General/CartesRaccourci.h"
 #include "Corvane/Reglages/General/ModeleGeneral.h"
+#include "Corvane/Socle/Branchement.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 
 #include <QPointer>
@@ -24,24 +25,32 @@ class MisesAJour;
 class Pastille;
 class StyleBascule;
 
-// Ce que la page Générale demande au reste du programme : le délégué les donne, chacune peut manquer (les
-// images des vérifications), et le geste est alors seulement journalisé. Sans ouverture d'un panneau des réglages
-// du système (le système ne l'a pas), la page n'offre pas son bouton.
+// Ce que la page Générale demande au reste du programme, tout donné à la construction : le délégué les donne ;
+// sans lui (les images des vérifications, les essais), `sansDelegue`. Sans ouverture d'un panneau des réglages du
+// système (le système ne l'a pas), la page n'offre pas son bouton.
 struct ActionsGeneral
 {
     // Enregistre le choix de langue dans les préférences (« langue »).
-    std::function<void(const ChoixLangue &)> retenirLangue;
-    // Les langues préférées du système ; vide : celles de QLocale::uiLanguages().
-    std::function<QStringList()> languesPreferees;
-    std::function<void()> ouvrirOuvertureSession;
-    std::function<void()> ouvrirAccessibilite;
-    std::function<void()> ouvrirAccesComplet;
-    std::function<void(ModeleGeneral::PanneauClavier)> ouvrirPanneauClavier;
-    // Le bureau a ce panneau à ouvrir ; vide : oui.
-    std::function<bool(ModeleGeneral::PanneauClavier)> panneauDisponible;
-    std::function<bool()> demandeAccessibiliteMontree;
+    Branchement<void(const ChoixLangue &)> retenirLangue;
+    // Les langues préférées du système ; d'ordinaire `languesDuSysteme`.
+    Branchement<QStringList()> languesPreferees;
+    // Les boutons des panneaux du système ; absent quand le système n'a pas le panneau.
+    BranchementFacultatif<void()> ouvrirOuvertureSession;
+    BranchementFacultatif<void()> ouvrirAccessibilite;
+    BranchementFacultatif<void()> ouvrirAccesComplet;
+    Branchement<void(ModeleGeneral::PanneauClavier)> ouvrirPanneauClavier;
+    // Le bureau a ce panneau à ouvrir.
+    Branchement<bool(ModeleGeneral::PanneauClavier)> panneauDisponible;
+    Branchement<bool()> demandeAccessibiliteMontree;
     // Ouvre une adresse dans le navigateur (la page de téléchargement).
-    std::function<void(const Adresse &)> ouvrirAdresse;
+    Branchement<void(const Adresse &)> ouvrirAdresse;
+
+    // Celles de QLocale::uiLanguages().
+    static Branchement<QStringList()> languesDuSysteme();
+    // Sans délégué : la langue choisie n'est pas enregistrée, les gestes vers le système sont seulement
+    // journalisés, aucun bouton de panneau ne se montre (sauf celui du clavier, qui se dit au journal), et la
+    // demande d'accessibilité n'a jamais été montrée.
+    static ActionsGeneral sansDelegue();
 };
 
 // Le groupe « Mises à jour » : l'interrupteur des mises à jour automatiques, la version et son bouton, et la
@@ -51,7 +60,7 @@ class GroupeMisesAJour : public QWidget
     Q_OBJECT
 
 public:
-    GroupeMisesAJour(MisesAJour &misesAJour, std::function<void(const Adresse &)> ouvrirAdresse,
+    GroupeMisesAJour(MisesAJour &misesAJour, Branchement<void(const Adresse &)> ouvrirAdresse,
                      QWidget *parent = nullptr);
 
     StyleBascule *interrupteur() const { return interrupteur_; }

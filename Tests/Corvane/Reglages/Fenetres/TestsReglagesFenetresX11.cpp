@@ -67,7 +67,10 @@ TEST_F(ReglagesFenetresSurX, UneRegleFaiteDansLaFicheRangeLaFenetreDansSaCase)
     ASSERT_FALSE(rangeur.ecrans().isEmpty());
 
     // Les applications offertes sont celles que le rangeur lit sur le serveur.
-    corvane::VueReglagesFenetres::Actions actions;
+    const corvane::VueReglagesFenetres::Actions actions{
+        .proposer = corvane::VueReglagesFenetres::Actions::applisDuRangeur(rangeur),
+        .ouvrirAccessibilite = std::nullopt,
+        .demandeAccessibiliteMontree = [] { return false; }};
     QWidget fenetre;
     auto *page = new corvane::VueReglagesFenetres(rangeur, etat, actions, &fenetre);
     fenetre.resize(640, 900);

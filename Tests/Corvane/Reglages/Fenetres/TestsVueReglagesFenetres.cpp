@@ -37,6 +37,9 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 
+// Les gestes de la page sont tous dits : un oublié ne compile pas.
+static_assert(!std::is_default_constructible_v<VueReglagesFenetres::Actions>);
+
 namespace {
 
 struct PageFenetresTest : testing::Test, essais::BaseRangeur
@@ -51,11 +54,14 @@ struct PageFenetresTest : testing::Test, essais::BaseRangeur
     VueReglagesFenetres &ouvrirPage(const ReglagesFenetres &reglages)
     {
         creer(reglages);
-        VueReglagesFenetres::Actions actions;
-        actions.proposer = [](const QStringList &) {
-            return QList<ChoixAppli>{{u"org.exemple.Notes.desktop"_s, u"Notes"_s},
-                                     {u"org.exemple.Claude.desktop"_s, u"Claude"_s}};
-        };
+        const VueReglagesFenetres::Actions actions{.proposer =
+                                                       [](const QStringList &) {
+                                                           return QList<ChoixAppli>{
+                                                               {u"org.exemple.Notes.desktop"_s, u"Notes"_s},
+                                                               {u"org.exemple.Claude.desktop"_s, u"Claude"_s}};
+                                                       },
+                                                   .ouvrirAccessibilite = std::nullopt,
+                                                   .demandeAccessibiliteMontree = [] { return false; }};
         page = new VueReglagesFenetres(*rangeur, etat, actions, fenetre.get());
         fenetre->resize(640, 900);
         fenetre->show();
@@ -228,7 +234,11 @@ TEST_F(PageFenetresTest, DesReglagesIllisiblesSeMontrentEnEchec)
             fichier.write("{ pas du JSON");
         }
         creer();
-        page = new VueReglagesFenetres(*rangeur, etat, {}, fenetre.get());
+        page = new VueReglagesFenetres(*rangeur, etat,
+                                       {.proposer = VueReglagesFenetres::Actions::applisDuRangeur(*rangeur),
+                                        .ouvrirAccessibilite = std::nullopt,
+                                        .demandeAccessibiliteMontree = [] { return false; }},
+                                       fenetre.get());
         fenetre->resize(640, 900);
         fenetre->show();
         // La fenêtre déjà montrée ne montre pas d'elle-même la page du second tour.
@@ -296,7 +306,7 @@ TEST_F(PageFenetresTest, LaPageEntiereDansLesDeuxApparences)
 
     for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
         CharteReglages::imposer(apparence);
-        VueReglages::Magasins magasins{etat};
+        VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(etat);
         magasins.rangeur = rangeur.get();
         VueReglages vue(magasins, true, Localisation::partagee());
         // Posée comme à l'écran : les hauteurs des textes suivent leur largeur une fois la page disposée.

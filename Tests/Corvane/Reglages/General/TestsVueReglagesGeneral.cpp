@@ -37,6 +37,9 @@
 using namespace corvane;
 using namespace Qt::StringLiterals;
 
+// Les gestes de la page sont tous dits : un oublié ne compile pas.
+static_assert(!std::is_default_constructible_v<ActionsGeneral>);
+
 namespace {
 
 using ModGeneral = Raccourci::Modificateurs;
@@ -46,7 +49,8 @@ struct PageGeneraleTest : testing::Test, essais::BancReglages
     PageGeneraleTest() { creerEtat(); }
     ~PageGeneraleTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::unique_ptr<VueReglagesGeneral> page(ActionsGeneral actions = {}, MisesAJour *misesAJour = nullptr)
+    std::unique_ptr<VueReglagesGeneral> page(ActionsGeneral actions = ActionsGeneral::sansDelegue(),
+                                             MisesAJour *misesAJour = nullptr)
     {
         auto vue = std::make_unique<VueReglagesGeneral>(*etat, misesAJour, Localisation::partagee(), actions);
         vue->resize(640, 1200);
@@ -96,7 +100,7 @@ TEST_F(PageGeneraleTest, LaCarteOuvreLePanneauDuClavierParLActionDuProgramme)
     creerEtat(ctrlOptionL());
     etat->reprendre();
     QList<ModeleGeneral::PanneauClavier> ouverts;
-    ActionsGeneral actions;
+    ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.ouvrirPanneauClavier = [&](ModeleGeneral::PanneauClavier panneau) { ouverts.append(panneau); };
     const auto vue = page(actions);
     auto *carte = qobject_cast<CarteRaccourciPris *>(vue->carte());
@@ -154,7 +158,7 @@ TEST_F(PageGeneraleTest, LeBandeauGardeSaHauteurPendantLEnregistrement)
 
 TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnService)
 {
-    VueReglages fenetre(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    VueReglages fenetre(VueReglages::Magasins::sansDelegue(*etat), true, Localisation::partagee());
     fenetre.show();
     auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
     ASSERT_NE(bandeau, nullptr);
@@ -168,7 +172,8 @@ TEST_F(PageGeneraleTest, QuitterLOngletPendantLEnregistrementReprendLaToucheEnSe
 
 TEST_F(PageGeneraleTest, FermerLaFenetrePendantLEnregistrementReprendLaToucheSansTomber)
 {
-    auto fenetre = std::make_unique<VueReglages>(VueReglages::Magasins{*etat}, true, Localisation::partagee());
+    auto fenetre =
+        std::make_unique<VueReglages>(VueReglages::Magasins::sansDelegue(*etat), true, Localisation::partagee());
     fenetre->show();
     auto *bandeau = fenetre->page()->findChild<BandeauRaccourci *>();
     ASSERT_NE(bandeau, nullptr);
@@ -210,7 +215,7 @@ TEST_F(PageGeneraleTest, UneAutorisationAccordeeEntreDeuxRelecturesChangeSaLigne
     EXPECT_EQ(sansPanneau->ligneAccessibilite()->pastille()->genre(), Pastille::Genre::aDonner);
     EXPECT_TRUE(sansPanneau->ligneAccessibilite()->bouton()->isHidden());
     EXPECT_FALSE(sansPanneau->ligneAccessibilite()->consigne()->isHidden());
-    ActionsGeneral actions;
+    ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.ouvrirAccessibilite = [] {};
     const auto vue = page(actions);
     LigneAutorisationReglages *ligne = vue->ligneAccessibilite();
@@ -230,10 +235,10 @@ TEST_F(PageGeneraleTest, UneAutorisationAccordeeEntreDeuxRelecturesChangeSaLigne
 TEST_F(PageGeneraleTest, ChoisirDeutschEnregistreLaLangueEtRefaitLesReglagesEnAllemand)
 {
     std::optional<ChoixLangue> retenu;
-    ActionsGeneral actions;
+    ActionsGeneral actions = ActionsGeneral::sansDelegue();
     actions.retenirLangue = [&](const ChoixLangue &choix) { retenu = choix; };
     actions.languesPreferees = [] { return QStringList{u"en-US"_s}; };
-    VueReglages::Magasins magasins{*etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.general = actions;
     VueReglages fenetre(magasins, true, Localisation::partagee());
     const int avant = fenetre.constructions();
@@ -267,7 +272,7 @@ TEST_F(PageGeneraleTest, QuatreTouchesTiennentDansLaLargeurDansChaqueLangue)
             SCOPED_TRACE(code(langue).toStdString() + " " + quatre.libelleAffiche().toStdString());
             creerEtat(quatre);
             ASSERT_TRUE(etat->reprendre().ouvreLaBarre());
-            VueReglages fenetre(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            VueReglages fenetre(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
             fenetre.show();
             QCoreApplication::processEvents();
             auto *bandeau = fenetre.page()->findChild<BandeauRaccourci *>();
@@ -352,14 +357,20 @@ TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
                 occuper(un.depart, Occupation::priseSeule, -9878);
             creerEtat(un.depart, un.arrivee);
             etat->reprendre();
-            VueReglages vivante(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            VueReglages vivante(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
             vivante.show();
             image(vivante);
             auto *bandeau = vivante.page()->findChild<BandeauRaccourci *>();
             ASSERT_NE(bandeau, nullptr);
             switch (un.chemin) {
             case Chemin::accueil: {
-                VueAccueil accueil(*etat, Localisation::partagee(), agent, {});
+                VueAccueil accueil(*etat, Localisation::partagee(), agent,
+                                   {.commencer = [] {},
+                                    .ouvrirAccesComplet = std::nullopt,
+                                    .ouvrirAccessibilite = std::nullopt,
+                                    .ouvrirOuvertureSession = std::nullopt,
+                                    .demandeAccessibiliteMontree = [] { return false; },
+                                    .changerRaccourci = [] {}});
                 ASSERT_NE(accueil.boutonRepli(), nullptr);
                 accueil.boutonRepli()->click();
                 break;
@@ -377,7 +388,7 @@ TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
                 << etat->raccourci().libelleAffiche().toStdString();
             ASSERT_TRUE(etat->actif().has_value());
             const QImage vue = image(vivante);
-            VueReglages neuve(VueReglages::Magasins{*etat}, false, Localisation::partagee());
+            VueReglages neuve(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
             neuve.show();
             const QImage attendue = image(neuve);
             if (vue != attendue) {
@@ -402,12 +413,12 @@ TEST_F(PageGeneraleTest, LesMisesAJourSeMontrentPareilAvantEtApresLeDemarrage)
     MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
                           MisesAJour::alentoursDuSysteme(systeme));
     etat->reprendre();
-    const auto avant = page({}, &misesAJour);
+    const auto avant = page(ActionsGeneral::sansDelegue(), &misesAJour);
     // Avant le démarrage, rien ne dit encore que le cadre manque.
     ASSERT_FALSE(avant->groupeMisesAJour()->bouton()->isHidden());
     misesAJour.demarrer();
     ASSERT_TRUE(misesAJour.miseAJourEnPanne());
-    const auto apres = page({}, &misesAJour);
+    const auto apres = page(ActionsGeneral::sansDelegue(), &misesAJour);
     for (const VueReglagesGeneral *vue : {avant.get(), apres.get()}) {
         const corvane::GroupeMisesAJour *groupe = vue->groupeMisesAJour();
         ASSERT_NE(groupe, nullptr);
@@ -435,7 +446,7 @@ TEST_F(PageGeneraleTest, LesDeuxApparencesDeLaPage)
     for (const auto &[apparence, nom] : {std::pair{ModeEssai::Apparence::claire, u"reglages-general.png"_s},
                                          std::pair{ModeEssai::Apparence::sombre, u"reglages-general-sombre.png"_s}}) {
         ModeEssai::imposer(apparence, std::nullopt);
-        VueReglages::Magasins magasins{*etat};
+        VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
         magasins.misesAJour = &misesAJour;
         auto *vue = new VueReglages(magasins, true, Localisation::partagee());
         // Posée dans sa fenêtre et montrée hors écran : chaque ligne prend la hauteur que son texte demande.

@@ -249,7 +249,7 @@ TEST_F(PageTextes, LaFenetreDesReglagesPoseLaPageEtSonBoutonSurLOngletDesTextes)
     TextesRapides &magasin = banc.creerTextes({BancPage::texte(u"/rdv"_s, u"Rendez-vous"_s)});
     corvane::EtatReglages &etat = banc.creerEtat();
     etat.setOnglet(OngletReglages::textes);
-    VueReglages::Magasins magasins{etat};
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(etat);
     magasins.textesRapides = &magasin;
     VueReglages fenetre(magasins, false, Localisation::partagee());
     ASSERT_NE(fenetre.page(), nullptr);
