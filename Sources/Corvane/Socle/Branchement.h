@@ -2,13 +2,21 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 namespace corvane {
+
+// L'endroit où un fil est donné, pris chez l'appelant par les arguments par défaut : clang 14 n'a pas le
+// std::source_location de la bibliothèque de g++ 12.
+struct EndroitDuFil
+{
+    const char *fichier;
+    unsigned ligne;
+    const char *fonction;
+};
 
 // Un fil qu'une pièce reçoit à sa construction : une fonction qu'il faut donner, sans valeur par défaut ni
 // fonction vide. Un fil oublié ne compile pas ; une fonction vide (std::function vide, pointeur nul) est refusée
@@ -21,12 +29,18 @@ public:
     template <typename F>
     requires(!std::is_same_v<std::decay_t<F>, Branchement> && !std::is_null_pointer_v<std::decay_t<F>> &&
              std::is_constructible_v<std::function<Signature>, F>)
-        Branchement(F &&f, std::source_location ou = std::source_location::current())
+        Branchement(F &&f, const char *fichier = __builtin_FILE(), unsigned ligne = __builtin_LINE(),
+                    const char *fonction = __builtin_FUNCTION())
+        : Branchement(std::forward<F>(f), EndroitDuFil{fichier, ligne, fonction})
+    {}
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Branchement> && !std::is_null_pointer_v<std::decay_t<F>> &&
+             std::is_constructible_v<std::function<Signature>, F>) Branchement(F &&f, EndroitDuFil ou)
         : std::function<Signature>(std::forward<F>(f))
     {
         if (!static_cast<const std::function<Signature> &>(*this))
-            throw std::logic_error(std::string("fil vide donné en ") + ou.file_name() + ':' +
-                                   std::to_string(ou.line()) + " (" + ou.function_name() + ')');
+            throw std::logic_error(std::string("fil vide donné en ") + ou.fichier + ':' + std::to_string(ou.ligne) +
+                                   " (" + ou.fonction + ')');
     }
 };
 
@@ -51,8 +65,9 @@ public:
              !std::is_same_v<std::decay_t<F>, Branchement<Signature>> &&
              !std::is_same_v<std::decay_t<F>, std::nullopt_t> && !std::is_null_pointer_v<std::decay_t<F>> &&
              std::is_constructible_v<std::function<Signature>, F>)
-        BranchementFacultatif(F &&f, std::source_location ou = std::source_location::current())
-        : Base(Branchement<Signature>(std::forward<F>(f), ou))
+        BranchementFacultatif(F &&f, const char *fichier = __builtin_FILE(), unsigned ligne = __builtin_LINE(),
+                              const char *fonction = __builtin_FUNCTION())
+        : Base(Branchement<Signature>(std::forward<F>(f), EndroitDuFil{fichier, ligne, fonction}))
     {}
 
     // Pour une pièce intérieure qui lit encore une fonction vide comme une absence.
