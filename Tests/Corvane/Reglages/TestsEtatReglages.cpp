@@ -27,13 +27,18 @@ using Occupation = TouchesGlobalesSimulees::Occupation;
 using Mod = Raccourci::Modificateurs;
 using Occasion = ReessaiRaccourci::Occasion;
 
-// La sonde des touches libres se donne avec les dépendances : sans elle, elles ne se bâtissent pas.
-static_assert(!std::is_constructible_v<EtatReglages::Dependances, plateforme::Planificateur &, plateforme::Horloge &,
-                                       TouchesGlobales &, plateforme::Session &, plateforme::Clavier &,
-                                       plateforme::GestionnaireFenetres &>);
-static_assert(std::is_constructible_v<EtatReglages::Dependances, plateforme::Planificateur &, plateforme::Horloge &,
-                                      TouchesGlobales &, plateforme::Session &, plateforme::Clavier &,
-                                      plateforme::GestionnaireFenetres &, Branchement<bool(const Raccourci &)>>);
+// La sonde des touches libres se donne avec les dépendances : sans elle, elles ne se bâtissent pas. Entre
+// accolades : clang 14 ne bâtit pas un agrégat entre parenthèses.
+template <typename... Parts>
+constexpr bool dependancesAvec = requires(Parts &...parts)
+{
+    EtatReglages::Dependances{parts...};
+};
+static_assert(!dependancesAvec<plateforme::Planificateur, plateforme::Horloge, TouchesGlobales, plateforme::Session,
+                               plateforme::Clavier, plateforme::GestionnaireFenetres>);
+static_assert(
+    dependancesAvec<plateforme::Planificateur, plateforme::Horloge, TouchesGlobales, plateforme::Session,
+                    plateforme::Clavier, plateforme::GestionnaireFenetres, Branchement<bool(const Raccourci &)>>);
 
 namespace {
 
