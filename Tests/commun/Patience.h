@@ -15,6 +15,15 @@ namespace borne {
 inline constexpr std::chrono::milliseconds patience = std::chrono::minutes(1);
 inline constexpr int patienceMs = int(patience.count());
 
+// La plus longue absence permise à la boucle d'un programme pendant qu'un pair lent ou figé le met à l'épreuve :
+// 100 ms ; sous AddressSanitizer, qui ralentit chaque instruction du programme essayé comme de l'essai, le double.
+// Sans la garde, l'absence se compte en secondes.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::milliseconds absenceBoucle{200};
+#else
+inline constexpr std::chrono::milliseconds absenceBoucle{100};
+#endif
+
 // Attend la fin d'un processus lancé. Une boucle d'événements qui a tourné entre-temps a pu la voir déjà :
 // waitForFinished répondrait alors faux, le processus n'étant plus là.
 inline bool attendreFin(QProcess &processus)

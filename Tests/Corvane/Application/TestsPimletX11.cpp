@@ -2049,7 +2049,7 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
         ASSERT_TRUE(attendreQue([&] { return recu().endsWith(developpe.toUtf8()); }))
             << recu().toStdString() << journal().toStdString();
         sonde.arreter();
-        EXPECT_LT(sonde.pire(), std::chrono::milliseconds(100));
+        EXPECT_LT(sonde.pire(), borne::absenceBoucle);
         const QByteArray octets = recu();
         ASSERT_GT(octets.size(), 5);
         const char effacement = octets.at(5);

@@ -829,7 +829,7 @@ TEST(Compte, UnTrousseauLentNeRetientJamaisLaBoucle)
 
     tour.stop();
     RecordProperty("pireAbsenceMs", int(pire));
-    EXPECT_LT(pire, 100) << "la boucle est restée " << pire << " ms sans tourner";
+    EXPECT_LT(pire, borne::absenceBoucle.count()) << "la boucle est restée " << pire << " ms sans tourner";
 }
 
 // Pendant que le trousseau tarde (connexion, actualisation, retrait, déconnexion), le compte est occupé, la page dit

@@ -428,7 +428,7 @@ TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
             // Le tour de boucle du déclencheur colle ; le texte arrive, la boucle n'a jamais attendu.
             const std::optional<std::chrono::milliseconds> arret = plusLongArret([&] { temps.avancer(0ms); }, arrive);
             ASSERT_TRUE(arret.has_value()) << recu().toStdString() << autre.texte.toStdString();
-            EXPECT_LT(*arret, 100ms);
+            EXPECT_LT(*arret, borne::absenceBoucle);
             if (terminal) {
                 // Les cinq lettres du mot effacées par la touche d'effacement du terminal, puis le texte seul.
                 const QByteArray octets = recu();
