@@ -376,6 +376,21 @@ protected:
         xdotool({u"key"_s, u"Return"_s});
     }
 
+    // Le programme lancé sur son accueil (Ctrl-Alt-K pour touche), puis ses réglages ouverts par Ctrl+, depuis
+    // l'accueil : la fenêtre des réglages, rien si l'une des deux ne s'est pas montrée.
+    std::optional<std::pair<QString, QRect>> reglagesDepuisLAccueil()
+    {
+        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
+        std::optional<std::pair<QString, QRect>> accueil;
+        if (!attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
+            return std::nullopt;
+        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
+        xdotool({u"key"_s, u"ctrl+comma"_s});
+        std::optional<std::pair<QString, QRect>> reglages;
+        attendreQue([&] { return (reglages = fenetreVisible(u"Réglages de Pimlet"_s)).has_value(); });
+        return reglages;
+    }
+
     // Ctrl-Alt-K, la touche d'ouverture des essais (Contrôle-Option-K, code de touche 40).
     static QJsonObject avecControleOptionK() { return dejaCommence({{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}); }
 
@@ -1588,14 +1603,7 @@ TEST_F(PimletX11, CtrlQQuitteDeChaqueFenetreDuProgramme)
 // Ctrl+, que le menu montre à côté de « Réglages… » ouvre les réglages depuis l'accueil aussi.
 TEST_F(PimletX11, CtrlVirguleOuvreLesReglagesDepuisLAccueil)
 {
-    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
-    std::optional<std::pair<QString, QRect>> accueil;
-    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
-        << arbre().toStdString();
-    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
-    xdotool({u"key"_s, u"ctrl+comma"_s});
-    EXPECT_TRUE(attendreQue([this] { return fenetreVisible(u"Réglages de Pimlet"_s).has_value(); }))
-        << arbre().toStdString() << journal().toStdString();
+    EXPECT_TRUE(reglagesDepuisLAccueil().has_value()) << arbre().toStdString() << journal().toStdString();
 }
 
 // Sous un simple gestionnaire de fenêtres, où aucun portail ne répond, la préférence sombre donnée à GTK (la
@@ -1664,15 +1672,8 @@ TEST_F(PimletX11, EnSombreLaBarreDeDefilementDesReglagesEstSombre)
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
             fichier.write("[Settings]\ngtk-application-prefer-dark-theme=1\n");
         }
-        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
-        std::optional<std::pair<QString, QRect>> accueil;
-        ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
-            << arbre().toStdString() << journal().toStdString();
-        xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
-        xdotool({u"key"_s, u"ctrl+comma"_s});
-        std::optional<std::pair<QString, QRect>> reglages;
-        ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(u"Réglages de Pimlet"_s)).has_value(); }))
-            << arbre().toStdString() << journal().toStdString();
+        const std::optional<std::pair<QString, QRect>> reglages = reglagesDepuisLAccueil();
+        ASSERT_TRUE(reglages) << arbre().toStdString() << journal().toStdString();
         // La colonne de la barre, le long du bord droit sous le bandeau : ni le fond de la page (la barre est là),
         // et de la clarté de l'apparence.
         const QColor fond = CharteReglages::fenetre.pour(apparence);
@@ -1710,15 +1711,8 @@ TEST_F(PimletX11, DesReglagesDeFenetresIllisiblesSeMontrentEnEchec)
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
         fichier.write("{ pas du JSON");
     }
-    lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}});
-    std::optional<std::pair<QString, QRect>> accueil;
-    ASSERT_TRUE(attendreQue([&] { return (accueil = fenetreVisible(u"Bienvenue"_s)).has_value(); }))
-        << arbre().toStdString() << journal().toStdString();
-    xdotool({u"windowactivate"_s, u"--sync"_s, accueil->first});
-    xdotool({u"key"_s, u"ctrl+comma"_s});
-    std::optional<std::pair<QString, QRect>> reglages;
-    ASSERT_TRUE(attendreQue([&] { return (reglages = fenetreVisible(u"Réglages de Pimlet"_s)).has_value(); }))
-        << arbre().toStdString() << journal().toStdString();
+    const std::optional<std::pair<QString, QRect>> reglages = reglagesDepuisLAccueil();
+    ASSERT_TRUE(reglages) << arbre().toStdString() << journal().toStdString();
     // « Fenêtres », cinquième onglet de la barre latérale.
     const QPoint onglet = reglages->second.topLeft() + QPoint(80, 261);
     xdotool({u"mousemove"_s, QString::number(onglet.x()), QString::number(onglet.y()), u"click"_s, u"1"_s});
