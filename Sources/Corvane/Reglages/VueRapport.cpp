@@ -52,13 +52,13 @@ private:
     CouleurCharte couleur_;
 };
 
-// Le symbole de la sorte, 15 de côté, dans la couleur de son aspect : la coche dans un disque, le triangle et son
+// Le symbole de la sorte, 15 de côté, dans la couleur de son allure : la coche dans un disque, le triangle et son
 // point d'exclamation, ou la croix dans un disque. L'accessibilité l'ignore, le titre dit tout.
 class SymboleRapport final : public QWidget
 {
 public:
     explicit SymboleRapport(SorteAvis sorte)
-        : aspect_(aspectAvis(sorte))
+        : allure_(allureAvis(sorte))
     {
         setFixedSize(15, 15);
         StyleKit::declarerAccessible(this, QAccessible::Graphic, true);
@@ -72,12 +72,12 @@ protected:
         peintre.setRenderHint(QPainter::Antialiasing);
         const QRectF c = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const auto p = [&c](double x, double y) { return QPointF(c.left() + x * c.width(), c.top() + y * c.height()); };
-        const QColor fond = aspect_.couleur.couleur();
+        const QColor fond = allure_.couleur.couleur();
         const QColor dessus = CharteReglages::carte.couleur();
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(fond);
         QPen trait(dessus, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        switch (aspect_.marque) {
+        switch (allure_.marque) {
         case MarqueAvis::triangle: {
             QPainterPath triangle;
             triangle.moveTo(p(0.5, 0.04));
@@ -106,7 +106,7 @@ protected:
     }
 
 private:
-    AspectAvis aspect_;
+    AllureAvis allure_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/Fenetres/PortRangeur.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 
 #include <QList>
 #include <QString>

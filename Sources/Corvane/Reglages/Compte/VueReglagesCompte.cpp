@@ -1,6 +1,6 @@
 #include "Corvane/Reglages/Compte/VueReglagesCompte.h"
 
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"

@@ -3,7 +3,7 @@
 #include "Corvane/Reglages/ChoixAppli.h"
 #include "Corvane/Reglages/Fenetres/CiblePicker.h"
 #include "Corvane/Reglages/Fenetres/ListesFenetres.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
@@ -417,7 +417,7 @@ QWidget *VueEditeurRegle::construireCases()
 
     avertissement_ = new DetailLigne(
         Localisation::texte(u"Plus de fenêtres que de cases : agrandissez la grille ou retirez une case."),
-        aspectAvis(SorteAvis::echec).ton, boite);
+        allureAvis(SorteAvis::echec).ton, boite);
     pile->addWidget(avertissement_);
     aide_ = new TexteReglages(
         Localisation::texte(

@@ -6,7 +6,7 @@
 #include "Corvane/Reglages/Fenetres/ListesFenetres.h"
 #include "Corvane/Reglages/Fenetres/VueEditeurRegle.h"
 #include "Corvane/Reglages/Fenetres/VueGuideTelegram.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
@@ -261,7 +261,7 @@ void VueReglagesFenetres::relireAutorisation()
         droite.append(ouvrir);
     }
     QWidget *detail = ligne.accordee ? nullptr
-                                     : new DetailLigne(ligne.consigne, aspectAvis(SorteAvis::avertissement).ton,
+                                     : new DetailLigne(ligne.consigne, allureAvis(SorteAvis::avertissement).ton,
                                                        conteneurAutorisation_);
     conteneurAutorisation_->layout()->addWidget(
         new LigneReglage(ligne.titre, ligne.explication, detail, droite, conteneurAutorisation_));

@@ -4,7 +4,7 @@
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/General/BandeauRaccourci.h"
 #include "Corvane/Reglages/General/CartesRaccourci.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
@@ -39,9 +39,9 @@ DetailLigne::Ton ton(ModeleGeneral::Ton ton)
 {
     switch (ton) {
     case ModeleGeneral::Ton::ambre:
-        return aspectAvis(SorteAvis::avertissement).ton;
+        return allureAvis(SorteAvis::avertissement).ton;
     case ModeleGeneral::Ton::erreur:
-        return aspectAvis(SorteAvis::echec).ton;
+        return allureAvis(SorteAvis::echec).ton;
     case ModeleGeneral::Ton::neutre:
         break;
     }

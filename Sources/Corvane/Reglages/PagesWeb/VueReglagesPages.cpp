@@ -1,6 +1,6 @@
 #include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
 
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
@@ -90,7 +90,7 @@ void VueLigneNavigateur::afficher(const ModeleReglagesPages::LigneNavigateur &li
         ligne_->explication()->changerTexte(ligne.dossier);
     setAccessibleName(ligne.nom);
     detail_->changerTexte(ligne.description);
-    detail_->changerTon(ligne.accesRefuse ? aspectAvis(SorteAvis::avertissement).ton : DetailLigne::Ton::neutre);
+    detail_->changerTon(ligne.accesRefuse ? allureAvis(SorteAvis::avertissement).ton : DetailLigne::Ton::neutre);
     reglages_->setVisible(ligne.accesRefuse);
     // L'interrupteur suit sa valeur (son dessin aussi) ; le modèle, qui l'a déjà, n'est pas réécrit.
     favoris_->setChecked(ligne.favoris);

@@ -1,7 +1,7 @@
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
 
 #include "Corvane/Raccourcis/Raccourcis.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"

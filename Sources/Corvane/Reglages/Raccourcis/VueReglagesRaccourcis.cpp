@@ -2,7 +2,7 @@
 
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"

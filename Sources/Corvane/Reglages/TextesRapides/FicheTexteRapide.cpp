@@ -1,6 +1,6 @@
 #include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
 
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
@@ -40,9 +40,9 @@ DetailLigne::Ton tonDetail(ModeleFicheTexte::Ton ton)
     case ModeleFicheTexte::Ton::neutre:
         return DetailLigne::Ton::neutre;
     case ModeleFicheTexte::Ton::ambre:
-        return aspectAvis(SorteAvis::avertissement).ton;
+        return allureAvis(SorteAvis::avertissement).ton;
     case ModeleFicheTexte::Ton::erreur:
-        return aspectAvis(SorteAvis::echec).ton;
+        return allureAvis(SorteAvis::echec).ton;
     }
     return DetailLigne::Ton::neutre;
 }

@@ -2,7 +2,7 @@
 
 #include "Corvane/Reglages/General/ModeleGeneral.h"
 #include "Corvane/Reglages/General/VueReglagesGeneral.h"
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"

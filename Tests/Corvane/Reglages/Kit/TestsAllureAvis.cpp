@@ -1,6 +1,6 @@
-// L'aspect des avis des pages, décidé par leur seule sorte : chaque échec a celui de l'échec, et lui seul.
+// L'allure des avis des pages, décidée par leur seule sorte : chaque échec a celle de l'échec, et lui seul.
 
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ bool memeCouleur(const CouleurCharte &a, const CouleurCharte &b)
     return a.clair() == b.clair() && a.sombre() == b.sombre();
 }
 
-TEST(AspectAvis, ChaqueSorteASonAspectEtSeulLEchecCeluiDeLEchec)
+TEST(AllureAvis, ChaqueSorteASonAllureEtSeulLEchecCelleDeLEchec)
 {
     const struct
     {
@@ -37,27 +37,27 @@ TEST(AspectAvis, ChaqueSorteASonAspectEtSeulLEchecCeluiDeLEchec)
         const auto *attendu =
             std::find_if(std::begin(attendus), std::end(attendus), [sorte](const auto &a) { return a.sorte == sorte; });
         ASSERT_NE(attendu, std::end(attendus));
-        const AspectAvis aspect = aspectAvis(sorte);
-        EXPECT_EQ(aspect.marque, attendu->marque);
-        EXPECT_TRUE(memeCouleur(aspect.couleur, attendu->couleur));
-        EXPECT_EQ(aspect.ton, attendu->ton);
+        const AllureAvis allure = allureAvis(sorte);
+        EXPECT_EQ(allure.marque, attendu->marque);
+        EXPECT_TRUE(memeCouleur(allure.couleur, attendu->couleur));
+        EXPECT_EQ(allure.ton, attendu->ton);
         // La croix, le rouge et le ton d'erreur ne disent que l'échec ; la coche verte jamais.
         const bool echec = sorte == SorteAvis::echec;
-        EXPECT_EQ(aspect.marque == MarqueAvis::croix, echec);
-        EXPECT_EQ(memeCouleur(aspect.couleur, CharteReglages::rouge), echec);
-        EXPECT_EQ(aspect.ton == DetailLigne::Ton::erreur, echec);
+        EXPECT_EQ(allure.marque == MarqueAvis::croix, echec);
+        EXPECT_EQ(memeCouleur(allure.couleur, CharteReglages::rouge), echec);
+        EXPECT_EQ(allure.ton == DetailLigne::Ton::erreur, echec);
         // Une ligne d'échec s'écrit en rouge.
-        EXPECT_EQ(memeCouleur(DetailLigne::couleurDuTon(aspect.ton), CharteReglages::rouge), echec);
+        EXPECT_EQ(memeCouleur(DetailLigne::couleurDuTon(allure.ton), CharteReglages::rouge), echec);
     }
 }
 
-TEST(AspectAvis, LaLigneDAvisPrendLeTonDeSaSorte)
+TEST(AllureAvis, LaLigneDAvisPrendLeTonDeSaSorte)
 {
     QWidget parent;
     for (const SorteAvis sorte : toutesLesSortesAvis) {
         const DetailLigne *ligne = ligneAvis(sorte, &parent);
         EXPECT_EQ(ligne->parent(), &parent);
-        EXPECT_EQ(ligne->ton(), aspectAvis(sorte).ton);
+        EXPECT_EQ(ligne->ton(), allureAvis(sorte).ton);
         EXPECT_TRUE(ligne->texte().isEmpty());
     }
 }

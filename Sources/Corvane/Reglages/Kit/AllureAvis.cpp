@@ -1,8 +1,8 @@
-#include "Corvane/Reglages/Kit/AspectAvis.h"
+#include "Corvane/Reglages/Kit/AllureAvis.h"
 
 namespace corvane {
 
-AspectAvis aspectAvis(SorteAvis sorte)
+AllureAvis allureAvis(SorteAvis sorte)
 {
     switch (sorte) {
     case SorteAvis::reussite:
@@ -17,7 +17,7 @@ AspectAvis aspectAvis(SorteAvis sorte)
 
 DetailLigne *ligneAvis(SorteAvis sorte, QWidget *parent)
 {
-    return new DetailLigne(QString(), aspectAvis(sorte).ton, parent);
+    return new DetailLigne(QString(), allureAvis(sorte).ton, parent);
 }
 
 } // namespace corvane

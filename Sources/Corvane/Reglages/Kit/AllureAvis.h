@@ -30,16 +30,16 @@ enum class MarqueAvis
     croix,
 };
 
-// L'aspect d'un avis, que décide sa seule sorte, sur toutes les pages : le symbole de sa carte et sa couleur,
+// L'allure d'un avis, que décide sa seule sorte, sur toutes les pages : le symbole de sa carte et sa couleur,
 // le ton d'un avis d'une ligne.
-struct AspectAvis
+struct AllureAvis
 {
     MarqueAvis marque;
     CouleurCharte couleur;
     DetailLigne::Ton ton;
 };
 
-AspectAvis aspectAvis(SorteAvis sorte);
+AllureAvis allureAvis(SorteAvis sorte);
 
 // La ligne d'avis d'une page, au ton de sa sorte ; son texte vient après.
 DetailLigne *ligneAvis(SorteAvis sorte, QWidget *parent);
