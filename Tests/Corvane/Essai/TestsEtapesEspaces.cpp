@@ -14,6 +14,7 @@
 #include "Plateforme/Simule/AutomatisationSimulee.h"
 #include "Plateforme/Simule/ServeurFenetresSimule.h"
 #include "Plateforme/Simule/SessionSimulee.h"
+#include "commun/VariableDetournee.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,9 @@ TEST(EtapesEspaces, LeMenuMontreLeBlocDesFenetresDuFichierEtRienSansLui)
 TEST(EtapesEspaces, LaPageOccupeePuisLibreAvecSesDeuxImages)
 {
     BancEspaces banc;
+    // Les dossiers d'essai dans un dossier temporaire à l'essai : ceux des essais qui tournent à côté n'y vont
+    // et ne s'en vont pas.
+    const VariableDetournee temporaire("TMPDIR", banc.dossier.path());
     const QStringList avant = dossiersFenetresRestants();
     const QString capture = banc.dossier.filePath(u"espaces.png"_s);
     const QString occupe = banc.dossier.filePath(u"espaces-occupe.png"_s);
@@ -263,6 +267,9 @@ TEST(EtapesEspaces, LaPageOccupeePuisLibreAvecSesDeuxImages)
 TEST(EtapesEspaces, LaPageOccupeeSeRefuseQuandDesIconesSontEnregistreesPourCesEcrans)
 {
     BancEspaces banc;
+    // Les dossiers d'essai dans un dossier temporaire à l'essai : ceux des essais qui tournent à côté n'y vont
+    // et ne s'en vont pas.
+    const VariableDetournee temporaire("TMPDIR", banc.dossier.path());
     const QStringList avant = dossiersFenetresRestants();
     ReglagesFenetres reglages = ModeEssai::reglagesFenetresEssai(banc.ecrans());
     PlaceIcones place;
