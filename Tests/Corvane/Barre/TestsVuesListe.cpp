@@ -144,9 +144,9 @@ TEST_F(VuesDeLaListe, HauteursEgalesAuxMesures)
     }
 }
 
-// Un petit dessin gardé en image se recopie comme il se serait tracé, à un niveau près : à toute fraction de pixel, à
-// l'échelle 1 et 2, la première fois comme les suivantes ; une autre clé, une autre taille ou une autre fraction ne
-// reprend pas l'image d'une autre.
+// Un dessin gardé en image se recopie comme il se serait tracé, à un niveau près : à toute fraction de pixel, à
+// l'échelle 1 et 2, petit ou haut, la première fois comme les suivantes ; une autre clé, une autre taille ou une autre
+// fraction ne reprend pas l'image d'une autre.
 TEST(DessinEnMemoire, CommeLeTraceDirect)
 {
     const auto tuile = [](const QColor &couleur) {
@@ -180,10 +180,15 @@ TEST(DessinEnMemoire, CommeLeTraceDirect)
         {u"sarcelle"_s, vues::StyleBarre::sarcelle, {40.75, 3.5, 28, 28}, 2},
         {u"sarcelle"_s, vues::StyleBarre::sarcelle, {12, 8, 44, 20}, 1},
         {u"rose"_s, vues::StyleBarre::rose, {12, 8, 28, 28}, 1},
+        // Hautes, comme le repère d'une longue liste : tracées par bandes, sans couture.
+        {u"sarcelle"_s, vues::StyleBarre::sarcelle, {12, 8, 28, 300}, 1},
+        {u"sarcelle"_s, vues::StyleBarre::sarcelle, {12.5, 8.25, 20, 301.5}, 1},
+        {u"rose"_s, vues::StyleBarre::rose, {40.75, 3.5, 28, 150}, 2},
     };
     for (const Cas &c : cas) {
         const auto dessiner = [&](auto &&tracer) {
-            QImage image(QSize(90, 45) * c.echelle, QImage::Format_ARGB32_Premultiplied);
+            const QSize taille(90, std::max(45, int(std::ceil(c.cadre.bottom())) + 8));
+            QImage image(taille * c.echelle, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(c.echelle);
             image.fill(QColor(236, 236, 236, 240));
             QPainter peintre(&image);

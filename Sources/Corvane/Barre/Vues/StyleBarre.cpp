@@ -509,7 +509,20 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
         {
             QPainter surImage(&trace);
             const QPointF origine = (fraction + QPointF(marge, marge)) / ratio;
-            dessin(surImage, QRectF(origine, cadre.size()));
+            // Tracée d'un coup, une forme haute ferait partager son remplissage au pool de Qt, que le fil qui
+            // dessine attendrait : par bandes, chaque remplissage reste sous le seuil (une centaine de tronçons,
+            // jusqu'à cinq par ligne sur les bords lissés).
+            constexpr int bandeTrace = 16;
+            if (taille.height() <= bandeTrace) {
+                dessin(surImage, QRectF(origine, cadre.size()));
+            } else {
+                for (int y = 0; y < taille.height(); y += bandeTrace) {
+                    surImage.save();
+                    surImage.setClipRect(QRectF(0, y / ratio, taille.width() / ratio, bandeTrace / ratio));
+                    dessin(surImage, QRectF(origine, cadre.size()));
+                    surImage.restore();
+                }
+            }
         }
         image = &memoire.garder(complete, std::move(trace));
     }
