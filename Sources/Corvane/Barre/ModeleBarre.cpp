@@ -167,21 +167,15 @@ void ModeleBarre::lireCommandes(TableCommandes &table)
     recomposer();
 }
 
-void ModeleBarre::recomposer()
+QList<SectionResultats> ModeleBarre::sectionsPour(const QString &saisie)
 {
-    std::optional<QString> gardee;
-    if (selectionChoisie_) {
-        if (const auto choisi = resultatSelectionne())
-            gardee = choisi->id();
-    }
-
     const QList<RaccourciPerso> raccourcis = entourage_.raccourcisPerso();
     if (!memeListe(raccourcis, raccourcisLus_)) {
         raccourcisLus_ = raccourcis;
         raccourcisPrepares_ = Classement::preparer(raccourcisLus_);
     }
     static const TableCommandes::Liste aucuneCommande;
-    const TableCommandes::Liste &commandes = commandes_ ? commandes_->lignes(saisie_) : aucuneCommande;
+    const TableCommandes::Liste &commandes = commandes_ ? commandes_->lignes(saisie) : aucuneCommande;
     const QList<TexteRapide> textes = entourage_.textesRapides();
     if (!memeListe(textes, textesLus_)) {
         textesLus_ = textes;
@@ -194,7 +188,7 @@ void ModeleBarre::recomposer()
         !pagesCoupees && !services_.defauts.booleen(Preferences::Cles::adressesTapeesCoupees).value_or(false);
     const QString separateur = separateurDecimal();
     const Classement::EntreeComposition entree{
-        .saisie = saisie_,
+        .saisie = saisie,
         .agent = agent_,
         .raccourcis = raccourcisPrepares_,
         .textesRapides = textesPrepares_,
@@ -207,7 +201,17 @@ void ModeleBarre::recomposer()
         .separateurDecimal = separateur,
         .maintenant = services_.horloge.maintenant(),
     };
-    definirSections(Classement::composer(entree));
+    return Classement::composer(entree);
+}
+
+void ModeleBarre::recomposer()
+{
+    std::optional<QString> gardee;
+    if (selectionChoisie_) {
+        if (const auto choisi = resultatSelectionne())
+            gardee = choisi->id();
+    }
+    definirSections(sectionsPour(saisie_));
 
     int nouvelle = -1;
     if (gardee) {

@@ -185,6 +185,9 @@ public:
 
     // Recherche.
     void modifierSaisie(const QString &texte);
+    // Les sections que cette saisie donnerait, avec les fichiers trouvés pour la saisie du moment ; rien de
+    // publié ne change.
+    QList<SectionResultats> sectionsPour(const QString &saisie);
     void deplacerSelection(int pas);
     std::optional<int> rang(const Resultat &resultat) const;
     void ouverture();

@@ -122,9 +122,8 @@ QList<Indication> indications(const ModeleBarre &modele)
 
 namespace PiedBarre {
 
-QString actionPrincipale(const ModeleBarre &modele, bool accessibilite)
+QString actionPrincipale(const std::optional<Resultat> &choisi, bool accessibilite)
 {
-    const auto choisi = modele.resultatSelectionne();
     if (!choisi)
         return Localisation::texte(u"Ouvrir");
     switch (choisi->genre()) {
@@ -152,6 +151,11 @@ QString actionPrincipale(const ModeleBarre &modele, bool accessibilite)
     return Localisation::texte(u"Ouvrir");
 }
 
+QString actionPrincipale(const ModeleBarre &modele, bool accessibilite)
+{
+    return actionPrincipale(modele.resultatSelectionne(), accessibilite);
+}
+
 bool montrerDansLeFinder(const ModeleBarre &modele)
 {
     if (!modele.optionEnfoncee())
@@ -162,12 +166,18 @@ bool montrerDansLeFinder(const ModeleBarre &modele)
 
 QList<Indication> indications(const ModeleBarre &modele, bool accessibilite)
 {
-    QList<Indication> liste;
+    QList<Indication> liste = indications(modele, modele.resultatSelectionne(), accessibilite);
+    // Option enfoncée sur ce qui a un emplacement : Retour le montre plutôt que de l'ouvrir.
     if (montrerDansLeFinder(modele))
-        liste.append({Localisation::texte(u"Afficher dans le Finder"), capuchons(ToucheSpeciale::retour, Mod::option)});
-    else
-        liste.append({actionPrincipale(modele, accessibilite), capuchons(ToucheSpeciale::retour)});
-    const auto choisi = modele.resultatSelectionne();
+        liste.first() = {Localisation::texte(u"Afficher dans le Finder"),
+                         capuchons(ToucheSpeciale::retour, Mod::option)};
+    return liste;
+}
+
+QList<Indication> indications(const ModeleBarre &modele, const std::optional<Resultat> &choisi, bool accessibilite)
+{
+    QList<Indication> liste;
+    liste.append({actionPrincipale(choisi, accessibilite), capuchons(ToucheSpeciale::retour)});
     const auto genre = choisi ? std::optional(choisi->genre()) : std::nullopt;
     if (genre == Resultat::Genre::raccourci || genre == Resultat::Genre::appli || genre == Resultat::Genre::fichier ||
         genre == Resultat::Genre::page)

@@ -61,8 +61,11 @@ namespace PiedBarre {
 
 // `accessibilite` : le programme peut coller.
 QString actionPrincipale(const ModeleBarre &modele, bool accessibilite);
+QString actionPrincipale(const std::optional<Resultat> &choisi, bool accessibilite);
 bool montrerDansLeFinder(const ModeleBarre &modele);
 QList<Indication> indications(const ModeleBarre &modele, bool accessibilite);
+// Celles que ce résultat, choisi, montrerait, la touche Option relâchée.
+QList<Indication> indications(const ModeleBarre &modele, const std::optional<Resultat> &choisi, bool accessibilite);
 
 } // namespace PiedBarre
 

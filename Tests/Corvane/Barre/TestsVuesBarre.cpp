@@ -212,6 +212,35 @@ TEST_F(TextesDeLaBarre, PiedDeLaBarre)
     EXPECT_EQ(PiedBarre::actionPrincipale(barre.modele, false), u"Copier"_s);
 }
 
+// Le pied qu'un résultat donnerait, choisi, est celui que la barre montre quand il l'est, Option relâchée.
+TEST_F(TextesDeLaBarre, LePiedDUnResultatEstCeluiQueSonChoixMontre)
+{
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Notes.desktop"_s), u"Notes"_s, {u"Notes"_s}}});
+    barre.textes = {TexteRapide{QUuid::createUuid(), u"/no"_s, u"Note rapide"_s, true}};
+    int vus = 0;
+    for (const QString &saisie : {u"notes"_s, u"2+2"_s, u"/no"_s, u"@assistant bonjour"_s}) {
+        barre.effacerTout();
+        barre.taper(saisie);
+        const QList<Resultat> resultats = barre.modele.resultats();
+        for (qsizetype i = 0; i < resultats.size(); ++i, ++vus) {
+            ASSERT_EQ(barre.modele.selection(), i);
+            for (const bool accessibilite : {true, false}) {
+                EXPECT_EQ(PiedBarre::indications(barre.modele, resultats[i], accessibilite),
+                          PiedBarre::indications(barre.modele, accessibilite))
+                    << saisie.toStdString() << " " << i;
+            }
+            barre.modele.deplacerSelection(1);
+        }
+    }
+    EXPECT_GE(vus, 6);
+    // Option enfoncée sur une application : seul le choix de la barre le dit.
+    barre.effacerTout();
+    barre.taper(u"notes"_s);
+    barre.modele.definirOptionEnfoncee(true);
+    EXPECT_NE(PiedBarre::indications(barre.modele, barre.modele.resultatSelectionne(), true).first(),
+              PiedBarre::indications(barre.modele, true).first());
+}
+
 TEST_F(TextesDeLaBarre, RecapitulatifEtPiedDuNommage)
 {
     OngletsNavigateurs::Lecture lecture;

@@ -324,6 +324,56 @@ TEST_F(VuesDeLaListe, LePrechauffageFaitLesLignesDUneListePleineEtLesEnTetes)
         EXPECT_FALSE(ligne->isHidden());
 }
 
+// La liste d'une lettre répétée sur la barre vide : ses lignes sont faites, cachées, et leurs icônes tirées, sans
+// rien montrer ni rien changer au modèle ; la lettre tapée ensuite reprend ces lignes sans en faire d'autres ni rien
+// redemander au bureau. Sur une liste montrée, la répétition ne touche à rien.
+TEST_F(VuesDeLaListe, LaRepetitionDUneLettrePrepareSaListeSansRienMontrer)
+{
+    barre.chargerTiroirs();
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    const QList<SectionResultats> sections = barre.modele.sectionsPour(u"t"_s);
+    qsizetype attendues = 0;
+    for (const SectionResultats &section : sections)
+        attendues += section.resultats.size();
+    ASSERT_GT(attendues, qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat)))
+        << "une liste plus longue que la réserve d'une liste pleine";
+    source.demandes.clear();
+
+    vue.repeter(sections);
+    const QList<vues::LigneResultat *> faites = vue.findChildren<vues::LigneResultat *>();
+    EXPECT_GE(faites.size(), attendues);
+    for (const vues::LigneResultat *ligne : faites)
+        EXPECT_TRUE(ligne->isHidden());
+    for (const vues::EnTeteSection *enTete : vue.findChildren<vues::EnTeteSection *>())
+        EXPECT_TRUE(enTete->isHidden());
+    EXPECT_TRUE(vue.lignes().isEmpty());
+    EXPECT_TRUE(barre.modele.saisie().isEmpty());
+    EXPECT_TRUE(barre.modele.sections().isEmpty());
+    EXPECT_FALSE(source.demandes.isEmpty()) << "les icônes des applications de la liste";
+
+    const QStringList demandes = source.demandes;
+    barre.taper(u"t"_s);
+    QApplication::processEvents();
+    ASSERT_EQ(barre.modele.sections(), sections);
+    EXPECT_EQ(vue.lignes().size(), attendues);
+    EXPECT_EQ(vue.findChildren<vues::LigneResultat *>(), faites);
+    for (const vues::LigneResultat *ligne : vue.lignes())
+        EXPECT_FALSE(ligne->isHidden());
+    EXPECT_EQ(source.demandes, demandes);
+
+    const QList<Resultat> montres = [&vue] {
+        QList<Resultat> liste;
+        for (const vues::LigneResultat *ligne : vue.lignes())
+            liste.append(ligne->resultat());
+        return liste;
+    }();
+    vue.repeter(barre.modele.sectionsPour(u"r"_s));
+    ASSERT_EQ(vue.lignes().size(), montres.size());
+    for (qsizetype i = 0; i < montres.size(); ++i)
+        EXPECT_EQ(vue.lignes()[i]->resultat(), montres[i]);
+}
+
 // Les icônes des applications se tirent au repos, par paquets qui laissent tourner la boucle entre deux : ensuite,
 // la ligne d'une application se dessine sans rien demander au bureau.
 TEST_F(VuesDeLaListe, LesIconesDesApplicationsSeTirentAuReposParPaquets)

@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,8 @@ ControleurBarre::ControleurBarre(ModeleBarre &modele, std::function<void(std::op
         if (!panneau_->clavierSelonLeServeur().has_value())
             clavierRecu_ = true;
         qCInfo(Journal::barre, "barre au clavier");
+        // Au tour suivant, l'ouverture peinte : avant que la première lettre n'arrive.
+        QTimer::singleShot(0, vue_, &VueBarre::repeter);
     });
     // Retenu dans l'ordre des événements du serveur.
     connect(panneau_.get(), &PanneauBarre::clavierDonneParLeServeur, this, [this] { clavierRecu_ = true; });

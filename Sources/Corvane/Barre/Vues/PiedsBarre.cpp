@@ -244,9 +244,7 @@ void prechaufferPied(QWidget &parent)
     StyleBarre::prechaufferGlyphes({policeTitres(), StyleBarre::police(11, QFont::DemiBold)});
     Exemple pied(&parent);
     pied.resize(pied.sizeHint());
-    QImage image(pied.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    pied.render(&image);
+    StyleBarre::dessinerDansUneImage(pied);
 }
 
 PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent)
@@ -259,6 +257,18 @@ PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, Q
     texteEntierOuRien();
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
+}
+
+void PiedBarre::repeter(const Resultat &choisi, QSize taille)
+{
+    // Un double caché, fait comme ce pied et dans le même parent : sa clé et ses couleurs sont les siennes.
+    QWidget cache(parentWidget());
+    cache.hide();
+    PiedBarre double_(modele_, accessibilite_, &cache);
+    double_.afficherIndications(
+        corvane::PiedBarre::indications(modele_, choisi, accessibilite_ ? accessibilite_() : false));
+    double_.resize(taille);
+    StyleBarre::dessinerDansUneImage(double_);
 }
 
 void PiedBarre::suivreModele()

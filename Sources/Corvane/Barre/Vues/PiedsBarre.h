@@ -93,6 +93,10 @@ public:
     // Le modèle doit survivre au pied. `accessibilite` : le programme peut coller, relu à chaque dessin.
     PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, QWidget *parent = nullptr);
 
+    // Dessine hors écran, à cette taille, le pied que ce résultat choisi montrerait : l'image que son premier
+    // dessin ferait est gardée d'avance. Le pied lui-même ne change pas.
+    void repeter(const Resultat &choisi, QSize taille);
+
 private:
     void suivreModele();
 

@@ -550,6 +550,15 @@ void prechaufferGlyphes(const QList<QFont> &polices)
     }
 }
 
+void dessinerDansUneImage(QWidget &vue)
+{
+    const qreal ratio = vue.devicePixelRatioF();
+    QImage image((QSizeF(vue.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    vue.render(&image);
+}
+
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur)
 {
     return QFontMetricsF(police).elidedText(texte, Qt::ElideMiddle, largeur);

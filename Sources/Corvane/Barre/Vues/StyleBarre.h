@@ -64,6 +64,9 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
 // Les glyphes courants de ces polices tirés d'avance, à chaque quart de pixel où un texte peut les poser : le
 // premier texte écrit dans une police ne les tire plus un à un.
 void prechaufferGlyphes(const QList<QFont> &polices);
+// Dessine la vue, à sa taille et à la densité de son écran, dans une image jetée : ce que son dessin garde en
+// mémoire l'est d'avance.
+void dessinerDansUneImage(QWidget &vue);
 
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);
 

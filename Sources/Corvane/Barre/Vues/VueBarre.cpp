@@ -7,6 +7,7 @@
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QAccessible>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -122,10 +123,30 @@ void VueBarre::prechauffer(const QList<Adresse> &applis)
         liste->prechauffer();
         liste->prechaufferIcones(applis);
     }
+    // Qt fait l'interface d'accessibilité d'un widget à sa première apparition, même sans lecteur d'écran :
+    // celles de ce que la première liste montre sont faites ici.
+    QAccessible::queryAccessibleInterface(this);
+    for (QWidget *vue : findChildren<QWidget *>())
+        QAccessible::queryAccessibleInterface(vue);
     // Le pied paraît avec la première liste.
     QWidget cache(this);
     cache.hide();
     vues::prechaufferPied(cache);
+}
+
+void VueBarre::repeter()
+{
+    if (modele_.mode() != ModeleBarre::Mode::recherche || !modele_.saisie().isEmpty())
+        return;
+    // Une lettre fréquente : la liste qu'elle montre passe par presque toutes les sections. Le classement
+    // reprend au passage ses données et son code.
+    const QList<SectionResultats> sections = modele_.sectionsPour(QStringLiteral("e"));
+    if (sections.isEmpty())
+        return;
+    if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats)))
+        liste->repeter(sections);
+    if (auto *pied = qobject_cast<vues::PiedBarre *>(places_.value(Emplacement::piedBarre)))
+        pied->repeter(sections.first().resultats.first(), QSize(largeur, entier(Mesures::pied)));
 }
 
 void VueBarre::actualiser()

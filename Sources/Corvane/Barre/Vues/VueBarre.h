@@ -72,6 +72,9 @@ public:
     // La liste garnie et son pied chargent d'avance ce que leur premier dessin chargerait, les icônes de ces
     // applications comprises.
     void prechauffer(const QList<Adresse> &applis);
+    // La barre ouverte et vide, au repos avant la première frappe : la liste d'une première lettre dessinée hors
+    // écran, pour que cette frappe trouve chaud ce qu'un long repos a refroidi.
+    void repeter();
     ChampSaisie &saisie() { return *saisie_; }
 
     // Relit le modèle ; appelée à chaque changement publié et à chaque changement de langue.

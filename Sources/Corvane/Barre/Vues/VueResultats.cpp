@@ -9,6 +9,7 @@
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -366,19 +367,13 @@ void VueResultats::prechauffer()
                       icones_, {}, &cache);
     LigneResultat calcul(Resultat::calcul(42), false, icones_, {}, &cache);
     EnTeteSection titrePages(GenreSection::pages, &cache);
-    const auto dessiner = [this](QWidget &vue) {
-        vue.resize(sizeHint().width(), vue.sizeHint().height());
-        QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        vue.render(&image);
-    };
     for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &web, &calcul, &titrePages})
-        dessiner(*vue);
+        dessinerHorsEcran(*vue);
     // Les tuiles des commandes du système, que leurs premières lettres font paraître.
     for (const CommandesSysteme::Geste geste : CommandesSysteme::gestes) {
         LigneResultat commande(Resultat::commande({{}, {}, {}, CommandesSysteme::symbole(geste), {}}), false, icones_,
                                {}, &cache);
-        dessiner(commande);
+        dessinerHorsEcran(commande);
     }
 
     // Les lignes d'une liste pleine et l'en-tête de chaque section, faits et polis d'avance.
@@ -388,11 +383,28 @@ void VueResultats::prechauffer()
     for (const GenreSection genre : {GenreSection::textesRapides, GenreSection::raccourcis, GenreSection::calcul,
                                      GenreSection::agent, GenreSection::commandes, GenreSection::applis,
                                      GenreSection::pages, GenreSection::fichiers, GenreSection::web}) {
-        if (!reserveEnTetes_.contains(genre)) {
-            EnTeteSection *titre = enTete(genre);
-            titre->hide();
-            titre->ensurePolished();
-        }
+        if (!reserveEnTetes_.contains(genre))
+            enTete(genre)->ensurePolished();
+    }
+}
+
+void VueResultats::dessinerHorsEcran(QWidget &vue) const
+{
+    vue.resize(sizeHint().width(), vue.sizeHint().height());
+    StyleBarre::dessinerDansUneImage(vue);
+}
+
+void VueResultats::repeter(const QList<SectionResultats> &sections)
+{
+    // Seulement sur une liste vide : les lignes en réserve sont alors toutes cachées.
+    if (!lignes_.isEmpty())
+        return;
+    qsizetype rang = 0;
+    for (const SectionResultats &section : sections) {
+        if (aUnTitre(section.genre))
+            dessinerHorsEcran(*enTete(section.genre));
+        for (const Resultat &r : section.resultats)
+            dessinerHorsEcran(*ligneDeReserve(rang++, r));
     }
 }
 
@@ -485,13 +497,7 @@ void VueResultats::reconstruire()
             enTetesMontres.insert(titre);
         }
         for (const Resultat &r : section.resultats) {
-            LigneResultat *ligne;
-            if (lignes_.size() < reserveLignes_.size()) {
-                ligne = reserveLignes_[lignes_.size()];
-                ligne->definirResultat(r, icones_, accessibilite_);
-            } else {
-                ligne = nouvelleLigne(r);
-            }
+            LigneResultat *ligne = ligneDeReserve(lignes_.size(), r);
             pile->addWidget(ligne);
             ligne->show();
             lignes_.append(ligne);
@@ -525,20 +531,35 @@ void VueResultats::prechaufferIcones(QList<Adresse> applis)
     QTimer::singleShot(0, this, [this, reste = std::move(applis)]() mutable { prechaufferIcones(std::move(reste)); });
 }
 
+LigneResultat *VueResultats::ligneDeReserve(qsizetype rang, const Resultat &resultat)
+{
+    if (rang >= reserveLignes_.size())
+        return nouvelleLigne(resultat);
+    LigneResultat *ligne = reserveLignes_[rang];
+    ligne->definirResultat(resultat, icones_, accessibilite_);
+    return ligne;
+}
+
 LigneResultat *VueResultats::nouvelleLigne(const Resultat &resultat)
 {
     auto *ligne = new LigneResultat(resultat, false, icones_, accessibilite_, contenu_);
     // Le clic lance le résultat que la ligne montre, sans déplacer le choix d'abord.
     connect(ligne, &LigneResultat::cliquee, this, [this, ligne] { modele_.executer(ligne->resultat()); });
     reserveLignes_.append(ligne);
+    // Son interface d'accessibilité, que Qt ferait à sa première apparition.
+    QAccessible::queryAccessibleInterface(ligne);
     return ligne;
 }
 
 EnTeteSection *VueResultats::enTete(GenreSection genre)
 {
     EnTeteSection *&titre = reserveEnTetes_[genre];
-    if (!titre)
+    if (!titre) {
         titre = new EnTeteSection(genre, contenu_);
+        // Caché tant qu'une liste ne le prend pas ; son interface d'accessibilité faite avant qu'il ne paraisse.
+        titre->hide();
+        QAccessible::queryAccessibleInterface(titre);
+    }
     return titre;
 }
 

@@ -97,6 +97,10 @@ public:
     // Tire d'avance, à la taille des lignes, les icônes de ces applications, quelques-unes par tour de boucle :
     // la première liste qui les montre ne lit plus leurs entrées ni leurs images.
     void prechaufferIcones(QList<Adresse> applis);
+    // Sur une liste vide, dessine hors écran, sur les lignes cachées de la réserve, ces sections : ce qu'une
+    // première liste trouverait froid après un long repos (les lignes, leurs icônes, leurs textes mis en forme)
+    // est repris avant elle. Rien de ce qui est montré ne change.
+    void repeter(const QList<SectionResultats> &sections);
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
@@ -105,8 +109,12 @@ private:
     void suivreModele();
     void placerRepere();
     void reconstruire();
+    // Dessinée dans une image jetée, à la largeur de la liste.
+    void dessinerHorsEcran(QWidget &vue) const;
     // Une ligne de plus dans la réserve, cachée tant qu'une liste ne la prend pas.
     LigneResultat *nouvelleLigne(const Resultat &resultat);
+    // La ligne de ce rang dans la réserve, qui montre désormais ce résultat ; faite s'il en manque.
+    LigneResultat *ligneDeReserve(qsizetype rang, const Resultat &resultat);
     EnTeteSection *enTete(GenreSection genre);
     int aMontrer() const;
     void marquerChoisie();
