@@ -148,6 +148,43 @@ TEST_F(PanneauDeLaBarre, GarnieDeSesVuesLaHauteurSuitEncoreLeModele)
     EXPECT_EQ(liste->lignes().size(), lignes);
 }
 
+// À l'ouverture, au tour de boucle suivant, la barre vide répète la liste d'une première lettre : ses lignes et
+// leurs icônes sont faites, et rien de ce qui est montré ne change, ni le modèle ni la taille.
+TEST_F(PanneauDeLaBarre, OuverteEtVideElleRepeteUnePremiereLettreSansRienMontrer)
+{
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    QList<ElementAppli> lecteurs;
+    for (int i = 0; i < 12; ++i) {
+        const QString titre = u"Lecteur %1"_s.arg(i);
+        lecteurs.append({Adresse::depuisChemin(u"/opt/lecteur%1.desktop"_s.arg(i)), titre, {titre}});
+    }
+    barre.chargerApplis(lecteurs);
+    source.demandes.clear();
+    const int redimensionnements = controleur.redimensionnements();
+    ouvrir();
+    const QRect cadre = panneau().cadreVisible();
+    ASSERT_TRUE(attendre([&] { return !source.demandes.isEmpty(); })) << "les icônes des lecteurs de sa liste";
+    tour();
+    auto *liste = static_cast<vues::VueResultats *>(controleur.vue().emplacement(VueBarre::Emplacement::resultats));
+    EXPECT_TRUE(barre.modele.saisie().isEmpty());
+    EXPECT_TRUE(barre.modele.sections().isEmpty());
+    EXPECT_FALSE(liste->isVisible());
+    EXPECT_TRUE(liste->lignes().isEmpty());
+    EXPECT_EQ(panneau().cadreVisible(), cadre);
+    EXPECT_EQ(controleur.redimensionnements(), redimensionnements);
+
+    // La première lettre reprend les lignes faites, sans rien redemander au bureau.
+    const QStringList demandes = source.demandes;
+    const qsizetype faites = liste->findChildren<vues::LigneResultat *>().size();
+    barre.taper(u"e"_s);
+    tour();
+    EXPECT_FALSE(liste->lignes().isEmpty());
+    EXPECT_EQ(liste->findChildren<vues::LigneResultat *>().size(), faites);
+    EXPECT_EQ(source.demandes, demandes);
+}
+
 TEST_F(PanneauDeLaBarre, LePanneauNeChangeDeTailleQuePourUnVraiChangement)
 {
     ouvrir();
