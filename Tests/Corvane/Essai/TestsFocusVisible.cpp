@@ -19,6 +19,7 @@
 #include "Corvane/Socle/DossierEssai.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Assistant/Agent.h"
+#include "commun/AccueilInerte.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -73,13 +74,7 @@ TEST_F(FocusVisible, DansLAccueil)
 {
     const std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(systeme);
     etat->essaiAutorisations(false, false, false);
-    VueAccueil vue(*etat, Localisation::partagee(), Agent{},
-                   {.commencer = [] {},
-                    .ouvrirAccesComplet = std::nullopt,
-                    .ouvrirAccessibilite = std::nullopt,
-                    .ouvrirOuvertureSession = std::nullopt,
-                    .demandeAccessibiliteMontree = [] { return false; },
-                    .changerRaccourci = [] {}});
+    VueAccueil vue(*etat, Localisation::partagee(), Agent{}, actionsAccueilInertes());
     EXPECT_EQ(focusInvisibles(vue), QStringList{});
 }
 

@@ -25,6 +25,7 @@
 #include "CorvaneCore/Fondations/Langues.h"
 #include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Systeme.h"
+#include "commun/AccueilInerte.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -364,13 +365,7 @@ TEST_F(PageGeneraleTest, LaPageSeRangeDeNouveauQuandLaToucheChange)
             ASSERT_NE(bandeau, nullptr);
             switch (un.chemin) {
             case Chemin::accueil: {
-                VueAccueil accueil(*etat, Localisation::partagee(), agent,
-                                   {.commencer = [] {},
-                                    .ouvrirAccesComplet = std::nullopt,
-                                    .ouvrirAccessibilite = std::nullopt,
-                                    .ouvrirOuvertureSession = std::nullopt,
-                                    .demandeAccessibiliteMontree = [] { return false; },
-                                    .changerRaccourci = [] {}});
+                VueAccueil accueil(*etat, Localisation::partagee(), agent, actionsAccueilInertes());
                 ASSERT_NE(accueil.boutonRepli(), nullptr);
                 accueil.boutonRepli()->click();
                 break;
