@@ -52,6 +52,13 @@ BranchementFacultatif<void()> boutonAccessibilite(plateforme::Systeme &systeme)
     };
 }
 
+// La demande d'accessibilité déjà montrée une fois, relue à chaque question : à l'accueil comme dans les réglages.
+Branchement<bool()> demandeAccessibiliteMontree(plateforme::Systeme &systeme)
+{
+    return
+        [&systeme] { return systeme.defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false); };
+}
+
 } // namespace
 
 OngletReglages Delegue::ongletReglages() const
@@ -81,10 +88,7 @@ void Delegue::afficherReglages(std::optional<OngletReglages> onglet, bool active
             .ouvrirAccesNavigateur = [systeme](Navigateur navigateur) { ouvrirAccesNavigateur(*systeme, navigateur); },
             .general = actionsGeneral(),
             .ouvrirAccessibilite = boutonAccessibilite(systeme_),
-            .demandeAccessibiliteMontree =
-                [systeme] {
-                    return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-                },
+            .demandeAccessibiliteMontree = demandeAccessibiliteMontree(systeme_),
         };
         vueReglages_ = new VueReglages(magasins, false, Localisation::partagee());
         fenetreReglages_ = std::make_unique<FenetreSimple>(Localisation::texte(u"Réglages de Pimlet"), vueReglages_);
@@ -130,10 +134,7 @@ ActionsGeneral Delegue::actionsGeneral()
             },
         .panneauDisponible =
             [systeme](ModeleGeneral::PanneauClavier) { return systeme->panneaux->a(plateforme::Panneau::clavier); },
-        .demandeAccessibiliteMontree =
-            [systeme] {
-                return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-            },
+        .demandeAccessibiliteMontree = demandeAccessibiliteMontree(systeme_),
         .ouvrirAdresse =
             [systeme](const Adresse &adresse) {
                 if (!systeme->espaceTravail->ouvrir(adresse))
@@ -148,7 +149,6 @@ void Delegue::afficherAccueil()
         return;
     if (!fenetreAccueil_) {
         QPointer<Delegue> delegue(this);
-        plateforme::Systeme *systeme = &systeme_;
         VueAccueil::Actions actions{
             .commencer =
                 [delegue] {
@@ -159,10 +159,7 @@ void Delegue::afficherAccueil()
             .ouvrirAccessibilite = boutonAccessibilite(systeme_),
             .ouvrirOuvertureSession =
                 ReglagesSysteme::bouton(*systeme_.panneaux, plateforme::Panneau::ouvertureSession),
-            .demandeAccessibiliteMontree =
-                [systeme] {
-                    return systeme->defauts->booleen(Preferences::Cles::demandeAccessibiliteMontree).value_or(false);
-                },
+            .demandeAccessibiliteMontree = demandeAccessibiliteMontree(systeme_),
             .changerRaccourci =
                 [delegue] {
                     if (!delegue)
