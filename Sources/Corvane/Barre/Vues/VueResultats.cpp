@@ -37,6 +37,12 @@ constexpr qreal retraitContenu = 12;
 constexpr qreal coteIcone = 28;
 constexpr qreal espacement = 12;
 
+// Le côté en pixels de l'appareil de l'image d'une icône de ligne, comme la ligne la tire.
+QSize coteImageIcone(const QWidget &vue)
+{
+    return (QSizeF(coteIcone, coteIcone) * vue.devicePixelRatioF()).toSize();
+}
+
 // La tuile d'un symbole : le symbole, sa taille et la couleur de la tuile.
 struct Tuile
 {
@@ -350,7 +356,7 @@ void VueResultats::prechauffer()
     // Plusieurs millisecondes à la première liste, qu'une frappe ferait attendre : payées au repos, sur une ligne
     // d'exemple dessinée hors écran (choisie, pour sa touche Retour) et un en-tête.
     // L'image d'une icône tirée une fois : le lecteur d'images et ce qu'il charge à sa première lecture.
-    const QSize cote = (QSizeF(coteIcone, coteIcone) * devicePixelRatioF()).toSize();
+    const QSize cote = coteImageIcone(*this);
     icones_.image(icones_.fichier(ElementFichier{Adresse(), QString(), u"text/plain"_s, std::nullopt}), cote);
     // Les titres, les sous-titres et les en-têtes.
     StyleBarre::prechaufferGlyphes(
@@ -522,7 +528,7 @@ void VueResultats::prechaufferIcones(QList<Adresse> applis)
 {
     // Par paquets : le tour de boucle reste court, une frappe qui arrive passe entre deux.
     constexpr qsizetype parTour = 16;
-    const QSize cote = (QSizeF(coteIcone, coteIcone) * devicePixelRatioF()).toSize();
+    const QSize cote = coteImageIcone(*this);
     for (qsizetype i = 0; i < std::min(parTour, applis.size()); ++i)
         icones_.image(icones_.appli(applis[i]), cote);
     if (applis.size() <= parTour)
