@@ -11,8 +11,8 @@
 namespace plateforme {
 
 // Ce qu'une fenêtre du programme demande au système de fenêtres : se tenir hors des listes, savoir si le bureau
-// compose ses pixels translucides, savoir si elle a le clavier, et lire le code d'une touche qu'elle reçoit. Fil
-// principal.
+// compose ses pixels translucides, savoir si elle a le clavier, lire le code d'une touche qu'elle reçoit, et ne
+// pas recopier ce que son image montre déjà. Fil principal.
 class GestionnaireFenetres
 {
 public:
@@ -36,6 +36,19 @@ public:
     // temps de plusieurs frappes : une touche sans symbole, envoyée à cette fenêtre qui a le clavier et dont un
     // champ attend du texte, la fait charger avant que l'utilisateur ne tape. Rien n'est écrit.
     virtual void amorcerSaisie(quint64 fenetre) = 0;
+
+    // Envoie au serveur les demandes que Qt garde encore, sans attendre : le gestionnaire de fenêtres peut y
+    // répondre pendant que le programme peint.
+    virtual void envoyerDemandes() = 0;
+    // Un repère dans le fil des demandes du programme au serveur : ce que le serveur fait avant de le lire précède
+    // tout ce que le programme demande après lui. Zéro quand le serveur n'en donne pas.
+    virtual quint32 poserRepere() = 0;
+    // Quand cet événement natif, reçu par une fenêtre, dit qu'une part d'elle s'est découverte avant que le serveur
+    // ne lise `repere`, et que cette part tient dans `couverte` (en pixels indépendants, `ratio` pixels de l'écran
+    // pour un), il est vidé : Qt le reçoit sans rien à recopier. Vrai alors. Ce n'est juste que si ce que la
+    // fenêtre a peint dans `couverte` part au serveur après le repère : l'image qui arrive ensuite y peint déjà.
+    virtual bool viderDecouverteCouverte(const QByteArray &type, void *message, quint32 repere, const QRegion &couverte,
+                                         qreal ratio) const = 0;
 
     // Ce qui dure tant qu'on le garde.
     class Tenue

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -128,6 +129,46 @@ void GestionnaireFenetresX11::amorcerSaisie(quint64 fenetre)
     xcb_send_event(connexion, 0, xcb_window_t(fenetre), XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&touche));
     xcb_flush(connexion);
+}
+
+void GestionnaireFenetresX11::envoyerDemandes()
+{
+    if (xcb_connection_t *connexion = SelectionX11::connexionQt())
+        xcb_flush(connexion);
+}
+
+quint32 GestionnaireFenetresX11::poserRepere()
+{
+    xcb_connection_t *connexion = SelectionX11::connexionQt();
+    if (!connexion)
+        return 0;
+    // Une demande sans réponse ni effet : seul compte son numéro dans le fil.
+    return xcb_no_operation(connexion).sequence;
+}
+
+bool GestionnaireFenetresX11::viderDecouverteCouverte(const QByteArray &type, void *message, quint32 repere,
+                                                      const QRegion &couverte, qreal ratio) const
+{
+    if (type != "xcb_generic_event_t" || repere == 0 || ratio <= 0)
+        return false;
+    auto *evenement = static_cast<xcb_generic_event_t *>(message);
+    if ((evenement->response_type & 0x7f) != XCB_EXPOSE)
+        return false;
+    // Le numéro d'un événement est celui de la dernière demande du programme que le serveur avait lue quand il
+    // l'a fait : avant le repère, la découverte précède tout ce qui a été peint et envoyé après lui.
+    if (qint32(evenement->full_sequence - repere) >= 0)
+        return false;
+    auto *exposition = reinterpret_cast<xcb_expose_event_t *>(evenement);
+    // En pixels indépendants, arrondie vers l'extérieur : la zone n'est jamais réduite.
+    const int gauche = int(std::floor(exposition->x / ratio)), haut = int(std::floor(exposition->y / ratio));
+    const int droite = int(std::ceil((exposition->x + exposition->width) / ratio));
+    const int bas = int(std::ceil((exposition->y + exposition->height) / ratio));
+    if (!QRegion(QRect(QPoint(gauche, haut), QPoint(droite - 1, bas - 1))).subtracted(couverte).isEmpty())
+        return false;
+    // Vidé plutôt que tu : Qt suit le compte des expositions qui se suivent et attend la dernière.
+    exposition->width = 0;
+    exposition->height = 0;
+    return true;
 }
 
 std::unique_ptr<GestionnaireFenetres::Tenue> GestionnaireFenetresX11::taireRetoursDuClavier(quint64 fenetre)

@@ -15,6 +15,10 @@ public:
     std::optional<bool> aLeClavier(quint64 fenetre) const override;
     bool donneLeClavier(const QByteArray &type, const void *message) const override;
     void amorcerSaisie(quint64 fenetre) override;
+    void envoyerDemandes() override;
+    quint32 poserRepere() override;
+    bool viderDecouverteCouverte(const QByteArray &type, void *message, quint32 repere, const QRegion &couverte,
+                                 qreal ratio) const override;
     std::unique_ptr<Tenue> taireRetoursDuClavier(quint64 fenetre) override;
 };
 

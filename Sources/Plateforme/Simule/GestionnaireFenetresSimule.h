@@ -9,7 +9,7 @@ namespace plateforme {
 
 // En mémoire : garde chaque fenêtre mise hors des listes et chaque saisie amorcée, dans l'ordre des demandes, et compte
 // les faux retours du clavier tus ; la composition, le clavier et les codes des touches sont ceux que l'essai pose.
-// Aucun événement natif n'y donne le clavier.
+// Aucun événement natif n'y donne le clavier ni n'y est vidé, aucun repère n'y est posé.
 class GestionnaireFenetresSimule final : public GestionnaireFenetres
 {
 public:
@@ -27,6 +27,12 @@ public:
     }
     bool donneLeClavier(const QByteArray &, const void *) const override { return false; }
     void amorcerSaisie(quint64 fenetre) override { saisiesAmorcees_.append(fenetre); }
+    void envoyerDemandes() override {}
+    quint32 poserRepere() override { return 0; }
+    bool viderDecouverteCouverte(const QByteArray &, void *, quint32, const QRegion &, qreal) const override
+    {
+        return false;
+    }
     std::unique_ptr<Tenue> taireRetoursDuClavier(quint64) override { return std::make_unique<Tenu>(retoursTus_); }
 
     const QList<quint64> &fenetresHorsDesListes() const { return horsDesListes_; }

@@ -19,7 +19,11 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QBackingStore>
+#include <QPaintEvent>
 #include <QRegularExpression>
+#include <QWindow>
+
+#include <csignal>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -63,10 +67,21 @@ protected:
     }
 
     // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
-    QSize forme(quint64 fenetre) const
+    QSize forme(quint64 fenetre) const { return etendue(xwininfo({u"-shape"_s, u"-id"_s, QString::number(fenetre)})); }
+
+    // La même, lue sans servir la boucle du programme : rien de ce qu'il attend n'est traité entre-temps.
+    static QSize formeSansServir(quint64 fenetre)
     {
-        const auto trouve = QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s)
-                                .match(xwininfo({u"-shape"_s, u"-id"_s, QString::number(fenetre)}));
+        QProcess xwininfo;
+        xwininfo.start(u"xwininfo"_s, {u"-shape"_s, u"-id"_s, QString::number(fenetre)});
+        if (!xwininfo.waitForFinished(borne::patienceMs))
+            return {};
+        return etendue(QString::fromUtf8(xwininfo.readAllStandardOutput()));
+    }
+
+    static QSize etendue(const QString &xwininfo)
+    {
+        const auto trouve = QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s).match(xwininfo);
         return trouve.hasMatch() ? QSize(trouve.captured(1).toInt(), trouve.captured(2).toInt()) : QSize();
     }
 
@@ -168,6 +183,53 @@ protected:
         barre.effacerTout();
     }
 
+    // Le cadre qu'openbox a mis autour de la fenêtre : son parent.
+    static xcb_window_t cadreDuGestionnaire(quint64 fenetre)
+    {
+        xcb_connection_t *connexion = ecranX11::connexionDeQt();
+        const std::unique_ptr<xcb_query_tree_reply_t, ecranX11::Liberer> arbre(
+            xcb_query_tree_reply(connexion, xcb_query_tree(connexion, xcb_window_t(fenetre)), nullptr));
+        return arbre ? arbre->parent : XCB_NONE;
+    }
+
+    // La barre montre « rapport » ; rend sa hauteur.
+    int montrerRapport()
+    {
+        controleur->afficher();
+        PanneauBarre &panneau = controleur->panneau();
+        EXPECT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+        xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"rapport"_s});
+        EXPECT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"rapport"_s; }));
+        verifierEntiere("sans les fichiers");
+        return panneau.hauteurVisible();
+    }
+
+    // La section des fichiers arrive : la barre grandit, sans que rien ne soit encore peint.
+    void faireArriverLesFichiers(int avant)
+    {
+        barre.temps.avancer(200ms);
+        barre.recherche.finir();
+        // La hauteur suit le modèle au tour suivant ; ce tour seul, pas encore le dessin.
+        QCoreApplication::sendPostedEvents(controleur.get(), QEvent::MetaCall);
+        EXPECT_GT(controleur->panneau().hauteurVisible(), avant);
+    }
+
+    // Attend, sans servir la boucle du programme, qu'openbox ait découpé son cadre à la hauteur montrée.
+    bool attendreLeCadreDecoupe()
+    {
+        PanneauBarre &panneau = controleur->panneau();
+        const xcb_window_t autour = cadreDuGestionnaire(panneau.winId());
+        return borne::attendreQue([&] { return formeSansServir(autour).height() == panneau.hauteurVisible(); },
+                                  borne::patience, [] {});
+    }
+
+    // Ce que le serveur a envoyé jusqu'ici est lu, et ce que Qt en fait remis aux fenêtres.
+    static void lireLExposition()
+    {
+        ServeurX::rattraper();
+        QCoreApplication::processEvents();
+    }
+
     RemplacementLocalisation francais{LangueInterface::fr};
     essais::PiloteBarre barre{essais::PiloteBarre::fenetreDeLEssai};
     plateforme::SourceIconesSimulee source;
@@ -177,6 +239,52 @@ protected:
     std::unique_ptr<ControleurBarre> controleur = std::make_unique<ControleurBarre>(
         barre.modele, [](std::optional<OngletReglages>) {}, activation, fenetres);
     std::optional<quint32> composition;
+};
+
+// Ce que Qt est prié de recopier à l'écran pour cette fenêtre : l'union des zones de ses expositions.
+class RecopiesDemandees final : public QObject
+{
+public:
+    explicit RecopiesDemandees(QWindow *fenetre)
+        : fenetre_(fenetre)
+    {
+        fenetre_->installEventFilter(this);
+    }
+    ~RecopiesDemandees() override { fenetre_->removeEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        // Qt fait d'une exposition d'une fenêtre déjà montrée un événement de peinture, qui porte sa zone.
+        if (evenement->type() == QEvent::Paint)
+            zones += static_cast<QPaintEvent *>(evenement)->region();
+        return false;
+    }
+
+    QRegion zones;
+
+private:
+    QWindow *fenetre_;
+};
+
+// Arrête openbox tant qu'elle vit : il ne suit aucune forme.
+class GestionnaireArrete
+{
+public:
+    explicit GestionnaireArrete(qint64 pid)
+        : pid_(pid_t(pid))
+    {
+        ::kill(pid_, SIGSTOP);
+    }
+    ~GestionnaireArrete() { reprendre(); }
+    void reprendre()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_;
 };
 
 } // namespace
@@ -193,6 +301,44 @@ TEST_F(DessinDeLaBarreSurX, AvecUneCompositionQuiTientSaSelection)
     ASSERT_TRUE(composition);
     ASSERT_TRUE(attendreQue([] { return plateforme::FenetreAuxiliaireX11::compositionActive(); }));
     grandirPuisRetrecir();
+}
+
+// La forme agrandie part au serveur aussitôt : openbox découpe son cadre avant que la barre ne se peigne, et
+// l'image qui suit la montre entière ; l'exposition de ce découpage, déjà couverte, ne fait rien recopier.
+TEST_F(DessinDeLaBarreSurX, LeCadreDecoupeAvantLImageRienNEstRecopieALExposition)
+{
+    const int avant = montrerRapport();
+    PanneauBarre &panneau = controleur->panneau();
+    RecopiesDemandees recopies(panneau.windowHandle());
+    faireArriverLesFichiers(avant);
+    ASSERT_TRUE(attendreLeCadreDecoupe()) << "openbox ne suit pas la forme envoyée";
+    // L'image agrandie, peinte et envoyée avant que la boucle ne lise l'exposition.
+    QCoreApplication::sendPostedEvents(&panneau, QEvent::UpdateRequest);
+    lireLExposition();
+    verifierEntiere("les fichiers arrivés");
+    EXPECT_TRUE(recopies.zones.isEmpty()) << "recopié : " << recopies.zones.boundingRect().height() << " lignes";
+}
+
+// Quand openbox découpe son cadre après l'image, ce qu'il découvre n'était pas montré : l'exposition le fait
+// recopier, et l'écran montre la barre entière.
+TEST_F(DessinDeLaBarreSurX, LeCadreDecoupeApresLImageLExpositionLaRecopie)
+{
+    const int avant = montrerRapport();
+    PanneauBarre &panneau = controleur->panneau();
+    RecopiesDemandees recopies(panneau.windowHandle());
+    {
+        GestionnaireArrete arrete(serveur().pidGestionnaire());
+        faireArriverLesFichiers(avant);
+        QCoreApplication::sendPostedEvents(&panneau, QEvent::UpdateRequest);
+        // L'image est au serveur avant qu'openbox ne reprenne.
+        ServeurX::rattraper();
+    }
+    ASSERT_TRUE(attendreLeCadreDecoupe()) << "openbox ne suit pas la forme envoyée";
+    lireLExposition();
+    const QRect decouvert(0, avant, PanneauBarre::largeur, panneau.hauteurVisible() - avant);
+    EXPECT_TRUE(QRegion(decouvert).subtracted(recopies.zones).isEmpty())
+        << "recopié : " << recopies.zones.boundingRect().height() << " lignes";
+    verifierEntiere("les fichiers arrivés");
 }
 
 // À sa plus grande hauteur, une liste qui ne tient pas : les flèches descendent jusqu'à la dernière ligne, et

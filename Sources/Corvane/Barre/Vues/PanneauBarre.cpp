@@ -3,8 +3,11 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Plateforme/GestionnaireFenetres.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 
@@ -35,10 +38,18 @@ void PanneauBarre::definirHauteurVisible(int hauteur)
     hauteur = std::clamp(hauteur, 1, hauteurFenetre);
     if (hauteur == hauteurVisible_)
         return;
+    if (hauteur > hauteurVisible_) {
+        // Ce que le cadre du gestionnaire découvrira, les coins du bas d'avant compris, peint à l'image qui suit.
+        const QRect decouvert(0, hauteurVisible_ - rayon, width(), hauteur - hauteurVisible_ + rayon);
+        update(decouvert);
+        aPeindre_ += decouvert;
+    }
     hauteurVisible_ = hauteur;
-    // La forme part au serveur avant le dessin du contenu agrandi, dans le même envoi : rien d'ancien ne
-    // paraît dans la part découverte.
+    // La forme part au serveur avant le dessin du contenu agrandi : rien d'ancien ne paraît dans la part
+    // découverte. Envoyée aussitôt, le gestionnaire de fenêtres découpe son cadre pendant que le contenu se peint,
+    // et l'image qui suit le montre entier.
     appliquerForme();
+    fenetres_.envoyerDemandes();
     if (contenu_)
         contenu_->setGeometry(0, 0, width(), hauteurVisible_);
 }
@@ -87,6 +98,19 @@ bool PanneauBarre::event(QEvent *evenement)
     return QWidget::event(evenement);
 }
 
+void PanneauBarre::paintEvent(QPaintEvent *evenement)
+{
+    // Peinte pour l'écran, pas pour une capture : ce qui l'est dans ce tour part au serveur après le repère.
+    const QPainter peintre(this);
+    QBackingStore *image = backingStore();
+    if (!image || !peintre.paintEngine() || peintre.paintEngine()->paintDevice() != image->paintDevice())
+        return;
+    // Les enfants opaques manquent à la zone de l'événement ; ce qui est demandé plus haut est peint entier.
+    repere_ = fenetres_.poserRepere();
+    peintApresRepere_ = evenement->region() + aPeindre_;
+    aPeindre_ = QRegion();
+}
+
 void PanneauBarre::changeEvent(QEvent *evenement)
 {
     QWidget::changeEvent(evenement);
@@ -120,6 +144,7 @@ void PanneauBarre::showEvent(QShowEvent *evenement)
 void PanneauBarre::hideEvent(QHideEvent *evenement)
 {
     retoursTus_.reset();
+    aPeindre_ = QRegion();
     QWidget::hideEvent(evenement);
 }
 
@@ -133,6 +158,9 @@ void PanneauBarre::resizeEvent(QResizeEvent *evenement)
 
 bool PanneauBarre::nativeEvent(const QByteArray &type, void *message, qintptr *resultat)
 {
+    // Le cadre du gestionnaire, découpé à la forme agrandie pendant que le contenu se peignait, découvre ce que
+    // l'image envoyée ensuite peint déjà : Qt la recopierait pour rien.
+    fenetres_.viderDecouverteCouverte(type, message, repere_, peintApresRepere_, devicePixelRatioF());
     if (fenetres_.donneLeClavier(type, message))
         Q_EMIT clavierDonneParLeServeur();
     return QWidget::nativeEvent(type, message, resultat);

@@ -14,9 +14,11 @@ namespace corvane {
 // Elle garde sur le serveur la hauteur de la plus haute des barres et n'en montre que le haut, découpé par
 // une forme : changer de hauteur ne demande rien au gestionnaire de fenêtres, et la frappe qui
 // ouvre ou ferme la liste se repeint sans attendre son aller-retour. Hors de la forme, ni dessin ni clic :
-// ils vont aux fenêtres du dessous. Le gestionnaire de fenêtres découpe son cadre à la forme après elle : ce
-// qu'un agrandissement découvre, peint aussitôt, ne paraît qu'à l'exposition qui suit, laissée à Qt qui recopie
-// son image. Sans gestionnaire de composition, la forme suit aussi ses coins arrondis :
+// ils vont aux fenêtres du dessous. Le gestionnaire de fenêtres découpe son cadre à la forme après elle : la
+// forme agrandie part aussitôt, et quand il la suit avant que l'image peinte n'arrive au serveur, cette image
+// montre tout ce que l'agrandissement découvre, et l'exposition qu'il envoie n'est pas recopiée ; plus tard,
+// ce qu'il découvre ne paraît qu'à cette exposition, laissée à Qt qui recopie son image. Sans gestionnaire de
+// composition, la forme suit aussi ses coins arrondis :
 // le serveur les montrerait noirs ; c'est décidé à chaque affichage. Elle ne se déplace ni ne change de hauteur
 // d'elle-même : seul son contrôleur pose son cadre. Elle dit quand elle prend et quand elle perd le clavier.
 class PanneauBarre : public QWidget
@@ -60,6 +62,8 @@ protected:
     void changeEvent(QEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
     bool nativeEvent(const QByteArray &type, void *message, qintptr *resultat) override;
+    // Pose un repère au serveur à chaque image peinte pour l'écran, et retient ce qu'elle peint.
+    void paintEvent(QPaintEvent *evenement) override;
     // Hors de la barre des tâches et du sélecteur de bureaux, à chaque affichage.
     void showEvent(QShowEvent *evenement) override;
     void hideEvent(QHideEvent *evenement) override;
@@ -78,6 +82,11 @@ private:
     QRegion forme_;
     // La saisie est amorcée au premier clavier que la barre reçoit.
     bool saisieAmorcee_ = false;
+    // Le repère posé à la dernière image peinte pour l'écran, et ce qu'elle a peint ; zéro avant la première.
+    quint32 repere_ = 0;
+    QRegion peintApresRepere_;
+    // Ce que l'image qui vient peindra entier : ce qu'un agrandissement découvre.
+    QRegion aPeindre_;
     // Posé tant que la fenêtre est montrée.
     std::unique_ptr<plateforme::GestionnaireFenetres::Tenue> retoursTus_;
 };
