@@ -159,12 +159,8 @@ protected:
     // renvoie : la barre grandit puis rétrécit.
     void grandirPuisRetrecir()
     {
-        controleur->afficher();
+        ASSERT_NO_FATAL_FAILURE(montrerRapport());
         PanneauBarre &panneau = controleur->panneau();
-        ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
-        xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"rapport"_s});
-        ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"rapport"_s; }));
-        verifierEntiere("sans les fichiers");
         const int avant = panneau.hauteurVisible();
 
         // La recherche des fichiers part après une pause, et répond plus tard.
@@ -192,16 +188,15 @@ protected:
         return arbre ? arbre->parent : XCB_NONE;
     }
 
-    // La barre montre « rapport » ; rend sa hauteur.
-    int montrerRapport()
+    // Ouvre la barre et y tape « rapport ».
+    void montrerRapport()
     {
         controleur->afficher();
         PanneauBarre &panneau = controleur->panneau();
-        EXPECT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+        ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
         xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"rapport"_s});
-        EXPECT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"rapport"_s; }));
+        ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"rapport"_s; }));
         verifierEntiere("sans les fichiers");
-        return panneau.hauteurVisible();
     }
 
     // La section des fichiers arrive : la barre grandit, sans que rien ne soit encore peint.
@@ -266,22 +261,23 @@ private:
     QWindow *fenetre_;
 };
 
-// Arrête openbox tant qu'elle vit : il ne suit aucune forme.
+// Openbox arrêté tant que l'objet vit : il ne suit aucune forme.
 class GestionnaireArrete
 {
 public:
     explicit GestionnaireArrete(qint64 pid)
         : pid_(pid_t(pid))
     {
-        ::kill(pid_, SIGSTOP);
+        if (pid_ > 0)
+            ::kill(pid_, SIGSTOP);
     }
-    ~GestionnaireArrete() { reprendre(); }
-    void reprendre()
+    ~GestionnaireArrete()
     {
         if (pid_ > 0)
             ::kill(pid_, SIGCONT);
-        pid_ = 0;
     }
+    GestionnaireArrete(const GestionnaireArrete &) = delete;
+    GestionnaireArrete &operator=(const GestionnaireArrete &) = delete;
 
 private:
     pid_t pid_;
@@ -307,10 +303,10 @@ TEST_F(DessinDeLaBarreSurX, AvecUneCompositionQuiTientSaSelection)
 // l'image qui suit la montre entière ; l'exposition de ce découpage, déjà couverte, ne fait rien recopier.
 TEST_F(DessinDeLaBarreSurX, LeCadreDecoupeAvantLImageRienNEstRecopieALExposition)
 {
-    const int avant = montrerRapport();
+    ASSERT_NO_FATAL_FAILURE(montrerRapport());
     PanneauBarre &panneau = controleur->panneau();
     RecopiesDemandees recopies(panneau.windowHandle());
-    faireArriverLesFichiers(avant);
+    faireArriverLesFichiers(panneau.hauteurVisible());
     ASSERT_TRUE(attendreLeCadreDecoupe()) << "openbox ne suit pas la forme envoyée";
     // L'image agrandie, peinte et envoyée avant que la boucle ne lise l'exposition.
     QCoreApplication::sendPostedEvents(&panneau, QEvent::UpdateRequest);
@@ -323,10 +319,12 @@ TEST_F(DessinDeLaBarreSurX, LeCadreDecoupeAvantLImageRienNEstRecopieALExposition
 // recopier, et l'écran montre la barre entière.
 TEST_F(DessinDeLaBarreSurX, LeCadreDecoupeApresLImageLExpositionLaRecopie)
 {
-    const int avant = montrerRapport();
+    ASSERT_NO_FATAL_FAILURE(montrerRapport());
     PanneauBarre &panneau = controleur->panneau();
+    const int avant = panneau.hauteurVisible();
     RecopiesDemandees recopies(panneau.windowHandle());
     {
+        ASSERT_GT(serveur().pidGestionnaire(), 0);
         GestionnaireArrete arrete(serveur().pidGestionnaire());
         faireArriverLesFichiers(avant);
         QCoreApplication::sendPostedEvents(&panneau, QEvent::UpdateRequest);
