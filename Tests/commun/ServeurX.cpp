@@ -252,6 +252,32 @@ QRect SurServeurX::cadre(quint64 fenetre) const
             nombre(u"Height"_s)};
 }
 
+namespace {
+
+QSize etendueDeLaForme(const QByteArray &xwininfo)
+{
+    const auto trouve =
+        QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s).match(QString::fromUtf8(xwininfo));
+    return trouve.hasMatch() ? QSize(trouve.captured(1).toInt(), trouve.captured(2).toInt()) : QSize();
+}
+
+} // namespace
+
+QSize SurServeurX::forme(quint64 fenetre) const
+{
+    return etendueDeLaForme(
+        serveur().executer(u"xwininfo"_s, {u"-shape"_s, u"-id"_s, QString::number(fenetre)}).sortie);
+}
+
+QSize SurServeurX::formeSansServir(quint64 fenetre)
+{
+    QProcess xwininfo;
+    xwininfo.start(u"xwininfo"_s, {u"-shape"_s, u"-id"_s, QString::number(fenetre)});
+    if (!xwininfo.waitForFinished(borne::patienceMs))
+        return {};
+    return etendueDeLaForme(xwininfo.readAllStandardOutput());
+}
+
 QByteArray SurServeurX::imagePng()
 {
     QImage image(16, 9, QImage::Format_ARGB32);

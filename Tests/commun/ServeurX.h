@@ -7,6 +7,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,10 @@ protected:
     // Le cadre de la fenêtre selon le serveur (xwininfo) : son coin sur l'écran et sa taille, décorations non
     // comprises ; nul quand le serveur ne la connaît pas.
     QRect cadre(quint64 fenetre) const;
+    // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
+    QSize forme(quint64 fenetre) const;
+    // La même, lue sans servir la boucle du programme : rien de ce qu'il attend n'est traité entre-temps.
+    static QSize formeSansServir(quint64 fenetre);
     // Sert la boucle et le serveur (le gestionnaire de fenêtres y travaille) jusqu'à la condition ; faux au
     // bout de `limite`.
     static bool attendreQue(const std::function<bool()> &condition, std::chrono::milliseconds limite = borne::patience)

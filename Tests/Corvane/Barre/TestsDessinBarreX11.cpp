@@ -20,7 +20,6 @@
 
 #include <QBackingStore>
 #include <QPaintEvent>
-#include <QRegularExpression>
 #include <QWindow>
 
 #include <csignal>
@@ -59,30 +58,6 @@ protected:
             composition.reset();
         }
         ServeurX::rattraper();
-    }
-
-    QString xwininfo(const QStringList &arguments) const
-    {
-        return QString::fromUtf8(serveur().executer(u"xwininfo"_s, arguments).sortie);
-    }
-
-    // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
-    QSize forme(quint64 fenetre) const { return etendue(xwininfo({u"-shape"_s, u"-id"_s, QString::number(fenetre)})); }
-
-    // La même, lue sans servir la boucle du programme : rien de ce qu'il attend n'est traité entre-temps.
-    static QSize formeSansServir(quint64 fenetre)
-    {
-        QProcess xwininfo;
-        xwininfo.start(u"xwininfo"_s, {u"-shape"_s, u"-id"_s, QString::number(fenetre)});
-        if (!xwininfo.waitForFinished(borne::patienceMs))
-            return {};
-        return etendue(QString::fromUtf8(xwininfo.readAllStandardOutput()));
-    }
-
-    static QSize etendue(const QString &xwininfo)
-    {
-        const auto trouve = QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s).match(xwininfo);
-        return trouve.hasMatch() ? QSize(trouve.captured(1).toInt(), trouve.captured(2).toInt()) : QSize();
     }
 
     // Ce qui cloche dans l'image de la barre telle que l'écran la montre (sa forme entière, et sous elle une

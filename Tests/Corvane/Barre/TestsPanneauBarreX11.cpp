@@ -13,7 +13,6 @@
 
 #include <QKeyEvent>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -69,17 +68,6 @@ protected:
         return serveur().executer(u"xdotool"_s, {u"getactivewindow"_s}).sortie.trimmed().toULongLong();
     }
 
-    // L'étendue de la forme de la fenêtre selon le serveur, ou une taille vide sans forme.
-    QSize formeSelonLeServeur(quint64 fenetre) const
-    {
-        const QString texte = QString::fromUtf8(
-            serveur().executer(u"xwininfo"_s, {u"-shape"_s, u"-id"_s, QString::number(fenetre)}).sortie);
-        const auto trouve = QRegularExpression(u"Window shape extents:\\s+(\\d+)x(\\d+)"_s).match(texte);
-        if (!trouve.hasMatch())
-            return {};
-        return {trouve.captured(1).toInt(), trouve.captured(2).toInt()};
-    }
-
     RemplacementLocalisation francais{LangueInterface::fr};
     essais::PiloteBarre barre{essais::PiloteBarre::fenetreDeLEssai};
     plateforme::ActivationX11 activation;
@@ -107,7 +95,7 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
     EXPECT_TRUE(attendreQue([&] { return cadre(fenetreBarre).topLeft() == QPoint(640 - 340, 192); }))
         << cadre(fenetreBarre).x() << ", " << cadre(fenetreBarre).y();
     EXPECT_EQ(panneau.cadreVisible().size(), QSize(680, 60));
-    EXPECT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == QSize(680, 60); }));
+    EXPECT_TRUE(attendreQue([&] { return forme(fenetreBarre) == QSize(680, 60); }));
 
     xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"2+2"_s});
     ASSERT_TRUE(attendreQue([&] { return barre.modele.saisie() == u"2+2"_s; })) << barre.modele.saisie().toStdString();
@@ -115,8 +103,8 @@ TEST_F(BarreSurX, SOuvreSousLaSourisPrendLesTouchesEtRendLeClavier)
     // Une machine chargée peut voir la liste grandir encore (une section qui arrive après les autres) : la forme
     // suit ce qui est montré à chaque instant, pas la première hauteur vue.
     EXPECT_TRUE(attendreQue([&] {
-        return panneau.hauteurVisible() > 60 && formeSelonLeServeur(fenetreBarre) == panneau.cadreVisible().size();
-    })) << formeSelonLeServeur(fenetreBarre).height()
+        return panneau.hauteurVisible() > 60 && forme(fenetreBarre) == panneau.cadreVisible().size();
+    })) << forme(fenetreBarre).height()
         << " au lieu de " << panneau.cadreVisible().height();
     EXPECT_EQ(cadre(fenetreBarre).topLeft(), QPoint(300, 192));
     EXPECT_EQ(cadre(fenetreBarre).size(), QSize(680, PanneauBarre::hauteurFenetre));
@@ -234,7 +222,7 @@ TEST_F(BarreSurX, UnClicSousLaPartMontreeVaALaFenetreDuDessous)
     PanneauBarre &panneau = controleur->panneau();
     const quint64 fenetreBarre = panneau.winId();
     ASSERT_TRUE(attendreQue([&] { return fenetreActive() == fenetreBarre && panneau.isActiveWindow(); }));
-    ASSERT_TRUE(attendreQue([&] { return formeSelonLeServeur(fenetreBarre) == QSize(680, 60); }));
+    ASSERT_TRUE(attendreQue([&] { return forme(fenetreBarre) == QSize(680, 60); }));
     // Dans le cadre de la fenêtre, 200 points sous la barre vide.
     const QPoint coin = cadre(fenetreBarre).topLeft();
     xdotool({u"mousemove"_s, u"--sync"_s, QString::number(coin.x() + 340), QString::number(coin.y() + 260)});
