@@ -208,6 +208,45 @@ TEST(DessinEnMemoire, CommeLeTraceDirect)
     }
 }
 
+// Le repère du défilement : ses bouts gardés et son milieu en aplat donnent le trait arrondi d'un seul tracé, à
+// toute longueur (plus haut qu'une bande comprise), une fois comme les suivantes.
+TEST(DessinEnMemoire, LeTraitCommeLeTraceDirect)
+{
+    struct Cas
+    {
+        QRectF cadre;
+        qreal echelle;
+        QColor couleur;
+    };
+    const QList<Cas> cas{
+        {{3, 5, 4, 24}, 1, QColor(0, 0, 0, 77)},        {{3, 5, 4, 167}, 1, QColor(0, 0, 0, 77)},
+        {{3, 6, 4, 364}, 1, QColor(255, 255, 255, 77)}, {{3, 5, 4, 167}, 2, QColor(0, 0, 0, 77)},
+        {{3, 5, 4, 7}, 1, QColor(0, 0, 0, 77)},
+    };
+    for (const Cas &c : cas) {
+        const auto dessiner = [&](auto &&tracer) {
+            QImage image(QSize(12, int(c.cadre.bottom()) + 6) * c.echelle, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.echelle);
+            image.fill(QColor(236, 236, 236, 240));
+            QPainter peintre(&image);
+            tracer(peintre);
+            return image;
+        };
+        const QImage attendue = dessiner([&](QPainter &peintre) {
+            peintre.setRenderHint(QPainter::Antialiasing);
+            peintre.setPen(Qt::NoPen);
+            peintre.setBrush(c.couleur);
+            peintre.drawRoundedRect(c.cadre, 2, 2);
+        });
+        for (const int fois : {1, 2}) {
+            const QImage trait =
+                dessiner([&](QPainter &peintre) { vues::StyleBarre::dessinerTrait(peintre, c.cadre, c.couleur); });
+            EXPECT_LE(ecartMax(attendue, trait), 1)
+                << "longueur " << c.cadre.height() << ", échelle " << c.echelle << ", fois " << fois;
+        }
+    }
+}
+
 // Une ligne de texte s'écrit comme drawText écrit le texte coupé par elidedText, qu'elle tienne ou non, la
 // première fois comme les suivantes (la ligne déjà mise en forme), et coupée à une autre largeur ensuite.
 TEST(EcrireUneLigne, CommeDrawTextDuTexteCoupe)

@@ -425,6 +425,17 @@ void tracerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, 
     peintre.restore();
 }
 
+// Le trait arrondi tel quel, d'un seul tracé.
+void tracerTrait(QPainter &peintre, const QRectF &cadre, const QColor &couleur)
+{
+    peintre.save();
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(couleur);
+    peintre.drawRoundedRect(cadre, cadre.width() / 2, cadre.width() / 2);
+    peintre.restore();
+}
+
 // Ce qui a servi depuis peu, par clé, en deux générations qui bornent la mémoire : une valeur lue passe dans
 // la récente, et l'ancienne part quand la récente est pleine.
 template <typename Valeur>
@@ -534,6 +545,33 @@ void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur
     dessinerEnMemoire(peintre, cadre,
                       u"tuile\n"_s + couleur.name(QColor::HexArgb) + u'\n' + symbole + u'\n' + QString::number(taille),
                       [&](QPainter &p, const QRectF &c) { tracerTuile(p, c, couleur, symbole, taille); });
+}
+
+void dessinerTrait(QPainter &peintre, const QRectF &cadre, const QColor &couleur)
+{
+    const qreal bout = cadre.width();
+    if (cadre.height() < 2 * bout) {
+        dessinerEnMemoire(peintre, cadre, u"trait\n"_s + couleur.name(QColor::HexArgb),
+                          [&](QPainter &p, const QRectF &c) { tracerTrait(p, c, couleur); });
+        return;
+    }
+    // Chaque bout : la moitié d'un trait deux fois plus long que large, le reste coupé.
+    const auto dessinerBout = [&](const QRectF &place, bool enHaut) {
+        dessinerEnMemoire(
+            peintre, place, (enHaut ? u"trait haut\n"_s : u"trait bas\n"_s) + couleur.name(QColor::HexArgb),
+            [&](QPainter &p, const QRectF &c) {
+                p.save();
+                p.setClipRect(c, Qt::IntersectClip);
+                tracerTrait(p, c.adjusted(0, enHaut ? 0 : -c.height(), 0, enHaut ? c.height() : 0), couleur);
+                p.restore();
+            });
+    };
+    dessinerBout(QRectF(cadre.topLeft(), QSizeF(bout, bout)), true);
+    // Par bandes, comme une recopie : un aplat haut passerait au pool de Qt.
+    constexpr qreal bande = 64;
+    for (qreal y = cadre.top() + bout; y < cadre.bottom() - bout; y += bande)
+        peintre.fillRect(QRectF(cadre.left(), y, bout, std::min(bande, cadre.bottom() - bout - y)), couleur);
+    dessinerBout(QRectF(cadre.left(), cadre.bottom() - bout, bout, bout), false);
 }
 
 void prechaufferGlyphes(const QList<QFont> &polices)

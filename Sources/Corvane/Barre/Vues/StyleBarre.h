@@ -60,6 +60,11 @@ void recopier(QPainter &peintre, const QPointF &coin, const QImage &image);
 void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
                        const std::function<void(QPainter &, const QRectF &)> &dessin);
 
+// Un trait arrondi en haut et en bas (rayon : la moitié de sa largeur), plein de la couleur, sur un cadre aux
+// pixels entiers : ses bouts viennent de la mémoire et son milieu est un aplat, si bien qu'une longueur nouvelle
+// ne retrace rien. Fil principal seulement.
+void dessinerTrait(QPainter &peintre, const QRectF &cadre, const QColor &couleur);
+
 // Le texte coupé au milieu quand il ne tient pas.
 // Les glyphes courants de ces polices tirés d'avance, à chaque quart de pixel où un texte peut les poser : le
 // premier texte écrit dans une police ne les tire plus un à un.

@@ -136,13 +136,7 @@ protected:
         peint_ = trait();
         if (peint_.isEmpty())
             return;
-        StyleBarre::dessinerEnMemoire(peintre, peint_, u"repère\n"_s + couleur.name(QColor::HexArgb),
-                                      [&](QPainter &p, const QRectF &cadre) {
-                                          p.setRenderHint(QPainter::Antialiasing);
-                                          p.setPen(Qt::NoPen);
-                                          p.setBrush(couleur);
-                                          p.drawRoundedRect(cadre, largeur / 2.0, largeur / 2.0);
-                                      });
+        StyleBarre::dessinerTrait(peintre, peint_, couleur);
     }
 
 private:
