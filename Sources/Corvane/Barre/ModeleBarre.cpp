@@ -167,6 +167,11 @@ void ModeleBarre::lireCommandes(TableCommandes &table)
     recomposer();
 }
 
+QList<ElementCommande> ModeleBarre::commandesPour(const QString &saisie)
+{
+    return commandes_ ? commandes_->lignes(saisie).lignes : QList<ElementCommande>();
+}
+
 QList<SectionResultats> ModeleBarre::sectionsPour(const QString &saisie)
 {
     const QList<RaccourciPerso> raccourcis = entourage_.raccourcisPerso();

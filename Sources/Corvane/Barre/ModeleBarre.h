@@ -188,6 +188,8 @@ public:
     // Les sections que cette saisie donnerait, avec les fichiers trouvés pour la saisie du moment ; rien de
     // publié ne change.
     QList<SectionResultats> sectionsPour(const QString &saisie);
+    // Toutes les commandes que la table montre pour cette saisie, qu'elles lui correspondent ou non.
+    QList<ElementCommande> commandesPour(const QString &saisie);
     void deplacerSelection(int pas);
     std::optional<int> rang(const Resultat &resultat) const;
     void ouverture();

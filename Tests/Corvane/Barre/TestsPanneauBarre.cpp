@@ -5,6 +5,7 @@
 #include "Corvane/Assistant/TextesAssistant.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -21,6 +22,8 @@
 #include <QPainter>
 
 #include <xcb/xcb.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,36 @@ TEST_F(PanneauDeLaBarre, OuverteEtVideElleRepeteUnePremiereLettreSansRienMontrer
     EXPECT_FALSE(liste->lignes().isEmpty());
     EXPECT_EQ(liste->findChildren<vues::LigneResultat *>().size(), faites);
     EXPECT_EQ(source.demandes, demandes);
+}
+
+// La répétition de l'ouverture trace aussi la tuile de chaque commande, même de celles que sa lettre ne montre pas :
+// leur ligne ne trace plus rien. Une commande venue après l'ouverture trace la sienne à son premier dessin.
+TEST_F(PanneauDeLaBarre, OuverteEtVideElleTraceLesTuilesDeToutesLesCommandes)
+{
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    // Ni titre ni nom avec un « e » ; des symboles qu'aucun autre essai ne trace.
+    const ElementCommande radio{u"essai.radio"_s, u"Radio"_s, u"Son"_s, u"essai.tuile.radio"_s, {u"radio"_s}};
+    const ElementCommande venue{u"essai.plus"_s, u"Plus"_s, u"Tard"_s, u"essai.tuile.plus"_s, {u"plus"_s}};
+    barre.publierCommandes({radio});
+    ouvrir();
+    tour();
+    ASSERT_TRUE(std::ranges::none_of(barre.modele.sectionsPour(u"e"_s), [&](const SectionResultats &section) {
+        return section.resultats.contains(Resultat::commande(radio));
+    }));
+    const auto tracesDeLaLigne = [&](const ElementCommande &commande) {
+        const int avant = vues::StyleBarre::tracesEnMemoire();
+        vues::LigneResultat ligne(Resultat::commande(commande), false, icones, {});
+        ligne.resize(680, 44);
+        QImage image(ligne.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        ligne.render(&image);
+        return vues::StyleBarre::tracesEnMemoire() - avant;
+    };
+    EXPECT_EQ(tracesDeLaLigne(radio), 0);
+    barre.publierCommandes({radio, venue});
+    EXPECT_EQ(tracesDeLaLigne(venue), 1);
 }
 
 TEST_F(PanneauDeLaBarre, LePanneauNeChangeDeTailleQuePourUnVraiChangement)

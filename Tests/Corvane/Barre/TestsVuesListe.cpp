@@ -413,6 +413,35 @@ TEST_F(VuesDeLaListe, LaRepetitionDUneLettrePrepareSaListeSansRienMontrer)
         EXPECT_EQ(vue.lignes()[i]->resultat(), montres[i]);
 }
 
+// Les bouts du repère se tracent d'avance avec les tuiles : le repère d'une liste qui défile, dans ces couleurs,
+// ne trace plus rien, quand il trace ses deux bouts sans eux.
+TEST_F(VuesDeLaListe, LesBoutsDuRepereSeTracentDAvance)
+{
+    barre.chargerTiroirs();
+    barre.taper(u"tiroir"_s);
+    vues::VueResultats vue(barre.modele, icones, accessibilite);
+    montrer(vue);
+    ASSERT_TRUE(vue.repere()->isVisible());
+    const auto tracesDuRepere = [&] {
+        const int avant = vues::StyleBarre::tracesEnMemoire();
+        QImage image(vue.repere()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        vue.repere()->render(&image);
+        return vues::StyleBarre::tracesEnMemoire() - avant;
+    };
+    // Une encre qu'aucun autre essai n'a prise : ses bouts ne sont pas encore gardés.
+    const auto encre = [&vue](const QColor &couleur) {
+        QPalette palette = vue.palette();
+        palette.setColor(QPalette::WindowText, couleur);
+        vue.setPalette(palette);
+    };
+    encre(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(tracesDuRepere(), 2);
+    encre(QColor(0x65, 0x43, 0x21));
+    vue.prechaufferDessins({});
+    EXPECT_EQ(tracesDuRepere(), 0);
+}
+
 // Les icônes des applications se tirent au repos, par paquets qui laissent tourner la boucle entre deux : ensuite,
 // la ligne d'une application se dessine sans rien demander au bureau.
 TEST_F(VuesDeLaListe, LesIconesDesApplicationsSeTirentAuReposParPaquets)

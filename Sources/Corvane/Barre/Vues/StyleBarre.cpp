@@ -436,6 +436,9 @@ void tracerTrait(QPainter &peintre, const QRectF &cadre, const QColor &couleur)
     peintre.restore();
 }
 
+// Les dessins tracés dans une image gardée.
+int traces = 0;
+
 // Ce qui a servi depuis peu, par clé, en deux générations qui bornent la mémoire : une valeur lue passe dans
 // la récente, et l'ancienne part quand la récente est pleine.
 template <typename Valeur>
@@ -535,9 +538,15 @@ void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cl
                 }
             }
         }
+        ++traces;
         image = &memoire.garder(complete, std::move(trace));
     }
     recopier(peintre, cadre.topLeft() - (fraction + QPointF(marge, marge)) / ratio, *image);
+}
+
+int tracesEnMemoire()
+{
+    return traces;
 }
 
 void dessinerTuile(QPainter &peintre, const QRectF &cadre, const QColor &couleur, const QString &symbole, double taille)

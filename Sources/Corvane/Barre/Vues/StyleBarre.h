@@ -59,6 +59,8 @@ void recopier(QPainter &peintre, const QPointF &coin, const QImage &image);
 // Fil principal seulement.
 void dessinerEnMemoire(QPainter &peintre, const QRectF &cadre, const QString &cle,
                        const std::function<void(QPainter &, const QRectF &)> &dessin);
+// Combien de dessins ont été tracés dans une image gardée depuis le départ : ce qu'une recopie épargne.
+int tracesEnMemoire();
 
 // Un trait arrondi en haut et en bas (rayon : la moitié de sa largeur), plein de la couleur, sur un cadre aux
 // pixels entiers : ses bouts viennent de la mémoire et son milieu est un aplat, si bien qu'une longueur nouvelle

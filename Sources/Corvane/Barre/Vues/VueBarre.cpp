@@ -140,11 +140,14 @@ void VueBarre::repeter()
         return;
     // Une lettre fréquente : la liste qu'elle montre passe par presque toutes les sections. Le classement
     // reprend au passage ses données et son code.
-    const QList<SectionResultats> sections = modele_.sectionsPour(QStringLiteral("e"));
+    const QString lettre = QStringLiteral("e");
+    const QList<SectionResultats> sections = modele_.sectionsPour(lettre);
     if (sections.isEmpty())
         return;
-    if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats)))
+    if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats))) {
         liste->repeter(sections);
+        liste->prechaufferDessins(modele_.commandesPour(lettre));
+    }
     if (auto *pied = qobject_cast<vues::PiedBarre *>(places_.value(Emplacement::piedBarre)))
         pied->repeter(sections.first().resultats.first(), QSize(largeur, entier(Mesures::pied)));
 }

@@ -1,6 +1,5 @@
 #include "Corvane/Barre/Vues/VueResultats.h"
 
-#include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/PiedsBarre.h"
@@ -97,6 +96,7 @@ class RepereDefilement : public QWidget
 public:
     static constexpr int largeur = 4;
     static constexpr int marge = 3;
+    static QColor couleur(const QPalette &palette) { return StyleBarre::primaire(palette, 0.3); }
 
     RepereDefilement(QScrollBar &barre, QWidget *parent)
         : QWidget(parent)
@@ -132,11 +132,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter peintre(this);
-        const QColor couleur = StyleBarre::primaire(palette(), 0.3);
         peint_ = trait();
         if (peint_.isEmpty())
             return;
-        StyleBarre::dessinerTrait(peintre, peint_, couleur);
+        StyleBarre::dessinerTrait(peintre, peint_, couleur(palette()));
     }
 
 private:
@@ -369,12 +368,6 @@ void VueResultats::prechauffer()
     EnTeteSection titrePages(GenreSection::pages, &cache);
     for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &web, &calcul, &titrePages})
         dessinerHorsEcran(*vue);
-    // Les tuiles des commandes du système, que leurs premières lettres font paraître.
-    for (const CommandesSysteme::Geste geste : CommandesSysteme::gestes) {
-        LigneResultat commande(Resultat::commande({{}, {}, {}, CommandesSysteme::symbole(geste), {}}), false, icones_,
-                               {}, &cache);
-        dessinerHorsEcran(commande);
-    }
 
     // Les lignes d'une liste pleine et l'en-tête de chaque section, faits et polis d'avance.
     const auto pleine = qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat));
@@ -406,6 +399,26 @@ void VueResultats::repeter(const QList<SectionResultats> &sections)
         for (const Resultat &r : section.resultats)
             dessinerHorsEcran(*ligneDeReserve(rang++, r));
     }
+}
+
+void VueResultats::prechaufferDessins(const QList<ElementCommande> &commandes) const
+{
+    // À la place qu'une ligne donne à son icône, aux pixels entiers : la même image gardée lui servira.
+    const QSize cote = coteImageIcone(*this);
+    QImage image(cote, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    const QRectF cadre(0, 0, coteIcone, coteIcone);
+    QList<Resultat> resultats{Resultat::texteRapide({}), Resultat::calcul(0), Resultat::web({}, {})};
+    for (const ElementCommande &commande : commandes)
+        resultats.append(Resultat::commande(commande));
+    for (const Resultat &resultat : resultats) {
+        if (const auto t = tuile(resultat))
+            StyleBarre::dessinerTuile(peintre, cadre, t->couleur, t->symbole, t->taille);
+    }
+    StyleBarre::dessinerTrait(peintre, QRectF(0, 0, RepereDefilement::largeur, cadre.height()),
+                              RepereDefilement::couleur(palette()));
 }
 
 void VueResultats::suivreModele()

@@ -101,6 +101,9 @@ public:
     // première liste trouverait froid après un long repos (les lignes, leurs icônes, leurs textes mis en forme)
     // est repris avant elle. Rien de ce qui est montré ne change.
     void repeter(const QList<SectionResultats> &sections);
+    // Les dessins gardés qu'une lettre peut faire paraître, tracés s'ils ne le sont plus : les tuiles de ces
+    // commandes (une seule lettre peut montrer n'importe laquelle) et des autres lignes, les bouts du repère.
+    void prechaufferDessins(const QList<ElementCommande> &commandes) const;
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
