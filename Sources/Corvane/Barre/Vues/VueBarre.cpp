@@ -3,6 +3,7 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/RecapitulatifPages.h"
+#include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/VueConversation.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -132,6 +133,8 @@ void VueBarre::prechauffer(const QList<Adresse> &applis)
     QWidget cache(this);
     cache.hide();
     vues::prechaufferPied(cache);
+    // Les lettres tapées, dans la police du champ : l'invitation, réduite pour tenir, ne les a pas tirées.
+    vues::StyleBarre::prechaufferGlyphes({saisie_->champ().font()});
 }
 
 void VueBarre::repeter()
