@@ -361,13 +361,11 @@ void VueResultats::prechauffer()
     QWidget cache(this);
     cache.hide();
     LigneResultat ligne(Resultat::page(page), true, icones_, {}, &cache);
-    // Les tuiles des lignes du web et du calcul, gardées en mémoire par leur premier dessin.
-    LigneResultat web(Resultat::web(u"abc"_s, Adresse::analyser(u"https://abc.fr"_s).value_or(Adresse())), false,
-                      icones_, {}, &cache);
-    LigneResultat calcul(Resultat::calcul(42), false, icones_, {}, &cache);
     EnTeteSection titrePages(GenreSection::pages, &cache);
-    for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &web, &calcul, &titrePages})
+    for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &titrePages})
         dessinerHorsEcran(*vue);
+    // Les tuiles des lignes qui en ont une ; celles des commandes à chaque ouverture, la table alors remplie.
+    prechaufferDessins({});
 
     // Les lignes d'une liste pleine et l'en-tête de chaque section, faits et polis d'avance.
     const auto pleine = qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat));
