@@ -25,8 +25,11 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,42 @@ TEST(DessinEnMemoire, LeTraitCommeLeTraceDirect)
                 << "longueur " << c.cadre.height() << ", échelle " << c.echelle << ", fois " << fois;
         }
     }
+}
+
+// Les glyphes que FreeType tire pour Qt, comptés : Qt ne le lui demande que pour une place où il n'a pas encore le
+// glyphe.
+std::atomic<int> glyphesTires{0};
+
+} // namespace
+
+extern "C" int FT_Load_Glyph(void *face, unsigned int glyphe, int options)
+{
+    using Vrai = int (*)(void *, unsigned int, int);
+    static const auto vrai = reinterpret_cast<Vrai>(dlsym(RTLD_NEXT, "FT_Load_Glyph"));
+    ++glyphesTires;
+    return vrai(face, glyphe, options);
+}
+
+namespace {
+
+// Tirés d'avance, les glyphes d'un titre ne se tirent plus quand il s'écrit, à quelque fraction de pixel qu'il
+// commence.
+TEST(GlyphesDAvance, UnTitreEcritEnsuiteNeTireAucunGlyphe)
+{
+    const QList<QFont> polices{vues::StyleBarre::police(14, QFont::Medium), vues::StyleBarre::police(12)};
+    vues::StyleBarre::prechaufferGlyphes(polices);
+    QImage image(420, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    const int avant = glyphesTires;
+    ASSERT_GT(avant, 0) << "FreeType n'est pas celui que Qt appelle";
+    for (const QFont &police : polices) {
+        peintre.setFont(police);
+        for (int soixanteQuatrieme = 0; soixanteQuatrieme < 64; ++soixanteQuatrieme)
+            vues::StyleBarre::ecrireLigne(peintre, QRectF(10 + soixanteQuatrieme / 64.0, 0, 400, 40),
+                                          u"Terminal Réunion · 2026-12-25 → écrire (Lyon), où ?"_s, Qt::ElideRight);
+    }
+    EXPECT_EQ(glyphesTires - avant, 0);
 }
 
 // Une ligne de texte s'écrit comme drawText écrit le texte coupé par elidedText, qu'elle tienne ou non, la

@@ -14,6 +14,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -587,13 +588,19 @@ void prechaufferGlyphes(const QList<QFont> &polices)
 {
     const QString echantillon =
         u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàâçùôîœ .,:;!?-_/()'’…·→"_s;
-    QImage image(1200, 24, QImage::Format_ARGB32_Premultiplied);
+    // Qt garde un glyphe par quart de pixel où il tombe, et un cinquième pour celui qui tombe au dernier
+    // soixante-quatrième avant le pixel suivant : chaque lettre est posée seule à ces cinq places.
+    constexpr std::array phases{0.0, 0.25, 0.5, 0.75, 0.995};
+    constexpr int pas = 24;
+    QImage image(pas * int(phases.size()), 24, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter peintre(&image);
     for (const QFont &police : polices) {
         peintre.setFont(police);
-        for (int quart = 0; quart < 4; ++quart)
-            peintre.drawText(QPointF(quart / 4.0, 18), echantillon);
+        for (const QChar lettre : echantillon) {
+            for (std::size_t i = 0; i < phases.size(); ++i)
+                peintre.drawText(QPointF(pas * qreal(i) + phases[i], 18), QString(lettre));
+        }
     }
 }
 

@@ -68,8 +68,8 @@ int tracesEnMemoire();
 void dessinerTrait(QPainter &peintre, const QRectF &cadre, const QColor &couleur);
 
 // Le texte coupé au milieu quand il ne tient pas.
-// Les glyphes courants de ces polices tirés d'avance, à chaque quart de pixel où un texte peut les poser : le
-// premier texte écrit dans une police ne les tire plus un à un.
+// Les glyphes courants de ces polices tirés d'avance, à chaque place d'un pixel que Qt distingue : le premier
+// texte écrit dans une police ne les tire plus un à un.
 void prechaufferGlyphes(const QList<QFont> &polices);
 // Dessine la vue, à sa taille et à la densité de son écran, dans une image jetée : ce que son dessin garde en
 // mémoire l'est d'avance.
