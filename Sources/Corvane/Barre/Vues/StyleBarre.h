@@ -67,7 +67,6 @@ int tracesEnMemoire();
 // ne retrace rien. Fil principal seulement.
 void dessinerTrait(QPainter &peintre, const QRectF &cadre, const QColor &couleur);
 
-// Le texte coupé au milieu quand il ne tient pas.
 // Les glyphes courants de ces polices tirés d'avance, à chaque place d'un pixel que Qt distingue : le premier
 // texte écrit dans une police ne les tire plus un à un.
 void prechaufferGlyphes(const QList<QFont> &polices);
@@ -75,6 +74,7 @@ void prechaufferGlyphes(const QList<QFont> &polices);
 // mémoire l'est d'avance.
 void dessinerDansUneImage(QWidget &vue);
 
+// Le texte coupé au milieu quand il ne tient pas.
 QString couperAuMilieu(const QString &texte, const QFont &police, double largeur);
 
 // Une ligne de texte à gauche du cadre, centrée en hauteur, dans la police et la couleur du peintre, coupée
