@@ -53,6 +53,8 @@ public:
 
     // « :n ».
     const QString &affichage() const { return affichage_; }
+    // Le processus de Xvfb : un essai y lit ce que le serveur a fait.
+    pid_t pid() const { return pid_; }
 
     // Le serveur de l'exécutable d'essais, nul quand Xvfb manque.
     static ServeurX *courant();

@@ -19,6 +19,7 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QPaintEvent>
 #include <QWindow>
 
@@ -258,7 +259,43 @@ private:
     pid_t pid_;
 };
 
+// Les défauts de page qu'un processus a pris jusqu'ici, de ceux qui ne lisent pas le disque.
+qint64 defautsDePage(pid_t pid)
+{
+    QFile etat(u"/proc/%1/stat"_s.arg(pid));
+    if (!etat.open(QIODevice::ReadOnly))
+        return -1;
+    // Après le nom entre parenthèses : l'état, puis le dixième champ en huitième place.
+    const QByteArray ligne = etat.readAll();
+    return ligne.mid(ligne.lastIndexOf(')') + 2).split(' ').value(7).toLongLong();
+}
+
 } // namespace
+
+// Le serveur lit l'image que Qt partage avec lui page à page, à la première part qu'elle lui montre. Le bas de la
+// fenêtre, caché par la forme, lui est lu au repos après la première image : quand la liste paraît, il le lit
+// sans défaut de page (huit sinon, pour cette liste).
+TEST_F(DessinDeLaBarreSurX, LeBasDeLImageEstLuAvantQueLaListeNeParaisse)
+{
+    controleur->afficher();
+    PanneauBarre &panneau = controleur->panneau();
+    ASSERT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+    // Le repos qui suit la première image, puis ce qu'il a envoyé, traité par le serveur.
+    lireLExposition();
+    lireLExposition();
+    const qint64 avant = defautsDePage(serveur().pid());
+    ASSERT_GE(avant, 0);
+
+    barre.taper(u"rapport"_s);
+    const int attendue = int(std::lround(Mesures::hauteur(barre.modele)));
+    ASSERT_GT(attendue, panneau.hauteurVisible());
+    ASSERT_TRUE(attendreQue([&] { return panneau.hauteurVisible() == attendue; }));
+    QCoreApplication::sendPostedEvents(&panneau, QEvent::UpdateRequest);
+    lireLExposition();
+    const qint64 pris = defautsDePage(serveur().pid()) - avant;
+    verifierEntiere("la liste montrée");
+    EXPECT_LT(pris, 4) << pris << " défauts de page pris par le serveur";
+}
 
 TEST_F(DessinDeLaBarreSurX, SansComposition)
 {

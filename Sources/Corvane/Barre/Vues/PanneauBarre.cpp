@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -109,6 +110,25 @@ void PanneauBarre::paintEvent(QPaintEvent *evenement)
     repere_ = fenetres_.poserRepere();
     peintApresRepere_ = evenement->region() + aPeindre_;
     aPeindre_ = QRegion();
+    if (!basLu_) {
+        basLu_ = true;
+        QTimer::singleShot(0, this, &PanneauBarre::faireLireLeBas);
+    }
+}
+
+void PanneauBarre::faireLireLeBas()
+{
+    // Le serveur lit l'image qu'il partage avec Qt page à page, à la première part qu'elle lui montre : le bas,
+    // caché par la forme, lui coûterait ses défauts de page à la frappe qui ouvre la liste. Qt recopie sur le
+    // serveur, hors de l'écran, ce qu'on lui fait défiler : d'un défilement nul, rien ne bouge ni ne paraît, et
+    // le serveur lit le bas au repos. Préparé transparent, ce bas est repeint avant de paraître.
+    QBackingStore *image = backingStore();
+    if (!image)
+        return;
+    const QRegion bas(0, hauteurVisible_, width(), height() - hauteurVisible_);
+    image->beginPaint(bas);
+    image->endPaint();
+    image->scroll(bas, 0, 0);
 }
 
 void PanneauBarre::changeEvent(QEvent *evenement)

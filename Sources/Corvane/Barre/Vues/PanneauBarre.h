@@ -71,6 +71,8 @@ protected:
 private:
     // La forme de la part montrée, aux coins découpés sans composition.
     void appliquerForme();
+    // Fait lire au serveur, une fois, le bas de l'image de la fenêtre, jamais montré.
+    void faireLireLeBas();
 
     // La profondeur des mises en page emboîtées de la barre, et de la marge.
     static constexpr int passesMiseEnPage = 6;
@@ -78,6 +80,7 @@ private:
     plateforme::GestionnaireFenetres &fenetres_;
     QWidget *contenu_ = nullptr;
     int hauteurVisible_ = hauteurInitiale;
+    bool basLu_ = false;
     bool coinsDecoupes_ = false;
     QRegion forme_;
     // La saisie est amorcée au premier clavier que la barre reçoit.
