@@ -128,7 +128,7 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
         }
         if (std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), est)) {
             if (const std::optional<QString> motif = ModeEssai::refus(arguments))
-                return u"pimlet : "_s + *motif;
+                return Localisation::texte(u"pimlet : %1").arg(*motif);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "Corvane/Essai/ModeEssai.h"
 
 #include "Corvane/Socle/Trousseau.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QDir>
 
@@ -181,11 +182,12 @@ Lecture lire(const QStringList &liste)
 
     const qsizetype positionEssai = arguments.position(u"--essai");
     const std::optional<QString> nom = arguments.apres(positionEssai);
+    // Comme les autres refus de la ligne, dans la langue de l'interface.
     if (!nom)
-        return refus(u"« --essai » attend le nom d'une étape"_s);
+        return refus(Localisation::texte(u"« --essai » attend le nom d'une étape"));
     const std::optional<Genre> genre = genreNomme(*nom);
     if (!genre)
-        return refus(u"étape inconnue : "_s + cite(*nom));
+        return refus(Localisation::texte(u"étape inconnue : « %1 »").arg(*nom));
     // Le texte libre suit le nom de l'étape que « --essai » désigne, pas le premier argument qui lui ressemble.
     const QString texte = arguments.apres(positionEssai + 1).value_or(QString());
 

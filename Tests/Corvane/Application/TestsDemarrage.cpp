@@ -301,12 +301,30 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
             EXPECT_TRUE(sortie.erreurs.contains(c.erreur)) << ligne << "\n" << sortie.erreurs.toStdString();
     }
 
-    // Dans la langue de l'interface, à sa typographie.
-    auto anglais = sansAffichage(configuration);
-    anglais.insert(u"LANG"_s, u"en_GB.UTF-8"_s);
-    const auto sortie = lancer({u"--bogus"_s}, anglais);
-    EXPECT_EQ(sortie.code, 2);
-    EXPECT_EQ(sortie.erreurs, u"pimlet: unknown option: --bogus (see 'pimlet --help')\n"_s);
+    // Dans la langue de l'interface, à sa typographie : l'anglais sous la locale C aussi. Le mode de vérification
+    // sans étape, ou d'une étape inconnue, de même.
+    const struct
+    {
+        QString langue;
+        QStringList arguments;
+        QString erreur;
+    } langues[] = {
+        {u"en_GB.UTF-8"_s, {u"--bogus"_s}, u"pimlet: unknown option: --bogus (see 'pimlet --help')\n"_s},
+        {u"C"_s, {u"--bogus"_s}, u"pimlet: unknown option: --bogus (see 'pimlet --help')\n"_s},
+        {u"C"_s, {u"--essai"_s}, u"pimlet: '--essai' needs the name of a step\n"_s},
+        {u"en_GB.UTF-8"_s, {u"--essai"_s, u"nulle-part"_s}, u"pimlet: unknown step: 'nulle-part'\n"_s},
+        {u"C"_s, {u"--essai"_s, u"nulle-part"_s}, u"pimlet: unknown step: 'nulle-part'\n"_s},
+        {u"de_DE.UTF-8"_s, {u"--essai"_s, u"nulle-part"_s}, u"pimlet: unbekannter Schritt: „nulle-part“\n"_s},
+    };
+    for (const auto &c : langues) {
+        auto environnement = sansAffichage(configuration);
+        environnement.insert(u"LANG"_s, c.langue);
+        const auto sortie = lancer(c.arguments, environnement);
+        const std::string ligne = c.langue.toStdString() + ' ' + c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(sortie.code, 2) << ligne;
+        EXPECT_EQ(sortie.standard, QString()) << ligne;
+        EXPECT_EQ(sortie.erreurs, c.erreur) << ligne;
+    }
 }
 
 // L'aide et la version ne passent pas outre une ligne qui ne se lit pas : où qu'elles soient, le refus vient le
