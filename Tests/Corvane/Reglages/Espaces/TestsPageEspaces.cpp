@@ -169,7 +169,7 @@ TEST_F(PageEspacesTest, LeBureauEtSesTravaux)
     EXPECT_FALSE(banc.lus().reglesAuDemarrage);
 
     // Une place d'icônes pour ces écrans rend « Remettre » possible.
-    banc.rangeur().modifier([this](ReglagesFenetres &reglages) {
+    banc.rangeur().modifier([](ReglagesFenetres &reglages) {
         PlaceIcones place;
         place.ecrans = {ecranBanc(0), ecranBanc(1)};
         place.enregistreeLe = QDateTime(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc());
