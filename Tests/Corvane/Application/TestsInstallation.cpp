@@ -96,34 +96,58 @@ TEST(Installation, LeProgrammeSonEntreeDeBureauEtSonIconeSontEnPlace)
     EXPECT_EQ(validation.readAll(), QByteArray()) << "avertissements de desktop-file-validate";
 }
 
+// Une maison à part, hors de tout bureau connu, sans bus de session : rien n'y touche le vrai trousseau.
+QProcessEnvironment environnementDans(const QString &maison)
+{
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    for (const char *variable :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
+          "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        environnement.remove(QString::fromLatin1(variable));
+    environnement.insert(u"HOME"_s, maison);
+    environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + maison + u"/aucun-bus"_s);
+    environnement.insert(u"PIMLET_BUILD"_s, QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION));
+    environnement.insert(u"LANGUAGE"_s, u"fr"_s);
+    return environnement;
+}
+
+// Lancé jusqu'au bout et réussi ; rend sa sortie standard.
+QString lancerDans(const QProcessEnvironment &environnement, const QString &programme, const QStringList &arguments)
+{
+    QProcess processus;
+    processus.setProcessEnvironment(environnement);
+    processus.start(programme, arguments);
+    EXPECT_TRUE(processus.waitForFinished(120000)) << programme.toStdString();
+    EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit) << programme.toStdString();
+    EXPECT_EQ(processus.exitCode(), 0) << programme.toStdString() << "\n"
+                                       << processus.readAllStandardError().toStdString();
+    return QString::fromUtf8(processus.readAllStandardOutput());
+}
+
+bool outilsPresents(std::initializer_list<const char *> outils, std::string &manquant)
+{
+    for (const char *outil : outils) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty()) {
+            manquant = outil;
+            return false;
+        }
+    }
+    return true;
+}
+
 // L'installation pour l'utilisateur, d'une commande, dans une maison à part : le programme dans un dossier à lui que
 // les mises à jour acceptent de remplacer, « pimlet » sur le PATH, l'entrée de bureau et l'icône là où le bureau les
 // cherche, l'entrée choisie pour les liens « pimlet: », et le mode d'emploi dont chaque lien mène quelque part.
 TEST(Installation, LInstallateurPoseUnDossierQueLesMisesAJourRemplacentEtLeMetAPortee)
 {
-    for (const char *outil : {"cmake", "xdg-mime"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty())
-            GTEST_SKIP() << outil << " n'est pas installé";
-    }
+    if (std::string manquant; !outilsPresents({"cmake", "xdg-mime"}, manquant))
+        GTEST_SKIP() << manquant << " n'est pas installé";
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QString maison = QDir(dossier.path()).canonicalPath();
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
-                                 "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
-        environnement.remove(QString::fromLatin1(variable));
-    environnement.insert(u"HOME"_s, maison);
-    environnement.insert(u"PIMLET_BUILD"_s, QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION));
-    environnement.insert(u"LANGUAGE"_s, u"fr"_s);
+    const QProcessEnvironment environnement = environnementDans(maison);
     const auto lancer = [&environnement](const QString &programme, const QStringList &arguments) {
-        QProcess processus;
-        processus.setProcessEnvironment(environnement);
-        processus.start(programme, arguments);
-        EXPECT_TRUE(processus.waitForFinished(120000)) << programme.toStdString();
-        EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit) << programme.toStdString();
-        EXPECT_EQ(processus.exitCode(), 0) << programme.toStdString() << "\n"
-                                           << processus.readAllStandardError().toStdString();
-        return QString::fromUtf8(processus.readAllStandardOutput());
+        return lancerDans(environnement, programme, arguments);
     };
     const QString installateur = QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer");
     lancer(installateur, {});
@@ -149,11 +173,12 @@ TEST(Installation, LInstallateurPoseUnDossierQueLesMisesAJourRemplacentEtLeMetAP
     const auto objection = plateforme::InstallationSurPlace::verifierPreparation(*emplacement, version.path());
     EXPECT_FALSE(objection.has_value()) << (objection ? objection->detail.toStdString() : std::string());
 
-    // L'entrée de bureau lance le programme par son chemin, entre guillemets ; l'icône qu'elle nomme est là.
+    // L'entrée de bureau lance le programme par son chemin, sans guillemets qu'xdg-open hors d'un bureau connu ne
+    // saurait lire ; l'icône qu'elle nomme est là.
     const QString entree = maison + u"/.local/share/applications/fr.pimlet.Pimlet.desktop"_s;
     const auto cles = entreeBureau(entree);
     ASSERT_FALSE(cles.isEmpty()) << "entrée de bureau absente";
-    EXPECT_EQ(cles.value(u"Exec"_s), u"\""_s + prefixe + u"/bin/pimlet\" %u"_s);
+    EXPECT_EQ(cles.value(u"Exec"_s), prefixe + u"/bin/pimlet %u"_s);
     EXPECT_EQ(cles.value(u"MimeType"_s), u"x-scheme-handler/pimlet;"_s);
     const QFileInfo icone(maison + u"/.local/share/icons/hicolor/scalable/apps/"_s + cles.value(u"Icon"_s) + u".svg"_s);
     EXPECT_TRUE(icone.isSymLink() && QFileInfo(icone.canonicalFilePath()).isFile()) << icone.filePath().toStdString();
@@ -183,6 +208,25 @@ TEST(Installation, LInstallateurPoseUnDossierQueLesMisesAJourRemplacentEtLeMetAP
     EXPECT_TRUE(cibles.contains(u"docs/barre.png"_s)) << cibles.join(u' ').toStdString();
     for (const QString &cible : cibles)
         EXPECT_TRUE(QFileInfo(QFileInfo(lisezMoi).dir().filePath(cible)).isFile()) << cible.toStdString();
+}
+
+// Un chemin qui a un caractère réservé des entrées de bureau s'écrit entre guillemets, protégé selon leurs règles,
+// et l'entrée reste valide.
+TEST(Installation, UnCheminAuxCaracteresReservesSEcritEntreGuillemets)
+{
+    if (std::string manquant; !outilsPresents({"cmake", "xdg-mime", "desktop-file-validate"}, manquant))
+        GTEST_SKIP() << manquant << " n'est pas installé";
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString maison = QDir(dossier.path()).canonicalPath() + u"/Ana $x 100%"_s;
+    ASSERT_TRUE(QDir().mkpath(maison));
+    const QProcessEnvironment environnement = environnementDans(maison);
+    lancerDans(environnement, QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer"), {});
+    const QString entree = maison + u"/.local/share/applications/fr.pimlet.Pimlet.desktop"_s;
+    const QString attendu = QDir(dossier.path()).canonicalPath() + u"/Ana \\\\$x 100%%/.local/opt/pimlet/bin/pimlet"_s;
+    EXPECT_EQ(entreeBureau(entree).value(u"Exec"_s), u"\""_s + attendu + u"\" %u"_s);
+    EXPECT_EQ(lancerDans(environnement, QStandardPaths::findExecutable(u"desktop-file-validate"_s), {entree}),
+              QString());
 }
 
 } // namespace

@@ -1023,6 +1023,44 @@ TEST_F(PimletX11, UnSecondLancementPasseSonLienAuPremierEtSArrete)
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 
+// Sous openbox, sans bureau qu'xdg-open connaisse, le lien qu'un navigateur lui passe va par l'entrée de bureau
+// installée au programme installé, qui le passe à celui qui tourne.
+TEST_F(PimletX11, UnLienOuvertParXdgOpenSousOpenboxAtteintLeProgrammeInstalleQuiTourne)
+{
+    const QString xdgOpen = u"/usr/bin/xdg-open"_s;
+    ASSERT_TRUE(QFileInfo(xdgOpen).isExecutable()) << "xdg-open manque (xdg-utils)";
+    auto environnement = environnementPimlet();
+    // Aucune des marques par lesquelles xdg-open reconnaît un bureau, ni navigateur de repli.
+    for (const char *variable : {"MATE_DESKTOP_SESSION_ID", "LXQT_SESSION_CONFIG", "DESKTOP", "BROWSER"})
+        environnement.remove(QString::fromLatin1(variable));
+    environnement.insert(u"PIMLET_BUILD"_s, QStringLiteral(PIMLET_DOSSIER_CONSTRUCTION));
+    QProcess installation;
+    installation.setProcessEnvironment(environnement);
+    installation.start(QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer"), {});
+    ASSERT_TRUE(borne::attendreFin(installation));
+    ASSERT_EQ(installation.exitCode(), 0) << installation.readAllStandardError().toStdString();
+    const QString installe = maison_.filePath(u".local/opt/pimlet/bin/pimlet"_s);
+    ASSERT_TRUE(QFileInfo(installe).isExecutable());
+
+    const QString dossier = maison_.filePath(u".config/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    QFile defauts(dossier + u"/defauts.json"_s);
+    ASSERT_TRUE(defauts.open(QIODevice::WriteOnly));
+    defauts.write(QJsonDocument(dejaCommence()).toJson());
+    defauts.close();
+    pimlet_ = demarrer(installe, {}, environnement);
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+
+    QProcess ouverture;
+    ouverture.setProcessEnvironment(environnement);
+    ouverture.start(xdgOpen, {u"pimlet://connexion?t=pml_"_s + QString(43, u'd')});
+    ASSERT_TRUE(borne::attendreFin(ouverture));
+    EXPECT_EQ(ouverture.exitCode(), 0) << ouverture.readAllStandardError().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"lien de connexion reçu"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Réglages de Pimlet"_s); })) << arbre().toStdString();
+    EXPECT_EQ(pimlet_->state(), QProcess::Running);
+}
+
 // Le trousseau verrouillé d'une session ouverte sans mot de passe : son invite de déverrouillage attend
 // l'utilisateur. Le programme démarre sans l'attendre, et un second lancement lui passe son lien au lieu d'être
 // refusé ; la session se lit quand l'invite a sa réponse.
