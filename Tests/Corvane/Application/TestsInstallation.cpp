@@ -229,4 +229,70 @@ TEST(Installation, UnCheminAuxCaracteresReservesSEcritEntreGuillemets)
               QString());
 }
 
+// La désinstallation ôte ce que l'installateur a posé et l'entrée d'ouverture à la connexion ; les données de la
+// personne restent, sauf quand elle le demande, et ce qui est à d'autres programmes reste toujours.
+TEST(Installation, LeDesinstallateurOteCeQueLInstallateurAPoseEtGardeLesDonnees)
+{
+    if (std::string manquant; !outilsPresents({"cmake", "xdg-mime"}, manquant))
+        GTEST_SKIP() << manquant << " n'est pas installé";
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString maison = QDir(dossier.path()).canonicalPath();
+    const QProcessEnvironment environnement = environnementDans(maison);
+    const auto ecrire = [](const QString &chemin, const QByteArray &contenu) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(chemin).path()));
+        QFile fichier(chemin);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+    };
+    const auto lire = [](const QString &chemin) {
+        QFile fichier(chemin);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    };
+    lancerDans(environnement, QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer"), {});
+    // Ce que le programme écrit : ses réglages, ses données, l'entrée qui l'ouvre à la connexion.
+    const QString reglages = maison + u"/.config/fr.pimlet.Pimlet/defauts.json"_s;
+    const QString raccourcis = maison + u"/.local/share/fr.pimlet.Pimlet/raccourcis.json"_s;
+    const QString demarrage = maison + u"/.config/autostart/fr.pimlet.Pimlet.desktop"_s;
+    ecrire(reglages, "{\"accueilVu\": true}\n");
+    ecrire(raccourcis, "[]\n");
+    ecrire(demarrage,
+           "[Desktop Entry]\nType=Application\nName=Pimlet\nExec=/ailleurs/build/pimlet --element-de-session\n");
+    // Ce qui est à d'autres : une autre association et l'entrée d'un autre programme au démarrage.
+    const QString associations = maison + u"/.config/mimeapps.list"_s;
+    ecrire(associations, lire(associations) + "x-scheme-handler/https=firefox-esr.desktop\n");
+    const QString autreDemarrage = maison + u"/.config/autostart/autre.desktop"_s;
+    ecrire(autreDemarrage, "[Desktop Entry]\nType=Application\nName=Autre\nExec=autre\n");
+    ASSERT_TRUE(lire(associations).contains("x-scheme-handler/pimlet=fr.pimlet.Pimlet.desktop"));
+
+    const QString desinstallateur = QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/desinstaller");
+    lancerDans(environnement, desinstallateur, {});
+    for (const QString &pose :
+         {u"/.local/opt/pimlet"_s, u"/.local/bin/pimlet"_s, u"/.local/share/applications/fr.pimlet.Pimlet.desktop"_s,
+          u"/.local/share/icons/hicolor/scalable/apps/fr.pimlet.Pimlet.svg"_s,
+          u"/.config/autostart/fr.pimlet.Pimlet.desktop"_s}) {
+        const QFileInfo reste(maison + pose);
+        EXPECT_FALSE(reste.exists() || reste.isSymLink()) << pose.toStdString();
+    }
+    const QByteArray listeApres = lire(associations);
+    EXPECT_FALSE(listeApres.contains("pimlet")) << listeApres.toStdString();
+    EXPECT_TRUE(listeApres.contains("[Default Applications]")) << listeApres.toStdString();
+    EXPECT_TRUE(listeApres.contains("x-scheme-handler/https=firefox-esr.desktop\n")) << listeApres.toStdString();
+    EXPECT_EQ(lancerDans(environnement, QStandardPaths::findExecutable(u"xdg-mime"_s),
+                         {u"query"_s, u"default"_s, u"x-scheme-handler/pimlet"_s}),
+              QString());
+    EXPECT_TRUE(QFileInfo::exists(autreDemarrage));
+    EXPECT_EQ(lire(reglages), "{\"accueilVu\": true}\n");
+    EXPECT_EQ(lire(raccourcis), "[]\n");
+
+    // Un « pimlet » à soi sur le PATH n'est pas celui de l'installateur : il reste.
+    ecrire(maison + u"/.local/bin/pimlet"_s, "#!/bin/sh\n");
+    lancerDans(environnement, desinstallateur, {u"--avec-donnees"_s});
+    EXPECT_TRUE(QFileInfo::exists(maison + u"/.local/bin/pimlet"_s));
+    EXPECT_FALSE(QFileInfo::exists(maison + u"/.config/fr.pimlet.Pimlet"_s));
+    EXPECT_FALSE(QFileInfo::exists(maison + u"/.local/share/fr.pimlet.Pimlet"_s));
+    EXPECT_TRUE(QFileInfo::exists(autreDemarrage));
+    EXPECT_TRUE(lire(associations).contains("x-scheme-handler/https=firefox-esr.desktop\n"));
+}
+
 } // namespace
