@@ -52,8 +52,9 @@ std::variant<std::monostate, Adresse, QString> adresseDeBoucle(const char *nom)
     const QString hote = adresse ? adresse->hote().value_or(QString()) : QString();
     const bool web = adresse && (adresse->schema() == u"http" || adresse->schema() == u"https");
     if (!web || !(hote == u"localhost" || QHostAddress(hote).isLoopback()))
-        return u"pimlet : "_s + QString::fromLatin1(nom) +
-               u" n'accepte qu'une adresse http ou https de cette machine"_s;
+        return LigneCommande::ligneErreur(
+            Localisation::texte(u"%1 n'accepte qu'une adresse http ou https de cette machine")
+                .arg(QLatin1StringView(nom)));
     return *adresse;
 }
 
@@ -174,11 +175,20 @@ int main(int argc, char **argv)
     const QString plateformeDemandee = qEnvironmentVariable("PIMLET_PLATEFORME");
     const bool simulee = plateformeDemandee == u"simulee";
     if (!plateformeDemandee.isEmpty() && !simulee) {
-        std::fprintf(stderr, "pimlet : PIMLET_PLATEFORME ne connaît que « simulee »\n");
+        std::fprintf(stderr, "%s\n",
+                     LigneCommande::ligneErreur(
+                         Localisation::texte(u"PIMLET_PLATEFORME ne connaît que « %1 »").arg(u"simulee"_s))
+                         .toUtf8()
+                         .constData());
         return 2;
     }
     if (simulee && !essai) {
-        std::fprintf(stderr, "pimlet : PIMLET_PLATEFORME=simulee ne sert qu'aux modes de vérification\n");
+        std::fprintf(
+            stderr, "%s\n",
+            LigneCommande::ligneErreur(
+                Localisation::texte(u"%1 ne sert qu'aux modes de vérification").arg(u"PIMLET_PLATEFORME=simulee"_s))
+                .toUtf8()
+                .constData());
         return 2;
     }
     // Un lien « pimlet: » mal formé : le programme lancé le dit dans ses réglages, ce lancement échoue.

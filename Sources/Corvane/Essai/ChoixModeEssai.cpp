@@ -99,6 +99,8 @@ bool estLigneEssai(const QStringList &arguments)
            std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), present);
 }
 
+// Chaque refus dans la langue de l'interface, comme les autres refus de la ligne de commande ; seuls les comptes
+// rendus des vérifications restent en français.
 std::optional<QString> refusLigneEssai(const QStringList &arguments)
 {
     if (!estLigneEssai(arguments) || EssaiAlfred::depuis(arguments) || EssaiTextes::depuis(arguments))
@@ -106,7 +108,7 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
     // Accepté, le mode de la synchro passe avant le mode général ; son fichier de commandes peut encore être refusé.
     if (EssaiSynchro::depuis(arguments)) {
         if (const std::optional<QString> motif = EssaiSynchro::refus(arguments))
-            return u"pimlet : "_s + *motif;
+            return Localisation::texte(u"pimlet : %1").arg(*motif);
         return std::nullopt;
     }
     if (ModeEssai::depuis(arguments))
@@ -117,13 +119,14 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
         if (std::any_of(modesAScenarios.begin(), modesAScenarios.end(), est)) {
             if (argument == u"--essai-textes") {
                 if (const std::optional<QString> motif = EssaiTextes::refus(arguments))
-                    return u"pimlet : "_s + *motif;
+                    return Localisation::texte(u"pimlet : %1").arg(*motif);
             }
-            return u"pimlet : « "_s + argument + u" » attend un nom de scénario"_s;
+            return Localisation::texte(u"pimlet : %1")
+                .arg(Localisation::texte(u"« %1 » attend un nom de scénario").arg(argument));
         }
         if (argument == u"--essai-synchro") {
             if (const std::optional<QString> motif = EssaiSynchro::refus(arguments))
-                return u"pimlet : "_s + *motif;
+                return Localisation::texte(u"pimlet : %1").arg(*motif);
             break;
         }
         if (std::any_of(interrupteursModeEssai.begin(), interrupteursModeEssai.end(), est)) {
@@ -132,7 +135,7 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
             break;
         }
     }
-    return u"pimlet : ligne de vérification refusée"_s;
+    return Localisation::texte(u"pimlet : %1").arg(Localisation::texte(u"ligne de vérification refusée"));
 }
 
 std::optional<int> lancerModeEssai(ProgrammeEssai &programme, const QStringList &arguments)

@@ -9,6 +9,7 @@
 #include "Corvane/Socle/OngletReglages.h"
 #include "Corvane/Socle/PortApplication.h"
 #include "Corvane/Socle/Trousseau.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Lecture/Lecture.h"
 #include "Plateforme/Systeme.h"
 
@@ -59,7 +60,9 @@ LigneLue lireLigne(const QStringList &arguments)
 {
     if (arguments.indexOf(interrupteur, 1) < 1)
         return {};
-    const QString attendu = cite(interrupteur.toString()) + u" attend un nombre entier de secondes, plus grand que 0"_s;
+    // Refusée, la ligne de commande l'est dans la langue de l'interface.
+    const QString attendu =
+        Localisation::texte(u"« %1 » attend un nombre entier de secondes, plus grand que 0").arg(interrupteur);
     const std::optional<QString> valeur = LigneScenario::valeurApres(arguments, interrupteur);
     if (!valeur)
         return {std::nullopt, attendu};
@@ -70,18 +73,22 @@ LigneLue lireLigne(const QStringList &arguments)
         chiffres = chiffres.sliced(1);
     const bool queDesChiffres = !chiffres.isEmpty() && std::all_of(chiffres.begin(), chiffres.end(),
                                                                    [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const QString refusDuree = u"durée refusée : "_s + cite(*valeur);
+    const QString horsNombre =
+        Localisation::texte(u"durée refusée : « %1 » (un nombre entier de secondes, plus grand que 0)").arg(*valeur);
     if (!queDesChiffres)
-        return {std::nullopt, refusDuree + u" (un nombre entier de secondes, plus grand que 0)"_s};
+        return {std::nullopt, horsNombre};
     bool lu = false;
     const qint64 secondes = QStringView(*valeur).toLongLong(&lu);
     if (!lu && !negatif)
-        return {std::nullopt, refusDuree + u" (trop grande pour un nombre entier de secondes)"_s};
+        return {std::nullopt,
+                Localisation::texte(u"durée refusée : « %1 » (trop grande pour un nombre entier de secondes)")
+                    .arg(*valeur)};
     if (!lu || secondes <= 0)
-        return {std::nullopt, refusDuree + u" (un nombre entier de secondes, plus grand que 0)"_s};
+        return {std::nullopt, horsNombre};
     const std::optional<QString> dossier = LigneScenario::valeurApres(arguments, u"--raccourcis");
     if (!dossier)
-        return {std::nullopt, cite(interrupteur.toString()) + u" demande « --raccourcis » suivi d'un dossier"_s};
+        return {std::nullopt,
+                Localisation::texte(u"« %1 » demande « --raccourcis » suivi d'un dossier").arg(interrupteur)};
 
     EssaiSynchro essai;
     // Une échéance au-delà ne tiendrait plus dans l'horloge.
@@ -228,8 +235,8 @@ std::optional<QString> EssaiSynchro::refus(const QStringList &arguments)
     const LigneLue lue = lireLigne(arguments);
     if (!lue.essai || !lue.essai->commandes)
         return lue.refus;
-    if (const std::optional<QString> motif = lireCommandes(*lue.essai->commandes).refus)
-        return u"fichier de commandes "_s + cite(*lue.essai->commandes) + u" refusé : "_s + *motif;
+    if (const std::optional<QString> motif = lireCommandes(*lue.essai->commandes).refusLigne)
+        return Localisation::texte(u"fichier de commandes « %1 » refusé : %2").arg(*lue.essai->commandes, *motif);
     return std::nullopt;
 }
 
@@ -244,7 +251,7 @@ EssaiSynchro::Commandes EssaiSynchro::lireCommandes(const QString &chemin)
 {
     const LecteurFichiers::Ouverture ouverture = LecteurFichiers::ouvrir(chemin);
     if (ouverture.code == EISDIR || ouverture.code == EINVAL)
-        return {{}, u"il n'est pas un fichier ordinaire"_s};
+        return {{}, u"il n'est pas un fichier ordinaire"_s, Localisation::texte(u"il n'est pas un fichier ordinaire")};
     // Absent ou illisible : pas de commandes à ce tour.
     if (ouverture.code != 0)
         return {};
@@ -254,9 +261,12 @@ EssaiSynchro::Commandes EssaiSynchro::lireCommandes(const QString &chemin)
     if (::fstat(ouverture.descripteur.fd(), &etat) != 0)
         return {};
     if (etat.st_uid != ::geteuid())
-        return {{}, u"il n'appartient pas à l'utilisateur"_s};
+        return {
+            {}, u"il n'appartient pas à l'utilisateur"_s, Localisation::texte(u"il n'appartient pas à l'utilisateur")};
     if ((etat.st_mode & S_IWOTH) != 0)
-        return {{}, u"d'autres utilisateurs peuvent l'écrire"_s};
+        return {{},
+                u"d'autres utilisateurs peuvent l'écrire"_s,
+                Localisation::texte(u"d'autres utilisateurs peuvent l'écrire")};
     const Lecture<QByteArray> lu = LecteurFichiers::lire(ouverture, tailleMaxCommandes);
     const auto *octets = std::get_if<QByteArray>(&lu);
     if (!octets)

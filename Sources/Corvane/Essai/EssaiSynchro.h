@@ -34,7 +34,10 @@ struct EssaiSynchro
     struct Commandes
     {
         QStringList lignes;
+        // Le motif du compte rendu, en français fixe ; le même dans la langue de l'interface, pour le refus de la
+        // ligne de commande.
         std::optional<QString> refus;
+        std::optional<QString> refusLigne;
     };
 
     // Un fichier de commandes tient en bien moins ; au-delà, il est illisible.

@@ -81,7 +81,7 @@ std::optional<QString> EssaiTextes::refus(const QStringList &arguments)
     const std::optional<double> secondes = secondesEcrites(ligne->argument);
     if (!secondes || std::isfinite(*secondes))
         return std::nullopt;
-    return u"durée refusée : « "_s + ligne->argument + u" » (un nombre fini de secondes)"_s;
+    return Localisation::texte(u"durée refusée : « %1 » (un nombre fini de secondes)").arg(ligne->argument);
 }
 
 std::optional<EssaiTextes> EssaiTextes::depuis(const QStringList &arguments)

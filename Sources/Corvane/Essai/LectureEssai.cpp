@@ -125,11 +125,6 @@ private:
     const QStringList &arguments_;
 };
 
-QString cite(const QString &texte)
-{
-    return u"« "_s + texte + u" »"_s;
-}
-
 Lecture lire(const QStringList &liste)
 {
     const Arguments arguments(liste);
@@ -137,6 +132,7 @@ Lecture lire(const QStringList &liste)
                      arguments.present(u"--effacer-cle");
     if (!cle && !arguments.present(u"--essai"))
         return {};
+    // Comme les autres refus de la ligne de commande, dans la langue de l'interface.
     const auto refus = [](QString motif) { return Lecture{std::nullopt, std::move(motif)}; };
 
     ModeEssai mode;
@@ -148,7 +144,7 @@ Lecture lire(const QStringList &liste)
     if (arguments.present(u"--fichier")) {
         const std::optional<QString> fichier = arguments.valeur(u"--fichier");
         if (!fichier || fichier->isEmpty())
-            return refus(u"« --fichier » attend le chemin d'un fichier de réglages des fenêtres"_s);
+            return refus(Localisation::texte(u"« --fichier » attend le chemin d'un fichier de réglages des fenêtres"));
         mode.fichierFenetres = QDir::cleanPath(QDir::current().absoluteFilePath(*fichier));
     }
     const std::optional<QString> partage = arguments.valeur(u"--raccourci-partage");
@@ -174,15 +170,16 @@ Lecture lire(const QStringList &liste)
     if (arguments.present(u"--effacer-cle")) {
         // La vraie clé ne s'efface pas d'ici : seulement celle d'un service d'essai nommé.
         if (mode.service == Trousseau::service())
-            return refus(u"« --effacer-cle » n'efface que la clé d'un autre service que "_s +
-                         cite(Trousseau::service()) + u", nommé par « --service »"_s);
+            return refus(
+                Localisation::texte(
+                    u"« --effacer-cle » n'efface que la clé d'un autre service que « %1 », nommé par « --service »")
+                    .arg(Trousseau::service()));
         mode.commande = {Commande::EffacerCle{mode.service}};
         return {mode, std::nullopt};
     }
 
     const qsizetype positionEssai = arguments.position(u"--essai");
     const std::optional<QString> nom = arguments.apres(positionEssai);
-    // Comme les autres refus de la ligne, dans la langue de l'interface.
     if (!nom)
         return refus(Localisation::texte(u"« --essai » attend le nom d'une étape"));
     const std::optional<Genre> genre = genreNomme(*nom);
@@ -194,26 +191,28 @@ Lecture lire(const QStringList &liste)
     const auto combinaisonDe = [&](QStringView interrupteur) -> std::variant<Raccourci, QString> {
         const std::optional<QString> valeur = arguments.valeur(interrupteur);
         if (!valeur)
-            return cite(interrupteur.toString()) + u" manque"_s;
+            return Localisation::texte(u"« %1 » manque").arg(interrupteur);
         if (const std::optional<Raccourci> combinaison = ModeEssai::combinaison(*valeur))
             return *combinaison;
-        return u"combinaison refusée : "_s + cite(*valeur);
+        return Localisation::texte(u"combinaison refusée : « %1 »").arg(*valeur);
     };
     const auto dureeDe = [&]() -> std::variant<int, QString> {
         const std::optional<QString> valeur = arguments.valeur(u"--duree");
         if (!valeur)
-            return u"« --duree » manque"_s;
+            return Localisation::texte(u"« %1 » manque").arg(u"--duree"_s);
         if (const std::optional<int> duree = ModeEssai::duree(*valeur))
             return *duree;
         // Des chiffres qui ne sont pas tous des zéros : un nombre juste, mais trop grand.
         const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
         const auto nonNul = [](QChar c) { return c >= u'1' && c <= u'9'; };
         if (std::all_of(valeur->begin(), valeur->end(), chiffre) && std::any_of(valeur->begin(), valeur->end(), nonNul))
-            return u"durée refusée : "_s + cite(*valeur) + u" (trop grande pour un nombre entier de secondes)"_s;
-        return u"durée refusée : "_s + cite(*valeur) + u" (un nombre entier de secondes, plus grand que 0)"_s;
+            return Localisation::texte(u"durée refusée : « %1 » (trop grande pour un nombre entier de secondes)")
+                .arg(*valeur);
+        return Localisation::texte(u"durée refusée : « %1 » (un nombre entier de secondes, plus grand que 0)")
+            .arg(*valeur);
     };
     const bool avecFichier = mode.fichierFenetres.has_value();
-    const QString demandeFichier = u"l'étape "_s + cite(*nom) + u" demande « --fichier »"_s;
+    const QString demandeFichier = Localisation::texte(u"l'étape « %1 » demande « --fichier »").arg(*nom);
 
     switch (*genre) {
     case Genre::recherche:
@@ -227,7 +226,7 @@ Lecture lire(const QStringList &liste)
         if (const std::optional<QString> onglet = arguments.valeur(u"--onglet")) {
             const std::optional<OngletReglages> lu = ongletDepuisBrut(*onglet);
             if (!lu)
-                return refus(u"onglet inconnu : "_s + cite(*onglet));
+                return refus(Localisation::texte(u"onglet inconnu : « %1 »").arg(*onglet));
             reglages.onglet = *lu;
         }
         reglages.entiere = !arguments.present(u"--fenetre");
@@ -242,7 +241,7 @@ Lecture lire(const QStringList &liste)
             else if (compte == u"connecte")
                 reglages.compte = Compte::Etape::connecte(adresse);
             else
-                return refus(u"« --compte » attend « code » ou « connecte »"_s);
+                return refus(Localisation::texte(u"« --compte » attend « code » ou « connecte »"));
         }
         mode.commande = {reglages};
         break;
@@ -306,7 +305,7 @@ Lecture lire(const QStringList &liste)
     case Genre::bureauRanger: {
         const std::optional<TriBureau> tri = TrisBureau::depuis(texte);
         if (!tri)
-            return refus(u"tri inconnu : "_s + cite(texte) + u" (nom, type ou date)"_s);
+            return refus(Localisation::texte(u"tri inconnu : « %1 » (nom, type ou date)").arg(texte));
         if (!avecFichier)
             return refus(demandeFichier);
         mode.commande = {Commande::BureauRanger{*tri}};

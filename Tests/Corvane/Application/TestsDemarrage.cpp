@@ -301,8 +301,8 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
             EXPECT_TRUE(sortie.erreurs.contains(c.erreur)) << ligne << "\n" << sortie.erreurs.toStdString();
     }
 
-    // Dans la langue de l'interface, à sa typographie : l'anglais sous la locale C aussi. Le mode de vérification
-    // sans étape, ou d'une étape inconnue, de même.
+    // Dans la langue de l'interface, à sa typographie : l'anglais sous la locale C aussi. Les refus propres aux
+    // modes de vérification de même : leur étape, leur scénario, leurs interrupteurs et leurs valeurs.
     const struct
     {
         QString langue;
@@ -315,6 +315,22 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
         {u"en_GB.UTF-8"_s, {u"--essai"_s, u"nulle-part"_s}, u"pimlet: unknown step: 'nulle-part'\n"_s},
         {u"C"_s, {u"--essai"_s, u"nulle-part"_s}, u"pimlet: unknown step: 'nulle-part'\n"_s},
         {u"de_DE.UTF-8"_s, {u"--essai"_s, u"nulle-part"_s}, u"pimlet: unbekannter Schritt: „nulle-part“\n"_s},
+        {u"C"_s, {u"--essai-alfred"_s}, u"pimlet: '--essai-alfred' needs the name of a scenario\n"_s},
+        {u"C"_s,
+         {u"--essai"_s, u"tenir-raccourci"_s, u"--combinaison"_s, u"cmd-espace"_s, u"--duree"_s, u"0"_s},
+         u"pimlet: duration not allowed: '0' (a whole number of seconds, greater than 0)\n"_s},
+        {u"de_DE.UTF-8"_s,
+         {u"--essai"_s, u"tenir-raccourci"_s, u"--combinaison"_s, u"cmd-nulle"_s},
+         u"pimlet: unzulässige Kombination: „cmd-nulle“\n"_s},
+        {u"de_DE.UTF-8"_s,
+         {u"--essai"_s, u"fenetres-plan"_s},
+         u"pimlet: der Schritt „fenetres-plan“ braucht „--fichier“\n"_s},
+        {u"C"_s,
+         {u"--essai-synchro"_s, u"4"_s},
+         u"pimlet: '--essai-synchro' needs '--raccourcis' followed by a folder\n"_s},
+        {u"de_DE.UTF-8"_s,
+         {u"--essai-textes"_s, u"ecoute"_s, u"inf"_s},
+         u"pimlet: unzulässige Dauer: „inf“ (eine endliche Zahl von Sekunden)\n"_s},
     };
     for (const auto &c : langues) {
         auto environnement = sansAffichage(configuration);
