@@ -6,6 +6,7 @@
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/PiloteBarre.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Compte/Compte.h"
@@ -58,9 +59,11 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -1328,6 +1331,8 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     CarteAlerte *carte = d.avisOuverture()->carte();
     // Le titre de la ligne, cité, garde ses guillemets à lui dans la paire intérieure.
     EXPECT_EQ(carte->titre(), u"Impossible d'ouvrir « Chercher “zqxw” sur le web »"_s);
+    ASSERT_NE(carte->findChild<QLabel *>(u"texte"_s), nullptr);
+    EXPECT_EQ(carte->findChild<QLabel *>(u"texte"_s)->text(), u"Aucun navigateur web n'est choisi sur ce bureau."_s);
     ASSERT_EQ(carte->boutons().size(), 1);
     EXPECT_EQ(carte->boutons().constFirst()->text(), u"OK"_s);
     EXPECT_EQ(carte->boutonAgir(), nullptr);
@@ -1335,6 +1340,72 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(carte, &entree);
     EXPECT_EQ(d.avisOuverture(), nullptr);
+    tourner();
+}
+
+// Ce que dit l'avis d'une ouverture refusée : ce qui est arrivé, et le paquet de l'ouvreur seulement quand il manque.
+TEST(Delegue, LAvisDOuvertureDitCeQuiEstArrive)
+{
+    using Cause = plateforme::RefusOuverture::Cause;
+    const RemplacementLocalisation anglais(LangueInterface::en);
+    const auto page = Adresse::analyser(u"https://exemple.fr/"_s);
+    const auto courriel = Adresse::analyser(u"mailto:a@exemple.fr"_s);
+    const auto fichier = Adresse::depuisChemin(u"/tmp/notes.odt"_s);
+    struct Cas
+    {
+        std::optional<Adresse> adresse;
+        std::optional<plateforme::RefusOuverture> refus;
+        QString attendu;
+    };
+    const QList<Cas> cas{
+        {page, plateforme::RefusOuverture{Cause::sansProgramme, {}}, u"No web browser is set on this desktop."_s},
+        {fichier, plateforme::RefusOuverture{Cause::sansProgramme, {}},
+         u"No program on this desktop opens this kind of file."_s},
+        {courriel, plateforme::RefusOuverture{Cause::sansProgramme, {}},
+         u"No program on this desktop opens this kind of address."_s},
+        {fichier, plateforme::RefusOuverture{Cause::introuvable, {}},
+         u"This file can't be found: it may have been moved or deleted."_s},
+        {page, plateforme::RefusOuverture{Cause::autre, {}},
+         u"The desktop couldn't open it; the reason is in the log."_s},
+        {std::nullopt, plateforme::RefusOuverture{}, u"The desktop couldn't open it; the reason is in the log."_s},
+    };
+    for (const Cas &c : cas) {
+        const QString dit = Delegue::explicationOuvertureImpossible(c.adresse, c.refus);
+        EXPECT_EQ(dit, c.attendu);
+        EXPECT_FALSE(dit.contains(u"xdg-utils"_s));
+    }
+    // L'ouvreur absent : le seul cas qui nomme son paquet.
+    EXPECT_TRUE(Delegue::explicationOuvertureImpossible(page, plateforme::RefusOuverture{Cause::sansOuvreur, {}})
+                    .contains(u"xdg-utils"_s));
+    EXPECT_TRUE(Delegue::explicationOuvertureImpossible(std::nullopt, std::nullopt).contains(u"x-terminal-emulator"_s));
+}
+
+// Le refus que l'avis dit ne s'écrit dans le journal qu'au niveau info : par défaut, rien ne va sur la sortie
+// d'erreur.
+TEST(Delegue, UnRefusDitDansLAvisResteAuNiveauInfo)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    static_cast<plateforme::EspaceTravailSimule &>(*banc.systeme.espaceTravail).schemasSansProgramme = {u"https"_s};
+    const Journal::Capture journal;
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"zqxw"_s);
+    for (int i = 0; i < 20 && d.modele().resultatSelectionne()->genre() != Resultat::Genre::web; ++i)
+        d.modele().deplacerSelection(1);
+    d.modele().valider(false);
+    ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
+    bool vu = false;
+    for (const Journal::Ligne &ligne : journal.lignes()) {
+        if (!ligne.message.contains(u"ouverture refusée"_s))
+            continue;
+        vu = true;
+        EXPECT_EQ(ligne.niveau, QtInfoMsg) << ligne.message.toStdString();
+    }
+    EXPECT_TRUE(vu);
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.avisOuverture()->carte(), &entree);
     tourner();
 }
 
