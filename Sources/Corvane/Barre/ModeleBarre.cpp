@@ -71,6 +71,8 @@ ModeleBarre::ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &
     });
     preparerApplis();
     preparerPages();
+    // Les textes des lignes (commandes, recherche sur le web…) se refont dans la nouvelle langue.
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &ModeleBarre::recomposer);
 }
 
 void ModeleBarre::brancherAffichage(Affichage affichage)

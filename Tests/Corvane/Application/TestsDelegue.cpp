@@ -1343,6 +1343,145 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     tourner();
 }
 
+// Les textes qu'une langue écrit autrement que l'autre : le plus long morceau de chaque traduction hors de ses
+// marques, assez long pour ne parler que cette langue et qu'aucun texte de l'autre ne contient.
+QStringList textesDeLaSeule(LangueInterface ancienne, LangueInterface nouvelle)
+{
+    const auto a = Localisation::paquetPour(ancienne);
+    const auto n = Localisation::paquetPour(nouvelle);
+    const QStringList cles = Localisation::paquetPour(LangueInterface::en)->traductions.keys();
+    QStringList dansLaNouvelle;
+    for (const QString &cle : cles)
+        dansLaNouvelle.append(n->traduire(cle));
+    const QString toutLaNouvelle = dansLaNouvelle.join(u'\n');
+    QStringList propres;
+    static const QRegularExpression marque(u"%\\d"_s);
+    for (const QString &cle : cles) {
+        const QString texte = a->traduire(cle);
+        if (texte == n->traduire(cle))
+            continue;
+        QString morceau;
+        for (const QString &m : texte.split(marque)) {
+            if (m.trimmed().size() > morceau.size())
+                morceau = m.trimmed();
+        }
+        if (morceau.size() >= 5 && !toutLaNouvelle.contains(morceau) && !propres.contains(morceau))
+            propres.append(morceau);
+    }
+    return propres;
+}
+
+// Tout ce qu'une personne lit ou entend d'une fenêtre montrée : libellés, boutons, invitations, bulles, noms
+// accessibles, titres, et ce que la barre peint elle-même (en-têtes, lignes, pied).
+QStringList textesMontres(const QWidget &fenetre)
+{
+    QStringList textes{fenetre.windowTitle()};
+    QList<const QWidget *> vues{&fenetre};
+    for (const QWidget *vue : fenetre.findChildren<QWidget *>())
+        vues.append(vue);
+    for (const QWidget *vue : std::as_const(vues)) {
+        if (!vue->isVisible())
+            continue;
+        textes << vue->toolTip() << vue->accessibleName() << vue->accessibleDescription();
+        if (const auto *etiquette = qobject_cast<const QLabel *>(vue))
+            textes << etiquette->text();
+        if (const auto *bouton = qobject_cast<const QAbstractButton *>(vue))
+            textes << bouton->text();
+        if (const auto *champ = qobject_cast<const QLineEdit *>(vue))
+            textes << champ->placeholderText();
+        if (const auto *enTete = qobject_cast<const vues::EnTeteSection *>(vue))
+            textes << enTete->titre();
+        if (const auto *ligne = qobject_cast<const vues::LigneResultat *>(vue))
+            textes << ligne->titre() << ligne->sousTitre();
+        if (const auto *rangee = qobject_cast<const vues::RangeeIndications *>(vue)) {
+            textes << rangee->texte();
+            for (const Indication &indication : rangee->indications())
+                textes << indication.titre;
+        }
+    }
+    return textes;
+}
+
+QStringList textesDuMenu(const QMenu &menu)
+{
+    QStringList textes{menu.title()};
+    for (const QAction *action : menu.actions()) {
+        textes << action->text() << action->toolTip();
+        if (action->menu())
+            textes << textesDuMenu(*action->menu());
+    }
+    return textes;
+}
+
+// La langue change pendant que la barre montre ses sections, qu'un avis est ouvert et que les réglages montrent
+// une page : plus rien ne parle l'ancienne, ni les en-têtes gardés d'une liste à l'autre, ni les lignes, le pied, le
+// menu de l'icône, l'avis et chaque page des réglages.
+TEST(Delegue, UnChangementDeLangueAtteintChaqueTexteMontre)
+{
+    using L = LangueInterface;
+    const QList<std::pair<L, L>> changements{{L::fr, L::de}, {L::de, L::en},   {L::en, L::fr},   {L::fr, L::nl},
+                                             {L::nl, L::es}, {L::es, L::ptBR}, {L::ptBR, L::it}, {L::it, L::fr}};
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    static_cast<plateforme::CatalogueApplicationsSimule &>(*banc.systeme.catalogue)
+        .definir({{u"/usr/share/applications/speedcalc.desktop"_s, u"speedcalc"_s, u"Speedcalc"_s, {}}});
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_TRUE(essais::attendre([&] { return !d.applis().lectureEnCours(); }));
+    static_cast<plateforme::EspaceTravailSimule &>(*banc.systeme.espaceTravail).schemasSansProgramme = {u"https"_s};
+    // L'avis d'une page que rien n'ouvre, puis la barre sur un calcul : ses en-têtes sont faits dans la première
+    // langue et gardés.
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"zqxw"_s);
+    for (int i = 0; i < 20 && d.modele().resultatSelectionne()->genre() != Resultat::Genre::web; ++i)
+        d.modele().deplacerSelection(1);
+    d.modele().valider(false);
+    ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
+    d.afficherReglages(OngletReglages::general, false);
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"calc"_s);
+    tourner();
+    ASSERT_GE(d.modele().sections().size(), 2);
+
+    for (const auto &changement : changements) {
+        const L ancienne = changement.first;
+        const L nouvelle = changement.second;
+        banc.francais.localisation().appliquer(ancienne);
+        tourner();
+        banc.francais.localisation().appliquer(nouvelle);
+        tourner();
+        const QStringList temoins = textesDeLaSeule(ancienne, nouvelle);
+        ASSERT_FALSE(temoins.isEmpty());
+        const auto verifier = [&temoins, ancienne, nouvelle](const QString &ou, const QStringList &textes) {
+            for (const QString &texte : textes) {
+                for (const QString &temoin : temoins) {
+                    EXPECT_FALSE(texte.contains(temoin))
+                        << ou.toStdString() << " " << corvane::code(ancienne).toStdString() << "→"
+                        << corvane::code(nouvelle).toStdString() << " : « " << texte.toStdString() << " » garde « "
+                        << temoin.toStdString() << " »";
+                }
+            }
+        };
+        const QStringList barre = textesMontres(d.controleur().panneau());
+        // Les en-têtes des sections se lisent bien : la barre montre ce qu'il faut vérifier.
+        for (const SectionResultats &section : d.modele().sections()) {
+            if (const auto titre = corvane::EnTeteSection::titre(section.genre); titre && aUnTitre(section.genre)) {
+                EXPECT_TRUE(barre.contains(*titre)) << titre->toStdString();
+            }
+        }
+        verifier(u"barre"_s, barre);
+        verifier(u"menu"_s, textesDuMenu(*d.menuEtat()));
+        ASSERT_NE(d.avisOuverture(), nullptr);
+        verifier(u"avis"_s, textesMontres(*d.avisOuverture()));
+        for (const OngletReglages onglet : ongletsReglages) {
+            d.afficherReglages(onglet, false);
+            tourner();
+            verifier(u"réglages"_s, textesMontres(*d.fenetreReglages()));
+        }
+        d.afficherReglages(OngletReglages::general, false);
+    }
+}
+
 // Ce que dit l'avis d'une ouverture refusée : ce qui est arrivé, et le paquet de l'ouvreur seulement quand il manque.
 TEST(Delegue, LAvisDOuvertureDitCeQuiEstArrive)
 {
