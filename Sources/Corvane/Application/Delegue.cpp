@@ -4,6 +4,7 @@
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Assistant/RelaisConnector.h"
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Compte/ClientCompte.h"
@@ -242,14 +243,15 @@ ModeleBarre::Entourage Delegue::entourageDuModele()
             },
         // La barre est fermée quand le bureau refuse l'adresse ou le fichier d'une ligne : un avis le dit.
         .ouvertureImpossible =
-            [delegue](const QString &titre) {
+            [delegue](const Resultat &ligne, const std::optional<Adresse> &adresse,
+                      const plateforme::RefusOuverture &refus) {
                 if (delegue)
-                    delegue->direOuvertureImpossible(titre);
+                    delegue->direOuvertureImpossible([ligne] { return LigneResultat::titre(ligne); }, adresse, refus);
             },
         .lancementImpossible =
             [delegue](const QString &titre) {
                 if (delegue)
-                    delegue->direOuvertureImpossible(titre, true);
+                    delegue->direOuvertureImpossible([titre] { return titre; }, std::nullopt, std::nullopt);
             },
     };
 }
@@ -460,19 +462,46 @@ Delegue::~Delegue()
         delete fenetre.data();
 }
 
-void Delegue::direOuvertureImpossible(const QString &titre, bool appli)
+QString Delegue::explicationOuvertureImpossible(const std::optional<Adresse> &adresse,
+                                                const std::optional<plateforme::RefusOuverture> &refus)
+{
+    using Cause = plateforme::RefusOuverture::Cause;
+    if (!refus) {
+        return Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
+                                   u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "
+                                   u"a aucun, installez-en un, xterm par exemple.");
+    }
+    const bool fichier = adresse && adresse->estFichier();
+    const QString schema = adresse ? adresse->schema().value_or(QString()).toLower() : QString();
+    switch (refus->cause) {
+    case Cause::sansOuvreur:
+        return Localisation::texte(u"Les adresses et les fichiers s'ouvrent avec xdg-open, du paquet xdg-utils, qui "
+                                   u"manque sur ce bureau : installez ce paquet.");
+    case Cause::sansProgramme:
+        if (fichier)
+            return Localisation::texte(u"Aucun programme de ce bureau n'ouvre ce genre de fichier.");
+        if (schema == u"http"_s || schema == u"https"_s)
+            return Localisation::texte(u"Aucun navigateur web n'est choisi sur ce bureau.");
+        return Localisation::texte(u"Aucun programme de ce bureau n'ouvre ce genre d'adresse.");
+    case Cause::introuvable:
+        return Localisation::texte(u"Ce fichier est introuvable : il a peut-être été déplacé ou supprimé.");
+    case Cause::autre:
+        break;
+    }
+    return Localisation::texte(u"Le bureau n'a pas pu l'ouvrir ; la raison est au journal.");
+}
+
+void Delegue::direOuvertureImpossible(std::function<QString()> titre, const std::optional<Adresse> &adresse,
+                                      const std::optional<plateforme::RefusOuverture> &refus)
 {
     qCInfo(Journal::general, "avis : ouverture impossible");
     fermerAvisOuverture();
     QPointer<Delegue> delegue(this);
     CarteAlerte *carte = FenetreAlerte::avis(
-        Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(titre)),
-        appli
-            ? Localisation::texte(u"Le bureau n'a pas pu la lancer ; la raison est au journal. Une application pour "
-                                  u"terminal s'ouvre dans le terminal du bureau (x-terminal-emulator) : s'il n'y en "
-                                  u"a aucun, installez-en un, xterm par exemple.")
-            : Localisation::texte(u"Aucun programme du bureau n'a pu l'ouvrir. Les adresses et les fichiers "
-                                  u"s'ouvrent avec xdg-open (paquet xdg-utils) et, pour une page web, un navigateur."),
+        [titre, adresse, refus] {
+            return std::pair(Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(Localisation::citation(titre())),
+                             explicationOuvertureImpossible(adresse, refus));
+        },
         [delegue] {
             if (delegue)
                 delegue->fermerAvisOuverture();

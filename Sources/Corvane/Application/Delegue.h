@@ -99,6 +99,10 @@ public:
     static Parametres lancement(const plateforme::Session &session, const plateforme::Horloge &horloge,
                                 QList<QUrl> liens);
     // Lancé comme élément d'ouverture de session, ou moins de 180 s après l'ouverture de la session.
+    // L'explication de l'avis d'une ouverture refusée, dans la langue de l'interface : ce qui est arrivé, et xdg-utils
+    // nommé seulement quand xdg-open manque. Sans refus, une application que le bureau n'a pas lancée.
+    static QString explicationOuvertureImpossible(const std::optional<Adresse> &adresse,
+                                                  const std::optional<plateforme::RefusOuverture> &refus);
     static bool estLancementDeSession(const plateforme::Session &session, const plateforme::Horloge &horloge);
 
     // Les commandes par identifiant, telles que la table les tient. `siExecutee` est appelée aussitôt, sauf pour
@@ -216,8 +220,10 @@ private:
     void journaliserDemarrage();
     void reprendreApresDemarrage(const std::optional<InstallationAutomatique::Relance> &relance,
                                  const QList<QUrl> &liens);
-    // `appli` : une application que le bureau n'a pas lancée, plutôt qu'une adresse ou un fichier.
-    void direOuvertureImpossible(const QString &titre, bool appli = false);
+    // Une adresse ou un fichier que le bureau n'a pas ouvert, et pourquoi ; sans refus, une application qu'il n'a
+    // pas lancée. Le titre se redit dans la langue de l'interface quand elle change.
+    void direOuvertureImpossible(std::function<QString()> titre, const std::optional<Adresse> &adresse,
+                                 const std::optional<plateforme::RefusOuverture> &refus);
     void fermerAvisOuverture();
 
     // La touche d'ouverture (ToucheOuverture.cpp).

@@ -71,6 +71,8 @@ ModeleBarre::ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &
     });
     preparerApplis();
     preparerPages();
+    // Les textes des lignes (commandes, recherche sur le web…) se refont dans la nouvelle langue.
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &ModeleBarre::recomposer);
 }
 
 void ModeleBarre::brancherAffichage(Affichage affichage)
@@ -395,17 +397,35 @@ void ModeleBarre::direLOuverture(const Resultat &resultat, bool ouvert, const ch
         services_.avertisseur.biper();
     fermerBarre();
     if (!ouvert)
-        entourage_.ouvertureImpossible(LigneResultat::titre(resultat));
+        entourage_.ouvertureImpossible(resultat, adresseOuverte(resultat), {});
 }
 
 plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &resultat)
 {
     QPointer<ModeleBarre> moi(this);
-    return [moi, titre = LigneResultat::titre(resultat)](const QString &raison) {
-        qCWarning(Journal::barre, "ouverture refusée par le bureau : %s", qUtf8Printable(raison));
+    return [moi, resultat, adresse = adresseOuverte(resultat)](const plateforme::RefusOuverture &refus) {
+        // L'avis dit à l'utilisateur ce qui est arrivé : le journal n'en garde la raison qu'au niveau info. Une autre
+        // raison, que l'avis ne dit pas, s'écrit comme un avertissement.
+        if (refus.cause == plateforme::RefusOuverture::Cause::autre)
+            qCWarning(Journal::barre, "ouverture refusée par le bureau : %s", qUtf8Printable(refus.raison));
+        else
+            qCInfo(Journal::barre, "ouverture refusée par le bureau : %s", qUtf8Printable(refus.raison));
         if (moi)
-            moi->entourage_.ouvertureImpossible(titre);
+            moi->entourage_.ouvertureImpossible(resultat, adresse, refus);
     };
+}
+
+std::optional<Adresse> ModeleBarre::adresseOuverte(const Resultat &resultat)
+{
+    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
+        return cas->raccourci.url(cas->requete);
+    if (const auto *cas = resultat.si<Resultat::CasFichier>())
+        return cas->fichier.url;
+    if (const auto *cas = resultat.si<Resultat::CasPage>())
+        return cas->page.url;
+    if (const auto *cas = resultat.si<Resultat::CasWeb>())
+        return cas->adresse;
+    return std::nullopt;
 }
 
 void ModeleBarre::montrerDansLeFinder()

@@ -124,9 +124,12 @@ public:
         Branchement<QList<TexteRapide>()> textesRapides;
         Branchement<void(const TexteRapide &)> collerTexteRapide;
         Branchement<void()> quandOuverte;
-        // Le bureau n'a pas ouvert l'adresse ou le fichier d'une ligne : son titre, à dire à l'utilisateur. La
-        // barre est fermée quand un refus tardif arrive.
-        Branchement<void(const QString &titre)> ouvertureImpossible;
+        // Le bureau n'a pas ouvert l'adresse ou le fichier d'une ligne : la ligne (dont le titre se redit dans la
+        // langue de l'interface), ce qu'elle ouvrait (rien pour une adresse mal formée) et pourquoi, à dire à
+        // l'utilisateur. La barre est fermée quand un refus tardif arrive.
+        Branchement<void(const Resultat &ligne, const std::optional<Adresse> &adresse,
+                         const plateforme::RefusOuverture &refus)>
+            ouvertureImpossible;
         // Le bureau n'a pas lancé l'application d'une ligne (aucun terminal pour une application de terminal, une
         // entrée invalide…) : son titre, à dire à l'utilisateur ; la raison va au journal.
         Branchement<void(const QString &titre)> lancementImpossible;
@@ -242,6 +245,8 @@ private:
     void direLOuverture(const Resultat &resultat, bool ouvert, const char *journal, bool biperSiRefus = false);
     // Ce qu'un refus tardif du bureau appelle : le journal, puis l'avis, même la barre fermée.
     plateforme::EspaceTravail::EchecOuverture siRefus(const Resultat &resultat);
+    // Ce que la ligne ouvre, quand c'est une adresse ou un fichier.
+    static std::optional<Adresse> adresseOuverte(const Resultat &resultat);
     void recomposer();
     void programmerRechercheFichiers();
     void recevoirFichiers(const QList<ElementFichier> &fichiers, const QString &texte);

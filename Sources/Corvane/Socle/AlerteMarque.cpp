@@ -123,12 +123,19 @@ QColor BoutonPrincipal::libelle() const
 
 CarteAlerte::CarteAlerte(QString titre, QString texte, ActionAlerte action, Branchement<void()> annuler,
                          std::optional<QString> titreAnnuler, plateforme::Planificateur &planificateur, QWidget *parent)
+    : CarteAlerte(
+          [titre = std::move(titre), texte = std::move(texte), titreAnnuler = std::move(titreAnnuler)] {
+              return TextesCarte{titre, texte, std::nullopt, titreAnnuler};
+          },
+          std::move(action), std::move(annuler), planificateur, parent)
+{}
+
+CarteAlerte::CarteAlerte(std::function<TextesCarte()> rediger, ActionAlerte action, Branchement<void()> annuler,
+                         plateforme::Planificateur &planificateur, QWidget *parent)
     : QWidget(parent)
-    , titre_(std::move(titre))
-    , texte_(std::move(texte))
+    , rediger_(std::move(rediger))
     , action_(std::move(action))
     , annuler_(std::move(annuler))
-    , titreAnnuler_(std::move(titreAnnuler))
     , planificateur_(planificateur)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -141,6 +148,7 @@ CarteAlerte::CarteAlerte(QString titre, QString texte, ActionAlerte action, Bran
         construire();
         if (isVisible())
             attendreAvantBoutons();
+        Q_EMIT refaite();
     });
 }
 
@@ -167,6 +175,12 @@ void CarteAlerte::construire()
     delete contenu_;
     boutons_.clear();
     setLocale(Localisation::partagee().locale());
+    TextesCarte textes = rediger_();
+    titre_ = std::move(textes.titre);
+    texte_ = std::move(textes.texte);
+    if (textes.titreAgir)
+        action_.titre = std::move(*textes.titreAgir);
+    titreAnnuler_ = std::move(textes.titreAnnuler);
 
     contenu_ = new QWidget(this);
     layout()->addWidget(contenu_);
@@ -184,14 +198,15 @@ void CarteAlerte::construire()
     colonne->setSpacing(8);
     ligne->addLayout(colonne, 1);
 
-    auto *titre = new QLabel(titre_, contenu_);
+    // Les libellés montrent le texte mis en page ; la carte garde le sien.
+    auto *titre = new QLabel(Localisation::pourLaMiseEnPage(titre_), contenu_);
     titre->setObjectName(u"titre"_s);
     titre->setFont(PoliceMarque::titre(17));
     titre->setWordWrap(true);
     titre->setTextFormat(Qt::PlainText);
     colonne->addWidget(titre);
 
-    auto *texte = new QLabel(texte_, contenu_);
+    auto *texte = new QLabel(Localisation::pourLaMiseEnPage(texte_), contenu_);
     texte->setObjectName(u"texte"_s);
     QFont policeTexte = texte->font();
     policeTexte.setPixelSize(PoliceMarque::tailleEnPixels(12.5));
@@ -352,8 +367,17 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, plateforme::GestionnaireFenetre
     disposition->setContentsMargins(0, 0, 0, 0);
     carte->setParent(this);
     disposition->addWidget(carte);
-    // La taille est prise une fois : la carte ne redimensionne pas le panneau ensuite.
+    // La taille est prise de la carte, et reprise seulement quand une autre langue la refait.
     setFixedSize(carte->width(), carte->height());
+    connect(carte, &CarteAlerte::refaite, this, [this] {
+        setWindowTitle(carte_->titre());
+        setFixedSize(carte_->width(), carte_->height());
+        if (isVisible() && plateforme::GestionnaireFenetres::surUnEcran()) {
+            forme_ = fenetres_.compositionActive() ? QRegion()
+                                                   : plateforme::GestionnaireFenetres::formeArrondie(rect(), rayon);
+            setMask(forme_);
+        }
+    });
 }
 
 void FenetreAlerte::showEvent(QShowEvent *evenement)
@@ -381,8 +405,18 @@ void FenetreAlerte::paintEvent(QPaintEvent *)
 CarteAlerte *FenetreAlerte::avis(const QString &titre, const QString &texte, std::function<void()> fermer,
                                  plateforme::Planificateur &planificateur)
 {
-    return new CarteAlerte(titre, texte, ActionAlerte{{}, false, [] {}}, std::move(fermer), Localisation::texte(u"OK"),
-                           planificateur);
+    return avis([titre, texte] { return std::pair(titre, texte); }, std::move(fermer), planificateur);
+}
+
+CarteAlerte *FenetreAlerte::avis(std::function<std::pair<QString, QString>()> rediger, std::function<void()> fermer,
+                                 plateforme::Planificateur &planificateur)
+{
+    return new CarteAlerte(
+        [rediger = std::move(rediger)] {
+            auto [titre, texte] = rediger();
+            return TextesCarte{std::move(titre), std::move(texte), std::nullopt, Localisation::texte(u"OK")};
+        },
+        ActionAlerte{{}, false, [] {}}, std::move(fermer), planificateur);
 }
 
 CarteAlerte *FenetreAlerte::carte(const Confirmation &confirmation, std::function<void(bool)> repondre,
@@ -398,12 +432,16 @@ CarteAlerte *FenetreAlerte::carte(const AideRaccourciPartage &aide, std::functio
                                   std::function<void()> changer, std::function<void()> garder,
                                   plateforme::Planificateur &planificateur)
 {
-    ActionAlerte action = aide.repli
-                              ? ActionAlerte{Localisation::texte(u"Utiliser %1").arg(aide.repli->libelleAffiche()),
-                                             false, std::move(utiliserRepli)}
-                              : ActionAlerte{Localisation::texte(u"Changer le raccourci"), false, std::move(changer)};
-    return new CarteAlerte(aide.titre(), aide.consigne(), std::move(action), std::move(garder),
-                           Localisation::texte(u"Garder %1").arg(aide.raccourci.libelleAffiche()), planificateur);
+    ActionAlerte action =
+        aide.repli ? ActionAlerte{{}, false, std::move(utiliserRepli)} : ActionAlerte{{}, false, std::move(changer)};
+    return new CarteAlerte(
+        [aide] {
+            return TextesCarte{aide.titre(), aide.consigne(),
+                               aide.repli ? Localisation::texte(u"Utiliser %1").arg(aide.repli->libelleAffiche())
+                                          : Localisation::texte(u"Changer le raccourci"),
+                               Localisation::texte(u"Garder %1").arg(aide.raccourci.libelleAffiche())};
+        },
+        std::move(action), std::move(garder), planificateur);
 }
 
 bool FenetreAlerte::confirmer(const Confirmation &confirmation, plateforme::Planificateur &planificateur,

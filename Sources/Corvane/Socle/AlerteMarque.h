@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QDialog;
 class QLabel;
@@ -33,6 +34,17 @@ struct ActionAlerte
     // Rouge, à gauche ; Entrée annule alors au lieu d'agir.
     bool destructive = false;
     Branchement<void()> agir;
+};
+
+// Les textes d'une carte, dans la langue de l'interface : relus à chaque changement de langue.
+struct TextesCarte
+{
+    QString titre;
+    QString texte;
+    // Le titre du bouton qui agit, s'il en a un ; rien garde celui de l'action.
+    std::optional<QString> titreAgir;
+    // Rien : « Annuler ».
+    std::optional<QString> titreAnnuler;
 };
 
 // Un des deux boutons d'une carte, dans l'ordre où il se montre.
@@ -133,10 +145,13 @@ public:
     static constexpr int hauteurImage = 84;
     static constexpr std::chrono::seconds delaiBoutons{1};
 
-    // Le planificateur doit survivre à la carte.
+    // Le planificateur doit survivre à la carte. Ces textes-là restent tels quels d'une langue à l'autre.
     CarteAlerte(QString titre, QString texte, ActionAlerte action, Branchement<void()> annuler,
                 std::optional<QString> titreAnnuler, plateforme::Planificateur &planificateur,
                 QWidget *parent = nullptr);
+    // Les textes que `rediger` donne, demandés de nouveau à chaque changement de langue.
+    CarteAlerte(std::function<TextesCarte()> rediger, ActionAlerte action, Branchement<void()> annuler,
+                plateforme::Planificateur &planificateur, QWidget *parent = nullptr);
     ~CarteAlerte() override;
 
     const QString &titre() const { return titre_; }
@@ -148,6 +163,10 @@ public:
     // Les boutons l'un sous l'autre : côte à côte, ils ne tenaient pas dans la largeur.
     bool boutonsEmpiles() const { return empiles_; }
 
+Q_SIGNALS:
+    // Refaite dans une autre langue : son titre et sa hauteur ont pu changer.
+    void refaite();
+
 protected:
     void showEvent(QShowEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
@@ -157,6 +176,7 @@ private:
     void attendreAvantBoutons();
     void activerBoutons(bool actifs);
 
+    std::function<TextesCarte()> rediger_;
     QString titre_;
     QString texte_;
     ActionAlerte action_;
@@ -193,6 +213,9 @@ public:
 
     // La carte d'un avis : un titre, une explication et « OK », qui appelle `fermer`, comme Entrée et Échap.
     static CarteAlerte *avis(const QString &titre, const QString &texte, std::function<void()> fermer,
+                             plateforme::Planificateur &planificateur);
+    // Le même, ses deux textes redits dans la langue de l'interface quand elle change.
+    static CarteAlerte *avis(std::function<std::pair<QString, QString>()> rediger, std::function<void()> fermer,
                              plateforme::Planificateur &planificateur);
     // La carte d'une confirmation : son bouton, destructif, répond oui ; Annuler répond non.
     static CarteAlerte *carte(const Confirmation &confirmation, std::function<void(bool)> repondre,

@@ -194,6 +194,30 @@ RemplacementLocalisation::~RemplacementLocalisation()
     Q_ASSERT(posee == &localisation_);
 }
 
+QString Localisation::pourLaMiseEnPage(const QString &texte, LangueInterface langue)
+{
+    if (langue != LangueInterface::fr)
+        return texte;
+    QString mis = texte;
+    const qsizetype n = mis.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (mis[i] != u' ')
+            continue;
+        const QChar avant = i > 0 ? mis[i - 1] : QChar();
+        const QChar apres = i + 1 < n ? mis[i + 1] : QChar();
+        const bool colle =
+            avant == u'«' || apres == u'»' || apres == u';' || apres == u':' || apres == u'!' || apres == u'?';
+        if (colle)
+            mis[i] = QChar(0x00A0);
+    }
+    return mis;
+}
+
+QString Localisation::pourLaMiseEnPage(const QString &texte)
+{
+    return pourLaMiseEnPage(texte, partagee().langue());
+}
+
 QString Localisation::citation(const QString &texte)
 {
     const PairesGuillemets paires = pairesGuillemets(partagee().langue());

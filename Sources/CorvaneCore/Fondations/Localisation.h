@@ -113,6 +113,14 @@ public:
     // Un fermant suivi d'une lettre est une apostrophe : il reste.
     static QString citation(const QString &texte);
 
+    // Le texte tel qu'il se met en page dans cette langue, pour le seul dessin : en français, « » restent avec leur
+    // contenu et aucune ligne ne commence par ; : ! ? ou », l'espace simple qui les sépare devenant insécable (de même
+    // largeur). Le texte lui-même, clé des tables et contenu des rapports, des fichiers et du presse-papiers, ne change
+    // pas. Les autres langues le gardent tel quel.
+    static QString pourLaMiseEnPage(const QString &texte, LangueInterface langue);
+    // Dans la langue en vigueur.
+    static QString pourLaMiseEnPage(const QString &texte);
+
 Q_SIGNALS:
     void choixChange(corvane::ChoixLangue choix);
     void langueChangee(corvane::LangueInterface langue);

@@ -203,36 +203,61 @@ std::optional<QString> demarrer(const EspaceTravailLinux::Lancement &lancement)
 
 bool EspaceTravailLinux::ouvrir(const corvane::Adresse &adresse, EchecOuverture echec)
 {
+    const bool attendu = bool(echec);
+    auto dire = [echec = std::move(echec)](RefusOuverture::Cause cause, const QString &raison) {
+        if (echec)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [echec, cause, raison] {
+                    echec(RefusOuverture{cause, raison});
+                },
+                Qt::QueuedConnection);
+    };
     const QString ouvreur = QStandardPaths::findExecutable(u"xdg-open"_s);
-    if (ouvreur.isEmpty())
-        return QDesktopServices::openUrl(adresse.versQUrl());
+    if (ouvreur.isEmpty()) {
+        if (QDesktopServices::openUrl(adresse.versQUrl()))
+            return true;
+        // Qui attend l'échec apprend que l'ouvreur manque ; les autres n'ont que le refus.
+        if (!attendu)
+            return false;
+        dire(RefusOuverture::Cause::sansOuvreur, u"xdg-open est introuvable"_s);
+        return true;
+    }
     // Un navigateur que l'ouvreur démarre peut tourner sous lui longtemps : il reste notre enfant jusque-là,
     // et seul son code de fin dit s'il a trouvé de quoi ouvrir.
     auto *processus = new QProcess(QCoreApplication::instance());
     processus->setProgram(ouvreur);
     processus->setArguments({adresse.estFichier() ? adresse.cheminFichier() : adresse.texte()});
     commeLeBureau(*processus, {});
-    auto dire = [echec = std::move(echec)](const QString &raison) {
-        if (echec)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [echec, raison] { echec(raison); }, Qt::QueuedConnection);
-    };
     QObject::connect(processus, &QProcess::finished, processus,
                      [processus, dire](int code, QProcess::ExitStatus statut) {
                          if (statut != QProcess::NormalExit)
-                             dire(u"xdg-open s'est arrêté en cours"_s);
+                             dire(RefusOuverture::Cause::autre, u"xdg-open s'est arrêté en cours"_s);
                          else if (code != 0)
-                             dire(u"xdg-open a fini sur le code %1"_s.arg(code));
+                             dire(causeDeLOuvreur(code), u"xdg-open a fini sur le code %1"_s.arg(code));
                          processus->deleteLater();
                      });
     QObject::connect(processus, &QProcess::errorOccurred, processus, [processus, dire](QProcess::ProcessError faute) {
         if (faute != QProcess::FailedToStart)
             return;
-        dire(u"impossible de lancer xdg-open : "_s + processus->errorString());
+        dire(RefusOuverture::Cause::autre, u"impossible de lancer xdg-open : "_s + processus->errorString());
         processus->deleteLater();
     });
     processus->start();
     return true;
+}
+
+RefusOuverture::Cause EspaceTravailLinux::causeDeLOuvreur(int code)
+{
+    // Les codes de fin de xdg-open : 2, un fichier absent ; 3, aucun outil pour ce genre de fichier ou d'adresse.
+    switch (code) {
+    case 2:
+        return RefusOuverture::Cause::introuvable;
+    case 3:
+        return RefusOuverture::Cause::sansProgramme;
+    default:
+        return RefusOuverture::Cause::autre;
+    }
 }
 
 void EspaceTravailLinux::lancerAppli(const corvane::Adresse &emplacement, FinLancement fin)

@@ -38,6 +38,8 @@ public:
 
     using EspaceTravail::ouvrir;
     [[nodiscard]] bool ouvrir(const corvane::Adresse &adresse, EchecOuverture echec) override;
+    // Ce que dit un code de fin de xdg-open autre que 0.
+    static RefusOuverture::Cause causeDeLOuvreur(int code);
     void lancerAppli(const corvane::Adresse &emplacement, FinLancement fin) override;
 
     // Une entrée « .desktop » d'après ses clés ; tout autre fichier exécutable, sans argument.

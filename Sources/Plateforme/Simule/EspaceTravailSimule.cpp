@@ -15,7 +15,10 @@ bool EspaceTravailSimule::ouvrir(const corvane::Adresse &adresse, EchecOuverture
         return false;
     if (schemasSansProgramme.contains(schema) && echec) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [echec = std::move(echec)] { echec(QStringLiteral("aucun programme")); },
+            QCoreApplication::instance(),
+            [echec = std::move(echec), cause = causeRefusTardif] {
+                echec(RefusOuverture{cause, QStringLiteral("aucun programme")});
+            },
             Qt::QueuedConnection);
     }
     return true;

@@ -21,6 +21,8 @@ public:
     QHash<QString, QString> lancementsRefuses;
     // Schémas que le bureau prend, puis refuse au tour suivant, comme un ouvreur qui n'a rien trouvé.
     QSet<QString> schemasSansProgramme;
+    // La cause des refus tardifs de `schemasSansProgramme`.
+    RefusOuverture::Cause causeRefusTardif = RefusOuverture::Cause::sansProgramme;
 
     // Toutes les demandes, acceptées ou refusées, dans l'ordre.
     QList<corvane::Adresse> ouvertures;

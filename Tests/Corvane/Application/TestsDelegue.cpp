@@ -6,6 +6,7 @@
 #include "Corvane/Barre/CommandesSysteme.h"
 #include "Corvane/Barre/PiloteBarre.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
 #include "Corvane/Compte/Compte.h"
@@ -58,9 +59,11 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -1328,6 +1331,8 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     CarteAlerte *carte = d.avisOuverture()->carte();
     // Le titre de la ligne, cité, garde ses guillemets à lui dans la paire intérieure.
     EXPECT_EQ(carte->titre(), u"Impossible d'ouvrir « Chercher “zqxw” sur le web »"_s);
+    ASSERT_NE(carte->findChild<QLabel *>(u"texte"_s), nullptr);
+    EXPECT_EQ(carte->findChild<QLabel *>(u"texte"_s)->text(), u"Aucun navigateur web n'est choisi sur ce bureau."_s);
     ASSERT_EQ(carte->boutons().size(), 1);
     EXPECT_EQ(carte->boutons().constFirst()->text(), u"OK"_s);
     EXPECT_EQ(carte->boutonAgir(), nullptr);
@@ -1335,6 +1340,211 @@ TEST(Delegue, UneAdresseQueLeBureauNOuvrePasSeDitDansUnAvis)
     QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(carte, &entree);
     EXPECT_EQ(d.avisOuverture(), nullptr);
+    tourner();
+}
+
+// Les textes qu'une langue écrit autrement que l'autre : le plus long morceau de chaque traduction hors de ses
+// marques, assez long pour ne parler que cette langue et qu'aucun texte de l'autre ne contient.
+QStringList textesDeLaSeule(LangueInterface ancienne, LangueInterface nouvelle)
+{
+    const auto a = Localisation::paquetPour(ancienne);
+    const auto n = Localisation::paquetPour(nouvelle);
+    const QStringList cles = Localisation::paquetPour(LangueInterface::en)->traductions.keys();
+    QStringList dansLaNouvelle;
+    for (const QString &cle : cles)
+        dansLaNouvelle.append(n->traduire(cle));
+    const QString toutLaNouvelle = dansLaNouvelle.join(u'\n');
+    QStringList propres;
+    static const QRegularExpression marque(u"%\\d"_s);
+    for (const QString &cle : cles) {
+        const QString texte = a->traduire(cle);
+        if (texte == n->traduire(cle))
+            continue;
+        QString morceau;
+        for (const QString &m : texte.split(marque)) {
+            if (m.trimmed().size() > morceau.size())
+                morceau = m.trimmed();
+        }
+        if (morceau.size() >= 5 && !toutLaNouvelle.contains(morceau) && !propres.contains(morceau))
+            propres.append(morceau);
+    }
+    return propres;
+}
+
+// Tout ce qu'une personne lit ou entend d'une fenêtre montrée : libellés, boutons, invitations, bulles, noms
+// accessibles, titres, et ce que la barre peint elle-même (en-têtes, lignes, pied).
+QStringList textesMontres(const QWidget &fenetre)
+{
+    QStringList textes{fenetre.windowTitle()};
+    QList<const QWidget *> vues{&fenetre};
+    for (const QWidget *vue : fenetre.findChildren<QWidget *>())
+        vues.append(vue);
+    for (const QWidget *vue : std::as_const(vues)) {
+        if (!vue->isVisible())
+            continue;
+        textes << vue->toolTip() << vue->accessibleName() << vue->accessibleDescription();
+        if (const auto *etiquette = qobject_cast<const QLabel *>(vue))
+            textes << etiquette->text();
+        if (const auto *bouton = qobject_cast<const QAbstractButton *>(vue))
+            textes << bouton->text();
+        if (const auto *champ = qobject_cast<const QLineEdit *>(vue))
+            textes << champ->placeholderText();
+        if (const auto *enTete = qobject_cast<const vues::EnTeteSection *>(vue))
+            textes << enTete->titre();
+        if (const auto *ligne = qobject_cast<const vues::LigneResultat *>(vue))
+            textes << ligne->titre() << ligne->sousTitre();
+        if (const auto *rangee = qobject_cast<const vues::RangeeIndications *>(vue)) {
+            textes << rangee->texte();
+            for (const Indication &indication : rangee->indications())
+                textes << indication.titre;
+        }
+    }
+    return textes;
+}
+
+QStringList textesDuMenu(const QMenu &menu)
+{
+    QStringList textes{menu.title()};
+    for (const QAction *action : menu.actions()) {
+        textes << action->text() << action->toolTip();
+        if (action->menu())
+            textes << textesDuMenu(*action->menu());
+    }
+    return textes;
+}
+
+// La langue change pendant que la barre montre ses sections, qu'un avis est ouvert et que les réglages montrent
+// une page : plus rien ne parle l'ancienne, ni les en-têtes gardés d'une liste à l'autre, ni les lignes, le pied, le
+// menu de l'icône, l'avis et chaque page des réglages.
+TEST(Delegue, UnChangementDeLangueAtteintChaqueTexteMontre)
+{
+    using L = LangueInterface;
+    const QList<std::pair<L, L>> changements{{L::fr, L::de}, {L::de, L::en},   {L::en, L::fr},   {L::fr, L::nl},
+                                             {L::nl, L::es}, {L::es, L::ptBR}, {L::ptBR, L::it}, {L::it, L::fr}};
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    static_cast<plateforme::CatalogueApplicationsSimule &>(*banc.systeme.catalogue)
+        .definir({{u"/usr/share/applications/speedcalc.desktop"_s, u"speedcalc"_s, u"Speedcalc"_s, {}}});
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    ASSERT_TRUE(essais::attendre([&] { return !d.applis().lectureEnCours(); }));
+    static_cast<plateforme::EspaceTravailSimule &>(*banc.systeme.espaceTravail).schemasSansProgramme = {u"https"_s};
+    // L'avis d'une page que rien n'ouvre, puis la barre sur un calcul : ses en-têtes sont faits dans la première
+    // langue et gardés.
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"zqxw"_s);
+    for (int i = 0; i < 20 && d.modele().resultatSelectionne()->genre() != Resultat::Genre::web; ++i)
+        d.modele().deplacerSelection(1);
+    d.modele().valider(false);
+    ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
+    d.afficherReglages(OngletReglages::general, false);
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"calc"_s);
+    tourner();
+    ASSERT_GE(d.modele().sections().size(), 2);
+
+    for (const auto &changement : changements) {
+        const L ancienne = changement.first;
+        const L nouvelle = changement.second;
+        banc.francais.localisation().appliquer(ancienne);
+        tourner();
+        banc.francais.localisation().appliquer(nouvelle);
+        tourner();
+        const QStringList temoins = textesDeLaSeule(ancienne, nouvelle);
+        ASSERT_FALSE(temoins.isEmpty());
+        const auto verifier = [&temoins, ancienne, nouvelle](const QString &ou, const QStringList &textes) {
+            for (const QString &texte : textes) {
+                for (const QString &temoin : temoins) {
+                    EXPECT_FALSE(texte.contains(temoin))
+                        << ou.toStdString() << " " << corvane::code(ancienne).toStdString() << "→"
+                        << corvane::code(nouvelle).toStdString() << " : « " << texte.toStdString() << " » garde « "
+                        << temoin.toStdString() << " »";
+                }
+            }
+        };
+        const QStringList barre = textesMontres(d.controleur().panneau());
+        // Les en-têtes des sections se lisent bien : la barre montre ce qu'il faut vérifier.
+        for (const SectionResultats &section : d.modele().sections()) {
+            if (const auto titre = corvane::EnTeteSection::titre(section.genre); titre && aUnTitre(section.genre)) {
+                EXPECT_TRUE(barre.contains(*titre)) << titre->toStdString();
+            }
+        }
+        verifier(u"barre"_s, barre);
+        verifier(u"menu"_s, textesDuMenu(*d.menuEtat()));
+        ASSERT_NE(d.avisOuverture(), nullptr);
+        verifier(u"avis"_s, textesMontres(*d.avisOuverture()));
+        for (const OngletReglages onglet : ongletsReglages) {
+            d.afficherReglages(onglet, false);
+            tourner();
+            verifier(u"réglages"_s, textesMontres(*d.fenetreReglages()));
+        }
+        d.afficherReglages(OngletReglages::general, false);
+    }
+}
+
+// Ce que dit l'avis d'une ouverture refusée : ce qui est arrivé, et le paquet de l'ouvreur seulement quand il manque.
+TEST(Delegue, LAvisDOuvertureDitCeQuiEstArrive)
+{
+    using Cause = plateforme::RefusOuverture::Cause;
+    const RemplacementLocalisation anglais(LangueInterface::en);
+    const auto page = Adresse::analyser(u"https://exemple.fr/"_s);
+    const auto courriel = Adresse::analyser(u"mailto:a@exemple.fr"_s);
+    const auto fichier = Adresse::depuisChemin(u"/tmp/notes.odt"_s);
+    struct Cas
+    {
+        std::optional<Adresse> adresse;
+        std::optional<plateforme::RefusOuverture> refus;
+        QString attendu;
+    };
+    const QList<Cas> cas{
+        {page, plateforme::RefusOuverture{Cause::sansProgramme, {}}, u"No web browser is set on this desktop."_s},
+        {fichier, plateforme::RefusOuverture{Cause::sansProgramme, {}},
+         u"No program on this desktop opens this kind of file."_s},
+        {courriel, plateforme::RefusOuverture{Cause::sansProgramme, {}},
+         u"No program on this desktop opens this kind of address."_s},
+        {fichier, plateforme::RefusOuverture{Cause::introuvable, {}},
+         u"This file can't be found: it may have been moved or deleted."_s},
+        {page, plateforme::RefusOuverture{Cause::autre, {}},
+         u"The desktop couldn't open it; the reason is in the log."_s},
+        {std::nullopt, plateforme::RefusOuverture{}, u"The desktop couldn't open it; the reason is in the log."_s},
+    };
+    for (const Cas &c : cas) {
+        const QString dit = Delegue::explicationOuvertureImpossible(c.adresse, c.refus);
+        EXPECT_EQ(dit, c.attendu);
+        EXPECT_FALSE(dit.contains(u"xdg-utils"_s));
+    }
+    // L'ouvreur absent : le seul cas qui nomme son paquet.
+    EXPECT_TRUE(Delegue::explicationOuvertureImpossible(page, plateforme::RefusOuverture{Cause::sansOuvreur, {}})
+                    .contains(u"xdg-utils"_s));
+    EXPECT_TRUE(Delegue::explicationOuvertureImpossible(std::nullopt, std::nullopt).contains(u"x-terminal-emulator"_s));
+}
+
+// Le refus que l'avis dit ne s'écrit dans le journal qu'au niveau info : par défaut, rien ne va sur la sortie
+// d'erreur.
+TEST(Delegue, UnRefusDitDansLAvisResteAuNiveauInfo)
+{
+    Banc banc;
+    banc.systeme.defauts->ecrire(Preferences::Cles::accueilVu, true);
+    banc.demarrer();
+    Delegue &d = *banc.delegue;
+    static_cast<plateforme::EspaceTravailSimule &>(*banc.systeme.espaceTravail).schemasSansProgramme = {u"https"_s};
+    const Journal::Capture journal;
+    d.controleur().afficher();
+    d.modele().modifierSaisie(u"zqxw"_s);
+    for (int i = 0; i < 20 && d.modele().resultatSelectionne()->genre() != Resultat::Genre::web; ++i)
+        d.modele().deplacerSelection(1);
+    d.modele().valider(false);
+    ASSERT_TRUE(essais::attendre([&] { return d.avisOuverture() != nullptr; }));
+    bool vu = false;
+    for (const Journal::Ligne &ligne : journal.lignes()) {
+        if (!ligne.message.contains(u"ouverture refusée"_s))
+            continue;
+        vu = true;
+        EXPECT_EQ(ligne.niveau, QtInfoMsg) << ligne.message.toStdString();
+    }
+    EXPECT_TRUE(vu);
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.avisOuverture()->carte(), &entree);
     tourner();
 }
 

@@ -17,7 +17,8 @@ inline corvane::ModeleBarre::Entourage entourageMuet()
         .textesRapides = [] { return QList<corvane::TexteRapide>(); },
         .collerTexteRapide = [](const corvane::TexteRapide &) {},
         .quandOuverte = [] {},
-        .ouvertureImpossible = [](const QString &) {},
+        .ouvertureImpossible = [](const corvane::Resultat &, const std::optional<corvane::Adresse> &,
+                                  const plateforme::RefusOuverture &) {},
         .lancementImpossible = [](const QString &) {},
     };
 }

@@ -2,6 +2,7 @@
 
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/EntourageMuet.h"
+#include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/ReglesPanneau.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
@@ -169,7 +170,10 @@ public:
             fermeturesAuxCollages.append(fermetures);
         };
         e.quandOuverte = [this] { ++ouverturesDites; };
-        e.ouvertureImpossible = [this](const QString &titre) { ouverturesImpossibles.append(titre); };
+        e.ouvertureImpossible = [this](const corvane::Resultat &ligne, const std::optional<corvane::Adresse> &,
+                                       const plateforme::RefusOuverture &) {
+            ouverturesImpossibles.append(corvane::LigneResultat::titre(ligne));
+        };
         e.lancementImpossible = [this](const QString &titre) { lancementsImpossibles.append(titre); };
         return e;
     }

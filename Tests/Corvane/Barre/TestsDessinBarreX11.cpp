@@ -19,6 +19,7 @@
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 
 #include <QBackingStore>
+#include <QDir>
 #include <QFile>
 #include <QPaintEvent>
 #include <QWindow>
@@ -295,6 +296,77 @@ TEST_F(DessinDeLaBarreSurX, LeBasDeLImageEstLuAvantQueLaListeNeParaisse)
     const qint64 pris = defautsDePage(serveur().pid()) - avant;
     verifierEntiere("la liste montrée");
     EXPECT_LT(pris, 4) << pris << " défauts de page pris par le serveur";
+}
+
+// Une session française passée à l'allemand, la barre fermée : rouverte, elle montre ses sections en allemand, les
+// en-têtes qu'elle avait faits en français et gardés compris. L'écran montre, du haut de la liste au bas du pied, ce
+// que montre une barre faite en allemand sur la même saisie.
+TEST_F(DessinDeLaBarreSurX, UnChangementDeLangueAtteintLesEnTetesGardes)
+{
+    // La barre ouverte sur « rapport », les fichiers arrivés, et sous le champ (dont le curseur clignote) la liste
+    // et le pied tels que l'écran les montre, une fois la barre peinte à sa hauteur.
+    const auto ouvrirSurRapport = [this](ControleurBarre &c, essais::PiloteBarre &p) {
+        c.afficher();
+        PanneauBarre &panneau = c.panneau();
+        EXPECT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";
+        p.taper(u"rapport"_s);
+        p.temps.avancer(200ms);
+        p.recherche.finir();
+        EXPECT_TRUE(p.genres().contains(GenreSection::fichiers));
+        const int attendue = int(std::lround(Mesures::hauteur(p.modele)));
+        EXPECT_TRUE(attendreQue([&] { return panneau.hauteurVisible() == attendue; }));
+    };
+    const auto sousLeChamp = [this](ControleurBarre &c, essais::PiloteBarre &p) {
+        PanneauBarre &panneau = c.panneau();
+        const auto *liste = panneau.findChild<vues::VueResultats *>();
+        if (!liste)
+            return QImage();
+        const QPoint haut = liste->mapTo(&panneau, QPoint(0, 0));
+        const int hauteur = int(std::lround(Mesures::hauteur(p.modele))) - haut.y();
+        return ecranX11::image(QRect(cadre(panneau.winId()).topLeft() + haut, QSize(PanneauBarre::largeur, hauteur)));
+    };
+    const auto enTetes = [](ControleurBarre &c) {
+        QStringList titres;
+        for (const auto *enTete : c.panneau().findChildren<vues::EnTeteSection *>()) {
+            if (enTete->isVisible() && !enTete->titre().isEmpty())
+                titres.append(enTete->titre());
+        }
+        return titres.join(u", "_s);
+    };
+
+    ouvrirSurRapport(*controleur, barre);
+    verifierEntiere("en français");
+    ASSERT_TRUE(enTetes(*controleur).contains(u"Fichiers"_s)) << enTetes(*controleur).toStdString();
+    controleur->masquer();
+    barre.effacerTout();
+
+    francais.localisation().appliquer(LangueInterface::de);
+    ouvrirSurRapport(*controleur, barre);
+    verifierEntiere("en allemand");
+    EXPECT_FALSE(enTetes(*controleur).contains(u"Fichiers"_s)) << enTetes(*controleur).toStdString();
+    EXPECT_TRUE(enTetes(*controleur).contains(Localisation::texte(u"Fichiers"))) << enTetes(*controleur).toStdString();
+    const QImage rouverte = sousLeChamp(*controleur, barre);
+    ASSERT_FALSE(rouverte.isNull());
+    controleur->masquer();
+
+    // Une barre faite en allemand, sur les mêmes fichiers.
+    essais::PiloteBarre autre{essais::PiloteBarre::fenetreDeLEssai};
+    autre.recherche.fichiers = barre.recherche.fichiers;
+    ControleurBarre neuve(
+        autre.modele, [](std::optional<OngletReglages>) {}, activation, fenetres);
+    neuve.vue().garnir({icones, [] { return true; }, autre.temps, autre.temps, autre.espace});
+    ouvrirSurRapport(neuve, autre);
+    QImage attendue;
+    const bool pareille = attendreQue([&] {
+        attendue = sousLeChamp(neuve, autre);
+        return attendue == rouverte;
+    });
+    if (!pareille) {
+        rouverte.save(QDir::temp().filePath(u"pimlet-langue-rouverte.png"_s));
+        attendue.save(QDir::temp().filePath(u"pimlet-langue-neuve.png"_s));
+    }
+    EXPECT_TRUE(pareille) << "la barre rouverte ne montre pas ce que montre une barre faite en allemand";
+    neuve.masquer();
 }
 
 TEST_F(DessinDeLaBarreSurX, SansComposition)

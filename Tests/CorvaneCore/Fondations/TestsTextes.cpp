@@ -555,6 +555,75 @@ TEST(GardeTextes, LExempleDuMotATaperEstLeMemeDansChaqueTexte)
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
+// Chaque commande de la barre et du menu s'écrit d'une seule façon par langue : le texte qui la nomme (son bouton,
+// sa forme « maintenant », une phrase qui la cite entre guillemets) en montre les mots tels que son titre les écrit,
+// points de suspension compris, seule la capitale de tête pouvant changer.
+TEST(GardeTextes, ChaqueCommandeSEcritDUneSeuleFaconParLangue)
+{
+    // Le titre français de chaque commande, sans ses points de suspension.
+    const QStringList commandes{
+        u"Ouvrir la barre"_s,
+        u"Réglages"_s,
+        u"Quitter Pimlet"_s,
+        u"Rechercher les mises à jour"_s,
+        u"Enregistrer mes fenêtres"_s,
+        u"Ranger mes fenêtres"_s,
+        u"Remettre mes fenêtres"_s,
+        u"Enregistrer cet espace de travail"_s,
+        u"Nouveau texte rapide"_s,
+        u"Nouveau raccourci"_s,
+        u"Ajouter un raccourci"_s,
+        u"Ranger mon bureau"_s,
+        u"Enregistrer la place de mes icônes"_s,
+        u"Remettre mes icônes en place"_s,
+        u"Vider la corbeille"_s,
+        u"Afficher la corbeille"_s,
+        u"Verrouiller l'écran"_s,
+        u"Éjecter tous les disques"_s,
+        u"Forcer à quitter"_s,
+        u"Fermer la session"_s,
+        u"Suspendre l'activité"_s,
+        u"Lancer l'économiseur d'écran"_s,
+        u"Mettre l'écran en veille"_s,
+    };
+    QStringList fautes;
+    QStringList textes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    const auto contient = [](const QString &texte, const QString &mots) {
+        if (mots.isEmpty())
+            return false;
+        const QString reste = mots.mid(1);
+        for (qsizetype i = texte.indexOf(reste, 1); i > 0; i = texte.indexOf(reste, i + 1)) {
+            if (texte[i - 1].toLower() == mots[0].toLower())
+                return true;
+        }
+        return false;
+    };
+    for (const QString &commande : commandes) {
+        const QString suspendue = commande + u'…';
+        ASSERT_TRUE(textes.contains(commande) || textes.contains(suspendue)) << commande.toStdString();
+        for (const LangueInterface langue : toutesLesLangues) {
+            const auto paquet = Localisation::paquetPour(langue);
+            const QString titre = paquet->traduire(textes.contains(suspendue) ? suspendue : commande);
+            const bool avecSuspension = titre.endsWith(u'…');
+            const QString mots = avecSuspension ? titre.chopped(1).trimmed() : titre;
+            for (const TexteMontre &texte : textesMontres(langue, textes)) {
+                const QString &fr = texte.francais;
+                const bool nomme = fr == commande || fr == suspendue || fr == commande + u" maintenant"_s ||
+                                   fr.contains(u"« "_s + commande + u" »"_s) ||
+                                   fr.contains(u"« "_s + suspendue + u" »"_s);
+                if (!nomme)
+                    continue;
+                const bool cite = fr.contains(suspendue);
+                if (!contient(texte.montre, cite && avecSuspension ? titre : mots))
+                    fautes.append(u"%1 : « %2 » ne montre pas « %3 »"_s.arg(code(langue), texte.montre,
+                                                                            cite && avecSuspension ? titre : mots));
+            }
+        }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
 // Chaque chose que l'interface nomme a un seul mot par langue, celui de son onglet : tout texte dont la clé
 // française la nomme montre ce mot, sous une des formes permises. La touche d'ouverture (le « raccourci » du
 // Général) est une chose à part, et les raccourcis des autres programmes n'en sont aucune.

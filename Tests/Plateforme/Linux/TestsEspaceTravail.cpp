@@ -411,8 +411,8 @@ TEST_F(OuvertureLinux, LAdresseOuLeCheminVontALOuvreurQuiDitSonEchec)
     const corvane::Adresse fichier = corvane::Adresse::depuisChemin(dossier.filePath(u"notes du jour.txt"_s));
 
     ouvreur(0);
-    QStringList echecs;
-    const auto noter = [&echecs](const QString &raison) { echecs.append(raison); };
+    QList<plateforme::RefusOuverture> echecs;
+    const auto noter = [&echecs](const plateforme::RefusOuverture &refus) { echecs.append(refus); };
     EXPECT_TRUE(espace.ouvrir(page, noter));
     EXPECT_EQ(recu(), page.texte().toUtf8() + "\n");
     EXPECT_TRUE(espace.ouvrir(fichier, noter));
@@ -422,20 +422,33 @@ TEST_F(OuvertureLinux, LAdresseOuLeCheminVontALOuvreurQuiDitSonEchec)
     QCoreApplication::processEvents();
     EXPECT_TRUE(echecs.isEmpty());
 
-    // Rien pour ce genre d'adresse : xdg-open finit sur 3, et l'échec arrive à un tour suivant.
-    ouvreur(3);
+    // Un refus de l'ouvreur arrive à un tour suivant, sa cause lue dans son code de fin : 3, rien pour ce genre
+    // d'adresse ; 2, un fichier absent ; le reste, une autre raison.
+    using Cause = plateforme::RefusOuverture::Cause;
+    const QList<std::pair<int, Cause>> codes{{3, Cause::sansProgramme}, {2, Cause::introuvable}, {4, Cause::autre}};
+    for (const auto &[code, cause] : codes) {
+        ouvreur(code);
+        echecs.clear();
+        EXPECT_TRUE(espace.ouvrir(page, noter));
+        EXPECT_TRUE(echecs.isEmpty());
+        ASSERT_TRUE(essais::attendre([&] { return !echecs.isEmpty(); }));
+        EXPECT_EQ(echecs.constFirst().cause, cause) << code;
+        EXPECT_TRUE(echecs.constFirst().raison.contains(u"code %1"_s.arg(code)))
+            << echecs.constFirst().raison.toStdString();
+    }
+
+    // Ni ouvreur ni navigateur : qui attend l'échec apprend, à un tour suivant, que l'ouvreur manque ; les autres
+    // voient le refus tout de suite.
+    QFile::remove(dossier.filePath(u"bin/xdg-open"_s));
+    echecs.clear();
+    EXPECT_FALSE(espace.ouvrir(page));
     EXPECT_TRUE(espace.ouvrir(page, noter));
     EXPECT_TRUE(echecs.isEmpty());
     ASSERT_TRUE(essais::attendre([&] { return !echecs.isEmpty(); }));
-    EXPECT_TRUE(echecs.constFirst().contains(u"code 3"_s)) << echecs.constFirst().toStdString();
-
-    // Ni ouvreur ni navigateur : le bureau refuse tout de suite.
-    QFile::remove(dossier.filePath(u"bin/xdg-open"_s));
-    echecs.clear();
-    EXPECT_FALSE(espace.ouvrir(page, noter));
+    EXPECT_EQ(echecs.constFirst().cause, Cause::sansOuvreur);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(echecs.isEmpty());
+    EXPECT_EQ(echecs.size(), 1);
 }
 
 } // namespace

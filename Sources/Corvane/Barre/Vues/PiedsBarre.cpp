@@ -3,6 +3,7 @@
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/Touche.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -257,6 +258,7 @@ PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, Q
     texteEntierOuRien();
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &PiedBarre::suivreModele);
 }
 
 void PiedBarre::repeter(const Resultat &choisi, QSize taille)
@@ -282,6 +284,7 @@ PiedNommer::PiedNommer(ModeleBarre &modele, QWidget *parent)
 {
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedNommer::suivreModele);
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &PiedNommer::suivreModele);
 }
 
 void PiedNommer::suivreModele()

@@ -62,6 +62,12 @@ LignePage::LignePage(PageSetup page, bool cochee, bool choisie, QWidget *parent)
     setFixedHeight(int(Mesures::lignePage));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(corvane::LignePage::titre(page_));
+    decrire();
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &LignePage::decrire);
+}
+
+void LignePage::decrire()
+{
     setAccessibleDescription(cochee_ ? Localisation::texte(u"Retenue") : Localisation::texte(u"Non retenue"));
 }
 
@@ -122,7 +128,7 @@ void LignePage::definir(bool cochee, bool choisie)
         return;
     cochee_ = cochee;
     choisie_ = choisie;
-    setAccessibleDescription(cochee_ ? Localisation::texte(u"Retenue") : Localisation::texte(u"Non retenue"));
+    decrire();
     update();
 }
 
@@ -159,6 +165,7 @@ RecapitulatifPages::RecapitulatifPages(ModeleBarre &modele, QWidget *parent)
 
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &RecapitulatifPages::suivreModele);
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &RecapitulatifPages::suivreModele);
 }
 
 QSize RecapitulatifPages::sizeHint() const

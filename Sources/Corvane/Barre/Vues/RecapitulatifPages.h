@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
+    // La description, dans la langue de l'interface.
+    void decrire();
     PageSetup page_;
     bool cochee_;
     bool choisie_;

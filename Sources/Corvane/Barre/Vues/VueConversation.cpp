@@ -563,19 +563,36 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     copier_->setFocusPolicy(Qt::NoFocus);
     connect(copier_, &QToolButton::clicked, this, &VueConversation::copier);
     rangee->addWidget(copier_, 0, Qt::AlignVCenter);
-    auto *indice = new QLabel(Localisation::texte(u"Tapez pour chercher autre chose"));
-    indice->setFont(StyleBarre::police(11.5, QFont::Medium));
-    StyleBarre::colorer(indice, StyleBarre::secondaire(palette()));
-    rangee->addWidget(indice, 0, Qt::AlignVCenter);
-    rangee->addWidget(
-        new Indication(Localisation::texte(u"Fermer"), TouchesBarre::capuchons(ToucheSpeciale::echappement)), 0,
-        Qt::AlignVCenter);
+    indice_ = new QLabel;
+    indice_->setFont(StyleBarre::police(11.5, QFont::Medium));
+    StyleBarre::colorer(indice_, StyleBarre::secondaire(palette()));
+    rangee->addWidget(indice_, 0, Qt::AlignVCenter);
+    fermer_ = new QWidget;
+    fermer_->setLayout(new QHBoxLayout);
+    fermer_->layout()->setContentsMargins(0, 0, 0, 0);
+    rangee->addWidget(fermer_, 0, Qt::AlignVCenter);
     pile->addWidget(pied);
 
+    intitulerPied();
     definirCopiee(false);
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &VueConversation::suivreModele);
     connect(&modele_, &ModeleBarre::conversationChangee, this, &VueConversation::suivreModele);
+    // Une autre langue : le pied, l'étiquette et le contenu se refont dans la nouvelle.
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, [this] {
+        intitulerPied();
+        definirCopiee(copiee_);
+        etatAffiche_.reset();
+        suivreModele();
+    });
+}
+
+void VueConversation::intitulerPied()
+{
+    indice_->setText(Localisation::texte(u"Tapez pour chercher autre chose"));
+    qDeleteAll(fermer_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    fermer_->layout()->addWidget(
+        new Indication(Localisation::texte(u"Fermer"), TouchesBarre::capuchons(ToucheSpeciale::echappement)));
 }
 
 VueConversation::~VueConversation()

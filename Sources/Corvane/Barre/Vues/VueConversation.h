@@ -146,6 +146,8 @@ private:
     void construireContenu(const ModeleBarre::Conversation &conversation);
     void copier();
     void definirCopiee(bool copiee);
+    // Les textes du pied dans la langue de l'interface.
+    void intitulerPied();
     void ouvrirLien(const QString &adresse);
 
     ModeleBarre &modele_;
@@ -160,6 +162,8 @@ private:
     QWidget *zoneContenu_;
     QWidget *contenu_ = nullptr;
     QToolButton *copier_;
+    QLabel *indice_ = nullptr;
+    QWidget *fermer_ = nullptr;
     QPushButton *reessayer_ = nullptr;
     Attente *attente_ = nullptr;
     VueMarkdown *markdown_ = nullptr;

@@ -7,6 +7,7 @@
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/Touche.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -148,13 +149,22 @@ private:
 
 EnTeteSection::EnTeteSection(GenreSection genre, QWidget *parent)
     : QWidget(parent)
-    , titre_(corvane::EnTeteSection::titre(genre).value_or(QString()))
+    , genre_(genre)
 {
     const bool titre = aUnTitre(genre);
     setFixedHeight(titre ? hauteurEnTete : 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(titre_);
     setVisible(titre);
+    intituler();
+    // Gardé dans la réserve d'une liste à l'autre : son titre suit la langue de l'interface.
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, &EnTeteSection::intituler);
+}
+
+void EnTeteSection::intituler()
+{
+    titre_ = corvane::EnTeteSection::titre(genre_).value_or(QString());
+    setAccessibleName(titre_);
+    update();
 }
 
 QSize EnTeteSection::sizeHint() const
@@ -316,6 +326,13 @@ VueResultats::VueResultats(ModeleBarre &modele, Icones &icones, std::function<bo
     selection_ = modele_.selection();
     reconstruire();
     connect(&modele_, &ModeleBarre::change, this, &VueResultats::suivreModele);
+    // Une autre langue : les lignes montrées réécrivent leurs textes, même quand leurs résultats restent.
+    connect(&Localisation::partagee(), &Localisation::langueChangee, this, [this] {
+        for (LigneResultat *ligne : std::as_const(lignes_)) {
+            Resultat resultat = ligne->resultat();
+            ligne->definirResultat(std::move(resultat), icones_, accessibilite_);
+        }
+    });
 }
 
 QSize VueResultats::sizeHint() const

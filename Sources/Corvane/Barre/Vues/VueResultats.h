@@ -26,11 +26,16 @@ public:
     explicit EnTeteSection(GenreSection genre, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    // Le titre montré, dans la langue de l'interface.
+    const QString &titre() const { return titre_; }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
+    void intituler();
+
+    GenreSection genre_;
     QString titre_;
 };
 

@@ -3,6 +3,7 @@
 #include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,7 +31,9 @@ constexpr int drapeauxTexte = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 // La boîte d'un texte qui va à la ligne dans cette largeur.
 QSizeF boite(const QFont &police, const QString &texte, double largeur)
 {
-    return QFontMetricsF(police).boundingRect(QRectF(0, 0, std::max(1.0, largeur), 1e6), drapeauxTexte, texte).size();
+    return QFontMetricsF(police)
+        .boundingRect(QRectF(0, 0, std::max(1.0, largeur), 1e6), drapeauxTexte, Localisation::pourLaMiseEnPage(texte))
+        .size();
 }
 
 } // namespace
@@ -102,11 +105,11 @@ void EtiquetteChamp::paintEvent(QPaintEvent *)
     const Placement placement = placer(width());
     peintre.setFont(policeNom());
     peintre.setPen(CharteReglages::texte1.couleur());
-    peintre.drawText(placement.nom, drapeauxTexte, titre_);
+    peintre.drawText(placement.nom, drapeauxTexte, Localisation::pourLaMiseEnPage(titre_));
     if (consigne_) {
         peintre.setFont(policeConsigne());
         peintre.setPen(CharteReglages::texte3.couleur());
-        peintre.drawText(placement.consigne, drapeauxTexte, *consigne_);
+        peintre.drawText(placement.consigne, drapeauxTexte, Localisation::pourLaMiseEnPage(*consigne_));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -85,7 +86,8 @@ QRectF TexteReglages::encombrement(int largeur) const
     const QFontMetricsF mesures(font());
     if (uneLigne_)
         return {0, 0, mesures.horizontalAdvance(texte_), mesures.height()};
-    return mesures.boundingRect(QRectF(0, 0, largeurTexte(largeur), hauteurSansFin), Qt::TextWordWrap, texte_);
+    return mesures.boundingRect(QRectF(0, 0, largeurTexte(largeur), hauteurSansFin), Qt::TextWordWrap,
+                                Localisation::pourLaMiseEnPage(texte_));
 }
 
 QSize TexteReglages::sizeHint() const
@@ -128,7 +130,8 @@ void TexteReglages::paintEvent(QPaintEvent *)
         return;
     }
     const QRectF zone(cadre.left(), cadre.top(), largeurTexte(width()), cadre.height());
-    peintre.drawText(zone, (centre_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, texte_);
+    peintre.drawText(zone, (centre_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
+                     Localisation::pourLaMiseEnPage(texte_));
 }
 
 void TexteReglages::changeEvent(QEvent *evenement)

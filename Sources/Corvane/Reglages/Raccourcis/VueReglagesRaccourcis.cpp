@@ -138,7 +138,10 @@ int PiedListeRaccourcis::heightForWidth(int largeur) const
     if (surUneLigne(largeur))
         return 20 + mesure.height();
     const int interieur = std::max(1, largeur - 32);
-    const int astuce = mesure.boundingRect(QRect(0, 0, interieur, 10000), Qt::TextWordWrap, this->astuce()).height();
+    const int astuce = mesure
+                           .boundingRect(QRect(0, 0, interieur, 10000), Qt::TextWordWrap,
+                                         Localisation::pourLaMiseEnPage(this->astuce()))
+                           .height();
     return 20 + (compte_ ? mesure.height() + 2 : 0) + astuce;
 }
 
@@ -161,7 +164,7 @@ void PiedListeRaccourcis::paintEvent(QPaintEvent *)
         peintre.drawText(reste, Qt::AlignLeft | Qt::AlignTop, *compte_);
         reste.setTop(reste.top() + mesure.height() + 2);
     }
-    peintre.drawText(reste, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, astuce());
+    peintre.drawText(reste, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Localisation::pourLaMiseEnPage(astuce()));
 }
 
 // --- ListeRaccourcis
