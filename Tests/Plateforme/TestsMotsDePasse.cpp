@@ -240,7 +240,8 @@ TEST_F(MotsDePasseSurLeBus, UnFournisseurMuetSeDitAbsentAuBoutDeLaBorneDUnAppel)
     EXPECT_EQ(presse.lire(requete).statut, MotsDePasse::indisponible);
     EXPECT_EQ(presse.ajouter(requete, "clé", u"libellé"_s), MotsDePasse::indisponible);
     EXPECT_EQ(presse.supprimer(requete), MotsDePasse::indisponible);
-    EXPECT_EQ(fournisseur().appels(), 3);
+    // Passée la borne, le dernier appel peut n'être pas encore arrivé chez le fournisseur.
+    EXPECT_TRUE(borne::attendreQue([&] { return fournisseur().appels() == 3; }));
 }
 
 // Un secret au-delà de la borne n'est pas lu : la réponse est inattendue. Jusqu'à elle, il revient tel quel, comme
