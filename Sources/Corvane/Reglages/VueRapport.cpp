@@ -1,8 +1,8 @@
 #include "Corvane/Reglages/VueRapport.h"
 
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>

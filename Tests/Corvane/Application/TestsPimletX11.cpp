@@ -10,8 +10,8 @@
 #include "commun/SecretServiceFactice.h"
 #include "commun/ServeurX.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/VueReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"

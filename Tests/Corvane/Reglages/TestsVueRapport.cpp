@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/VueRapport.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QImage>
