@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +48,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -1697,6 +1699,60 @@ TEST_F(PimletX11, EnSombreLaBarreDeDefilementDesReglagesEstSombre)
         })) << "clarté "
             << clarte << ", autre que le fond : " << autreQueLeFond;
         arreterPimlet();
+    }
+}
+
+// Avec la préférence sombre de GTK, la barre ouverte à la touche est sombre telle que le serveur la montre, son
+// texte clair ; sans elle, claire. Un fichier settings.ini dans la configuration de la maison, le programme lancé
+// comme le fait une personne, en anglais et en français.
+TEST_F(PimletX11, AvecLaPreferenceSombreDeGtkLaBarreEstSombre)
+{
+    using corvane::Apparence;
+    using corvane::CharteReglages;
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        for (const char *lang : {"en_US.UTF-8", "fr_FR.UTF-8"}) {
+            const bool sombre = apparence == Apparence::sombre;
+            SCOPED_TRACE(std::string(sombre ? "sombre " : "claire ") + lang);
+            const QString dossier = maison_.filePath(u".config/gtk-3.0"_s);
+            ASSERT_TRUE(QDir(dossier).removeRecursively());
+            if (sombre) {
+                ASSERT_TRUE(QDir().mkpath(dossier));
+                QFile fichier(dossier + u"/settings.ini"_s);
+                ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+                fichier.write("[Settings]\ngtk-application-prefer-dark-theme=1\n");
+            }
+            lancerPimletAvec({}, avecControleOptionK(), environnementEnLangue(QString::fromLatin1(lang), false));
+            // L'icône dans la zone de notification : la touche d'ouverture est prise juste avant qu'elle ne se plante.
+            ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone().has_value(); }))
+                << journal().toStdString() << arbre().toStdString();
+            xdotool({u"key"_s, u"ctrl+alt+k"_s});
+            std::optional<std::pair<QString, QRect>> barre;
+            ASSERT_TRUE(attendreQue([&] { return (barre = fenetreVisible(u"Pimlet"_s)).has_value(); }))
+                << journal().toStdString() << arbre().toStdString();
+            // Le fond de la barre, au-dessus du texte du champ : la couleur la plus vue le long de son haut, celle de
+            // la fenêtre de la charte dans l'apparence, posée translucide sur le bureau noir de Xvfb quand rien ne
+            // compose. Gardée à côté des images des essais, pour la voir.
+            const QColor attendue = CharteReglages::fenetre.pour(apparence);
+            QColor lue;
+            EXPECT_TRUE(attendreQue([&] {
+                const QImage vue = image(barre->first);
+                if (vue.width() < 600 || vue.height() < 50)
+                    return false;
+                QHash<QRgb, int> vues;
+                for (int x = 40; x < vue.width() - 40; x += 8)
+                    ++vues[vue.pixel(x, 6)];
+                const auto plusVue = std::max_element(vues.cbegin(), vues.cend());
+                lue = QColor(plusVue.key());
+                const QString images = QDir::temp().filePath(u"pimlet-images"_s);
+                QDir().mkpath(images);
+                vue.save(images + u"/barre-"_s + (sombre ? u"sombre-"_s : u"claire-"_s) + QString::fromLatin1(lang) +
+                         u".png"_s);
+                return std::abs(lue.lightness() - attendue.lightness()) <= 20;
+            })) << "lu "
+                << lue.name().toStdString() << ", attendu " << attendue.name().toStdString();
+            EXPECT_EQ(lue.lightness() < 100, sombre) << lue.name().toStdString();
+            arreterPimlet();
+        }
     }
 }
 
