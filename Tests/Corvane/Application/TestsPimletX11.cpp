@@ -1838,6 +1838,56 @@ TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
     }
 }
 
+// Chaque fenêtre que le programme montre au gestionnaire, l'accueil, puis avec le menu de l'icône ouvert, puis la
+// barre, porte un titre qu'une personne lit, dans les deux titres que
+// lisent le gestionnaire et la barre des tâches : jamais vide ni l'identifiant du programme (« fr.pimlet.Pimlet »,
+// ce que Qt met à une fenêtre sans titre).
+TEST_F(PimletX11, ChaqueFenetreMontreePorteUnTitreLisible)
+{
+    const auto verifierLesTitres = [this](const char *moment) {
+        const auto trouvees =
+            serveur().executer(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"fr.pimlet.Pimlet"_s});
+        const QStringList ids = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_FALSE(ids.isEmpty()) << moment;
+        for (const QString &id : ids) {
+            // Un menu (hors du gestionnaire) et l'icône plantée dans la zone de notification ne portent pas de
+            // titre qu'une personne voie.
+            const QString info = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
+            const QString xembed =
+                QString::fromUtf8(serveur().executer(u"xprop"_s, {u"-id"_s, id, u"_XEMBED_INFO"_s}).sortie);
+            if (info.contains(u"Override Redirect State: yes"_s) || xembed.contains(u"_XEMBED_INFO("_s))
+                continue;
+            for (const QString &propriete : {u"_NET_WM_NAME"_s, u"WM_NAME"_s}) {
+                const auto lu = serveur().executer(u"xprop"_s, {u"-id"_s, id, u"-notype"_s, propriete});
+                const QString sortie = QString::fromUtf8(lu.sortie).trimmed();
+                const qsizetype debut = sortie.indexOf(u'"');
+                const QString titre =
+                    debut < 0 ? QString() : sortie.mid(debut + 1, sortie.lastIndexOf(u'"') - debut - 1);
+                EXPECT_FALSE(titre.isEmpty()) << moment << " : " << id.toStdString() << ' ' << propriete.toStdString()
+                                              << " : " << sortie.toStdString();
+                EXPECT_FALSE(titre.contains(u"fr.pimlet"_s)) << moment << " : " << id.toStdString() << ' '
+                                                             << propriete.toStdString() << " : " << titre.toStdString();
+            }
+        }
+    };
+    for (const char *lang : {"en_US.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        const auto environnement = environnementEnLangue(QString::fromLatin1(lang), false);
+        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}, environnement);
+        ASSERT_TRUE(attendreQue([this] { return fenetresVisibles() >= 1; })) << arbre().toStdString();
+        verifierLesTitres("accueil");
+        ASSERT_TRUE(ouvrirLeMenu()) << arbre().toStdString();
+        verifierLesTitres("menu de l'icône");
+        xdotool({u"key"_s, u"Escape"_s});
+        const qsizetype avant = fenetresVisibles();
+        xdotool({u"key"_s, u"ctrl+alt+k"_s});
+        ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Pimlet"_s).has_value(); }))
+            << arbre().toStdString() << avant;
+        verifierLesTitres("barre");
+        arreterPimlet();
+    }
+}
+
 // La barre ouverte devant une autre fenêtre du programme, l'accueil (à chaque premier démarrage) puis les réglages,
 // reste ouverte jusqu'à Entrée : vingt tours devant chacune, la touche d'ouverture, un nom, Entrée, et chaque tour
 // lance l'application nommée.
