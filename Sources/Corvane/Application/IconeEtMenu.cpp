@@ -4,6 +4,7 @@
 #include "Corvane/Application/Delegue.h"
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Clavier/RaccourciGlobal.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Preferences.h"
 #include "Corvane/Socle/TouchesProgramme.h"
 #include "CorvaneCore/Clavier/NomsTouches.h"
@@ -59,6 +60,8 @@ void Delegue::mettreAJourMenu()
 {
     if (!menuEtat_) {
         menuEtat_ = std::make_unique<QMenu>();
+        // Le menu suit l'apparence du bureau, comme la barre et les réglages.
+        CharteReglages::habiller(menuEtat_.get());
         // Refait juste avant de s'ouvrir : les entrées suivent l'état du moment.
         connect(menuEtat_.get(), &QMenu::aboutToShow, this, [this] { remplir(*menuEtat_); });
     }

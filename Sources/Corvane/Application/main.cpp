@@ -7,6 +7,7 @@
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/InstanceUnique.h"
 #include "Corvane/Socle/Preferences.h"
+#include "Corvane/Socle/TitresFenetres.h"
 #include "Corvane/Socle/TraductionsQt.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
@@ -230,6 +231,8 @@ int main(int argc, char **argv)
     // Pas de nom d'affichage : Qt l'ajouterait au titre de chaque fenêtre qui ne finit pas par lui (« Pimlet
     // Settings — Pimlet »), alors que les titres le nomment déjà où il le faut.
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version::numero));
+    // Une fenêtre sans titre à elle (un menu, un panneau) dit le nom du programme, pas son identifiant.
+    TitresFenetres::installer(application, QString::fromLatin1(version::nom));
     // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON), dans la barre des tâches et le sélecteur. Ses dix
     // tailles coûtent à chaque fenêtre créée, celle de l'icône de notification comprise : le délégué la pose
     // sitôt son icône de notification et sa touche prêtes, une vérification au premier tour de la boucle.

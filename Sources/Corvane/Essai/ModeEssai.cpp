@@ -5,7 +5,7 @@
 #include "Corvane/Essai/ModeEssai.h"
 
 #include "Corvane/Essai/ProgrammeEssai.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Trousseau.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Systeme.h"

@@ -61,7 +61,7 @@ void CarteAvis::construire()
     colonne->addWidget(titre);
     auto *texte = etiquetteCarte(modele_.texte, 12.5, QFont::Normal, false, contenu_);
     texte->setObjectName(u"texte"_s);
-    estomper(texte, 0.7);
+    estomper(texte);
     colonne->addWidget(texte);
     if (modele_.attente) {
         auto *attente = etiquetteCarte(*modele_.attente, 12.5, QFont::Medium, false, contenu_);

@@ -2,6 +2,7 @@
 
 #include "Corvane/MisesAJour/VueNouveautes.h"
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QApplication>
@@ -70,12 +71,10 @@ QLabel *etiquetteCarte(const QString &texte, double taille, QFont::Weight graiss
     return label;
 }
 
-void estomper(QWidget *widget, double opacite)
+void estomper(QWidget *widget)
 {
     QPalette palette = widget->palette();
-    QColor couleur = palette.color(QPalette::WindowText);
-    couleur.setAlphaF(float(opacite));
-    palette.setColor(QPalette::WindowText, couleur);
+    palette.setColor(QPalette::WindowText, CharteReglages::texte2.couleur());
     widget->setPalette(palette);
 }
 
@@ -176,7 +175,7 @@ void CarteMiseAJour::construire()
 
     auto *texte = etiquetteCarte(modele_.texte, 12.5, QFont::Normal, true, contenu_);
     texte->setObjectName(u"texte"_s);
-    estomper(texte, 0.7);
+    estomper(texte);
     colonne->addWidget(texte);
 
     if (modele_.attente) {
@@ -263,7 +262,7 @@ void CarteMiseAJour::construire()
         auto *note = etiquetteCarte(*modele_.note, 11, QFont::Normal, true, contenu_);
         note->setObjectName(u"note"_s);
         note->setAlignment(Qt::AlignRight);
-        estomper(note, 0.45);
+        estomper(note);
         colonne->addWidget(note, 0, Qt::AlignRight);
     }
 

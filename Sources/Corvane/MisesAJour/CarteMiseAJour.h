@@ -130,7 +130,7 @@ QPixmap imageMascotte(int hauteur);
 // Un texte des cartes, dans la police du système à cette taille et cette graisse, jamais interprété ; `aLaLigne`
 // le laisse passer à la ligne, sinon il tient sur une.
 QLabel *etiquetteCarte(const QString &texte, double taille, QFont::Weight graisse, bool aLaLigne, QWidget *parent);
-// Estompe un texte : les couleurs secondaire et tertiaire des cartes.
-void estomper(QWidget *widget, double opacite);
+// Estompe un texte : la couleur secondaire de la charte, lisible dans les deux apparences.
+void estomper(QWidget *widget);
 
 } // namespace corvane

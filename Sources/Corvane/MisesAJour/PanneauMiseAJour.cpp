@@ -1,6 +1,7 @@
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
 
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/GestionnaireFenetres.h"
 
@@ -44,6 +45,9 @@ PanneauMiseAJour::PanneauMiseAJour(QWidget *contenu, bool cliquable, SourceChang
     if (!cliquable)
         setAttribute(Qt::WA_TransparentForMouseEvents);
     fond_->setParent(this);
+    // Le fond et les cartes dans l'apparence du bureau, comme la barre.
+    CharteReglages::habiller(this);
+    CharteReglages::habiller(contenu_);
     resize(mesurer());
 
     // Remesuré au tour suivant, quand l'état qui a changé a fini de changer.

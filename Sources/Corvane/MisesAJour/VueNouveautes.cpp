@@ -90,7 +90,7 @@ VueNouveautes::VueNouveautes(QStringList points, QWidget *parent)
         rangee->setSpacing(6);
         auto *puce = new QLabel(u"•"_s, liste);
         puce->setFont(police);
-        estomper(puce, 0.7);
+        estomper(puce);
         rangee->addWidget(puce, 0, Qt::AlignTop);
         // Le point tel qu'il est venu : du texte seul, jamais traduit.
         auto *texte = new QLabel(point, liste);

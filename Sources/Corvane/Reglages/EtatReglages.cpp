@@ -389,6 +389,14 @@ void EtatReglages::cesserDeSuivre()
     annulerEnregistrement();
 }
 
+void EtatReglages::definirSouhaitOuvertureSession(std::optional<bool> souhait)
+{
+    if (souhait == souhaitOuvertureSession_)
+        return;
+    souhaitOuvertureSession_ = souhait;
+    Q_EMIT souhaitOuvertureSessionChange();
+}
+
 void EtatReglages::reglerOuvertureSession(bool actif)
 {
     std::optional<QString> message;

@@ -92,6 +92,10 @@ public:
     // Sous Linux, une entrée de démarrage n'attend l'accord de personne : toujours faux.
     bool ouvertureAApprouver() const { return ouvertureAApprouver_; }
     const std::optional<QString> &messageOuverture() const { return messageOuverture_; }
+    // Le souhait d'ouvrir Pimlet à l'ouverture de session que montre l'accueil ouvert, que « Commencer » inscrira ;
+    // rien sans accueil. L'accueil et la page Générale le montrent tous deux tant que l'entrée n'est pas en place.
+    const std::optional<bool> &souhaitOuvertureSession() const { return souhaitOuvertureSession_; }
+    void definirSouhaitOuvertureSession(std::optional<bool> souhait);
     bool accesComplet() const { return accesComplet_; }
     bool accessibilite() const { return accessibilite_; }
     OngletReglages onglet() const { return onglet_; }
@@ -130,6 +134,7 @@ Q_SIGNALS:
     void ouvertureSessionChange();
     void ouvertureAApprouverChange();
     void messageOuvertureChange();
+    void souhaitOuvertureSessionChange();
     void accesCompletChange();
     void accessibiliteChange();
     void ongletChange();
@@ -165,6 +170,7 @@ private:
     std::optional<AideRaccourciPartage> aidePartage_;
     bool ouvertureSession_ = false;
     bool ouvertureAApprouver_ = false;
+    std::optional<bool> souhaitOuvertureSession_;
     std::optional<QString> messageOuverture_;
     bool accesComplet_ = false;
     bool accessibilite_ = false;

@@ -1,6 +1,6 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Plateforme/GestionnaireFenetres.h"
 
 #include <QCloseEvent>

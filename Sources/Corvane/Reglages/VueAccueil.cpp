@@ -6,10 +6,10 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Journal.h"
@@ -170,12 +170,24 @@ VueAccueil::VueAccueil(EtatReglages &etat, Localisation &localisation, const Age
     construire();
     connect(&CharteReglages::avis(), &AvisApparence::changee, this, &VueAccueil::colorer);
     connect(&localisation_, &Localisation::langueChangee, this, &VueAccueil::construire);
-    for (const auto signal :
-         {&EtatReglages::raccourciChange, &EtatReglages::actifChange, &EtatReglages::enregistrementChange,
-          &EtatReglages::raccourciPrisChange, &EtatReglages::ouvertureSessionChange,
-          &EtatReglages::ouvertureAApprouverChange, &EtatReglages::messageOuvertureChange,
-          &EtatReglages::accesCompletChange, &EtatReglages::accessibiliteChange})
+    for (const auto signal : {&EtatReglages::raccourciChange, &EtatReglages::actifChange,
+                              &EtatReglages::enregistrementChange, &EtatReglages::raccourciPrisChange,
+                              &EtatReglages::ouvertureSessionChange, &EtatReglages::ouvertureAApprouverChange,
+                              &EtatReglages::messageOuvertureChange, &EtatReglages::souhaitOuvertureSessionChange,
+                              &EtatReglages::accesCompletChange, &EtatReglages::accessibiliteChange})
         connect(&etat_, signal, this, &VueAccueil::relire);
+}
+
+VueAccueil::~VueAccueil()
+{
+    // Sans se relire : son interrupteur, revenu au souhait par défaut, le reposerait.
+    disconnect(&etat_, nullptr, this, nullptr);
+    etat_.definirSouhaitOuvertureSession(std::nullopt);
+}
+
+bool VueAccueil::ouvrirALaSession() const
+{
+    return etat_.souhaitOuvertureSession().value_or(true);
 }
 
 LigneAutorisation VueAccueil::ligneAccesComplet(bool accordee) const
@@ -193,7 +205,7 @@ void VueAccueil::construire()
 {
     ++constructions_;
     // Une autre langue repart d'une vue neuve : le souhait revient à oui.
-    ouvrirALaSession_ = true;
+    etat_.definirSouhaitOuvertureSession(true);
     setLocale(localisation_.locale());
     auto *corps = new QWidget(this);
     auto *pile = new QVBoxLayout(corps);
@@ -260,7 +272,7 @@ void VueAccueil::construire()
         connect(interrupteur_, &QAbstractButton::toggled, this, [this](bool coche) {
             // Allumé et grisé, il montre seulement l'inscription en place.
             if (interrupteur_->isEnabled())
-                ouvrirALaSession_ = coche;
+                etat_.definirSouhaitOuvertureSession(coche);
         });
         auto *ligneOuverture = new QHBoxLayout;
         ligneOuverture->setContentsMargins(0, 0, 0, 0);
@@ -381,7 +393,7 @@ void VueAccueil::relire()
     poserTouche();
     accesComplet_->afficher(ligneAccesComplet(etat_.accesComplet()));
     accessibilite_->afficher(ligneAccessibilite(etat_.accessibilite()));
-    const ModeleAccueil::Interrupteur etat = ModeleAccueil::interrupteur(etat_.ouvertureSession(), ouvrirALaSession_);
+    const ModeleAccueil::Interrupteur etat = ModeleAccueil::interrupteur(etat_.ouvertureSession(), ouvrirALaSession());
     // Sans faire taire l'interrupteur : il glisse sur ce qu'il apprend ; grisé, il ne touche pas au souhait.
     interrupteur_->setEnabled(etat.modifiable);
     interrupteur_->setChecked(etat.coche);
@@ -409,7 +421,7 @@ void VueAccueil::paintEvent(QPaintEvent *)
 
 void VueAccueil::commencer()
 {
-    ModeleAccueil::commencer(etat_, ouvrirALaSession_, actions_.commencer);
+    ModeleAccueil::commencer(etat_, ouvrirALaSession(), actions_.commencer);
 }
 
 } // namespace corvane

@@ -73,9 +73,12 @@ public:
 
     VueAccueil(EtatReglages &etat, Localisation &localisation, const Agent &agent, Actions actions,
                QWidget *parent = nullptr);
+    // Le souhait s'en va avec l'accueil : la page Générale montre de nouveau l'entrée seule.
+    ~VueAccueil() override;
 
-    // Le souhait d'ouvrir le programme à la session, tant qu'il n'y est pas inscrit.
-    bool ouvrirALaSession() const { return ouvrirALaSession_; }
+    // Le souhait d'ouvrir le programme à la session, tant qu'il n'y est pas inscrit ; tenu par l'état des réglages,
+    // que la page Générale lit aussi.
+    bool ouvrirALaSession() const;
     // Le bouton « Commencer » ; ce que fait son clic.
     BoutonReglages *boutonCommencer() const { return commencer_; }
     void commencer();
@@ -103,7 +106,6 @@ private:
     Localisation &localisation_;
     const Agent &agent_;
     Actions actions_;
-    bool ouvrirALaSession_ = true;
     QWidget *corps_ = nullptr;
     QWidget *zoneTouche_ = nullptr;
     ModeleAccueil::LigneTouche ligneTouche_;

@@ -1,8 +1,8 @@
 #include "Corvane/Reglages/VueRapport.h"
 
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>
@@ -31,7 +31,11 @@ public:
         // Plus haut que son texte, le libellé le centrerait : le titre descendrait sous le symbole.
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        // La hauteur suit la largeur, comme setWordWrap l'avait dit : sans cela, la carte prenait celle d'une
+        // largeur devinée (cinq lignes), vide sous le texte.
+        QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        politique.setHeightForWidth(true);
+        setSizePolicy(politique);
         StyleKit::suivreCharte(this);
     }
 

@@ -8,13 +8,13 @@
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/EnteteSection.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
 #include "Corvane/Reglages/Raccourcis/VueReglagesRaccourcis.h"
 #include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QApplication>

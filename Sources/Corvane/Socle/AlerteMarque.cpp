@@ -1,5 +1,6 @@
 #include "Corvane/Socle/AlerteMarque.h"
 
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Feuille.h"
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/PoliceMarque.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -28,6 +28,15 @@ namespace corvane {
 namespace {
 
 constexpr int espacementBoutons = 8;
+
+// Le texte de l'étiquette dans cette couleur de la charte, prise dans l'apparence du moment : la carte se refait
+// quand l'apparence change.
+void colorer(QLabel *etiquette, const CouleurCharte &couleur)
+{
+    QPalette teintes = etiquette->palette();
+    teintes.setColor(QPalette::WindowText, couleur.couleur());
+    etiquette->setPalette(teintes);
+}
 
 // L'image de la carte : l'icône du programme, toujours la sienne, quel que soit le style des widgets.
 QPixmap imageCarte()
@@ -57,6 +66,7 @@ BoutonArrondi::BoutonArrondi(const QString &titre, QWidget *parent)
 {
     setText(titre);
     setCursor(Qt::PointingHandCursor);
+    CharteReglages::repeindre(this);
     QFont police = font();
     police.setPixelSize(13);
     police.setWeight(QFont::DemiBold);
@@ -76,42 +86,54 @@ void BoutonArrondi::paintEvent(QPaintEvent *)
     peintre.setRenderHint(QPainter::Antialiasing);
     peintre.setOpacity(isEnabled() ? 1.0 : 0.45);
     QPainterPath forme;
-    forme.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    forme.addRoundedRect(cadre, 7, 7);
     peintre.fillPath(forme, fond(isDown()));
+    if (const QColor trait = bord(); trait.alpha() > 0) {
+        peintre.setPen(QPen(trait, 1));
+        peintre.drawPath(forme);
+    }
     peintre.setPen(libelle());
     peintre.drawText(rect(), Qt::AlignCenter, text());
 }
 
+QColor BoutonArrondi::bord() const
+{
+    return Qt::transparent;
+}
+
+// Les couleurs des boutons sont celles de la charte, dans l'apparence du moment : les mêmes que les boutons des
+// réglages et de l'accueil.
 QColor BoutonDestructif::fond(bool enfonce) const
 {
-    QColor rouge = libelle();
-    rouge.setAlphaF(enfonce ? 0.22f : 0.13f);
-    return rouge;
+    // Le rouge de la charte, plein, sous un texte blanc : il se lit dans les deux apparences.
+    QColor rouge = CharteReglages::rouge.couleur();
+    return enfonce ? rouge.darker(115) : rouge;
 }
 
 QColor BoutonDestructif::libelle() const
 {
-    return QColorConstants::Svg::red;
+    return QColorConstants::White;
 }
 
 QColor BoutonSecondaire::fond(bool enfonce) const
 {
-    QColor voile = libelle();
-    voile.setAlphaF(enfonce ? 0.18f : 0.1f);
-    return voile;
+    return enfonce ? CharteReglages::basculeEteinte.couleur() : CharteReglages::champ.couleur();
 }
 
 QColor BoutonSecondaire::libelle() const
 {
-    return palette().color(QPalette::WindowText);
+    return CharteReglages::texte1.couleur();
+}
+
+QColor BoutonSecondaire::bord() const
+{
+    return CharteReglages::champTrait.couleur();
 }
 
 QColor BoutonPrincipal::fond(bool enfonce) const
 {
-    // Enfoncé, l'accent s'éclaircit un peu sur le fond de la carte.
-    QColor accent = palette().color(QPalette::Highlight);
-    accent.setAlphaF(enfonce ? 0.8f : 1.0f);
-    return accent;
+    return enfonce ? CharteReglages::velours.couleur() : CharteReglages::velours2.couleur();
 }
 
 QColor BoutonPrincipal::libelle() const
@@ -149,6 +171,15 @@ CarteAlerte::CarteAlerte(std::function<TextesCarte()> rediger, ActionAlerte acti
         if (isVisible())
             attendreAvantBoutons();
         Q_EMIT refaite();
+    });
+    // Une autre apparence : les textes prennent leurs couleurs, les boutons gardent leur état.
+    connect(&CharteReglages::avis(), &AvisApparence::changee, this, [this] {
+        for (QLabel *etiquette : findChildren<QLabel *>()) {
+            if (etiquette->objectName() == u"titre")
+                colorer(etiquette, CharteReglages::texte1);
+            else if (etiquette->objectName() == u"texte")
+                colorer(etiquette, CharteReglages::texte2);
+        }
     });
 }
 
@@ -204,6 +235,7 @@ void CarteAlerte::construire()
     titre->setFont(PoliceMarque::titre(17));
     titre->setWordWrap(true);
     titre->setTextFormat(Qt::PlainText);
+    colorer(titre, CharteReglages::texte1);
     colonne->addWidget(titre);
 
     auto *texte = new QLabel(Localisation::pourLaMiseEnPage(texte_), contenu_);
@@ -213,9 +245,7 @@ void CarteAlerte::construire()
     texte->setFont(policeTexte);
     texte->setWordWrap(true);
     texte->setTextFormat(Qt::PlainText);
-    QPalette secondaire = texte->palette();
-    secondaire.setColor(QPalette::WindowText, secondaire.color(QPalette::PlaceholderText));
-    texte->setPalette(secondaire);
+    colorer(texte, CharteReglages::texte2);
     colonne->addWidget(texte);
 
     for (const auto &bouton : boutonsCarte(action_, titreAnnuler_)) {
@@ -228,8 +258,7 @@ void CarteAlerte::construire()
             widget = new BoutonPrincipal(bouton.titre, contenu_);
             break;
         case BoutonCarte::Style::standard:
-            widget = new QPushButton(bouton.titre, contenu_);
-            static_cast<QPushButton *>(widget)->setAutoDefault(false);
+            widget = new BoutonSecondaire(bouton.titre, contenu_);
             break;
         }
         widget->setFocusPolicy(Qt::NoFocus);
@@ -363,6 +392,8 @@ FenetreAlerte::FenetreAlerte(CarteAlerte *carte, plateforme::GestionnaireFenetre
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(carte->titre());
+    CharteReglages::habiller(this);
+    CharteReglages::repeindre(this);
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     carte->setParent(this);
@@ -397,7 +428,7 @@ void FenetreAlerte::paintEvent(QPaintEvent *)
     peintre.setRenderHint(QPainter::Antialiasing);
     QPainterPath forme;
     forme.addRoundedRect(QRectF(rect()), rayon, rayon);
-    QColor fond = palette().color(QPalette::Window);
+    QColor fond = CharteReglages::fenetre.couleur();
     fond.setAlphaF(0.96f);
     peintre.fillPath(forme, fond);
 }
@@ -557,6 +588,8 @@ void FeuilleAlerte::montrer()
     montree_ = Contenu{QUuid::createUuid(), titre, message, action};
     auto *feuille = new Feuille(page_->window(), fenetres_);
     feuille->setAttribute(Qt::WA_DeleteOnClose);
+    // Le titre que montre le gestionnaire de fenêtres : celui de la carte, pas l'identifiant du programme.
+    feuille->setWindowTitle(montree_->titre);
     auto *disposition = new QVBoxLayout(feuille);
     disposition->setContentsMargins(0, 0, 0, 0);
     // La carte garde les valeurs prises à la demande, pas celles que la page aura changées depuis.

@@ -90,9 +90,11 @@ protected:
     // Le fond et le libellé, selon que le bouton est enfoncé ou non.
     virtual QColor fond(bool enfonce) const = 0;
     virtual QColor libelle() const = 0;
+    // Le trait du bord ; transparent, aucun.
+    virtual QColor bord() const;
 };
 
-// Le bouton rouge d'une action destructive : texte rouge sur un fond rouge pâle.
+// Le bouton rouge d'une action destructive : texte blanc sur le rouge de la charte.
 class BoutonDestructif : public BoutonArrondi
 {
     Q_OBJECT
@@ -105,7 +107,7 @@ protected:
     QColor libelle() const override;
 };
 
-// L'autre bouton des cartes (Annuler, « Non, me demander ») : le texte de la carte sur un voile de sa couleur.
+// L'autre bouton des cartes (Annuler, « Non, me demander », Réessayer) : le texte sur le fond des champs, bordé.
 class BoutonSecondaire : public BoutonArrondi
 {
     Q_OBJECT
@@ -116,9 +118,10 @@ public:
 protected:
     QColor fond(bool enfonce) const override;
     QColor libelle() const override;
+    QColor bord() const override;
 };
 
-// Le bouton principal des cartes (alertes et mises à jour) : texte blanc sur la couleur d'accent.
+// Le bouton principal des cartes (alertes et mises à jour) : texte blanc sur l'indigo de la charte.
 class BoutonPrincipal : public BoutonArrondi
 {
     Q_OBJECT

@@ -10,8 +10,8 @@
 #include "commun/SecretServiceFactice.h"
 #include "commun/ServeurX.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/VueReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Fondations/Localisation.h"
@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +48,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -1738,6 +1740,60 @@ TEST_F(PimletX11, EnSombreLaBarreDeDefilementDesReglagesEstSombre)
     }
 }
 
+// Avec la préférence sombre de GTK, la barre ouverte à la touche est sombre telle que le serveur la montre, son
+// texte clair ; sans elle, claire. Un fichier settings.ini dans la configuration de la maison, le programme lancé
+// comme le fait une personne, en anglais et en français.
+TEST_F(PimletX11, AvecLaPreferenceSombreDeGtkLaBarreEstSombre)
+{
+    using corvane::Apparence;
+    using corvane::CharteReglages;
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        for (const char *lang : {"en_US.UTF-8", "fr_FR.UTF-8"}) {
+            const bool sombre = apparence == Apparence::sombre;
+            SCOPED_TRACE(std::string(sombre ? "sombre " : "claire ") + lang);
+            const QString dossier = maison_.filePath(u".config/gtk-3.0"_s);
+            ASSERT_TRUE(QDir(dossier).removeRecursively());
+            if (sombre) {
+                ASSERT_TRUE(QDir().mkpath(dossier));
+                QFile fichier(dossier + u"/settings.ini"_s);
+                ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+                fichier.write("[Settings]\ngtk-application-prefer-dark-theme=1\n");
+            }
+            lancerPimletAvec({}, avecControleOptionK(), environnementEnLangue(QString::fromLatin1(lang), false));
+            // L'icône dans la zone de notification : la touche d'ouverture est prise juste avant qu'elle ne se plante.
+            ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone().has_value(); }))
+                << journal().toStdString() << arbre().toStdString();
+            xdotool({u"key"_s, u"ctrl+alt+k"_s});
+            std::optional<std::pair<QString, QRect>> barre;
+            ASSERT_TRUE(attendreQue([&] { return (barre = fenetreVisible(u"Pimlet"_s)).has_value(); }))
+                << journal().toStdString() << arbre().toStdString();
+            // Le fond de la barre, au-dessus du texte du champ : la couleur la plus vue le long de son haut, celle de
+            // la fenêtre de la charte dans l'apparence, posée translucide sur le bureau noir de Xvfb quand rien ne
+            // compose. Gardée à côté des images des essais, pour la voir.
+            const QColor attendue = CharteReglages::fenetre.pour(apparence);
+            QColor lue;
+            EXPECT_TRUE(attendreQue([&] {
+                const QImage vue = image(barre->first);
+                if (vue.width() < 600 || vue.height() < 50)
+                    return false;
+                QHash<QRgb, int> vues;
+                for (int x = 40; x < vue.width() - 40; x += 8)
+                    ++vues[vue.pixel(x, 6)];
+                const auto plusVue = std::max_element(vues.cbegin(), vues.cend());
+                lue = QColor(plusVue.key());
+                const QString images = QDir::temp().filePath(u"pimlet-images"_s);
+                QDir().mkpath(images);
+                vue.save(images + u"/barre-"_s + (sombre ? u"sombre-"_s : u"claire-"_s) + QString::fromLatin1(lang) +
+                         u".png"_s);
+                return std::abs(lue.lightness() - attendue.lightness()) <= 20;
+            })) << "lu "
+                << lue.name().toStdString() << ", attendu " << attendue.name().toStdString();
+            EXPECT_EQ(lue.lightness() < 100, sombre) << lue.name().toStdString();
+            arreterPimlet();
+        }
+    }
+}
+
 // Des réglages de fenêtres illisibles, mis de côté au démarrage : l'onglet des fenêtres le dit sous la croix rouge
 // de l'échec, telle que le serveur la montre, et non sous la coche verte de la réussite.
 TEST_F(PimletX11, DesReglagesDeFenetresIllisiblesSeMontrentEnEchec)
@@ -1816,6 +1872,56 @@ TEST_F(PimletX11, LesTitresDesFenetresNeRepetentPasLeNomDuProgramme)
         if (langue == corvane::LangueInterface::en) {
             EXPECT_EQ(reglages, u"Pimlet Settings"_s);
         }
+        arreterPimlet();
+    }
+}
+
+// Chaque fenêtre que le programme montre au gestionnaire, l'accueil, puis avec le menu de l'icône ouvert, puis la
+// barre, porte un titre qu'une personne lit, dans les deux titres que
+// lisent le gestionnaire et la barre des tâches : jamais vide ni l'identifiant du programme (« fr.pimlet.Pimlet »,
+// ce que Qt met à une fenêtre sans titre).
+TEST_F(PimletX11, ChaqueFenetreMontreePorteUnTitreLisible)
+{
+    const auto verifierLesTitres = [this](const char *moment) {
+        const auto trouvees =
+            serveur().executer(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, u"fr.pimlet.Pimlet"_s});
+        const QStringList ids = QString::fromUtf8(trouvees.sortie).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_FALSE(ids.isEmpty()) << moment;
+        for (const QString &id : ids) {
+            // Un menu (hors du gestionnaire) et l'icône plantée dans la zone de notification ne portent pas de
+            // titre qu'une personne voie.
+            const QString info = QString::fromUtf8(serveur().executer(u"xwininfo"_s, {u"-id"_s, id}).sortie);
+            const QString xembed =
+                QString::fromUtf8(serveur().executer(u"xprop"_s, {u"-id"_s, id, u"_XEMBED_INFO"_s}).sortie);
+            if (info.contains(u"Override Redirect State: yes"_s) || xembed.contains(u"_XEMBED_INFO("_s))
+                continue;
+            for (const QString &propriete : {u"_NET_WM_NAME"_s, u"WM_NAME"_s}) {
+                const auto lu = serveur().executer(u"xprop"_s, {u"-id"_s, id, u"-notype"_s, propriete});
+                const QString sortie = QString::fromUtf8(lu.sortie).trimmed();
+                const qsizetype debut = sortie.indexOf(u'"');
+                const QString titre =
+                    debut < 0 ? QString() : sortie.mid(debut + 1, sortie.lastIndexOf(u'"') - debut - 1);
+                EXPECT_FALSE(titre.isEmpty()) << moment << " : " << id.toStdString() << ' ' << propriete.toStdString()
+                                              << " : " << sortie.toStdString();
+                EXPECT_FALSE(titre.contains(u"fr.pimlet"_s)) << moment << " : " << id.toStdString() << ' '
+                                                             << propriete.toStdString() << " : " << titre.toStdString();
+            }
+        }
+    };
+    for (const char *lang : {"en_US.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        const auto environnement = environnementEnLangue(QString::fromLatin1(lang), false);
+        lancerPimletAvec({}, QJsonObject{{u"raccourci"_s, touche(40, 1 | 2, u"k"_s)}}, environnement);
+        ASSERT_TRUE(attendreQue([this] { return fenetresVisibles() >= 1; })) << arbre().toStdString();
+        verifierLesTitres("accueil");
+        ASSERT_TRUE(ouvrirLeMenu()) << arbre().toStdString();
+        verifierLesTitres("menu de l'icône");
+        xdotool({u"key"_s, u"Escape"_s});
+        const qsizetype avant = fenetresVisibles();
+        xdotool({u"key"_s, u"ctrl+alt+k"_s});
+        ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Pimlet"_s).has_value(); }))
+            << arbre().toStdString() << avant;
+        verifierLesTitres("barre");
         arreterPimlet();
     }
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/VueRapport.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -89,6 +91,34 @@ TEST(VueRapport, LeTitreCommenceSurLaLigneDuSymbole)
     ASSERT_GE(basSymbole, 0);
     ASSERT_GE(hautTitre, 0);
     EXPECT_LE(hautTitre, basSymbole);
+}
+
+} // namespace
+
+namespace {
+
+// L'avis d'échec de l'onglet des fenêtres, dans une colonne de la largeur de la page : chaque texte a la hauteur
+// de ses lignes à sa largeur, sans ligne vide dessous.
+TEST(VueRapport, AucunTexteNeGardeDeLigneVideDessous)
+{
+    const RemplacementLocalisation enFrancais{LangueInterface::fr};
+    for (const int largeur : {560, 700, 900}) {
+        QWidget page;
+        auto *pile = new QVBoxLayout(&page);
+        auto *vue = new VueRapport(
+            {u"Vos réglages de fenêtres étaient illisibles : ils ont été gardés à côté."_s, {}, {}, false, true});
+        pile->addWidget(vue);
+        pile->addStretch(1);
+        page.resize(largeur, 600);
+        page.show();
+        QCoreApplication::processEvents();
+        const QList<QLabel *> textes = vue->findChildren<QLabel *>();
+        ASSERT_FALSE(textes.isEmpty());
+        for (const QLabel *texte : textes) {
+            EXPECT_EQ(texte->height(), texte->heightForWidth(texte->width()))
+                << largeur << " : " << texte->text().toStdString();
+        }
+    }
 }
 
 } // namespace

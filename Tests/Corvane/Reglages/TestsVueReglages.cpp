@@ -7,11 +7,11 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Assistant/Agent.h"
 
 #include <QAbstractButton>

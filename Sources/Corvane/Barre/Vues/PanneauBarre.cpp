@@ -1,5 +1,7 @@
 #include "Corvane/Barre/Vues/PanneauBarre.h"
 
+#include "Corvane/Socle/CharteReglages.h"
+
 #include "Corvane/Barre/Mesures.h"
 #include "Plateforme/GestionnaireFenetres.h"
 
@@ -28,6 +30,8 @@ PanneauBarre::PanneauBarre(plateforme::GestionnaireFenetres &fenetres)
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("barre"));
     setWindowTitle(QStringLiteral("Pimlet"));
+    // Le fond flottant suit l'apparence du bureau, comme les réglages.
+    CharteReglages::habiller(this);
     resize(largeur, hauteurFenetre);
     appliquerForme();
 }

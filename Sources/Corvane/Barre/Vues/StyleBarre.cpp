@@ -45,14 +45,15 @@ QColor primaire(const QPalette &palette, double opacite)
     return c;
 }
 
+// Assez appuyés pour se lire à 4,5 contre 1 au moins sur le fond de la barre, clair ou sombre.
 QColor secondaire(const QPalette &palette)
 {
-    return primaire(palette, 0.55);
+    return primaire(palette, 0.72);
 }
 
 QColor tertiaire(const QPalette &palette)
 {
-    return primaire(palette, 0.3);
+    return primaire(palette, 0.64);
 }
 
 void colorer(QWidget *vue, const QColor &couleur)

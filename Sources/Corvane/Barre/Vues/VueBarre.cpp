@@ -6,6 +6,7 @@
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/VueConversation.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QAccessible>
@@ -58,6 +59,8 @@ VueBarre::VueBarre(ModeleBarre &modele, QWidget *parent)
     , modele_(modele)
     , saisie_(new ChampSaisie(modele, this))
 {
+    // Les couleurs de la charte avant que les textes ne prennent les leurs.
+    CharteReglages::habiller(this);
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);

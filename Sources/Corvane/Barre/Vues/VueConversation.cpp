@@ -5,6 +5,7 @@
 #include "Corvane/Barre/Vues/PastilleAgent.h"
 #include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/StyleBarre.h"
+#include "Corvane/Socle/AlerteMarque.h"
 #include "CorvaneCore/Fondations/Adresse.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -687,8 +687,9 @@ void VueConversation::construireContenu(const ModeleBarre::Conversation &convers
         message->setTextInteractionFlags(Qt::TextSelectableByMouse);
         ligne->addWidget(message, 1);
         pile->addLayout(ligne);
-        reessayer_ = new QPushButton(Localisation::texte(u"Réessayer"));
-        connect(reessayer_, &QPushButton::clicked, this, [this] { modele_.reessayer(); });
+        // Le bouton des cartes, tiré de la charte comme les autres.
+        reessayer_ = new BoutonSecondaire(Localisation::texte(u"Réessayer"));
+        connect(reessayer_, &QAbstractButton::clicked, this, [this] { modele_.reessayer(); });
         pile->addWidget(reessayer_, 0, Qt::AlignLeft);
         pile->addStretch(1);
         contenu_ = erreur;

@@ -14,7 +14,7 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -135,7 +135,7 @@ public:
     bool copiee() const { return copiee_; }
     // Nuls hors de leur état.
     QToolButton *boutonCopier() const { return copier_; }
-    QPushButton *boutonReessayer() const { return reessayer_; }
+    QAbstractButton *boutonReessayer() const { return reessayer_; }
     Attente *attente() const { return attente_; }
     VueMarkdown *reponse() const { return markdown_; }
     QLabel *question() const { return question_; }
@@ -164,7 +164,7 @@ private:
     QToolButton *copier_;
     QLabel *indice_ = nullptr;
     QWidget *fermer_ = nullptr;
-    QPushButton *reessayer_ = nullptr;
+    QAbstractButton *reessayer_ = nullptr;
     Attente *attente_ = nullptr;
     VueMarkdown *markdown_ = nullptr;
     std::optional<ModeleBarre::Conversation::Etat> etatAffiche_;

@@ -8,7 +8,6 @@
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/EtiquetteChamp.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
@@ -16,6 +15,7 @@
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QFontMetrics>

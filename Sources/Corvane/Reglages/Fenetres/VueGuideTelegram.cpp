@@ -1,8 +1,8 @@
 #include "Corvane/Reglages/Fenetres/VueGuideTelegram.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -11,7 +11,6 @@
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
@@ -21,6 +20,7 @@
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/ModeleAccueil.h"
 #include "Corvane/Reglages/VueRapport.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QGraphicsOpacityEffect>

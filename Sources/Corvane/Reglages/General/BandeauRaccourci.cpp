@@ -2,10 +2,10 @@
 
 #include "Corvane/Reglages/EtatReglages.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/Kit/ToucheLin.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 

@@ -2,9 +2,9 @@
 
 #include "Corvane/Reglages/General/BandeauRaccourci.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -139,11 +139,12 @@ CartePartage cartePartage(const AideRaccourciPartage &aide)
     return carte;
 }
 
-LigneOuverture ligneOuverture(bool ouvertureSession, bool ouvertureAApprouver,
+LigneOuverture ligneOuverture(bool ouvertureSession, std::optional<bool> souhaitAccueil, bool ouvertureAApprouver,
                               const std::optional<QString> &messageOuverture)
 {
     LigneOuverture ligne;
-    ligne.allumee = ouvertureSession;
+    // L'accueil ouvert montre son souhait tant que l'entrée n'est pas en place : la page montre le même.
+    ligne.allumee = ouvertureSession || souhaitAccueil.value_or(false);
     if (ouvertureAApprouver)
         ligne.details.append(Detail{Localisation::texte(u"À autoriser dans les Réglages Système."), Ton::ambre});
     if (messageOuverture)

@@ -131,7 +131,9 @@ struct LigneOuverture
     QList<Detail> details;
     bool boutonReglages = false;
 };
-LigneOuverture ligneOuverture(bool ouvertureSession, bool ouvertureAApprouver,
+// `souhaitAccueil` : le souhait que montre l'accueil ouvert (rien sans accueil), montré aussi tant que l'entrée
+// n'est pas en place.
+LigneOuverture ligneOuverture(bool ouvertureSession, std::optional<bool> souhaitAccueil, bool ouvertureAApprouver,
                               const std::optional<QString> &messageOuverture);
 
 struct EntreeLangue

@@ -244,7 +244,12 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
     }
 
     connect(interrupteurOuverture_, &QAbstractButton::clicked, this, [this](bool allume) {
-        etat_.reglerOuvertureSession(allume);
+        // Éteint alors que seul le souhait de l'accueil l'allumait : l'entrée n'est pas là, le souhait s'éteint.
+        if (allume || etat_.ouvertureSession())
+            etat_.reglerOuvertureSession(allume);
+        // L'accueil ouvert suit ce que la page a fait : l'entrée en place, ou plus de souhait.
+        if (etat_.souhaitOuvertureSession())
+            etat_.definirSouhaitOuvertureSession(allume && etat_.ouvertureSession());
         // Refusé, l'interrupteur revient à l'état réel que l'état vient de relire.
         actualiserOuverture();
     });
@@ -252,7 +257,7 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
             [this] { faire(actions_.ouvrirOuvertureSession.fonction(), "réglages de l'ouverture de session"); });
     connect(langues_, &QComboBox::activated, this, &VueReglagesGeneral::choisirLangue);
     for (const auto signal : {&EtatReglages::ouvertureSessionChange, &EtatReglages::ouvertureAApprouverChange,
-                              &EtatReglages::messageOuvertureChange})
+                              &EtatReglages::messageOuvertureChange, &EtatReglages::souhaitOuvertureSessionChange})
         connect(&etat_, signal, this, &VueReglagesGeneral::actualiserOuverture);
     for (const auto signal : {&EtatReglages::accessibiliteChange, &EtatReglages::accesCompletChange})
         connect(&etat_, signal, this, &VueReglagesGeneral::actualiserAutorisations);
@@ -291,7 +296,8 @@ void VueReglagesGeneral::actualiserCarte()
 void VueReglagesGeneral::actualiserOuverture()
 {
     const ModeleGeneral::LigneOuverture ligne =
-        ModeleGeneral::ligneOuverture(etat_.ouvertureSession(), etat_.ouvertureAApprouver(), etat_.messageOuverture());
+        ModeleGeneral::ligneOuverture(etat_.ouvertureSession(), etat_.souhaitOuvertureSession(),
+                                      etat_.ouvertureAApprouver(), etat_.messageOuverture());
     interrupteurOuverture_->setChecked(ligne.allumee);
     boutonOuverture_->setVisible(ligne.boutonReglages && actions_.ouvrirOuvertureSession.has_value());
     auto *disposition = static_cast<QVBoxLayout *>(detailOuverture_->layout());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/SymbolesReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QKeyEvent>
 #include <QPainter>

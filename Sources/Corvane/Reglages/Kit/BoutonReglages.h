@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QAbstractButton>
 #include <QFont>

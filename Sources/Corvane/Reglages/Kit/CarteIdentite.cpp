@@ -1,7 +1,7 @@
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/PoliceMarque.h"
 
 #include <QFontMetricsF>

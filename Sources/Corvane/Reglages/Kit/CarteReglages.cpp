@@ -1,7 +1,7 @@
 #include "Corvane/Reglages/Kit/CarteReglages.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QPainter>
 #include <QPainterPath>

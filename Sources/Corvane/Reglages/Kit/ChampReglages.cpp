@@ -1,8 +1,8 @@
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QEvent>
 #include <QFocusEvent>

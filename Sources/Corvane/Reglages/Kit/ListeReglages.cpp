@@ -1,11 +1,11 @@
 #include "Corvane/Reglages/Kit/ListeReglages.h"
 
 #include "Corvane/Reglages/Kit/BoutonIcone.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/MotEnPuce.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "Corvane/Reglages/Kit/MenuReglages.h"
 
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>

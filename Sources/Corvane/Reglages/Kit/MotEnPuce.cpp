@@ -1,7 +1,7 @@
 #include "Corvane/Reglages/Kit/MotEnPuce.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "Corvane/Reglages/Kit/Pastille.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Corvane/Reglages/Kit/StyleKit.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/PoliceMarque.h"
 
 #include <QAbstractButton>

@@ -152,14 +152,15 @@ bool connu(const QString &nom)
 
 QString nomDansLeTheme(const QString &nom)
 {
-    // Les icônes symboliques de freedesktop qui disent la même chose que nos symboles.
+    // Les icônes symboliques de freedesktop qui disent la même chose que nos symboles. Le globe n'y est pas :
+    // « web-browser-symbolic » est l'icône d'une application, un pointeur sur un globe fouillé, illisible à la taille
+    // d'une tuile ; notre tracé le dit mieux.
     static const std::map<QString, QString> noms{
         {u"slider.horizontal.3"_s, u"preferences-system-symbolic"_s},
         {u"bolt.fill"_s, u"preferences-desktop-keyboard-shortcuts-symbolic"_s},
         {u"text.cursor"_s, u"insert-text-symbolic"_s},
         {u"square.on.square"_s, u"window-restore-symbolic"_s},
         {u"uiwindow.split.2x1"_s, u"view-dual-symbolic"_s},
-        {u"globe"_s, u"web-browser-symbolic"_s},
         {u"person.crop.circle"_s, u"avatar-default-symbolic"_s},
         {u"calendar"_s, u"x-office-calendar-symbolic"_s},
         {u"clock"_s, u"preferences-system-time-symbolic"_s},
@@ -172,7 +173,30 @@ QString nomDansLeTheme(const QString &nom)
 
 namespace {
 
-// L'icône du thème, teinte de `couleur` comme le serait le tracé ; faux quand le thème n'en a pas.
+// Le dessin d'une icône n'en couvre que le milieu (le carré d'Adwaita pour « window-restore-symbolic », 6 pixels
+// sur 16) : dans une tuile, il ne se lirait pas.
+bool tropPetite(const QImage &image)
+{
+    int gauche = image.width(), haut = image.height(), droite = -1, bas = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(ligne[x]) > 64) {
+                gauche = std::min(gauche, x);
+                droite = std::max(droite, x);
+                haut = std::min(haut, y);
+                bas = std::max(bas, y);
+            }
+        }
+    }
+    if (droite < 0)
+        return true;
+    const int etendue = std::max(droite - gauche, bas - haut) + 1;
+    return etendue < minimumCouvert * std::min(image.width(), image.height());
+}
+
+// L'icône du thème, teinte de `couleur` comme le serait le tracé ; faux quand le thème n'en a pas, ou que son
+// dessin est trop petit pour se lire.
 bool dessinerDuTheme(QPainter &peintre, const QRectF &cadre, const QString &nom, const QColor &couleur, double cote)
 {
     const QString nomTheme = nomDansLeTheme(nom);
@@ -184,7 +208,7 @@ bool dessinerDuTheme(QPainter &peintre, const QRectF &cadre, const QString &nom,
                        .pixmap(QSize(pixels, pixels))
                        .toImage()
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    if (image.isNull() || tropPetite(image))
         return false;
     {
         QPainter teinte(&image);

@@ -3,12 +3,12 @@
 #include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/GroupeReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QEvent>

@@ -5,12 +5,12 @@
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/EtiquetteChamp.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "Corvane/Reglages/TextesRapides/CarteDansLaBarre.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/Kit/ToucheLin.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 

@@ -3,7 +3,6 @@
 #include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/EtiquetteChamp.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
@@ -13,10 +12,12 @@
 #include "Corvane/Reglages/TextesRapides/RangeesPuces.h"
 #include "Corvane/Reglages/TextesRapides/StylePuce.h"
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/PoliceMarque.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
@@ -237,6 +238,9 @@ QWidget *FicheTexteRapide::bloc(QWidget *etiquette, QWidget *contenu)
 
 void FicheTexteRapide::relire()
 {
+    // Un bouton grisé ou caché qui avait le clavier le passerait au contrôle suivant de la fenêtre, hors de la fiche
+    // (la barre latérale, qui montrerait deux choix) : il revient au texte, où l'on travaillait.
+    const bool ficheAuClavier = isAncestorOf(QApplication::focusWidget());
     mot_->definirTexte(modele_->mot());
     zone_->definirTexte(modele_->texte());
     const bool inchange = modele_->inchange();
@@ -250,6 +254,8 @@ void FicheTexteRapide::relire()
     }
     relireAvertissements();
     setEnabled(modele_->modifiable());
+    if (ficheAuClavier && !isAncestorOf(QApplication::focusWidget()))
+        zone_->setFocus(Qt::OtherFocusReason);
 }
 
 void FicheTexteRapide::relireAvertissements()

@@ -1,13 +1,13 @@
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
 
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/ListeReglages.h"
 #include "Corvane/Reglages/Kit/MotEnPuce.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 

@@ -1,9 +1,9 @@
 #include "Corvane/Reglages/TextesRapides/StylePuce.h"
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/OutilsControles.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
 #include "Corvane/Reglages/Kit/SymbolesReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

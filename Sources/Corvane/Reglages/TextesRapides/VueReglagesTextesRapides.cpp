@@ -4,7 +4,6 @@
 #include "Corvane/Reglages/General/VueReglagesGeneral.h"
 #include "Corvane/Reglages/Kit/AllureAvis.h"
 #include "Corvane/Reglages/Kit/CarteReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
 #include "Corvane/Reglages/Kit/Pastille.h"
 #include "Corvane/Reglages/Kit/StyleKit.h"
@@ -15,6 +14,7 @@
 #include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
 #include "Corvane/Socle/AlerteMarque.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 

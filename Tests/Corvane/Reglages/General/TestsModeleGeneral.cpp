@@ -264,16 +264,35 @@ TEST_F(ModeleGeneralTest, LeTitreDuBandeauSuitLaTypographieDeLaLangue)
 
 TEST_F(ModeleGeneralTest, LOuvertureEnAttenteEtEnEchecMontreLesDeuxLignesLAmbreDAbord)
 {
-    const LigneOuverture deux = ligneOuverture(false, true, u"Le système n'a pas pu changer ce réglage."_s);
+    const LigneOuverture deux =
+        ligneOuverture(false, std::nullopt, true, u"Le système n'a pas pu changer ce réglage."_s);
     EXPECT_EQ(deux.details, (QList<Detail>{{u"À autoriser dans les réglages du système."_s, Ton::ambre},
                                            {u"Le système n'a pas pu changer ce réglage."_s, Ton::erreur}}));
     EXPECT_TRUE(deux.boutonReglages);
     EXPECT_FALSE(deux.allumee);
 
-    const LigneOuverture rien = ligneOuverture(true, false, std::nullopt);
+    const LigneOuverture rien = ligneOuverture(true, std::nullopt, false, std::nullopt);
     EXPECT_TRUE(rien.details.isEmpty());
     EXPECT_FALSE(rien.boutonReglages);
     EXPECT_TRUE(rien.allumee);
+}
+
+// L'accueil ouvert montre son souhait tant que l'entrée n'est pas en place : la ligne montre le même.
+TEST_F(ModeleGeneralTest, LInterrupteurDeLOuvertureMontreLeSouhaitDeLAccueilOuvert)
+{
+    const struct
+    {
+        bool enPlace;
+        std::optional<bool> souhait;
+        bool allumee;
+    } cas[] = {
+        {false, std::nullopt, false}, {true, std::nullopt, true}, {false, true, true},
+        {false, false, false},        {true, false, true},        {true, true, true},
+    };
+    for (const auto &un : cas) {
+        EXPECT_EQ(ligneOuverture(un.enPlace, un.souhait, false, std::nullopt).allumee, un.allumee)
+            << un.enPlace << ' ' << (un.souhait ? (*un.souhait ? "oui" : "non") : "sans accueil");
+    }
 }
 
 TEST_F(ModeleGeneralTest, LeMenuDesLanguesNommeLAutomatiqueEtLesSeptLangues)

@@ -13,13 +13,13 @@
 #include "Corvane/Reglages/General/CartesRaccourci.h"
 #include "Corvane/Reglages/General/VueReglagesGeneral.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
 #include "Corvane/Reglages/Kit/Pastille.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Assistant/Agent.h"
 #include "CorvaneCore/Fondations/Langues.h"
@@ -184,6 +184,45 @@ TEST_F(PageGeneraleTest, FermerLaFenetrePendantLEnregistrementReprendLaToucheSan
     fenetre.reset();
     EXPECT_FALSE(etat->enregistrement());
     EXPECT_EQ(appliques, QList{Raccourci::parDefaut()});
+}
+
+// L'accueil ouvert et la page Générale derrière lui montrent le même état de l'ouverture à la session à chaque
+// instant : le souhait de l'accueil, puis l'entrée en place ; l'accueil fermé, l'entrée seule.
+TEST_F(PageGeneraleTest, LAccueilEtLaPageMontrentLaMemeOuvertureALaSession)
+{
+    const auto vue = page();
+    StyleBascule *page = vue->interrupteurOuverture();
+    EXPECT_FALSE(page->isChecked());
+    Agent agent;
+    auto accueil = std::make_unique<VueAccueil>(*etat, Localisation::partagee(), agent, actionsAccueilInertes());
+    StyleBascule *bienvenue = accueil->interrupteur();
+    const auto pareils = [&](bool allumes, const char *moment) {
+        EXPECT_EQ(bienvenue->isChecked(), allumes) << moment;
+        EXPECT_EQ(page->isChecked(), allumes) << moment;
+    };
+    pareils(true, "à l'ouverture de l'accueil");
+    EXPECT_FALSE(session.elementDeSessionInscrit());
+    bienvenue->click();
+    pareils(false, "éteint dans l'accueil");
+    bienvenue->click();
+    pareils(true, "rallumé dans l'accueil");
+    page->click();
+    pareils(false, "éteint dans la page");
+    EXPECT_FALSE(session.elementDeSessionInscrit());
+    page->click();
+    pareils(true, "allumé dans la page");
+    EXPECT_TRUE(session.elementDeSessionInscrit());
+    EXPECT_FALSE(bienvenue->isEnabled());
+    page->click();
+    pareils(false, "retiré dans la page");
+    EXPECT_FALSE(session.elementDeSessionInscrit());
+    // Refusé par le système : l'un et l'autre reviennent à l'état réel.
+    session.refusReglage = u"refus"_s;
+    page->click();
+    pareils(false, "refusé");
+    session.refusReglage.reset();
+    accueil.reset();
+    EXPECT_FALSE(page->isChecked());
 }
 
 TEST_F(PageGeneraleTest, LOuvertureALaSessionRefuseeRevientEtDitPourquoi)

@@ -6,7 +6,7 @@
 #include <QLayout>
 #include <QWidget>
 
-#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "Corvane/Essai/ModeEssai.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/SuiviApparence.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Plateforme/Simule/ApparenceBureauSimulee.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "Corvane/Reglages/Kit/BoutonMenu.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/FocusPage.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,18 +2,22 @@
 #include "Corvane/Reglages/Kit/BoutonSection.h"
 #include "Corvane/Reglages/Kit/CarteIdentite.h"
 #include "Corvane/Reglages/Kit/SymbolesReglages.h"
+#include "Corvane/Socle/OngletReglages.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace corvane;
 using namespace kit;
@@ -140,7 +144,9 @@ TEST(CarteIdentite, LEtatPasseSousLaVersionQuandLaPlaceManque)
 
 namespace {
 
-// Un thème d'icônes d'essai : seule l'icône du globe, un carré plein qui couvre tout son cadre.
+// Un thème d'icônes d'essai : deux icônes, celle de « square.on.square », un carré plein qui couvre tout son cadre,
+// et celle de « uiwindow.split.2x1 », un point au milieu du sien (comme le carré d'Adwaita pour
+// « window-restore-symbolic »).
 struct ThemeIconesEssai
 {
     QTemporaryDir dossier;
@@ -159,7 +165,11 @@ struct ThemeIconesEssai
         // En PNG : Qt lit les SVG seulement avec son module d'images vectorielles.
         QImage carre(64, 64, QImage::Format_ARGB32);
         carre.fill(Qt::black);
-        carre.save(theme + u"/scalable/apps/web-browser-symbolic.png"_s);
+        carre.save(theme + u"/scalable/apps/window-restore-symbolic.png"_s);
+        QImage point(64, 64, QImage::Format_ARGB32);
+        point.fill(Qt::transparent);
+        QPainter(&point).fillRect(QRect(22, 22, 20, 20), Qt::black);
+        point.save(theme + u"/scalable/apps/view-dual-symbolic.png"_s);
         QIcon::setThemeSearchPaths({dossier.path()});
         QIcon::setThemeName(u"essai"_s);
     }
@@ -186,22 +196,62 @@ int pixelsBlancsDeLaTuile(const QString &symbole)
 
 } // namespace
 
-// Le symbole d'un onglet vient du thème de bureau quand il a l'icône qui lui répond, teinte de blanc ; sinon
-// notre tracé.
+// Le symbole d'un onglet vient du thème de bureau quand il a l'icône qui lui répond et que son dessin se lit à la
+// taille de la tuile, teinte de blanc ; sinon notre tracé. Le globe est toujours le nôtre : l'icône du navigateur
+// n'est pas un globe.
 TEST(BoutonSection, LeSymboleVientDuThemeQuandIlLaSinonDeNotreTrace)
 {
     for (const char *nom : {"slider.horizontal.3", "bolt.fill", "text.cursor", "square.on.square", "uiwindow.split.2x1",
-                            "globe", "person.crop.circle"})
+                            "person.crop.circle"})
         EXPECT_FALSE(SymbolesReglages::nomDansLeTheme(QString::fromUtf8(nom)).isEmpty()) << nom;
+    EXPECT_TRUE(SymbolesReglages::nomDansLeTheme(u"globe"_s).isEmpty());
 
-    const int traceSeul = pixelsBlancsDeLaTuile(u"globe"_s);
+    const int traceSeul = pixelsBlancsDeLaTuile(u"square.on.square"_s);
+    const int pointSeul = pixelsBlancsDeLaTuile(u"uiwindow.split.2x1"_s);
     ThemeIconesEssai theme;
-    ASSERT_TRUE(QIcon::hasThemeIcon(u"web-browser-symbolic"_s));
-    // Le carré plein du thème, peint en blanc, couvre bien plus que le trait fin du globe.
-    const int duTheme = pixelsBlancsDeLaTuile(u"globe"_s);
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"window-restore-symbolic"_s));
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"view-dual-symbolic"_s));
+    // Le carré plein du thème, peint en blanc, couvre bien plus que les traits fins des deux carrés.
+    const int duTheme = pixelsBlancsDeLaTuile(u"square.on.square"_s);
     EXPECT_GT(traceSeul, 0);
     EXPECT_GT(duTheme, 2 * traceSeul);
+    // Le point du thème ne se lirait pas dans la tuile : notre tracé, le même que sans thème.
+    EXPECT_EQ(pixelsBlancsDeLaTuile(u"uiwindow.split.2x1"_s), pointSeul);
     // Sans icône dans le thème pour ce symbole, notre tracé.
     EXPECT_GT(pixelsBlancsDeLaTuile(u"person.crop.circle"_s), 0);
     EXPECT_LT(pixelsBlancsDeLaTuile(u"person.crop.circle"_s), duTheme);
+}
+
+// Sous Adwaita, le seul thème complet d'une Debian neuve, chaque tuile de la barre latérale montre un symbole qui
+// couvre au moins 60 % de sa place (le carré de « window-restore-symbolic » n'en couvrait que 6 pixels sur 16).
+TEST(BoutonSection, SousAdwaitaChaqueTuileSeLitASaTaille)
+{
+    const QStringList cheminsAvant = QIcon::themeSearchPaths();
+    const QString themeAvant = QIcon::themeName();
+    QIcon::setThemeSearchPaths({u"/usr/share/icons"_s});
+    QIcon::setThemeName(u"Adwaita"_s);
+    ASSERT_TRUE(QIcon::hasThemeIcon(u"window-restore-symbolic"_s)) << "adwaita-icon-theme manque";
+    for (const OngletReglages onglet : ongletsReglages) {
+        const QString nom = symbole(onglet);
+        BoutonSection bouton(u"Onglet"_s, nom, QColor(0x1A, 0xA3, 0xB8), false, [] {});
+        disposerKit(bouton, 230);
+        const QImage image = bouton.grab().toImage();
+        const QRect tuile(8, (image.height() - 22) / 2, 22, 22);
+        int gauche = tuile.right(), droite = tuile.left(), haut = tuile.bottom(), bas = tuile.top();
+        for (int y = tuile.top(); y <= tuile.bottom(); ++y) {
+            for (int x = tuile.left(); x <= tuile.right(); ++x) {
+                if (image.pixelColor(x, y).lightness() > 200) {
+                    gauche = std::min(gauche, x);
+                    droite = std::max(droite, x);
+                    haut = std::min(haut, y);
+                    bas = std::max(bas, y);
+                }
+            }
+        }
+        // Le symbole occupe 11,5 × 1,1 pixels de côté au milieu de la tuile.
+        const int etendue = std::max(droite - gauche, bas - haut) + 1;
+        EXPECT_GE(etendue, 0.6 * 11.5 * 1.1) << nom.toStdString();
+    }
+    QIcon::setThemeSearchPaths(cheminsAvant);
+    QIcon::setThemeName(themeAvant);
 }

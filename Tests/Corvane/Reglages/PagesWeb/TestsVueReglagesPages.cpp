@@ -2,11 +2,11 @@
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Reglages/BancReglages.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
-#include "Corvane/Reglages/Kit/CharteReglages.h"
 #include "Corvane/Reglages/Kit/LigneReglage.h"
 #include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/PagesWeb/VueReglagesPages.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Plateforme/Linux/DossiersNavigateursLinux.h"
 #include "Plateforme/Simule/DefautsMemoire.h"
 

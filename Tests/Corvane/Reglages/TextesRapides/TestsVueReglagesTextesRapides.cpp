@@ -12,13 +12,18 @@
 #include "Corvane/Reglages/PiloteListeReglages.h"
 #include "Corvane/Reglages/TextesRapides/BancPageTextesRapides.h"
 #include "Corvane/Reglages/TextesRapides/CarteDansLaBarre.h"
+#include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
 #include "Corvane/Reglages/TextesRapides/ListeTextesRapides.h"
 #include "Corvane/Reglages/TextesRapides/VueReglagesTextesRapides.h"
 #include "Corvane/Reglages/VueReglages.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -305,4 +310,44 @@ TEST(BandeDansLaBarre, SansImageDuMajordomeLaBandeNAQueSesTextes)
     CarteDansLaBarre avecImage(image, nullptr);
     EXPECT_TRUE(avecImage.avecMajordome());
     EXPECT_GE(avecImage.minimumHeight(), 64);
+}
+
+// « Ajouter » d'un nouveau texte, pressé au clavier ou à la souris, se grise une fois le texte enregistré : le
+// clavier reste dans l'éditeur, il ne passe pas au contrôle d'avant la page (la barre latérale, qui montrerait
+// alors deux choix).
+TEST_F(PageTextes, AjouterGardeLeClavierDansLEditeur)
+{
+    TextesRapides &magasin = banc.creerTextes({}, true);
+    QWidget fenetre;
+    auto *general = new BoutonReglages(u"Général"_s, BoutonReglages::Genre::simple, &fenetre);
+    auto *vue = new VueReglagesTextesRapides(
+        magasin, banc.temps, banc.fenetres, [] {}, &fenetre);
+    auto *nouveau = new BoutonNouveauTexteRapide(magasin, &fenetre);
+    auto *disposition = new QVBoxLayout(&fenetre);
+    disposition->addWidget(general, 0, Qt::AlignLeft);
+    disposition->addWidget(nouveau, 0, Qt::AlignRight);
+    disposition->addWidget(vue);
+    fenetre.resize(900, 760);
+    fenetre.show();
+    fenetre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+    nouveau->click();
+    BancPage::tourner();
+    auto *fiche = qobject_cast<FicheTexteRapide *>(vue->listeEtFiche()->colonneFiche());
+    ASSERT_NE(fiche, nullptr);
+    QTest::keyClicks(fiche->champMot()->ligne(), u"/sig"_s);
+    QTest::keyClicks(fiche->zoneTexte()->edition(), u"Cordialement"_s);
+    QAbstractButton *ajouter = fiche->boutonEnregistrer();
+    ASSERT_TRUE(ajouter->isEnabled());
+    ajouter->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ajouter->hasFocus());
+    ajouter->click();
+    BancPage::tourner();
+    ASSERT_EQ(magasin.carnet().textes.size(), 1);
+    QWidget *auClavier = QApplication::focusWidget();
+    ASSERT_NE(auClavier, nullptr);
+    EXPECT_NE(auClavier, general);
+    auto *ficheMontree = vue->listeEtFiche()->colonneFiche();
+    EXPECT_TRUE(ficheMontree->isAncestorOf(auClavier) || auClavier == ficheMontree)
+        << auClavier->metaObject()->className();
 }

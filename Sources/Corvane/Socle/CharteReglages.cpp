@@ -1,4 +1,4 @@
-#include "Corvane/Reglages/Kit/CharteReglages.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
