@@ -2052,3 +2052,46 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
             << journal().toStdString();
     }
 }
+
+// Le programme premier client d'un serveur X neuf, comme au début d'une session « startx » : un serveur sans
+// « -noreset » se remet à zéro quand son dernier client part, et une connexion qui arrive pendant ce temps tombe.
+// Chaque démarrage sur son propre serveur neuf, sans autre client, va jusqu'à l'application Qt.
+TEST_F(PimletX11, PremierClientDUnServeurNeufIlDemarreSansTomber)
+{
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    ASSERT_FALSE(xvfb.isEmpty());
+    // Dix : une chute sur six démarrages se voyait ; le décompte de cent se fait à la main (scripts/demarrages-x).
+    constexpr int demarrages = 10;
+    for (int i = 0; i < demarrages; ++i) {
+        SCOPED_TRACE(i);
+        QProcess serveurNeuf;
+        // Son numéro d'affichage sur sa sortie, une fois prêt à prendre des clients.
+        serveurNeuf.start(xvfb,
+                          {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+        const auto finServeur = qScopeGuard([&] {
+            serveurNeuf.terminate();
+            if (!serveurNeuf.waitForFinished(borne::patienceMs))
+                serveurNeuf.kill();
+        });
+        ASSERT_TRUE(attendreQue([&] { return serveurNeuf.canReadLine(); }))
+            << serveurNeuf.readAllStandardError().toStdString();
+        const QString numero = QString::fromLatin1(serveurNeuf.readLine()).trimmed();
+        ASSERT_FALSE(numero.isEmpty());
+        // Sans plateforme Qt imposée, comme une personne le lance : le programme demande l'affichage avant Qt.
+        QProcessEnvironment environnement = environnementPimlet();
+        environnement.remove(u"QT_QPA_PLATFORM"_s);
+        environnement.insert(u"DISPLAY"_s, u":"_s + numero);
+        const auto programme = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
+        QString erreurs;
+        // L'application Qt créée, le programme dit son thème d'icônes.
+        ASSERT_TRUE(attendreQue([&] {
+            erreurs += QString::fromUtf8(programme->readAllStandardError());
+            return erreurs.contains(u"thème d'icônes"_s) || programme->state() == QProcess::NotRunning;
+        }));
+        erreurs += QString::fromUtf8(programme->readAllStandardError());
+        ASSERT_EQ(programme->state(), QProcess::Running) << "code " << programme->exitCode() << "\n"
+                                                         << erreurs.toStdString();
+        programme->terminate();
+        EXPECT_TRUE(borne::attendreFin(*programme));
+    }
+}
