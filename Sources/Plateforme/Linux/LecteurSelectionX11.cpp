@@ -10,6 +10,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -212,20 +213,40 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
             ::poll(&attente, 1, static_cast<int>(reste));
         }
     };
-    // La propriété, effacée une fois lue, tant qu'elle tient dans les octets qui restent à la lecture : un mot de
-    // plus pour voir qu'elle dépasse.
+    // La propriété, effacée une fois lue, tant qu'elle tient dans les octets qui restent à la lecture. Elle se lit
+    // par parts de `partAuPlus` : entre deux parts, le serveur sert ses autres clients, et celle qui dépasse se voit
+    // à ce que le serveur dit rester, sans la lire.
+    struct Propriete
+    {
+        quint32 type = XCB_NONE;
+        quint8 format = 8;
+        QByteArray octets;
+    };
     bool depasse = false;
-    const auto lirePropriete = [&]() -> ReponseProprieteX {
-        if (echeance_.hasExpired())
-            return nullptr;
-        const auto mots = static_cast<quint32>(octetsRestants_ / 4 + 1);
-        ReponseProprieteX reponse(static_cast<xcb_get_property_reply_t *>(
-            attendreReponse(xcb_get_property(cx, 1, fenetre, propriete, XCB_GET_PROPERTY_TYPE_ANY, 0, mots).sequence)));
-        if (reponse && (reponse->bytes_after > 0 || xcb_get_property_value_length(reponse.get()) > octetsRestants_)) {
-            depasse = true;
-            return nullptr;
+    const auto lirePropriete = [&]() -> std::optional<Propriete> {
+        Propriete lue;
+        quint32 decalage = 0;
+        for (;;) {
+            if (echeance_.hasExpired())
+                return std::nullopt;
+            const qsizetype permis = octetsRestants_ - lue.octets.size();
+            const auto mots = static_cast<quint32>(std::min(partAuPlus, permis) / 4 + 1);
+            const ReponseProprieteX reponse(static_cast<xcb_get_property_reply_t *>(attendreReponse(
+                xcb_get_property(cx, 1, fenetre, propriete, XCB_GET_PROPERTY_TYPE_ANY, decalage, mots).sequence)));
+            if (!reponse)
+                return std::nullopt;
+            const int longueur = xcb_get_property_value_length(reponse.get());
+            if (longueur > permis || qsizetype(reponse->bytes_after) > permis - longueur) {
+                depasse = true;
+                return std::nullopt;
+            }
+            lue.type = reponse->type;
+            lue.format = reponse->format;
+            lue.octets.append(static_cast<const char *>(xcb_get_property_value(reponse.get())), longueur);
+            if (reponse->bytes_after == 0)
+                return lue;
+            decalage += static_cast<quint32>(longueur / 4);
         }
-        return reponse;
     };
     const auto tropGrand = [&] {
         octetsRestants_ = 0;
@@ -245,7 +266,7 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
     }
     if (reinterpret_cast<const xcb_selection_notify_event_t *>(notification.get())->property == XCB_NONE)
         return std::nullopt;
-    const ReponseProprieteX reponse = lirePropriete();
+    std::optional<Propriete> reponse = lirePropriete();
     if (depasse)
         return tropGrand();
     if (!reponse) {
@@ -254,26 +275,39 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
         return std::nullopt;
     }
     if (reponse->type != incr) {
-        Donnees donnees{nomAtome(reponse->type), reponse->format,
-                        QByteArray(static_cast<const char *>(xcb_get_property_value(reponse.get())),
-                                   xcb_get_property_value_length(reponse.get()))};
+        Donnees donnees{nomAtome(reponse->type), reponse->format, std::move(reponse->octets)};
         octetsRestants_ -= donnees.octets.size();
         return donnees;
     }
     // Par morceaux : chacun s'annonce par une nouvelle valeur de la propriété, qu'on efface en la lisant ;
-    // le morceau vide finit. Les morceaux comptent dans les octets de la lecture.
+    // le morceau vide finit. Les morceaux comptent dans les octets de la lecture. Une propriétaire qui va bien
+    // n'écrit le suivant qu'après l'effacement du précédent : deux valeurs sans effacement entre elles, c'est
+    // qu'elle écrit sans attendre, et la lecture s'arrête là.
     Donnees donnees;
+    bool effacee = false;
+    bool sansAttendre = false;
     for (;;) {
         const EvenementX morceau = attendre([&](const xcb_generic_event_t *evenement) {
             const auto *avis = reinterpret_cast<const xcb_property_notify_event_t *>(evenement);
-            return (evenement->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && avis->window == fenetre &&
-                   avis->atom == propriete && avis->state == XCB_PROPERTY_NEW_VALUE;
+            // Seul le serveur dit vraiment qu'une propriété change : un avis envoyé par un client ne compte pas.
+            if (evenement->response_type != XCB_PROPERTY_NOTIFY || avis->window != fenetre || avis->atom != propriete)
+                return false;
+            if (avis->state != XCB_PROPERTY_NEW_VALUE) {
+                effacee = true;
+                return false;
+            }
+            sansAttendre = !std::exchange(effacee, false);
+            return true;
         });
         if (!morceau) {
             abandon(nomCible, "la propriétaire l'envoie trop lentement");
             return std::nullopt;
         }
-        const ReponseProprieteX partie = lirePropriete();
+        if (sansAttendre) {
+            abandon(nomCible, "la propriétaire écrit sans attendre qu'on la lise");
+            return std::nullopt;
+        }
+        std::optional<Propriete> partie = lirePropriete();
         if (depasse)
             return tropGrand();
         if (!partie) {
@@ -281,7 +315,7 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
                 abandon(nomCible, "la propriétaire l'envoie trop lentement");
             return std::nullopt;
         }
-        const int longueur = xcb_get_property_value_length(partie.get());
+        const qsizetype longueur = partie->octets.size();
         if (longueur == 0) {
             // Une annonce de plus sans rien de neuf : la valeur a déjà été prise avec la précédente.
             if (partie->type == XCB_NONE)
@@ -291,7 +325,10 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
         if (donnees.type.isEmpty() || partie->format != donnees.format)
             donnees.type = nomAtome(partie->type);
         donnees.format = partie->format;
-        donnees.octets.append(static_cast<const char *>(xcb_get_property_value(partie.get())), longueur);
+        if (donnees.octets.isEmpty())
+            donnees.octets = std::move(partie->octets);
+        else
+            donnees.octets.append(partie->octets);
         octetsRestants_ -= longueur;
     }
 }

@@ -31,6 +31,8 @@ public:
     static constexpr qsizetype longueurNomAuPlus = 255;
     // Une sélection de 64 Mo passe entière ; au-delà, c'est une propriétaire qui enfle sans fin.
     static constexpr qsizetype octetsAuPlus = qsizetype(80) * 1024 * 1024;
+    // Une propriété se lit par parts de 1 Mio au plus : une grosse lecture n'accapare pas le serveur.
+    static constexpr qsizetype partAuPlus = qsizetype(1) * 1024 * 1024;
 
     // `selection` : l'atome de la sélection (PRIMARY, CLIPBOARD), le même sur toutes les connexions.
     explicit LecteurSelectionX11(quint32 selection, const char *nom, QObject *parent = nullptr);
