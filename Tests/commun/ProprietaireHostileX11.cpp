@@ -127,20 +127,17 @@ int main(int argc, char **argv)
         pollfd lecture{xcb_get_file_descriptor(cx), POLLIN, 0};
         ::poll(&lecture, 1, static_cast<int>(attente.count()));
         if (ajouter) {
+            // Toutes à la fois, puis chacune voit si la fenêtre est encore là : elles n'attendent jamais le
+            // lecteur, seulement le serveur, qu'elles ne noient pas (ce que nul programme ne saurait parer).
+            std::vector<xcb_void_cookie_t> ajouts;
             for (xcb_connection_t *aide : aides) {
-                const xcb_void_cookie_t ajoutee =
-                    xcb_change_property_checked(aide, XCB_PROP_MODE_APPEND, envoi.fenetre, envoi.propriete, utf8, 8,
-                                                static_cast<uint32_t>(gros.size()), gros.data());
-                if (aide == aides.back()) {
-                    // Une fois par tour, on regarde si la fenêtre est encore là.
-                    if (const Reponse<xcb_generic_error_t> erreur{xcb_request_check(aide, ajoutee)})
-                        envoi = Envoi{};
-                } else {
-                    xcb_discard_reply(aide, ajoutee.sequence);
-                    xcb_flush(aide);
-                }
-                if (envoi.fenetre == XCB_NONE)
-                    break;
+                ajouts.push_back(xcb_change_property_checked(aide, XCB_PROP_MODE_APPEND, envoi.fenetre, envoi.propriete,
+                                                             utf8, 8, static_cast<uint32_t>(gros.size()), gros.data()));
+                xcb_flush(aide);
+            }
+            for (size_t i = 0; i < aides.size(); ++i) {
+                if (const Reponse<xcb_generic_error_t> erreur{xcb_request_check(aides[i], ajouts[i])})
+                    envoi = Envoi{};
             }
         }
 

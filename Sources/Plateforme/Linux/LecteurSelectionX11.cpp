@@ -223,8 +223,10 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
         QByteArray octets;
     };
     bool depasse = false;
+    bool changee = false;
     const auto lirePropriete = [&]() -> std::optional<Propriete> {
         Propriete lue;
+        qsizetype attendu = 0;
         quint32 decalage = 0;
         for (;;) {
             if (echeance_.hasExpired())
@@ -238,6 +240,14 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
             const int longueur = xcb_get_property_value_length(reponse.get());
             if (longueur > permis || qsizetype(reponse->bytes_after) > permis - longueur) {
                 depasse = true;
+                return std::nullopt;
+            }
+            // Une propriété qui change pendant qu'on la lit : sa propriétaire écrit sans attendre qu'on la lise.
+            const qsizetype total = lue.octets.size() + longueur + qsizetype(reponse->bytes_after);
+            if (decalage == 0)
+                attendu = total;
+            else if (total != attendu) {
+                changee = true;
                 return std::nullopt;
             }
             lue.type = reponse->type;
@@ -269,6 +279,10 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
     std::optional<Propriete> reponse = lirePropriete();
     if (depasse)
         return tropGrand();
+    if (changee) {
+        abandon(nomCible, "la propriétaire écrit sans attendre qu'on la lise");
+        return std::nullopt;
+    }
     if (!reponse) {
         if (echeance_.hasExpired())
             abandon(nomCible, "la propriétaire n'a pas répondu à temps");
@@ -310,6 +324,10 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
         std::optional<Propriete> partie = lirePropriete();
         if (depasse)
             return tropGrand();
+        if (changee) {
+            abandon(nomCible, "la propriétaire écrit sans attendre qu'on la lise");
+            return std::nullopt;
+        }
         if (!partie) {
             if (echeance_.hasExpired())
                 abandon(nomCible, "la propriétaire l'envoie trop lentement");
