@@ -492,7 +492,10 @@ TEST_F(TextesRapidesSurX, UnGrosContenuOrdinaireRevientEntierApresUnCollage)
             xclip.waitForFinished();
         }
     });
-    for (const auto &[selection, octets] : {std::pair{u"clipboard"_s, presseGros}, {u"primary"_s, primaireGros}}) {
+    for (const auto &paire : {std::pair{u"clipboard"_s, presseGros}, {u"primary"_s, primaireGros}}) {
+        // Nommées à part : une liaison structurée ne se prend pas dans une lambda partout.
+        const QString selection = paire.first;
+        const QByteArray &octets = paire.second;
         QProcess &xclip = xclips.emplace_back();
         xclip.start(u"xclip"_s, {u"-quiet"_s, u"-selection"_s, selection, u"-i"_s});
         ASSERT_TRUE(xclip.waitForStarted(borne::patienceMs));
