@@ -125,6 +125,10 @@ public:
     // Envoie les touches dans l'ordre, d'un trait. Commande-V y est le collage : il part sous le geste de la
     // fenêtre qui a le clavier, rendu ; rien quand les touches ne collent pas.
     virtual std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) = 0;
+    // Avant un collage : prépare ce que le collage prendra à l'utilisateur le temps de coller (sur X11, la
+    // sélection PRIMARY, lue sans retenir le fil), puis appelle `puis` sur le fil principal. Sans rien à
+    // préparer, aussitôt.
+    virtual void avantCollage(std::function<void()> puis) { puis(); }
 };
 
 } // namespace plateforme

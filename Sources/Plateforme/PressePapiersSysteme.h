@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,30 @@ public:
     // Vide le presse-papiers et y pose ces éléments, pour cet ordinateur seulement ; sans élément, il
     // reste vide. Compte pour un changement.
     virtual void poser(const QList<ElementAPoser> &elements) = 0;
+
+    // Tout le contenu : chaque type de chaque élément, sa première donnée seulement ; les types qui ne se lisent
+    // pas sont sautés, un élément sans donnée lisible reste, vide.
+    QList<ElementPresse> contenu() const
+    {
+        QList<ElementPresse> elements;
+        const QList<QStringList> types = typesDesElements();
+        for (qsizetype i = 0; i < types.size(); ++i) {
+            ElementPresse element;
+            for (const QString &type : types.at(i)) {
+                const bool dejaLa = std::any_of(element.cbegin(), element.cend(),
+                                                [&](const DonneeTypee &donnee) { return donnee.type == type; });
+                if (dejaLa)
+                    continue;
+                if (std::optional<QByteArray> octets = donnees(i, type))
+                    element.append(DonneeTypee{type, std::move(*octets)});
+            }
+            elements.append(element);
+        }
+        return elements;
+    }
+    // De même, rendu à `puis` sur le fil principal : une autre application qui sert un gros contenu le donne
+    // sans retenir le fil. Ici, aussitôt.
+    virtual void contenuPuis(std::function<void(QList<ElementPresse>)> puis) { puis(contenu()); }
 };
 
 } // namespace plateforme

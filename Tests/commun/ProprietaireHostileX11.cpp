@@ -2,7 +2,11 @@
 // « pret » une fois la sélection à elle, puis, selon le second argument, ne répond à aucune demande (« muette »),
 // annonce ses cibles mais envoie son texte par morceaux d'un octet toutes les deux secondes (« goutte »), ou
 // s'en va sans répondre à la première demande (« partie ») ; « morceaux », elle envoie ses morceaux sans tarder,
-// comme une application qui va bien. Elle s'arrête d'elle-même au bout d'une minute.
+// comme une application qui va bien. Plus hostiles : « incr-rapide » envoie sans fin des morceaux de 8 Mio sitôt le
+// précédent lu ; « incr-ajout » ajoute des morceaux de 1 Mio à la propriété du demandeur sans attendre qu'il les lise,
+// par elle et trois aides (d'autres connexions) ; « cibles-longues » annonce 255 cibles neuves à chaque demande, aux
+// noms de 60 000 octets ; « flot » noie la fenêtre du demandeur de 20 000 événements qui ne sont pas sa réponse, puis
+// répond. Elle s'arrête d'elle-même au bout d'une minute.
 
 #include <xcb/xcb.h>
 
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,8 +69,12 @@ int main(int argc, char **argv)
     if (argc != 3)
         return 2;
     const std::string conduite = argv[2];
-    if (conduite != "muette" && conduite != "goutte" && conduite != "partie" && conduite != "morceaux")
+    const std::vector<std::string> conduites{"muette",      "goutte",     "partie",         "morceaux",
+                                             "incr-rapide", "incr-ajout", "cibles-longues", "flot"};
+    if (std::find(conduites.begin(), conduites.end(), conduite) == conduites.end())
         return 2;
+    const bool rapide = conduite == "incr-rapide";
+    const bool ajout = conduite == "incr-ajout";
     const auto intervalle = conduite == "goutte" ? std::chrono::seconds(2) : std::chrono::seconds(0);
     xcb_connection_t *cx = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(cx))
@@ -87,6 +96,19 @@ int main(int argc, char **argv)
     std::fputs("pret\n", stdout);
     std::fflush(stdout);
 
+    // Les aides de « incr-ajout » : des connexions à part qui écrivent dans la propriété du demandeur.
+    std::vector<xcb_connection_t *> aides{cx};
+    if (ajout) {
+        for (int i = 0; i < 3; ++i) {
+            xcb_connection_t *aide = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(aide))
+                return 1;
+            aides.push_back(aide);
+        }
+    }
+    const std::string gros(rapide ? 8 << 20 : 1 << 20, 'x');
+    int numeroCible = 0;
+
     const auto fin = Horloge::now() + std::chrono::minutes(1);
     Envoi envoi;
     for (;;) {
@@ -97,13 +119,33 @@ int main(int argc, char **argv)
         if (envoi.effacee)
             attente = std::min(attente, std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::max(envoi.prochain - maintenant, Horloge::duration::zero())));
+        // Les aides ajoutent sans attendre, une fois l'annonce lue et tant que la fenêtre du demandeur existe (une
+        // erreur finit l'envoi).
+        const bool ajouter = ajout && envoi.fenetre != XCB_NONE && envoi.effacee;
+        if (ajouter)
+            attente = std::chrono::milliseconds(0);
         pollfd lecture{xcb_get_file_descriptor(cx), POLLIN, 0};
         ::poll(&lecture, 1, static_cast<int>(attente.count()));
+        if (ajouter) {
+            // Toutes à la fois, puis chacune voit si la fenêtre est encore là : elles n'attendent jamais le
+            // lecteur, seulement le serveur, qu'elles ne noient pas (ce que nul programme ne saurait parer).
+            std::vector<xcb_void_cookie_t> ajouts;
+            for (xcb_connection_t *aide : aides) {
+                ajouts.push_back(xcb_change_property_checked(aide, XCB_PROP_MODE_APPEND, envoi.fenetre, envoi.propriete,
+                                                             utf8, 8, static_cast<uint32_t>(gros.size()), gros.data()));
+                xcb_flush(aide);
+            }
+            for (size_t i = 0; i < aides.size(); ++i) {
+                if (const Reponse<xcb_generic_error_t> erreur{xcb_request_check(aides[i], ajouts[i])})
+                    envoi = Envoi{};
+            }
+        }
 
         // Le morceau suivant, une fois le précédent lu et le délai passé ; le morceau vide finit.
-        if (envoi.effacee && Horloge::now() >= envoi.prochain) {
-            const std::string morceau = envoi.reste.substr(0, 1);
-            envoi.reste.erase(0, morceau.size());
+        if (!ajout && envoi.effacee && Horloge::now() >= envoi.prochain) {
+            // Sans fin pour « incr-rapide » : chaque morceau fait 8 Mio.
+            const std::string morceau = rapide ? gros : envoi.reste.substr(0, 1);
+            envoi.reste.erase(0, rapide ? 0 : morceau.size());
             xcb_change_property(cx, XCB_PROP_MODE_REPLACE, envoi.fenetre, envoi.propriete, utf8, 8,
                                 static_cast<uint32_t>(morceau.size()), morceau.data());
             xcb_flush(cx);
@@ -123,6 +165,11 @@ int main(int argc, char **argv)
                 }
                 continue;
             }
+            if (genre == 0) {
+                // Une erreur : la fenêtre du demandeur est partie.
+                envoi = Envoi{};
+                continue;
+            }
             if (genre != XCB_SELECTION_REQUEST)
                 continue;
             const auto &demande = *reinterpret_cast<const xcb_selection_request_event_t *>(evenement.get());
@@ -131,10 +178,44 @@ int main(int argc, char **argv)
             if (conduite == "partie")
                 return 0;
             const xcb_atom_t propriete = demande.property == XCB_NONE ? demande.target : demande.property;
-            if (demande.target == cibles) {
+            if (conduite == "flot") {
+                // Des événements qui ne sont pas la réponse, tous à la fenêtre du demandeur, qui les reçoit.
+                xcb_property_notify_event_t faux{};
+                faux.response_type = XCB_PROPERTY_NOTIFY;
+                faux.window = demande.requestor;
+                faux.atom = utf8;
+                faux.state = XCB_PROPERTY_NEW_VALUE;
+                for (int i = 0; i < 20000; ++i)
+                    xcb_send_event(cx, 0, demande.requestor, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                                   reinterpret_cast<const char *>(&faux));
+                xcb_flush(cx);
+            }
+            if (demande.target == cibles && conduite == "cibles-longues") {
+                // Des noms neufs à chaque demande : aucun cache ne les a déjà.
+                std::vector<xcb_atom_t> liste{cibles, utf8};
+                std::vector<xcb_intern_atom_cookie_t> questions;
+                for (int i = 0; i < 255; ++i) {
+                    std::string nom = "cible-" + std::to_string(++numeroCible) + "-";
+                    nom.resize(60000, 'n');
+                    questions.push_back(xcb_intern_atom(cx, 0, static_cast<uint16_t>(nom.size()), nom.data()));
+                }
+                for (const xcb_intern_atom_cookie_t question : questions) {
+                    const Reponse<xcb_intern_atom_reply_t> reponse(xcb_intern_atom_reply(cx, question, nullptr));
+                    if (reponse)
+                        liste.push_back(reponse->atom);
+                }
+                xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, XCB_ATOM_ATOM, 32,
+                                    static_cast<uint32_t>(liste.size()), liste.data());
+                notifier(cx, demande, propriete);
+            } else if (demande.target == cibles) {
                 const xcb_atom_t liste[] = {cibles, utf8};
                 xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, XCB_ATOM_ATOM, 32, 2,
                                     liste);
+                notifier(cx, demande, propriete);
+            } else if (demande.target == utf8 && (conduite == "flot" || conduite == "cibles-longues")) {
+                const std::string texte = "texte de l'autre";
+                xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, utf8, 8,
+                                    static_cast<uint32_t>(texte.size()), texte.data());
                 notifier(cx, demande, propriete);
             } else if (demande.target == utf8 && envoi.fenetre == XCB_NONE) {
                 // Le demandeur efface la propriété pour dire qu'il attend le morceau suivant.

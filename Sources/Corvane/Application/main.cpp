@@ -203,7 +203,9 @@ int main(int argc, char **argv)
     // Les ports simulés n'ont pas besoin du bureau : sans affichage, la vérification dessine hors écran.
     if (simulee && !plateforme::plateformeQtImposee() && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (const auto raison = plateforme::raisonSansAffichage()) {
+    // Tenue jusqu'à ce que Qt ait sa connexion : premier client du serveur, la sonde le remettrait à zéro en partant.
+    std::optional<plateforme::SondeAffichage> sonde(std::in_place);
+    if (const auto &raison = sonde->raisonSansAffichage()) {
         std::fprintf(stderr, "%s\n", LigneCommande::ligneErreur(*raison).toUtf8().constData());
         return 1;
     }
@@ -216,6 +218,7 @@ int main(int argc, char **argv)
     if (versX11)
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    sonde.reset();
     if (versX11) {
         if (plateformeSession)
             qputenv("QT_QPA_PLATFORM", *plateformeSession);

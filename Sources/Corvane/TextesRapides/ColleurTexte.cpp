@@ -41,8 +41,42 @@ bool ColleurTexte::coller(const TexteRapide &texte, qsizetype effacer, plateform
         qCInfo(Journal::general, "texte rapide non collé : Accessibilité manquante");
         return false;
     }
-    const ContenuPressePapiers garde = pressePapiers_->contenuAGarder();
-    const TexteDeveloppe developpe = developper(texte, PressePapiers::texteInserable(garde));
+    // Ce que le collage prend à l'utilisateur se lit d'abord, ses deux lectures à la fois, hors du fil quand il vient
+    // d'une autre application : le texte part une fois les deux faites ou leur borne passée, et le retour rendra ce
+    // qu'elles ont lu.
+    struct Attente
+    {
+        int reste = 2;
+        ContenuPressePapiers garde;
+        std::optional<bool> issue;
+    };
+    const auto attente = std::make_shared<Attente>();
+    const std::weak_ptr<bool> vivant = vivant_;
+    const auto finir = [this, vivant, attente, texte, effacer, depuis] {
+        if (--attente->reste == 0 && !vivant.expired())
+            attente->issue = collerAvec(texte, effacer, depuis, attente->garde);
+    };
+    clavier_.avantCollage(finir);
+    pressePapiers_->contenuAGarderPuis([attente, finir](ContenuPressePapiers garde) {
+        attente->garde = std::move(garde);
+        finir();
+    });
+    return attente->issue.value_or(true);
+}
+
+bool ColleurTexte::collerAvec(const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis,
+                              const ContenuPressePapiers &garde)
+{
+    // La lecture a pu durer : un champ protégé a pu prendre le clavier entre-temps.
+    if (clavier_.saisieSecurisee()) {
+        qCInfo(Journal::general, "texte rapide ignoré : saisie sécurisée");
+        return false;
+    }
+    // Le texte du presse-papiers ne se décode que pour la marque qui le prend : un gros contenu ne retient pas le fil.
+    const QStringList marques = TexteRapide::noms(TexteRapide::Marque::pressePapiers);
+    const bool marque =
+        std::any_of(marques.cbegin(), marques.cend(), [&](const QString &nom) { return texte.texte.contains(nom); });
+    const TexteDeveloppe developpe = developper(texte, marque ? PressePapiers::texteInserable(garde) : std::nullopt);
     if (!codeV_)
         rafraichirCodeV();
     const QList<EvenementClavier> touches = touchesDuCollage(effacer, *codeV_, developpe.reculs);

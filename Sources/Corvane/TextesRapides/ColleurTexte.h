@@ -39,7 +39,8 @@ public:
     ColleurTexte(plateforme::Clavier &clavier, plateforme::PressePapiersSysteme &presse,
                  plateforme::Planificateur &planificateur, const plateforme::Horloge &horloge);
 
-    // Vrai quand les touches sont parties ; faux quand le collage est refusé (saisie sécurisée, pas de
+    // Vrai quand les touches sont parties, ou attendent la lecture de ce que le collage prend à l'utilisateur (son
+    // presse-papiers, lu sans retenir le fil) ; faux quand le collage est refusé (saisie sécurisée, pas de
     // confiance) ou abandonné (une touche ou un clic après `depuis`). `effacer` : le nombre d'effacements.
     bool coller(const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis);
     // Pose le texte développé sur le presse-papiers, et l'y laisse : l'utilisateur collera lui-même.
@@ -60,12 +61,17 @@ public:
     PressePapiersDuCollage &pressePapiers() { return *pressePapiers_; }
 
 private:
+    // Le collage, une fois lu le contenu à rendre.
+    bool collerAvec(const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis,
+                    const ContenuPressePapiers &garde);
     TexteDeveloppe developper(const TexteRapide &texte, const std::optional<QString> &pressePapiers) const;
 
     plateforme::Clavier &clavier_;
     const plateforme::Horloge &horloge_;
     std::unique_ptr<PressePapiersDuCollage> pressePapiers_;
     std::optional<quint16> codeV_;
+    // Tenu par le colleur seul : une lecture qui finit après lui ne colle rien.
+    std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true);
 };
 
 } // namespace corvane

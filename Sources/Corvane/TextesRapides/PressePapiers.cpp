@@ -25,21 +25,7 @@ std::optional<QString> depuisUtf8(const QByteArray &octets)
 
 ContenuPressePapiers sauvegarder(const PressePapiersSysteme &presse)
 {
-    ContenuPressePapiers contenu;
-    const QList<QStringList> elements = presse.typesDesElements();
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        ElementPresse element;
-        for (const QString &type : elements.at(i)) {
-            const bool dejaLa =
-                std::any_of(element.begin(), element.end(), [&](const DonneeTypee &d) { return d.type == type; });
-            if (dejaLa)
-                continue;
-            if (std::optional<QByteArray> octets = presse.donnees(i, type))
-                element.append(DonneeTypee{type, std::move(*octets)});
-        }
-        contenu.append(element);
-    }
-    return contenu;
+    return presse.contenu();
 }
 
 void rendre(const ContenuPressePapiers &contenu, PressePapiersSysteme &presse)

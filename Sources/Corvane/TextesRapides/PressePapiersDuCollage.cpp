@@ -29,6 +29,15 @@ ContenuPressePapiers PressePapiersDuCollage::contenuAGarder() const
     return garde_.contenuAGarder(presse_.compteChangements(), [this] { return PressePapiers::sauvegarder(presse_); });
 }
 
+void PressePapiersDuCollage::contenuAGarderPuis(std::function<void(ContenuPressePapiers)> puis) const
+{
+    if (garde_.enAttente && garde_.enAttente->notre == presse_.compteChangements()) {
+        puis(garde_.enAttente->contenu);
+        return;
+    }
+    presse_.contenuPuis(std::move(puis));
+}
+
 void PressePapiersDuCollage::poser(const QString &texte, const ContenuPressePapiers &puisRendre)
 {
     const QPointer<PressePapiersDuCollage> soi(this);

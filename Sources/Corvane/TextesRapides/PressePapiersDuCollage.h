@@ -60,6 +60,9 @@ public:
     // Ce qu'il faut garder avant un collage : le contenu gardé par le collage précédent tant que son
     // texte est encore là, sinon tout le presse-papiers.
     ContenuPressePapiers contenuAGarder() const;
+    // De même, rendu à `puis` sur le fil principal une fois lu : le gros contenu d'une autre application se lit
+    // sans retenir le fil.
+    void contenuAGarderPuis(std::function<void(ContenuPressePapiers)> puis) const;
     // Pose `texte` et prévoit le retour de `puisRendre`.
     void poser(const QString &texte, const ContenuPressePapiers &puisRendre);
     // Rend aussitôt le contenu gardé pour ce jeton, si le presse-papiers porte encore ce collage.

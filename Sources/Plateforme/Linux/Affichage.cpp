@@ -25,24 +25,29 @@ bool plateformeQtImposee()
     return valeur && *valeur && std::strncmp(valeur, "wayland", 7) != 0;
 }
 
-std::optional<QString> raisonSansAffichage()
+SondeAffichage::SondeAffichage()
 {
     // Une plateforme Qt imposée (hors écran…) se charge elle-même de l'affichage.
     if (plateformeQtImposee())
-        return std::nullopt;
+        return;
     if (!defini("DISPLAY")) {
         if (defini("WAYLAND_DISPLAY"))
-            return corvane::Localisation::texte(u"Pimlet a besoin de X11 : sous Wayland, il passe par Xwayland, mais "
-                                                u"DISPLAY n'est pas défini (Xwayland ne tourne pas).");
-        return corvane::Localisation::texte(u"aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.");
+            raison_ = corvane::Localisation::texte(u"Pimlet a besoin de X11 : sous Wayland, il passe par Xwayland, "
+                                                   u"mais DISPLAY n'est pas défini (Xwayland ne tourne pas).");
+        else
+            raison_ = corvane::Localisation::texte(u"aucun affichage : ni DISPLAY ni WAYLAND_DISPLAY n'est défini.");
+        return;
     }
-    xcb_connection_t *connexion = xcb_connect(nullptr, nullptr);
-    const bool erreur = xcb_connection_has_error(connexion) != 0;
-    xcb_disconnect(connexion);
-    if (erreur)
-        return corvane::Localisation::texte(u"l'affichage %1 ne répond pas.")
-            .arg(QString::fromLocal8Bit(std::getenv("DISPLAY")));
-    return std::nullopt;
+    connexion_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connexion_) != 0)
+        raison_ = corvane::Localisation::texte(u"l'affichage %1 ne répond pas.")
+                      .arg(QString::fromLocal8Bit(std::getenv("DISPLAY")));
+}
+
+SondeAffichage::~SondeAffichage()
+{
+    if (connexion_)
+        xcb_disconnect(connexion_);
 }
 
 } // namespace plateforme

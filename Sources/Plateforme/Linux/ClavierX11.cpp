@@ -465,6 +465,17 @@ void ClavierX11::offrirPrimaire()
     primaire_->offrir();
 }
 
+void ClavierX11::avantCollage(std::function<void()> puis)
+{
+    if (!serveurDeQt_ || !SelectionX11::connexionQt()) {
+        puis();
+        return;
+    }
+    if (!primaire_)
+        primaire_ = std::make_unique<PrimaireDuCollageX11>();
+    primaire_->garderPuis(std::move(puis));
+}
+
 std::optional<GesteCollage> ClavierX11::poster(const QList<EvenementClavier> &evenements)
 {
     if (!pret_)

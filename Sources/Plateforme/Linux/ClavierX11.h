@@ -58,6 +58,8 @@ public:
     std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
     std::optional<QList<QString>> disposition() const override;
     std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) override;
+    // PRIMARY, que la famille d'xterm colle, lue d'avance pour être rendue entière.
+    void avantCollage(std::function<void()> puis) override;
 
     // Le code X de la touche à cette place, 0 quand il n'y en a pas ; et l'inverse.
     static quint8 codeX(quint16 code);

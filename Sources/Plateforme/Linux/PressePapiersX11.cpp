@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <malloc.h>
+
 using namespace Qt::StringLiterals;
 
 namespace plateforme {
@@ -144,6 +146,31 @@ private:
     QList<Entree> entrees_;
 };
 
+// Tout ce que tient la propriétaire `autre`, lu par `lecteur` dans sa lecture en cours, en un élément.
+ElementPresse lireAutre(LecteurSelectionX11 &lecteur, quint32 autre)
+{
+    ElementPresse element;
+    const std::optional<QList<QByteArray>> cibles = lecteur.cibles(autre);
+    if (!cibles)
+        return element;
+    QStringList formats;
+    for (const QByteArray &cible : *cibles) {
+        const QString format = formatDeCible(cible);
+        if (!format.isEmpty() && !estFormatDeService(format) && !formats.contains(format))
+            formats.append(format);
+    }
+    for (const QString &format : std::as_const(formats)) {
+        for (const QByteArray &cible : ciblesDuFormat(format)) {
+            if (!cibles->contains(cible))
+                continue;
+            if (const std::optional<LecteurSelectionX11::Donnees> lues = lecteur.lire(cible))
+                element.append(DonneeTypee{depuisFormat(format), versOctetsDuFormat(format, cible, lues->octets)});
+            break;
+        }
+    }
+    return element;
+}
+
 } // namespace
 
 PressePapiersX11::PressePapiersX11(QClipboard::Mode mode, QObject *parent)
@@ -156,6 +183,7 @@ PressePapiersX11::PressePapiersX11(QClipboard::Mode mode, QObject *parent)
     const char *nom = mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD";
     atomPresse_ = SelectionX11::atome(connexion_, nom);
     lecteur_ = std::make_unique<LecteurSelectionX11>(atomPresse_, nom);
+    lecteurDuFil_ = std::make_unique<LecteurSelectionX11>(atomPresse_, nom);
     connect(presse_, &QClipboard::changed, this, [this](QClipboard::Mode change) {
         if (change == mode_)
             surChangement();
@@ -186,7 +214,45 @@ qint64 PressePapiersX11::compteChangements() const
     return compte_;
 }
 
-PressePapiersX11::~PressePapiersX11() = default;
+PressePapiersX11::~PressePapiersX11()
+{
+    // Le fil finit dans sa borne ; sa réponse, postée à l'objet, part avec lui.
+    if (fil_.joinable())
+        fil_.join();
+}
+
+void PressePapiersX11::contenuPuis(std::function<void(QList<ElementPresse>)> puis)
+{
+    const quint32 autre = proprietaire();
+    if (attentes_.isEmpty() && (donneesANous() || !autre)) {
+        puis(contenu());
+        return;
+    }
+    attentes_.append(std::move(puis));
+    // Une lecture en cours sert aussi cette demande.
+    if (attentes_.size() > 1)
+        return;
+    if (fil_.joinable())
+        fil_.join();
+    // Sans seuil fixe, malloc relève le sien après chaque gros bloc rendu, et les blocs d'une lecture suivante restent
+    // pris au processus une fois jetés : ils passent ainsi toujours par leurs propres pages, rendues à la libération.
+    static const bool seuilFixe = ::mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024) != 0;
+    Q_UNUSED(seuilFixe);
+    fil_ = std::thread([this, autre, lecteur = lecteurDuFil_.get()] {
+        lecteur->commencerLecture(borneLecture);
+        ElementPresse element = lireAutre(*lecteur, autre);
+        QMetaObject::invokeMethod(
+            this,
+            [this, element = std::move(element)] {
+                if (fil_.joinable())
+                    fil_.join();
+                const auto attentes = std::exchange(attentes_, {});
+                for (const auto &attente : attentes)
+                    attente({element});
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 const QMimeData *PressePapiersX11::donneesANous() const
 {

@@ -5,8 +5,11 @@
 #include <QClipboard>
 #include <QObject>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QMimeData;
 struct xcb_connection_t;
@@ -22,9 +25,9 @@ class LecteurSelectionX11;
 // d'un type gardée. Le texte brut s'y appelle « text/plain » ; les types promis sont servis à chaque
 // demande d'un autre client. Une écriture porte l'heure du dernier événement que Qt a vu : elle ne prend
 // qu'une fois vue l'annonce de la dernière prise de la sélection, ce que la boucle d'événements assure
-// entre deux gestes de l'utilisateur. Le contenu d'une autre application se lit par LecteurSelectionX11, jamais
-// plus de quelques dizaines de millisecondes par tour de boucle : ce qui ne vient pas à temps se lit vide. La
-// sélection PRIMARY se tient de même.
+// entre deux gestes de l'utilisateur. Le contenu d'une autre application se lit par LecteurSelectionX11 : sur le
+// fil principal, jamais plus de quelques dizaines de millisecondes par tour de boucle, ce qui ne vient pas à temps
+// se lisant vide ; tout entier, par `contenuPuis`, sur un fil à lui. La sélection PRIMARY se tient de même.
 class PressePapiersX11 final : public QObject, public PressePapiersSysteme
 {
     Q_OBJECT
@@ -37,6 +40,11 @@ public:
     QList<QStringList> typesDesElements() const override;
     std::optional<QByteArray> donnees(qsizetype element, const QString &type) const override;
     void poser(const QList<ElementAPoser> &elements) override;
+    // Le contenu d'une autre application se lit sur un fil à lui, par une connexion à lui, en une lecture de
+    // `borneLecture` et des octets du lecteur : rendu à `puis` une fois lu ou la borne passée. Le nôtre, aussitôt.
+    void contenuPuis(std::function<void(QList<ElementPresse>)> puis) override;
+
+    static constexpr std::chrono::milliseconds borneLecture{1000};
 
 private:
     void surChangement();
@@ -52,6 +60,11 @@ private:
     xcb_connection_t *connexion_ = nullptr;
     quint32 atomPresse_ = 0;
     std::unique_ptr<LecteurSelectionX11> lecteur_;
+    // Celui du fil de lecture, que seul ce fil touche pendant une lecture.
+    std::unique_ptr<LecteurSelectionX11> lecteurDuFil_;
+    std::thread fil_;
+    // Ceux qui attendent la lecture en cours.
+    QList<std::function<void(QList<ElementPresse>)>> attentes_;
     mutable qint64 compte_ = 0;
     bool ecriture_ = false;
     // La propriétaire juste après notre dernière écriture, tant qu'on la croit en place.

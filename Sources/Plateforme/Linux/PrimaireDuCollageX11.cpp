@@ -37,11 +37,35 @@ PrimaireDuCollageX11::PrimaireDuCollageX11(QObject *parent)
     });
 }
 
+void PrimaireDuCollageX11::garderPuis(std::function<void()> puis)
+{
+    if (garde_ && primaire_.compteChangements() == garde_->compte) {
+        puis();
+        return;
+    }
+    primaire_.contenuPuis([soi = QPointer(this), puis = std::move(puis)](QList<ElementPresse> elements) {
+        if (soi) {
+            // Compté à la fin de la lecture : l'annonce de la propriétaire lue a pu n'arriver que pendant.
+            Garde lu{{}, soi->primaire_.compteChangements()};
+            for (ElementPresse &element : elements) {
+                if (!element.isEmpty())
+                    lu.contenu.append(ElementAPoser{{}, nullptr, std::move(element)});
+            }
+            soi->lu_ = std::move(lu);
+        }
+        puis();
+    });
+}
+
 void PrimaireDuCollageX11::offrir()
 {
     // Prise par un autre depuis l'offre précédente : c'est son contenu qu'il faudra rendre.
     if (garde_ && primaire_.compteChangements() != garde_->compte)
         garde_.reset();
+    // Lu d'avance et toujours en place : c'est lui.
+    if (!garde_ && lu_ && primaire_.compteChangements() == lu_->compte)
+        garde_ = lu_;
+    lu_.reset();
     if (!garde_) {
         Garde garde;
         ElementAPoser element;

@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -785,7 +786,7 @@ TEST_F(PimletX11, AltEspaceLibreLAccueilHabituel)
     ASSERT_TRUE(attendreQue([&] { return boutonBleu(accueil->first); })) << journal().toStdString();
     EXPECT_FALSE(boutonDore(accueil->first));
     xdotool({u"key"_s, u"alt+space"_s});
-    EXPECT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"barre au clavier"_s));
 }
 
 TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
@@ -794,8 +795,7 @@ TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
     ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone().has_value(); }))
         << journal().toStdString() << arbre().toStdString();
     EXPECT_TRUE(attendreQue([this] { return fenetreTitree(u"Bienvenue"_s); })) << arbre().toStdString();
-    EXPECT_TRUE(attendreQue([this] { return journal().contains(u"icône de la barre des menus posée (image : 1)"_s); }))
-        << journal().toStdString();
+    EXPECT_TRUE(attendreQue([this] { return journal().contains(u"icône de la barre des menus posée (image : 1)"_s); }));
 }
 
 // Dans une session Wayland avec Xwayland (DISPLAY et WAYLAND_DISPLAY posés), le programme tourne sur X11 sans rien
@@ -900,7 +900,7 @@ TEST_F(PimletX11, LesPreferencesSeLisentUneSeuleFoisAuDemarrage)
     fichier.close();
     lancerPimlet();
     ASSERT_TRUE(attendreAuJournal(u" démarré, relais"_s)) << journal().toStdString();
-    EXPECT_EQ(journal().count(u"préférences illisibles, ignorées"_s), 1) << journal().toStdString();
+    EXPECT_EQ(journal().count(u"préférences illisibles, ignorées"_s), 1);
 }
 
 // Chaque fenêtre porte l'icône du programme (_NET_WM_ICON) : la barre des tâches et le sélecteur la montrent.
@@ -1176,7 +1176,7 @@ TEST_F(PimletX11, UnSecondProgrammeEstRefuseTantQueLePremierTientLesDonnees)
     EXPECT_TRUE(erreurs.contains(u"le programme déjà lancé ne répond pas"_s)) << erreurs.toStdString();
     EXPECT_FALSE(QFile::exists(prise));
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
-    EXPECT_FALSE(journal().contains(u"lien de connexion reçu"_s)) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(u"lien de connexion reçu"_s));
 }
 
 // Un dossier à la place du verrou des données : le programme, lancé comme on le lance, ne démarre pas, le dit d'une
@@ -1330,7 +1330,7 @@ TEST_F(PimletX11, SansMiseAJourLaCarteDeLaRechercheALeClavierEtEntreeLaFerme)
     EXPECT_TRUE(attendreQue([&] {
         const auto issue = serveur().executer(u"xwininfo"_s, {u"-id"_s, carte->first});
         return !QString::fromUtf8(issue.sortie).contains(u"IsViewable"_s);
-    })) << journal().toStdString();
+    }));
 }
 
 TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
@@ -1345,7 +1345,7 @@ TEST_F(PimletX11, LeNomDUneApplicationPuisEntreeLaLance)
     xdotool({u"key"_s, u"ctrl+alt+k"_s});
     ASSERT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
     taperPuisEntree(u"zorglub"_s);
-    EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); })) << journal().toStdString();
+    EXPECT_TRUE(attendreQue([&] { return QFile::exists(trace); }));
 }
 
 // Le programme démarré par un parent qui lui laisse un tube ouvert (un shell, une session) : l'application qu'il
@@ -1463,7 +1463,7 @@ TEST_F(PimletX11, LesFavorisDUnProfilChromeSontLusAuDemarrage)
     favoris.close();
 
     lancerPimletAvec({}, dejaCommence());
-    EXPECT_TRUE(attendreAuJournal(u"pages web : 1 en mémoire"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"pages web : 1 en mémoire"_s));
 }
 
 TEST_F(PimletX11, SansChromeLHistoriqueEtLesFavorisDeChromiumSontLus)
@@ -1476,7 +1476,7 @@ TEST_F(PimletX11, SansChromeLHistoriqueEtLesFavorisDeChromiumSontLus)
                    essais::favorisChrome({essais::favori(u"https://favori.example/"_s, u"Favori"_s)}));
 
     lancerPimletAvec({}, dejaCommence());
-    EXPECT_TRUE(attendreAuJournal(u"pages web : 2 en mémoire"_s)) << journal().toStdString();
+    EXPECT_TRUE(attendreAuJournal(u"pages web : 2 en mémoire"_s));
 }
 
 TEST_F(PimletX11, RouverteAussitotFermeeLaBarreGardeLeClavier)
@@ -1643,7 +1643,7 @@ TEST_F(PimletX11, CtrlQQuitteDeChaqueFenetreDuProgramme)
 // Ctrl+, que le menu montre à côté de « Réglages… » ouvre les réglages depuis l'accueil aussi.
 TEST_F(PimletX11, CtrlVirguleOuvreLesReglagesDepuisLAccueil)
 {
-    EXPECT_TRUE(reglagesDepuisLAccueil().has_value()) << arbre().toStdString() << journal().toStdString();
+    EXPECT_TRUE(reglagesDepuisLAccueil().has_value()) << arbre().toStdString();
 }
 
 // Sous un simple gestionnaire de fenêtres, où aucun portail ne répond, la préférence sombre donnée à GTK (la
@@ -2195,4 +2195,136 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
         EXPECT_TRUE(attendreQue([&] { return journal().count(u"ce contenu ne sera pas rendu"_s) > abandons; }))
             << journal().toStdString();
     }
+}
+
+// Le programme premier client d'un serveur X neuf, comme au début d'une session « startx » : un serveur sans
+// « -noreset » se remet à zéro quand son dernier client part, et une connexion qui arrive pendant ce temps tombe.
+// Chaque démarrage sur son propre serveur neuf, sans autre client, va jusqu'à l'application Qt.
+TEST_F(PimletX11, PremierClientDUnServeurNeufIlDemarreSansTomber)
+{
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    ASSERT_FALSE(xvfb.isEmpty());
+    // Dix : une chute sur six démarrages se voyait ; le décompte de cent se fait à la main (scripts/demarrages-x).
+    constexpr int demarrages = 10;
+    for (int i = 0; i < demarrages; ++i) {
+        SCOPED_TRACE(i);
+        QProcess serveurNeuf;
+        // Son numéro d'affichage sur sa sortie, une fois prêt à prendre des clients.
+        serveurNeuf.start(xvfb,
+                          {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+        const auto finServeur = qScopeGuard([&] {
+            serveurNeuf.terminate();
+            if (!serveurNeuf.waitForFinished(borne::patienceMs))
+                serveurNeuf.kill();
+        });
+        ASSERT_TRUE(attendreQue([&] { return serveurNeuf.canReadLine(); }))
+            << serveurNeuf.readAllStandardError().toStdString();
+        const QString numero = QString::fromLatin1(serveurNeuf.readLine()).trimmed();
+        ASSERT_FALSE(numero.isEmpty());
+        // Sans plateforme Qt imposée, comme une personne le lance : le programme demande l'affichage avant Qt.
+        QProcessEnvironment environnement = environnementPimlet();
+        environnement.remove(u"QT_QPA_PLATFORM"_s);
+        environnement.insert(u"DISPLAY"_s, u":"_s + numero);
+        const auto programme = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
+        QString erreurs;
+        // L'application Qt créée, le programme dit son thème d'icônes.
+        ASSERT_TRUE(attendreQue([&] {
+            erreurs += QString::fromUtf8(programme->readAllStandardError());
+            return erreurs.contains(u"thème d'icônes"_s) || programme->state() == QProcess::NotRunning;
+        }));
+        erreurs += QString::fromUtf8(programme->readAllStandardError());
+        ASSERT_EQ(programme->state(), QProcess::Running) << "code " << programme->exitCode() << "\n"
+                                                         << erreurs.toStdString();
+        programme->terminate();
+        EXPECT_TRUE(borne::attendreFin(*programme));
+    }
+}
+
+// Vingt textes rapides dans xterm pendant que des propriétaires hostiles tiennent PRIMARY et le presse-papiers (des
+// morceaux de 8 Mio sans fin, une propriété qui grossit sans attendre, des cibles aux noms immenses, un flot
+// d'événements) : chaque texte arrive, la boucle du programme ne s'arrête jamais plus de 100 ms, et le programme
+// n'a pas grossi de plus de 20 Mo : rien de ce qu'ils envoient n'est gardé.
+TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    const QString developpe = u"Bien à vous, Ana"_s;
+    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
+        .ecrire(donnees + u"/textes-rapides.json"_s);
+    const QString lecteur = maison_.filePath(u"lecteur.py"_s);
+    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
+    const quint32 fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
+    ASSERT_NE(fenetrePimlet, 0u);
+    // La mémoire résidente du programme, en kio.
+    const auto memoire = [&] {
+        QFile statut(u"/proc/%1/status"_s.arg(pimlet_->processId()));
+        if (!statut.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &ligne : statut.readAll().split('\n')) {
+            if (ligne.startsWith("VmRSS:"))
+                return ligne.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return qint64(-1);
+    };
+
+    const QString titre = u"Terminal d'essai hostile"_s;
+    const QString fichier = maison_.filePath(u"recu-hostile"_s);
+    const auto terminal = demarrer(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier},
+                                   QProcessEnvironment::systemEnvironment());
+    const auto finTerminal = qScopeGuard([&] {
+        terminal->kill();
+        terminal->waitForFinished();
+    });
+    std::optional<std::pair<QString, QRect>> fenetre;
+    ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); })) << arbre().toStdString();
+    xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
+    ASSERT_TRUE(attendreQue([&] {
+        return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
+               fenetre->first;
+    }));
+    ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
+    const auto recu = [&] {
+        QFile lu(fichier);
+        return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+    };
+    const qint64 auDepart = memoire();
+    ASSERT_GT(auDepart, 0);
+
+    const char *conduites[] = {"incr-rapide", "incr-ajout", "cibles-longues", "flot"};
+    constexpr int collages = 20;
+    for (int i = 0; i < collages; ++i) {
+        const char *conduite = conduites[i % 4];
+        SCOPED_TRACE(std::string(conduite) + " " + std::to_string(i));
+        std::list<QProcess> hostiles;
+        const auto finHostiles = qScopeGuard([&] {
+            for (QProcess &hostile : hostiles) {
+                hostile.kill();
+                hostile.waitForFinished();
+            }
+        });
+        for (const char *selection : {"CLIPBOARD", "PRIMARY"}) {
+            QProcess &hostile = hostiles.emplace_back();
+            hostile.start(QStringLiteral(PIMLET_PROPRIETAIRE_HOSTILE_X11),
+                          {QString::fromLatin1(selection), QString::fromLatin1(conduite)});
+            ASSERT_TRUE(attendreQue([&] { return hostile.canReadLine() && hostile.readLine() == "pret\n"; }));
+        }
+        SondePing sonde(fenetrePimlet);
+        ASSERT_TRUE(attendreQue([&] { return sonde.reponses() > 0; })) << "le programme ne répond pas au ping";
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"zqsig"_s});
+        ASSERT_TRUE(attendreQue([&] { return recu().count(developpe.toUtf8()) == i + 1; }))
+            << recu().toStdString() << journal().toStdString();
+        sonde.arreter();
+        EXPECT_LT(sonde.pire(), borne::absenceBoucle);
+    }
+    // Le dernier retour passé, ce qui a été lu pour lui aussi.
+    ASSERT_TRUE(attendreQue([&] { return serveur().lirePressePapiers() != developpe.toUtf8(); }));
+    const qint64 aLaFin = memoire();
+    RecordProperty("memoireAuDepartKio", std::to_string(auDepart));
+    RecordProperty("memoireALaFinKio", std::to_string(aLaFin));
+    EXPECT_LE(aLaFin - auDepart, 20 * 1024) << auDepart << " kio au départ, " << aLaFin << " kio à la fin";
 }

@@ -44,7 +44,12 @@ TEST_F(CollageSurX, UnAutreClientLitLeTexteEtLaCopieDeLUtilisateurRevientEntiere
 {
     const auto copieur = serveur().copier(copieUtilisateur);
     ServeurX::rattraper();
-    const ContenuPressePapiers garde = collage->contenuAGarder();
+    // Lue comme avant un texte rapide, hors du fil : sur une machine chargée, un tour de boucle ne suffit pas à lire
+    // les quatre formats, une seconde si.
+    std::optional<ContenuPressePapiers> lue;
+    collage->contenuAGarderPuis([&](ContenuPressePapiers contenu) { lue = std::move(contenu); });
+    ASSERT_TRUE(attendreQue([&] { return lue.has_value(); }));
+    const ContenuPressePapiers garde = *lue;
     ASSERT_EQ(garde.size(), 1);
     EXPECT_EQ(PressePapiers::texteInserable(garde), u"Réunion à 10 h"_s);
 

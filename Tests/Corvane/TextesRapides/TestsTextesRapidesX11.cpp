@@ -37,6 +37,7 @@
 
 #include <cstring>
 #include <functional>
+#include <list>
 #include <optional>
 
 using namespace corvane;
@@ -340,10 +341,11 @@ TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePa
     EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
 }
 
-// Une autre application tient PRIMARY ou le presse-papiers et n'y répond pas, le donne goutte à goutte, ou s'en va à
-// la première demande : dans un champ Qt comme dans xterm (qui colle PRIMARY par Maj-Inser), le texte arrive, et la
-// boucle d'événements ne s'arrête jamais plus de 100 ms. Ce qui n'a pas pu être gardé n'est pas rendu, et le journal
-// le dit ; le presse-papiers d'une application qui répond revient.
+// Une autre application tient PRIMARY ou le presse-papiers et n'y répond pas, le donne goutte à goutte, s'en va à
+// la première demande, l'envoie par morceaux de 8 Mio sans fin, le fait grossir sans attendre d'être lue, annonce des
+// cibles aux noms immenses ou noie le lecteur d'événements : dans un champ Qt comme dans xterm (qui colle PRIMARY par
+// Maj-Inser), le texte arrive, et la boucle d'événements ne s'arrête jamais plus de 100 ms. Ce qui n'a pas pu être
+// gardé n'est pas rendu, et le journal le dit ; le presse-papiers d'une application qui répond revient.
 TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
 {
     const QString python = QStandardPaths::findExecutable(u"python3"_s);
@@ -357,9 +359,15 @@ TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
     {
         const char *selection;
         const char *conduite;
+        // Son texte se lit malgré tout, et revient.
+        bool gardee = false;
     } proprietaires[] = {
-        {"PRIMARY", "muette"},   {"PRIMARY", "goutte"},   {"PRIMARY", "partie"},
-        {"CLIPBOARD", "muette"}, {"CLIPBOARD", "goutte"},
+        {"PRIMARY", "muette"},       {"PRIMARY", "goutte"},
+        {"PRIMARY", "partie"},       {"CLIPBOARD", "muette"},
+        {"CLIPBOARD", "goutte"},     {"CLIPBOARD", "incr-rapide"},
+        {"PRIMARY", "incr-rapide"},  {"CLIPBOARD", "incr-ajout"},
+        {"PRIMARY", "incr-ajout"},   {"CLIPBOARD", "cibles-longues", true},
+        {"CLIPBOARD", "flot", true}, {"PRIMARY", "flot", true},
     };
     int numero = 0;
     for (const auto &proprietaire : proprietaires) {
@@ -440,7 +448,7 @@ TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
                 EXPECT_EQ(autre.texte, attenduChamp);
             }
             // Un collage dans un terminal lit PRIMARY pour la rendre ; un collage partout lit le presse-papiers.
-            if (presseHostile || terminal) {
+            if ((presseHostile || terminal) && !proprietaire.gardee) {
                 EXPECT_TRUE(journal.mentionne(u"ce contenu ne sera pas rendu")) << journal.lignes().size();
             }
 
@@ -449,9 +457,96 @@ TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
             ServeurX::rattraper();
             if (copieur) {
                 EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+            } else if (proprietaire.gardee) {
+                EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("texte de l'autre"));
             }
             temps.avancer(2s);
             ServeurX::rattraper();
         }
     }
+}
+
+// Une personne a copié un gros texte (64 Mio) dans une application ordinaire, et en a choisi un autre (PRIMARY) :
+// après un texte rapide dans xterm, qui colle l'une et prend l'autre le temps du collage, chacun revient entier,
+// octet pour octet, et la boucle d'événements n'a jamais attendu pendant leur lecture.
+TEST_F(TextesRapidesSurX, UnGrosContenuOrdinaireRevientEntierApresUnCollage)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
+    const QString lecteur = dossier.filePath(u"lecteur.py"_s);
+    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
+    const qsizetype taille = qsizetype(64) << 20;
+    const auto motif = [taille](char premier) {
+        QByteArray octets(taille, Qt::Uninitialized);
+        for (qsizetype i = 0; i < taille; ++i)
+            octets[i] = char(premier + i % 26);
+        return octets;
+    };
+    const QByteArray presseGros = motif('a');
+    const QByteArray primaireGros = motif('A');
+    std::list<QProcess> xclips;
+    const auto finXclips = qScopeGuard([&] {
+        for (QProcess &xclip : xclips) {
+            xclip.kill();
+            xclip.waitForFinished();
+        }
+    });
+    for (const auto &paire : {std::pair{u"clipboard"_s, presseGros}, {u"primary"_s, primaireGros}}) {
+        // Nommées à part : une liaison structurée ne se prend pas dans une lambda partout.
+        const QString selection = paire.first;
+        const QByteArray &octets = paire.second;
+        QProcess &xclip = xclips.emplace_back();
+        xclip.start(u"xclip"_s, {u"-quiet"_s, u"-selection"_s, selection, u"-i"_s});
+        ASSERT_TRUE(xclip.waitForStarted(borne::patienceMs));
+        xclip.write(octets);
+        xclip.closeWriteChannel();
+        ASSERT_TRUE(attendreQue([&] {
+            return serveur()
+                .executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, selection, u"-t"_s, u"TARGETS"_s})
+                .sortie.contains("UTF8_STRING");
+        }));
+    }
+    const auto lire = [&](const QString &selection) {
+        return serveur().executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, selection}).sortie;
+    };
+    ServeurX::rattraper();
+
+    const QString titre = u"Terminal d'essai gros"_s;
+    const QString fichier = dossier.filePath(u"recu-gros"_s);
+    QProcess xterm;
+    const auto finTerminal = qScopeGuard([&] {
+        xterm.kill();
+        xterm.waitForFinished();
+    });
+    xterm.start(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier});
+    ASSERT_TRUE(xterm.waitForStarted(borne::patienceMs));
+    const QString fenetre =
+        QString::fromUtf8(xdotool({u"search"_s, u"--sync"_s, u"--name"_s, titre})).section(u'\n', 0, 0);
+    ASSERT_FALSE(fenetre.isEmpty());
+    xdotool({u"windowactivate"_s, u"--sync"_s, fenetre});
+    ASSERT_TRUE(attendreQue([&] { return QString::fromUtf8(xdotool({u"getwindowfocus"_s})) == fenetre; }));
+    ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); }));
+    const auto recu = [&] {
+        QFile lu(fichier);
+        return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+    };
+    xdotool({u"type"_s, u"--delay"_s, u"30"_s, ana.mot});
+    ASSERT_TRUE(attendreQue([&] { return recu() == ana.mot.toUtf8(); })) << recu().toStdString();
+    clavier->synchroniser();
+
+    const std::optional<std::chrono::milliseconds> arret =
+        plusLongArret([&] { temps.avancer(0ms); }, [&] { return recu().endsWith(ana.texte.toUtf8()); });
+    ASSERT_TRUE(arret.has_value()) << recu().toStdString();
+    EXPECT_LT(*arret, borne::absenceBoucle);
+
+    // Lu par xterm : un quart de seconde plus tard, les deux reviennent.
+    temps.avancer(250ms);
+    ServeurX::rattraper();
+    temps.avancer(2s);
+    ServeurX::rattraper();
+    const QByteArray presseRendu = lire(u"clipboard"_s);
+    EXPECT_TRUE(presseRendu == presseGros) << presseRendu.size();
+    const QByteArray primaireRendue = lire(u"primary"_s);
+    EXPECT_TRUE(primaireRendue == primaireGros) << primaireRendue.size();
 }
