@@ -2326,5 +2326,8 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
     const qint64 aLaFin = memoire();
     RecordProperty("memoireAuDepartKio", std::to_string(auDepart));
     RecordProperty("memoireALaFinKio", std::to_string(aLaFin));
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer garde en quarantaine la mémoire rendue : sous lui, la croissance ne dit rien du programme.
     EXPECT_LE(aLaFin - auDepart, 20 * 1024) << auDepart << " kio au départ, " << aLaFin << " kio à la fin";
+#endif
 }
