@@ -17,7 +17,6 @@
 #include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -118,13 +117,24 @@ BoutonSection *BarreLateraleReglages::bouton(OngletReglages onglet) const
 void BarreLateraleReglages::montrerOnglet(OngletReglages onglet)
 {
     BoutonSection *choisie = sections_[std::size_t(onglet)];
+    // Le clavier de la fenêtre, même cachée : rouverte sur un autre onglet, elle ne le rend pas à l'ancien.
+    QWidget *clavier = window()->focusWidget();
     for (const OngletReglages autre : ongletsReglages) {
         BoutonSection *section = sections_[std::size_t(autre)];
         section->changerChoix(autre == onglet);
         // Le clavier suit l'onglet choisi d'ailleurs : l'anneau ne reste pas sur l'ancien.
-        if (section != choisie && section->hasFocus())
+        if (section != choisie && section == clavier)
             choisie->prendreFocusDe(*section);
     }
+}
+
+void BarreLateraleReglages::showEvent(QShowEvent *evenement)
+{
+    // À l'ouverture, le clavier qui ne tient rien encore va à l'onglet choisi, pas au premier de la chaîne : un
+    // seul bouton a l'air choisi, et Tab part de là.
+    if (!window()->focusWidget())
+        bouton(etat_.onglet())->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(evenement);
 }
 
 void BarreLateraleReglages::paintEvent(QPaintEvent *)
@@ -234,7 +244,7 @@ void VueReglages::montrerOnglet(OngletReglages onglet)
     }
     if (ancienne) {
         // Le clavier était dans la page qui part : il va au bouton de l'onglet, pas au premier venu.
-        if (ancienne->isAncestorOf(QApplication::focusWidget()))
+        if (ancienne->isAncestorOf(window()->focusWidget()))
             barre_->bouton(onglet)->setFocus(Qt::OtherFocusReason);
         retirer(*colonne_, ancienne, posee);
     } else {

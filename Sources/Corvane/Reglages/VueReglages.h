@@ -64,6 +64,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
 
 private:
     void montrerOnglet(OngletReglages onglet);

@@ -183,6 +183,40 @@ TEST_F(VueReglagesTest, LAnneauDuFocusNeResteQueSurLOngletChoisi)
     EXPECT_EQ(anneaux(), QList{OngletReglages::espaces});
 }
 
+// La fenêtre ouverte sur un autre onglet que Général, puis rouverte sur un autre encore : le clavier et son
+// anneau sont sur l'onglet choisi, pas sur le premier bouton de la barre ; Tab part de lui.
+TEST_F(VueReglagesTest, OuverteSurUnOngletLeClavierEstSurLui)
+{
+    etat->setOnglet(OngletReglages::fenetres);
+    FenetreSimple fenetre(u"Réglages de Pimlet"_s, vue().release());
+    auto *contenu = qobject_cast<VueReglages *>(fenetre.contenu());
+    ASSERT_TRUE(contenu);
+    const auto anneaux = [contenu] {
+        QList<OngletReglages> avecAnneau;
+        for (const OngletReglages onglet : ongletsReglages) {
+            if (contenu->barreLaterale()->bouton(onglet)->anneauVisible())
+                avecAnneau.append(onglet);
+        }
+        return avecAnneau;
+    };
+    // Rouverte : l'onglet changé fenêtre cachée, le clavier ne revient pas à l'ancien.
+    for (const OngletReglages onglet : {OngletReglages::fenetres, OngletReglages::compte}) {
+        SCOPED_TRACE(brut(onglet).toStdString());
+        etat->setOnglet(onglet);
+        fenetre.montrer(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+        BoutonSection *choisi = contenu->barreLaterale()->bouton(onglet);
+        EXPECT_EQ(QApplication::focusWidget(), choisi);
+        EXPECT_EQ(anneaux(), QList{onglet});
+        fenetre.close();
+    }
+    fenetre.montrer(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), contenu->barreLaterale()->bouton(OngletReglages::pages));
+    EXPECT_EQ(anneaux(), QList{OngletReglages::pages});
+}
+
 TEST_F(VueReglagesTest, UneAutreLangueRefaitToutLeContenu)
 {
     const auto fenetre = vue();
