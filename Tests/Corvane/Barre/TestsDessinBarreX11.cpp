@@ -305,7 +305,7 @@ TEST_F(DessinDeLaBarreSurX, UnChangementDeLangueAtteintLesEnTetesGardes)
 {
     // La barre ouverte sur « rapport », les fichiers arrivés, et sous le champ (dont le curseur clignote) la liste
     // et le pied tels que l'écran les montre, une fois la barre peinte à sa hauteur.
-    const auto ouvrirSurRapport = [this](ControleurBarre &c, essais::PiloteBarre &p) {
+    const auto ouvrirSurRapport = [](ControleurBarre &c, essais::PiloteBarre &p) {
         c.afficher();
         PanneauBarre &panneau = c.panneau();
         EXPECT_TRUE(attendreQue([&] { return panneau.isActiveWindow(); })) << "la barre n'a pas le clavier";

@@ -476,8 +476,8 @@ TEST_F(TextesRapidesSurX, UnGrosContenuOrdinaireRevientEntierApresUnCollage)
     ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
     const QString lecteur = dossier.filePath(u"lecteur.py"_s);
     ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
-    const qsizetype taille = qsizetype(64) << 20;
-    const auto motif = [taille](char premier) {
+    constexpr qsizetype taille = qsizetype(64) << 20;
+    const auto motif = [](char premier) {
         QByteArray octets(taille, Qt::Uninitialized);
         for (qsizetype i = 0; i < taille; ++i)
             octets[i] = char(premier + i % 26);
