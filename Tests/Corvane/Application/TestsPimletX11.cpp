@@ -216,6 +216,39 @@ protected:
         return QJsonObject{{u"donnees"_s, QString::fromLatin1(json.toBase64())}};
     }
 
+    // Le texte rapide « zqsig » donné à un Pimlet lancé jusqu'à son icône, et le lecteur de terminal écrit : rend la
+    // fenêtre de l'icône, une fenêtre Qt comme les autres, à laquelle Qt répond au ping.
+    void lancerAvecSignature(const QString &developpe, const QString &lecteur, quint32 &fenetrePimlet)
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
+        const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+        ASSERT_TRUE(QDir().mkpath(donnees));
+        corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
+            .ecrire(donnees + u"/textes-rapides.json"_s);
+        ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
+        lancerPimletAvec({}, dejaCommence());
+        ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
+        fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
+        ASSERT_NE(fenetrePimlet, 0u);
+    }
+
+    // Un xterm titré qui écrit dans `fichier` ce qu'il reçoit, au clavier une fois son fichier créé.
+    void terminalAuClavier(const QString &titre, const QString &python, const QString &lecteur, const QString &fichier,
+                           std::unique_ptr<QProcess> &terminal)
+    {
+        terminal = demarrer(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier},
+                            QProcessEnvironment::systemEnvironment());
+        std::optional<std::pair<QString, QRect>> fenetre;
+        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
+            << arbre().toStdString();
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
+        ASSERT_TRUE(attendreQue([&] {
+            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
+                   fenetre->first;
+        }));
+        ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
+    }
+
     void lancerPimletAvec(const QStringList &arguments, const QJsonObject &defauts,
                           const std::optional<QProcessEnvironment> &environnement = std::nullopt)
     {
@@ -2127,19 +2160,10 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
 {
     const QString python = QStandardPaths::findExecutable(u"python3"_s);
     ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
-    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
-    ASSERT_TRUE(QDir().mkpath(donnees));
     const QString developpe = u"Bien à vous, Ana"_s;
-    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
-        .ecrire(donnees + u"/textes-rapides.json"_s);
     const QString lecteur = maison_.filePath(u"lecteur.py"_s);
-    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
-    lancerPimletAvec({}, dejaCommence());
-    ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
-    // La fenêtre de son icône, une fenêtre Qt comme les autres : Qt y répond au ping.
-    const quint32 fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
-    ASSERT_NE(fenetrePimlet, 0u);
+    quint32 fenetrePimlet = 0;
+    ASSERT_NO_FATAL_FAILURE(lancerAvecSignature(developpe, lecteur, fenetrePimlet));
 
     const struct
     {
@@ -2161,21 +2185,14 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
 
         const QString titre = u"Terminal d'essai %1"_s.arg(++numero);
         const QString fichier = maison_.filePath(u"recu-%1"_s.arg(numero));
-        const auto terminal = demarrer(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier},
-                                       QProcessEnvironment::systemEnvironment());
+        std::unique_ptr<QProcess> terminal;
         const auto finTerminal = qScopeGuard([&] {
-            terminal->kill();
-            terminal->waitForFinished();
+            if (terminal) {
+                terminal->kill();
+                terminal->waitForFinished();
+            }
         });
-        std::optional<std::pair<QString, QRect>> fenetre;
-        ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
-            << arbre().toStdString();
-        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
-        ASSERT_TRUE(attendreQue([&] {
-            return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
-                   fenetre->first;
-        }));
-        ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
+        ASSERT_NO_FATAL_FAILURE(terminalAuClavier(titre, python, lecteur, fichier, terminal));
         const auto recu = [&] {
             QFile lu(fichier);
             return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
@@ -2248,18 +2265,10 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
 {
     const QString python = QStandardPaths::findExecutable(u"python3"_s);
     ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"xterm"_s).isEmpty()) << "xterm manque (scripts/install-deps)";
-    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
-    ASSERT_TRUE(QDir().mkpath(donnees));
     const QString developpe = u"Bien à vous, Ana"_s;
-    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
-        .ecrire(donnees + u"/textes-rapides.json"_s);
     const QString lecteur = maison_.filePath(u"lecteur.py"_s);
-    ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
-    lancerPimletAvec({}, dejaCommence());
-    ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
-    const quint32 fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
-    ASSERT_NE(fenetrePimlet, 0u);
+    quint32 fenetrePimlet = 0;
+    ASSERT_NO_FATAL_FAILURE(lancerAvecSignature(developpe, lecteur, fenetrePimlet));
     // La mémoire résidente du programme, en kio.
     const auto memoire = [&] {
         QFile statut(u"/proc/%1/status"_s.arg(pimlet_->processId()));
@@ -2274,20 +2283,14 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
 
     const QString titre = u"Terminal d'essai hostile"_s;
     const QString fichier = maison_.filePath(u"recu-hostile"_s);
-    const auto terminal = demarrer(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier},
-                                   QProcessEnvironment::systemEnvironment());
+    std::unique_ptr<QProcess> terminal;
     const auto finTerminal = qScopeGuard([&] {
-        terminal->kill();
-        terminal->waitForFinished();
+        if (terminal) {
+            terminal->kill();
+            terminal->waitForFinished();
+        }
     });
-    std::optional<std::pair<QString, QRect>> fenetre;
-    ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); })) << arbre().toStdString();
-    xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
-    ASSERT_TRUE(attendreQue([&] {
-        return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
-               fenetre->first;
-    }));
-    ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
+    ASSERT_NO_FATAL_FAILURE(terminalAuClavier(titre, python, lecteur, fichier, terminal));
     const auto recu = [&] {
         QFile lu(fichier);
         return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
