@@ -10,6 +10,7 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QAccessible>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -123,21 +124,37 @@ void VueBarre::garnir(const Garniture &garniture)
 
 void VueBarre::prechauffer(const QList<Adresse> &applis)
 {
+    // Chaque étape à son tour de boucle : ensemble, elles retiendraient la boucle des dizaines de millisecondes, et
+    // une frappe ou un texte rapide qui arrive passe entre deux.
+    QList<std::function<void()>> etapes;
     if (auto *liste = qobject_cast<vues::VueResultats *>(places_.value(Emplacement::resultats))) {
-        liste->prechauffer();
-        liste->prechaufferIcones(applis);
+        etapes = liste->etapesPrechauffage();
+        etapes.append([liste, applis] { liste->prechaufferIcones(applis); });
     }
     // Qt fait l'interface d'accessibilité d'un widget à sa première apparition, même sans lecteur d'écran :
     // celles de ce que la première liste montre sont faites ici.
-    QAccessible::queryAccessibleInterface(this);
-    for (QWidget *vue : findChildren<QWidget *>())
-        QAccessible::queryAccessibleInterface(vue);
+    etapes.append([this] {
+        QAccessible::queryAccessibleInterface(this);
+        for (QWidget *vue : findChildren<QWidget *>())
+            QAccessible::queryAccessibleInterface(vue);
+    });
     // Le pied paraît avec la première liste.
-    QWidget cache(this);
-    cache.hide();
-    vues::prechaufferPied(cache);
+    etapes.append([this] {
+        QWidget cache(this);
+        cache.hide();
+        vues::prechaufferPied(cache);
+    });
     // Les lettres tapées, dans la police du champ : l'invitation, réduite pour tenir, ne les a pas tirées.
-    vues::StyleBarre::prechaufferGlyphes({saisie_->champ().font()});
+    etapes.append([this] { vues::StyleBarre::prechaufferGlyphes({saisie_->champ().font()}); });
+    parTours(std::move(etapes));
+}
+
+void VueBarre::parTours(QList<std::function<void()>> etapes)
+{
+    if (etapes.isEmpty())
+        return;
+    etapes.takeFirst()();
+    QTimer::singleShot(0, this, [this, reste = std::move(etapes)]() mutable { parTours(std::move(reste)); });
 }
 
 void VueBarre::repeter()

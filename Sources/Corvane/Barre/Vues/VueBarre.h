@@ -70,7 +70,7 @@ public:
     // Occupe chaque place par sa vue : liste des résultats, pieds, conversation, récapitulatif des pages.
     void garnir(const Garniture &garniture);
     // La liste garnie et son pied chargent d'avance ce que leur premier dessin chargerait, les icônes de ces
-    // applications comprises.
+    // applications comprises, une étape par tour de boucle.
     void prechauffer(const QList<Adresse> &applis);
     // La barre ouverte et vide, au repos avant la première frappe : la liste d'une première lettre dessinée hors
     // écran, pour que cette frappe trouve chaud ce qu'un long repos a refroidi.
@@ -82,6 +82,8 @@ public:
 
 private:
     QFrame *separateur();
+    // Fait la première étape, et remet les autres au tour de boucle suivant.
+    void parTours(QList<std::function<void()>> etapes);
 
     ModeleBarre &modele_;
     ChampSaisie *saisie_;

@@ -363,37 +363,51 @@ void VueResultats::placerRepere()
 
 void VueResultats::prechauffer()
 {
+    for (const std::function<void()> &etape : etapesPrechauffage())
+        etape();
+}
+
+QList<std::function<void()>> VueResultats::etapesPrechauffage()
+{
     // Plusieurs millisecondes à la première liste, qu'une frappe ferait attendre : payées au repos, sur une ligne
     // d'exemple dessinée hors écran (choisie, pour sa touche Retour) et un en-tête.
+    QList<std::function<void()>> etapes;
     // L'image d'une icône tirée une fois : le lecteur d'images et ce qu'il charge à sa première lecture.
-    const QSize cote = coteImageIcone(*this);
-    icones_.image(icones_.fichier(ElementFichier{Adresse(), QString(), u"text/plain"_s, std::nullopt}), cote);
+    etapes.append([this] {
+        icones_.image(icones_.fichier(ElementFichier{Adresse(), QString(), u"text/plain"_s, std::nullopt}),
+                      coteImageIcone(*this));
+    });
     // Les titres, les sous-titres et les en-têtes.
-    StyleBarre::prechaufferGlyphes(
-        {StyleBarre::police(14, QFont::Medium), StyleBarre::police(12), StyleBarre::police(11, QFont::DemiBold)});
-    const ElementPage page(Adresse::depuisChemin(u"/abcdefghijklmnopqrstuvwxyz/0123456789.html"_s),
-                           u"Abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàâçùôî"_s, 0, 0,
-                           std::nullopt, false);
-    // Dans un parent caché : une fenêtre créée puis détruite ferait perdre le clavier à la barre ouverte.
-    QWidget cache(this);
-    cache.hide();
-    LigneResultat ligne(Resultat::page(page), true, icones_, {}, &cache);
-    EnTeteSection titrePages(GenreSection::pages, &cache);
-    for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &titrePages})
-        dessinerHorsEcran(*vue);
+    for (const QFont &police :
+         {StyleBarre::police(14, QFont::Medium), StyleBarre::police(12), StyleBarre::police(11, QFont::DemiBold)})
+        etapes.append([police] { StyleBarre::prechaufferGlyphes({police}); });
+    etapes.append([this] {
+        const ElementPage page(Adresse::depuisChemin(u"/abcdefghijklmnopqrstuvwxyz/0123456789.html"_s),
+                               u"Abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàâçùôî"_s, 0, 0,
+                               std::nullopt, false);
+        // Dans un parent caché : une fenêtre créée puis détruite ferait perdre le clavier à la barre ouverte.
+        QWidget cache(this);
+        cache.hide();
+        LigneResultat ligne(Resultat::page(page), true, icones_, {}, &cache);
+        EnTeteSection titrePages(GenreSection::pages, &cache);
+        for (QWidget *vue : std::initializer_list<QWidget *>{&ligne, &titrePages})
+            dessinerHorsEcran(*vue);
+    });
     // Les tuiles des lignes qui en ont une ; celles des commandes à chaque ouverture, la table alors remplie.
-    prechaufferDessins({});
-
+    etapes.append([this] { prechaufferDessins({}); });
     // Les lignes d'une liste pleine et l'en-tête de chaque section, faits et polis d'avance.
-    const auto pleine = qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat));
-    while (reserveLignes_.size() < pleine)
-        nouvelleLigne(Resultat::calcul(0))->ensurePolished();
-    for (const GenreSection genre : {GenreSection::textesRapides, GenreSection::raccourcis, GenreSection::calcul,
-                                     GenreSection::agent, GenreSection::commandes, GenreSection::applis,
-                                     GenreSection::pages, GenreSection::fichiers, GenreSection::web}) {
-        if (!reserveEnTetes_.contains(genre))
-            enTete(genre)->ensurePolished();
-    }
+    etapes.append([this] {
+        const auto pleine = qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat));
+        while (reserveLignes_.size() < pleine)
+            nouvelleLigne(Resultat::calcul(0))->ensurePolished();
+        for (const GenreSection genre : {GenreSection::textesRapides, GenreSection::raccourcis, GenreSection::calcul,
+                                         GenreSection::agent, GenreSection::commandes, GenreSection::applis,
+                                         GenreSection::pages, GenreSection::fichiers, GenreSection::web}) {
+            if (!reserveEnTetes_.contains(genre))
+                enTete(genre)->ensurePolished();
+        }
+    });
+    return etapes;
 }
 
 void VueResultats::dessinerHorsEcran(QWidget &vue) const

@@ -97,8 +97,10 @@ public:
     QWidget *repere() const { return repere_; }
     // Charge d'avance ce que le premier dessin d'une liste chargerait : le thème d'icônes, la base des types,
     // l'icône du navigateur, le lecteur d'images, les polices des lignes et leurs glyphes, les tuiles ; et fait,
-    // cachées, les lignes d'une liste pleine et les en-têtes des sections.
+    // cachées, les lignes d'une liste pleine et les en-têtes des sections. Tout d'un coup, ou par les étapes de
+    // `etapesPrechauffage`, chacune de quelques millisecondes, à faire à des tours de boucle différents.
     void prechauffer();
+    QList<std::function<void()>> etapesPrechauffage();
     // Tire d'avance, à la taille des lignes, les icônes de ces applications, quelques-unes par tour de boucle :
     // la première liste qui les montre ne lit plus leurs entrées ni leurs images.
     void prechaufferIcones(QList<Adresse> applis);
