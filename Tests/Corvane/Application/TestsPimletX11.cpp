@@ -70,12 +70,15 @@ namespace {
 // Le plus long arrêt de la boucle d'événements d'un autre programme, mesuré du dehors : un fil à lui, sur sa propre
 // connexion, envoie à l'une des fenêtres du programme le ping des gestionnaires de fenêtres (_NET_WM_PING), auquel
 // Qt répond depuis la boucle, attend la réponse, et recommence toutes les cinq millisecondes. Une réponse encore
-// attendue à l'arrêt compte aussi.
+// attendue à l'arrêt compte aussi. Sur une machine chargée, le serveur X et la sonde tardent eux aussi : un témoin,
+// client de plus qui ne fait que répondre, reçoit chaque ping en même temps, et l'arrêt d'un tour est l'attente du
+// programme moins celle du témoin.
 class SondePing
 {
 public:
     explicit SondePing(quint32 fenetre)
-        : fil_([this, fenetre] { sonder(fenetre); })
+        : temoin_([this] { repondre(); })
+        , fil_([this, fenetre] { sonder(fenetre); })
     {}
     ~SondePing() { arreter(); }
     SondePing(const SondePing &) = delete;
@@ -84,63 +87,116 @@ public:
     void arreter()
     {
         arret_ = true;
-        if (fil_.joinable())
-            fil_.join();
+        for (std::thread *fil : {&fil_, &temoin_}) {
+            if (fil->joinable())
+                fil->join();
+        }
     }
     std::chrono::milliseconds pire() const { return std::chrono::milliseconds(pire_.load()); }
+    // La plus longue attente d'une réponse du programme, retard du témoin compris.
+    std::chrono::milliseconds pireBrut() const { return std::chrono::milliseconds(pireBrut_.load()); }
     int reponses() const { return reponses_.load(); }
 
 private:
-    void sonder(quint32 fenetre)
+    using Horloge = std::chrono::steady_clock;
+
+    static xcb_atom_t atome(xcb_connection_t *cx, const char *nom)
     {
-        using Horloge = std::chrono::steady_clock;
+        xcb_intern_atom_reply_t *reponse =
+            xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<quint16>(std::strlen(nom)), nom), nullptr);
+        const xcb_atom_t valeur = reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reponse);
+        return valeur;
+    }
+
+    // Le témoin : une fenêtre jamais montrée dont le client renvoie chaque ping à la racine, comme Qt le fait.
+    void repondre()
+    {
         xcb_connection_t *cx = xcb_connect(nullptr, nullptr);
         const auto fin = qScopeGuard([cx] { xcb_disconnect(cx); });
-        if (xcb_connection_has_error(cx))
+        if (xcb_connection_has_error(cx)) {
+            fenetreTemoin_ = XCB_NONE;
+            return;
+        }
+        const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(cx)).data->root;
+        const xcb_atom_t protocoles = atome(cx, "WM_PROTOCOLS");
+        const xcb_window_t fenetre = xcb_generate_id(cx);
+        xcb_create_window(cx, XCB_COPY_FROM_PARENT, fenetre, racine, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        std::free(xcb_get_input_focus_reply(cx, xcb_get_input_focus(cx), nullptr));
+        fenetreTemoin_ = fenetre;
+        while (!arret_ && !xcb_connection_has_error(cx)) {
+            pollfd lecture{xcb_get_file_descriptor(cx), POLLIN, 0};
+            ::poll(&lecture, 1, 5);
+            while (xcb_generic_event_t *evenement = xcb_poll_for_event(cx)) {
+                auto *message = reinterpret_cast<xcb_client_message_event_t *>(evenement);
+                if ((evenement->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == protocoles) {
+                    message->window = racine;
+                    xcb_send_event(cx, 0, racine,
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                   reinterpret_cast<const char *>(message));
+                }
+                std::free(evenement);
+            }
+            xcb_flush(cx);
+        }
+    }
+
+    void sonder(quint32 fenetre)
+    {
+        while (!arret_ && fenetreTemoin_ == xcb_window_t(-1))
+            std::this_thread::yield();
+        const xcb_window_t temoin = fenetreTemoin_;
+        xcb_connection_t *cx = xcb_connect(nullptr, nullptr);
+        const auto fin = qScopeGuard([cx] { xcb_disconnect(cx); });
+        if (xcb_connection_has_error(cx) || temoin == XCB_NONE)
             return;
         const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(cx)).data->root;
-        const auto atome = [cx](const char *nom) {
-            xcb_intern_atom_reply_t *reponse =
-                xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<quint16>(std::strlen(nom)), nom), nullptr);
-            const xcb_atom_t valeur = reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reponse);
-            return valeur;
-        };
-        const xcb_atom_t protocoles = atome("WM_PROTOCOLS");
-        const xcb_atom_t ping = atome("_NET_WM_PING");
+        const xcb_atom_t protocoles = atome(cx, "WM_PROTOCOLS");
+        const xcb_atom_t ping = atome(cx, "_NET_WM_PING");
         // La réponse part vers la racine, pour qui y écoute la sous-structure.
         const quint32 masque = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(cx, racine, XCB_CW_EVENT_MASK, &masque);
         quint32 numero = 0;
         while (!arret_) {
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = fenetre;
-            message.type = protocoles;
-            message.data.data32[0] = ping;
-            message.data.data32[1] = ++numero;
-            message.data.data32[2] = fenetre;
-            xcb_send_event(cx, 0, fenetre, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+            ++numero;
+            for (const xcb_window_t cible : {temoin, xcb_window_t(fenetre)}) {
+                xcb_client_message_event_t message{};
+                message.response_type = XCB_CLIENT_MESSAGE;
+                message.format = 32;
+                message.window = cible;
+                message.type = protocoles;
+                message.data.data32[0] = ping;
+                message.data.data32[1] = numero;
+                message.data.data32[2] = cible;
+                xcb_send_event(cx, 0, cible, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+            }
             xcb_flush(cx);
             const auto envoi = Horloge::now();
-            const auto noter = [&] {
-                const auto attente = std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - envoi);
-                pire_ = std::max<qint64>(pire_, attente.count());
+            const auto depuisEnvoi = [&] {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - envoi).count();
             };
-            bool repondu = false;
-            while (!repondu && !arret_ && !xcb_connection_has_error(cx)) {
+            std::optional<qint64> attenteTemoin;
+            std::optional<qint64> attenteProgramme;
+            while (!(attenteProgramme && attenteTemoin) && !arret_ && !xcb_connection_has_error(cx)) {
                 pollfd lecture{xcb_get_file_descriptor(cx), POLLIN, 0};
                 ::poll(&lecture, 1, 5);
                 while (xcb_generic_event_t *evenement = xcb_poll_for_event(cx)) {
                     const auto *reponse = reinterpret_cast<const xcb_client_message_event_t *>(evenement);
-                    repondu = repondu ||
-                              ((evenement->response_type & 0x7f) == XCB_CLIENT_MESSAGE && reponse->type == protocoles &&
-                               reponse->data.data32[0] == ping && reponse->data.data32[1] == numero);
+                    if ((evenement->response_type & 0x7f) == XCB_CLIENT_MESSAGE && reponse->type == protocoles &&
+                        reponse->data.data32[0] == ping && reponse->data.data32[1] == numero) {
+                        std::optional<qint64> &attente =
+                            reponse->data.data32[2] == temoin ? attenteTemoin : attenteProgramme;
+                        attente = attente.value_or(depuisEnvoi());
+                    }
                     std::free(evenement);
                 }
-                noter();
+                // Tant que le témoin n'a pas répondu, le retard est encore celui de tous.
+                const qint64 programme = attenteProgramme.value_or(depuisEnvoi());
+                pireBrut_ = std::max<qint64>(pireBrut_, programme);
+                pire_ = std::max<qint64>(pire_, programme - attenteTemoin.value_or(programme));
             }
+            const bool repondu = attenteProgramme.has_value();
             if (!repondu)
                 return;
             ++reponses_;
@@ -150,8 +206,11 @@ private:
     }
 
     std::atomic<bool> arret_{false};
+    std::atomic<xcb_window_t> fenetreTemoin_{xcb_window_t(-1)};
     std::atomic<qint64> pire_{0};
+    std::atomic<qint64> pireBrut_{0};
     std::atomic<int> reponses_{0};
+    std::thread temoin_;
     std::thread fil_;
 };
 
@@ -2204,7 +2263,7 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
         ASSERT_TRUE(attendreQue([&] { return recu().endsWith(developpe.toUtf8()); }))
             << recu().toStdString() << journal().toStdString();
         sonde.arreter();
-        EXPECT_LT(sonde.pire(), borne::absenceBoucle);
+        EXPECT_LT(sonde.pire(), borne::absenceBoucle) << sonde.pireBrut().count() << " ms sans le témoin";
         const QByteArray octets = recu();
         ASSERT_GT(octets.size(), 5);
         const char effacement = octets.at(5);
@@ -2322,7 +2381,7 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
         ASSERT_TRUE(attendreQue([&] { return recu().count(developpe.toUtf8()) == i + 1; }))
             << recu().toStdString() << journal().toStdString();
         sonde.arreter();
-        EXPECT_LT(sonde.pire(), borne::absenceBoucle);
+        EXPECT_LT(sonde.pire(), borne::absenceBoucle) << sonde.pireBrut().count() << " ms sans le témoin";
     }
     // Le dernier retour passé, ce qui a été lu pour lui aussi.
     ASSERT_TRUE(attendreQue([&] { return serveur().lirePressePapiers() != developpe.toUtf8(); }));
