@@ -1,6 +1,6 @@
 // Le fil reçu à la construction : une fonction vide est refusée là où le fil est donné, et le refus dit où.
 
-#include "Corvane/Socle/Branchement.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <gtest/gtest.h>
 
