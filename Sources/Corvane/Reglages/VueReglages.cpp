@@ -285,9 +285,9 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         break;
     case OngletReglages::textes:
         if (magasins_.textesRapides)
-            disposition->addWidget(new VueReglagesTextesRapides(
-                *magasins_.textesRapides, magasins_.etat.planificateur(), magasins_.etat.fenetres(),
-                magasins_.ouvrirAccessibilite.fonction(), page));
+            disposition->addWidget(
+                new VueReglagesTextesRapides(*magasins_.textesRapides, magasins_.etat.planificateur(),
+                                             magasins_.etat.fenetres(), magasins_.ouvrirAccessibilite, page));
         break;
     case OngletReglages::espaces:
         if (magasins_.rangeur)

@@ -97,7 +97,7 @@ public:
     };
 
     LigneAutorisationReglages(std::function<ModeleGeneral::LigneAutorisationGenerale()> modele,
-                              std::function<void()> ouvrir, QWidget *parent = nullptr,
+                              BranchementFacultatif<void()> ouvrir, QWidget *parent = nullptr,
                               PlaceBouton place = PlaceBouton::aDroite);
 
     void actualiser();
