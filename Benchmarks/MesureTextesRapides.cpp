@@ -66,9 +66,9 @@ void SurveillerUnePression(benchmark::State &etat)
     plateforme::ClavierSimule clavier;
     plateforme::PressePapiersSimule presse;
     ColleurTexte colleur(clavier, presse, temps, temps);
-    SurveillanceFrappe surveillance(clavier, colleur, temps);
     qint64 declenchements = 0;
-    surveillance.definirDeclencheur([&](const TexteRapide &, qsizetype, plateforme::Duree) { ++declenchements; });
+    SurveillanceFrappe surveillance(clavier, colleur, temps,
+                                    [&](const TexteRapide &, qsizetype, plateforme::Duree) { ++declenchements; });
     surveillance.ecouter(textes(200));
 
     const QString phrase = u"Bonjour Élise, voici le compte rendu de la réunion /rdv10 et merci ;adr11\n"_s;

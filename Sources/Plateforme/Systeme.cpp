@@ -111,7 +111,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
         defauts ? std::move(defauts) : std::make_unique<DefautsFichier>(DefautsFichier::cheminParDefaut());
     systeme.motsDePasse = std::make_unique<MotsDePasseSecretService>();
     systeme.session = std::make_unique<SessionXdg>(arguments, executable);
-    systeme.panneaux = std::make_unique<PanneauxSystemeLinux>();
+    systeme.panneaux =
+        std::make_unique<PanneauxSystemeLinux>(PanneauxSystemeLinux::courant(), PanneauxSystemeLinux::dansLePath);
     systeme.icones = std::make_unique<SourceIconesLinux>();
     systeme.espaceTravail = std::make_unique<EspaceTravailLinux>();
     systeme.transport = std::make_unique<TransportQt>(*systeme.planificateur);
@@ -153,8 +154,8 @@ Systeme systemeLinux(const QStringList &arguments, const QString &executable, st
         reglages.versionAffichee = QString::fromLatin1(corvane::version::numero);
         reglages.versionCompilation = QString::number(corvane::version::build);
         // Le processus est remplacé ; un retour ici n'arrive que pour une relance qui en crée un autre.
-        CadreMisesAJourLinux::Relance relance(InstallationSurPlace::remplacerProcessus,
-                                              [] { QCoreApplication::quit(); });
+        CadreMisesAJourLinux::Relance relance{.relancer = InstallationSurPlace::remplacerProcessus,
+                                              .quitter = [] { QCoreApplication::quit(); }};
         return std::unique_ptr<CadreMisesAJour>(std::make_unique<CadreMisesAJourLinux>(
             pilote, delegue, *defauts, *transport, *planificateur, *horloge, std::move(reglages), std::move(relance)));
     };

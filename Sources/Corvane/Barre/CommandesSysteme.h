@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/Confirmation.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/Alimentation.h"
 #include "Plateforme/ApplisOuvertes.h"
 #include "Plateforme/Avertisseur.h"

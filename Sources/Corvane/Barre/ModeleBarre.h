@@ -2,7 +2,6 @@
 
 #include "Corvane/Assistant/AgentConnector.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Assistant/Agent.h"
@@ -10,6 +9,7 @@
 #include "CorvaneCore/Classement/Classement.h"
 #include "CorvaneCore/Classement/Resultats.h"
 #include "CorvaneCore/Fenetres/EditionsSetups.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 #include "CorvaneCore/TextesRapides/TexteRapide.h"
 #include "Plateforme/Annulation.h"

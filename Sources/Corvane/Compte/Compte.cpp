@@ -119,14 +119,14 @@ QString Compte::nomDeCeMac(const plateforme::IdentiteMachine &machine)
 
 ContexteMac Compte::contexteDeCeMac(const plateforme::CatalogueApplications &catalogue, const QString &maison)
 {
-    ContexteMac contexte;
-    contexte.dossierPersonnel = maison;
-    contexte.langue = Localisation::partagee().langue();
-    contexte.existe = [](const QString &chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); };
-    // Une application se désigne ici par l'identifiant de son entrée de bureau.
-    contexte.appliPourPaquet = [&catalogue](const QString &paquet) { return catalogue.chemin(paquet); };
-    contexte.paquetDeLAppli = [&catalogue](const QString &chemin) { return catalogue.identifiant(chemin); };
-    return contexte;
+    return ContexteMac{
+        .dossierPersonnel = maison,
+        .langue = Localisation::partagee().langue(),
+        .existe = [](const QString &chemin) { return !chemin.isEmpty() && QFileInfo::exists(chemin); },
+        // Une application se désigne ici par l'identifiant de son entrée de bureau.
+        .appliPourPaquet = [&catalogue](const QString &paquet) { return catalogue.chemin(paquet); },
+        .paquetDeLAppli = [&catalogue](const QString &chemin) { return catalogue.identifiant(chemin); },
+    };
 }
 
 QString Compte::adresseMail(QStringView saisie)

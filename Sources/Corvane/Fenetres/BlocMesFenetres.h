@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <QList>
 #include <QUuid>

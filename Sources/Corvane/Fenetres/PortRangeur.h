@@ -2,11 +2,11 @@
 
 #include "Corvane/Fenetres/LecteurFenetres.h"
 #include "Corvane/Pages/OngletsNavigateurs.h"
-#include "Corvane/Socle/Branchement.h"
 #include "CorvaneCore/Fenetres/FichierReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/PlaceIcones.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fenetres/Setups.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QFont>

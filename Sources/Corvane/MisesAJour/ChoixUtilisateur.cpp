@@ -19,7 +19,7 @@ void MisesAJour::enregistrer(ChoixMiseAJour choix)
 {
     preferences_.defauts().ecrire(Preferences::Cles::miseAJour, ChoixMisesAJour::brut(choix));
     definirChoix(choix);
-    pilote_->etat.definirAutomatique(choix == ChoixMiseAJour::automatique);
+    pilote_->etat().definirAutomatique(choix == ChoixMiseAJour::automatique);
     if (etatVersionPrete_)
         etatVersionPrete_->definirChoix(choix);
     actualiserEssais();

@@ -196,7 +196,7 @@ InstallationAutomatique::VersionMontree MisesAJour::versionSansFenetre(const pla
 
 void MisesAJour::demarrer()
 {
-    pilote_->etat.definirAutomatique(choix_ == ChoixMiseAJour::automatique);
+    pilote_->etat().definirAutomatique(choix_ == ChoixMiseAJour::automatique);
     if (!updater()) {
         definirEnPanne();
         // Une compilation sans mises à jour : rien d'anormal, la page Général le dit.

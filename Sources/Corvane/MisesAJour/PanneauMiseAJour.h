@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/MisesAJour/SourceChangements.h"
-#include "Corvane/Socle/Branchement.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 

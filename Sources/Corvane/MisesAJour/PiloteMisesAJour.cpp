@@ -72,12 +72,12 @@ PiloteMisesAJour::PiloteMisesAJour(plateforme::Planificateur &planificateur, pla
 
 PiloteMisesAJour::~PiloteMisesAJour()
 {
-    if (minuterieInstallation != 0)
-        planificateur_.annuler(minuterieInstallation);
+    if (minuterieInstallation_ != 0)
+        planificateur_.annuler(minuterieInstallation_);
     // Le panneau montre l'état du pilote : il part avec lui, tout de suite.
-    if (panneau) {
-        panneau->fermer();
-        delete panneau.release();
+    if (panneau_) {
+        panneau_->fermer();
+        delete panneau_.release();
     }
 }
 
@@ -117,7 +117,7 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
             silence_ = Origine::fond;
         qCInfo(Journal::majs, "version %s trouvée, installée sans fenêtre (%s)", qUtf8Printable(v),
                origineBrute(silence_).constData());
-        etat.definirVersion(v);
+        etat_.definirVersion(v);
         ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::installer); });
         return;
     case VersionMontree::reprendreAuRepos:
@@ -136,17 +136,17 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
     qCInfo(Journal::majs, "panneau : version %s trouvée (%s)", qUtf8Printable(v),
            etatVersion.demandeeParUtilisateur ? "demandée" : "vérification de fond");
     // Une réponse précédente jamais donnée est lâchée : le cadre n'en attend plus qu'une.
-    repondreVersion = std::move(repondre);
-    adresseInfo = adresseWebDe(version.pageInfo);
+    repondreVersion_ = std::move(repondre);
+    adresseInfo_ = adresseWebDe(version.pageInfo);
     std::optional<QStringList> notes;
     if (version.description) {
         const QStringList points = NotesDeVersion::points(*version.description);
         if (!points.isEmpty())
             notes = points;
     }
-    etat.definirNotes(notes);
-    etat.definirVersion(v);
-    if (!etat.notes())
+    etat_.definirNotes(notes);
+    etat_.definirVersion(v);
+    if (!etat_.notes())
         chargerNotes(v, adresseDe(version.adresseNotes));
     montrer(EtatPilote::Etape::trouvee(version.critique, version.infoSeulement));
     rappels_.versionMontree(v, etatVersion.demandeeParUtilisateur);
@@ -155,7 +155,7 @@ void PiloteMisesAJour::versionTrouvee(const plateforme::VersionFlux &version, pl
 void PiloteMisesAJour::notesRecues(const QByteArray &donnees)
 {
     // Décodées en UTF-8, les séquences invalides remplacées.
-    etat.definirNotes(NotesDeVersion::points(QString::fromUtf8(donnees)));
+    etat_.definirNotes(NotesDeVersion::points(QString::fromUtf8(donnees)));
 }
 
 void PiloteMisesAJour::notesEchouees(const plateforme::ErreurCadre &erreur)
@@ -188,7 +188,7 @@ void PiloteMisesAJour::aucuneVersion(const plateforme::ErreurCadre &erreur, std:
     }
     if (raison == 3 || raison == 4 || raison == 5) {
         accuse_ = std::move(accuser);
-        etat.definirVersion(derniere ? derniere->versionAffichee : QString());
+        etat_.definirVersion(derniere ? derniere->versionAffichee : QString());
         if (raison == 3) {
             montrer(EtatPilote::Etape::information(
                 EtatPilote::Information::systemeTropAncien(derniere ? derniere->systemeMinimum : std::nullopt)));
@@ -215,7 +215,7 @@ void PiloteMisesAJour::erreur(const plateforme::ErreurCadre &erreur, std::functi
     const bool rienAInstaller =
         erreur.domaine == plateforme::ErreursCadre::domaine && erreur.code == plateforme::ErreursCadre::aucuneMiseAJour;
     if (plusAncienne || rienAInstaller) {
-        const bool recherche = etat.etape() && etat.etape()->genre == Genre::recherche;
+        const bool recherche = etat_.etape() && etat_.etape()->genre == Genre::recherche;
         fermer();
         ensuite(std::move(accuser));
         if (recherche)
@@ -234,49 +234,49 @@ void PiloteMisesAJour::telechargementCommence(std::function<void()> annuler)
 {
     qCInfo(Journal::majs, "panneau : téléchargement");
     annulation_ = std::move(annuler);
-    etat.definirRecu(0);
-    etat.definirAttendu(0);
+    etat_.definirRecu(0);
+    etat_.definirAttendu(0);
     rappels_.progression(0, 0);
     montrer(EtatPilote::Etape::telechargement());
 }
 
 void PiloteMisesAJour::tailleAttendue(quint64 octets)
 {
-    etat.definirAttendu(octets);
-    rappels_.progression(etat.recu(), octets);
+    etat_.definirAttendu(octets);
+    rappels_.progression(etat_.recu(), octets);
 }
 
 void PiloteMisesAJour::donneesRecues(quint64 octets)
 {
     // En arithmétique non signée sur 64 bits, comme le compte du cadre.
-    etat.definirRecu(etat.recu() + octets);
-    rappels_.progression(etat.recu(), etat.attendu());
+    etat_.definirRecu(etat_.recu() + octets);
+    rappels_.progression(etat_.recu(), etat_.attendu());
 }
 
 void PiloteMisesAJour::extractionCommencee()
 {
     // Plus rien à annuler.
     annulation_ = nullptr;
-    etat.definirExtraction(std::nullopt);
+    etat_.definirExtraction(std::nullopt);
     montrer(EtatPilote::Etape::preparation());
 }
 
 void PiloteMisesAJour::extractionProgresse(double fraction)
 {
-    etat.definirExtraction(fraction);
+    etat_.definirExtraction(fraction);
 }
 
 void PiloteMisesAJour::pretAInstaller(std::function<void(ChoixVersion)> repondre)
 {
     qCInfo(Journal::majs, "panneau : prête, installation (le clic sur « Installer et relancer » vaut accord)");
-    etat.definirAttente(std::nullopt);
+    etat_.definirAttente(std::nullopt);
     montrer(EtatPilote::Etape::installation());
     ensuite([repondre = std::move(repondre)] { repondre(ChoixVersion::installer); });
 }
 
 void PiloteMisesAJour::installation(bool, std::function<void()>)
 {
-    etat.definirAttente(std::nullopt);
+    etat_.definirAttente(std::nullopt);
     montrer(EtatPilote::Etape::installation());
 }
 
@@ -296,30 +296,30 @@ void PiloteMisesAJour::fermerInstallation()
 
 void PiloteMisesAJour::montrerAuPremierPlan()
 {
-    if (panneau)
-        panneau->auPremierPlan();
+    if (panneau_)
+        panneau_->auPremierPlan();
 }
 
 // --- Opérations du propriétaire ----------------------------------------------------------------------------------
 
 void PiloteMisesAJour::montrer(const EtatPilote::Etape &etape)
 {
-    const auto ancienne = etat.etape();
+    const auto ancienne = etat_.etape();
     // L'étape est notée même en silence.
-    etat.definirEtape(etape);
+    etat_.definirEtape(etape);
     if (silencieux(silence_))
         return;
     if (silence_ == Origine::demande && etape.genre != Genre::information)
         return;
     if (!silence_ && etape.genre == Genre::installation && (!ancienne || ancienne->genre != Genre::installation))
         surveillerInstallation();
-    if (panneau && panneau->isVisible()) {
-        panneau->auPremierPlan();
+    if (panneau_ && panneau_->isVisible()) {
+        panneau_->auPremierPlan();
         return;
     }
-    auto *vue = new VuePiloteMisesAJour(etat, actions(), planificateur_);
-    panneau = PanneauTenu(new PanneauMiseAJour(vue, true, &etat, planificateur_, fenetres_));
-    panneau->montrer();
+    auto *vue = new VuePiloteMisesAJour(etat_, actions(), planificateur_);
+    panneau_ = PanneauTenu(new PanneauMiseAJour(vue, true, &etat_, planificateur_, fenetres_));
+    panneau_->montrer();
 }
 
 void PiloteMisesAJour::faireTaire(std::optional<Origine> origine)
@@ -343,26 +343,26 @@ void PiloteMisesAJour::abandonnerRecherche()
 
 void PiloteMisesAJour::fermer()
 {
-    if (panneau) {
-        panneau->fermer();
-        panneau.reset();
+    if (panneau_) {
+        panneau_->fermer();
+        panneau_.reset();
     }
-    repondreVersion = nullptr;
+    repondreVersion_ = nullptr;
     annulation_ = nullptr;
-    notesDemandees.reset();
-    if (minuterieInstallation != 0)
-        planificateur_.annuler(minuterieInstallation);
-    minuterieInstallation = 0;
-    etat.definirEtape(std::nullopt);
-    etat.definirAttente(std::nullopt);
-    etat.definirInstallationLongue(false);
+    notesDemandees_.reset();
+    if (minuterieInstallation_ != 0)
+        planificateur_.annuler(minuterieInstallation_);
+    minuterieInstallation_ = 0;
+    etat_.definirEtape(std::nullopt);
+    etat_.definirAttente(std::nullopt);
+    etat_.definirInstallationLongue(false);
 }
 
 bool PiloteMisesAJour::remontrerSiMasque()
 {
-    if (panneau)
+    if (panneau_)
         return false;
-    if (!etat.etape() || etat.etape()->genre != Genre::installation)
+    if (!etat_.etape() || etat_.etape()->genre != Genre::installation)
         return false;
     qCInfo(Journal::majs, "panneau : réaffiché, l'installation attend toujours");
     montrer(EtatPilote::Etape::installation());
@@ -371,9 +371,9 @@ bool PiloteMisesAJour::remontrerSiMasque()
 
 void PiloteMisesAJour::relanceRetenue(InstallationAutomatique::Attente raison)
 {
-    etat.definirAttente(
+    etat_.definirAttente(
         VueVersionPrete::explication(raison).value_or(Localisation::texte(u"Pimlet termine ce qui est en cours.")));
-    if (panneau && panneau->isVisible())
+    if (panneau_ && panneau_->isVisible())
         montrer(EtatPilote::Etape::installation());
 }
 
@@ -391,7 +391,7 @@ VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
         .plusTard = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ecarter, u"plus tard"); }),
         .ignorer = avec([](PiloteMisesAJour &p) { p.repondre(ChoixVersion::ignorer, u"ignorer cette version"); }),
         .enSavoirPlus = avec([](PiloteMisesAJour &p) {
-            const auto adresse = p.adresseInfo ? p.adresseInfo : p.rappels_.adresseTelechargement();
+            const auto adresse = p.adresseInfo_ ? p.adresseInfo_ : p.rappels_.adresseTelechargement();
             if (adresse && NotesDeVersion::estAdresseWeb(*adresse) && !p.espaceTravail_.ouvrir(*adresse))
                 qCCritical(Journal::majs, "page de la version pas ouverte : %s", qUtf8Printable(adresse->texte()));
             p.repondre(ChoixVersion::ecarter, u"en savoir plus");
@@ -406,12 +406,12 @@ VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
                 accuser();
                 return;
             }
-            if (p.etat.etape() && p.etat.etape()->genre == Genre::installation) {
+            if (p.etat_.etape() && p.etat_.etape()->genre == Genre::installation) {
                 // Masqué seulement : l'étape, l'attente, la minuterie et les rappels du cadre restent.
                 qCInfo(Journal::majs, "panneau : masqué pendant que la relance attend");
-                if (p.panneau) {
-                    p.panneau->fermer();
-                    p.panneau.reset();
+                if (p.panneau_) {
+                    p.panneau_->fermer();
+                    p.panneau_.reset();
                 }
                 return;
             }
@@ -425,10 +425,10 @@ VuePiloteMisesAJour::Actions PiloteMisesAJour::actions()
 void PiloteMisesAJour::repondre(ChoixVersion choix, QStringView libelle)
 {
     qCInfo(Journal::majs, "panneau : %s pressé", qUtf8Printable(libelle.toString()));
-    auto reponse = std::exchange(repondreVersion, nullptr);
+    auto reponse = std::exchange(repondreVersion_, nullptr);
     rappels_.versionRegardee();
     if (choix == ChoixVersion::installer)
-        etat.definirEtape(EtatPilote::Etape::installationDemandee());
+        etat_.definirEtape(EtatPilote::Etape::installationDemandee());
     else
         fermer();
     if (reponse)
@@ -441,7 +441,7 @@ void PiloteMisesAJour::chargerNotes(const QString &version, const std::optional<
     if (!base)
         return;
     const QList<Adresse> adresses = NotesDeVersion::adresses(version, Localisation::partagee().langue(), *base);
-    notesDemandees = version;
+    notesDemandees_ = version;
     tacheNotes(QPointer<PiloteMisesAJour>(this), transport_, adresses, version);
 }
 
@@ -460,10 +460,10 @@ QCoro::Task<> PiloteMisesAJour::tacheNotes(QPointer<PiloteMisesAJour> pilote, pl
         if (!points)
             continue;
         // La liste n'est plus voulue quand l'utilisateur est passé à autre chose.
-        if (pilote->notesDemandees == version && pilote->etat.version() == version) {
+        if (pilote->notesDemandees_ == version && pilote->etat_.version() == version) {
             qCInfo(Journal::majs, "nouveautés de %s lues : %s", qUtf8Printable(version),
                    qUtf8Printable(adresse.versQUrl().fileName()));
-            pilote->etat.definirNotes(*points);
+            pilote->etat_.definirNotes(*points);
         }
         co_return;
     }
@@ -473,17 +473,17 @@ QCoro::Task<> PiloteMisesAJour::tacheNotes(QPointer<PiloteMisesAJour> pilote, pl
 
 void PiloteMisesAJour::surveillerInstallation()
 {
-    etat.definirInstallationLongue(false);
-    if (minuterieInstallation != 0)
-        planificateur_.annuler(minuterieInstallation);
+    etat_.definirInstallationLongue(false);
+    if (minuterieInstallation_ != 0)
+        planificateur_.annuler(minuterieInstallation_);
     QPointer<PiloteMisesAJour> moi(this);
-    minuterieInstallation = planificateur_.apres(delaiInstallationLongue, [moi] {
+    minuterieInstallation_ = planificateur_.apres(delaiInstallationLongue, [moi] {
         if (!moi)
             return;
-        moi->minuterieInstallation = 0;
-        if (moi->etat.etape() && moi->etat.etape()->genre == Genre::installation) {
+        moi->minuterieInstallation_ = 0;
+        if (moi->etat_.etape() && moi->etat_.etape()->genre == Genre::installation) {
             qCInfo(Journal::majs, "panneau : l'installation tarde, « Masquer » proposé");
-            moi->etat.definirInstallationLongue(true);
+            moi->etat_.definirInstallationLongue(true);
         }
     });
 }

@@ -3,8 +3,8 @@
 #include "Corvane/MisesAJour/EtatPilote.h"
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
 #include "Corvane/MisesAJour/VuePiloteMisesAJour.h"
-#include "Corvane/Socle/Branchement.h"
 #include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/MisesAJour/ErreurMiseAJour.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 #include "Plateforme/Annulation.h"
@@ -73,15 +73,19 @@ public:
     const std::optional<InstallationImmediate::Origine> &silence() const { return silence_; }
     // Le pilote garde-t-il une annulation du cadre ?
     bool annulationGardee() const { return static_cast<bool>(annulation_); }
-    EtatPilote etat;
+    // Garde-t-il la réponse du cadre à la version trouvée ?
+    bool reponseVersionGardee() const { return static_cast<bool>(repondreVersion_); }
+    // L'état que le panneau montre ; le propriétaire y pose le choix de l'utilisateur (`definirAutomatique`).
+    EtatPilote &etat() { return etat_; }
+    const EtatPilote &etat() const { return etat_; }
     // Le panneau du pilote, quand il en a un.
-    PanneauTenu panneau;
-    // Les rappels du cadre, gardés tant qu'ils peuvent servir ; vides sinon.
-    std::function<void(plateforme::ChoixVersion)> repondreVersion;
-    std::optional<Adresse> adresseInfo;
+    const PanneauTenu &panneau() const { return panneau_; }
+    // La page d'information de la version trouvée, quand le flux en donne une.
+    const std::optional<Adresse> &adresseInfo() const { return adresseInfo_; }
     // La version dont les nouveautés sont en chemin.
-    std::optional<QString> notesDemandees;
-    plateforme::Planificateur::IdMinuterie minuterieInstallation = 0;
+    const std::optional<QString> &notesDemandees() const { return notesDemandees_; }
+    // La minuterie de l'installation longue ; 0 sans elle.
+    plateforme::Planificateur::IdMinuterie minuterieInstallation() const { return minuterieInstallation_; }
 
     // Les opérations du cadre.
     void permissionDemandee(std::function<void(plateforme::ReponsePermission)> repondre) override;
@@ -145,8 +149,15 @@ private:
     plateforme::GestionnaireFenetres &fenetres_;
     const Rappels rappels_;
     std::optional<InstallationImmediate::Origine> silence_;
+    EtatPilote etat_;
+    PanneauTenu panneau_;
+    // Les rappels du cadre, gardés tant qu'ils peuvent servir ; vides sinon.
+    std::function<void(plateforme::ChoixVersion)> repondreVersion_;
     std::function<void()> annulation_;
     std::function<void()> accuse_;
+    std::optional<Adresse> adresseInfo_;
+    std::optional<QString> notesDemandees_;
+    plateforme::Planificateur::IdMinuterie minuterieInstallation_ = 0;
 };
 
 } // namespace corvane

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/ElementMenu.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Candidats.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/OngletReglages.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/MisesAJour/MiseAJourAutomatique.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/Inactivite.h"

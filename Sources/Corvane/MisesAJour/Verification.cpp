@@ -28,10 +28,10 @@ void MisesAJour::rechercher()
         qCInfo(Journal::majs, "vérification demandée pendant l'installation immédiate : rien de plus");
         return;
     }
-    if (pilote_->panneau && pilote_->panneau->isVisible()) {
+    if (pilote_->panneau() && pilote_->panneau()->isVisible()) {
         qCInfo(Journal::majs,
                "vérification demandée pendant que le panneau du cadre est à l'écran : il revient devant");
-        pilote_->panneau->auPremierPlan();
+        pilote_->panneau()->auPremierPlan();
         return;
     }
     if (relanceRetenue_ && pilote_->silence()) {

@@ -2,7 +2,7 @@
 
 #include "Corvane/MisesAJour/CarteMiseAJour.h"
 #include "Corvane/MisesAJour/EtatPilote.h"
-#include "Corvane/Socle/Branchement.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/Planificateur.h"
 
 #include <QLocale>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/TableCommandes.h"
 #include "CorvaneCore/Classement/Apprentissage.h"
 #include "CorvaneCore/Classement/Candidats.h"
 #include "CorvaneCore/Classement/Resultats.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"

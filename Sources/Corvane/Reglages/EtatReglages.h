@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
 #include "CorvaneCore/Clavier/IssueRaccourci.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Clavier/ReessaiRaccourci.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/Clavier.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Horloge.h"

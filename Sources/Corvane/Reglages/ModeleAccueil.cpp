@@ -5,7 +5,7 @@
 
 namespace corvane {
 
-LigneAutorisation LigneAutorisation::accesComplet(bool accordee, std::function<void()> ouvrir)
+LigneAutorisation LigneAutorisation::accesComplet(bool accordee, BranchementFacultatif<void()> ouvrir)
 {
     return LigneAutorisation{
         accordee, Localisation::texte(u"Accès complet au disque"),
@@ -14,7 +14,8 @@ LigneAutorisation LigneAutorisation::accesComplet(bool accordee, std::function<v
         Localisation::texte(u"Dans les Réglages, activez Pimlet, puis acceptez de le relancer."), std::move(ouvrir)};
 }
 
-LigneAutorisation LigneAutorisation::accessibilite(bool accordee, bool demandeMontree, std::function<void()> ouvrir)
+LigneAutorisation LigneAutorisation::accessibilite(bool accordee, bool demandeMontree,
+                                                   BranchementFacultatif<void()> ouvrir)
 {
     return LigneAutorisation{
         accordee, Localisation::texte(u"Accessibilité"),
@@ -29,7 +30,7 @@ LigneAutorisation LigneAutorisation::accessibilite(bool accordee, bool demandeMo
         std::move(ouvrir)};
 }
 
-LigneAutorisation LigneAutorisation::accessibiliteTextesRapides(bool accordee, std::function<void()> ouvrir)
+LigneAutorisation LigneAutorisation::accessibiliteTextesRapides(bool accordee, BranchementFacultatif<void()> ouvrir)
 {
     return LigneAutorisation{
         accordee, Localisation::texte(u"Accessibilité"),

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/Clavier/AideRaccourciPris.h"
 #include "CorvaneCore/Clavier/Raccourci.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <QString>
 
@@ -23,17 +24,17 @@ struct LigneAutorisation
     QString explication;
     // Montrée seulement tant qu'elle n'est pas accordée.
     QString consigne;
-    std::function<void()> ouvrir;
+    BranchementFacultatif<void()> ouvrir;
 
     // « Ouvrir les Réglages » : tant qu'elle n'est pas accordée, quand le système a le panneau.
-    bool bouton() const { return !accordee && ouvrir; }
+    bool bouton() const { return !accordee && ouvrir.has_value(); }
 
-    static LigneAutorisation accesComplet(bool accordee, std::function<void()> ouvrir);
+    static LigneAutorisation accesComplet(bool accordee, BranchementFacultatif<void()> ouvrir);
     // `demandeMontree` : la demande du système a déjà été faite une fois (le défaut
     // « demandeAccessibiliteMontree ») ; la consigne dit alors de retirer puis remettre le programme.
-    static LigneAutorisation accessibilite(bool accordee, bool demandeMontree, std::function<void()> ouvrir);
+    static LigneAutorisation accessibilite(bool accordee, bool demandeMontree, BranchementFacultatif<void()> ouvrir);
     // Celle de la page des textes rapides : la même consigne, que la demande ait été montrée ou non.
-    static LigneAutorisation accessibiliteTextesRapides(bool accordee, std::function<void()> ouvrir);
+    static LigneAutorisation accessibiliteTextesRapides(bool accordee, BranchementFacultatif<void()> ouvrir);
 };
 
 // Les règles de la fenêtre d'accueil, sans widget.

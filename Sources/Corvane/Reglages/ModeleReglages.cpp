@@ -18,24 +18,32 @@ QString bandeau(OngletReglages onglet)
     return titre(onglet);
 }
 
-Entete entete(OngletReglages onglet)
+namespace {
+
+// Le bouton d'en-tête de chaque onglet. Sans `default` : un onglet ajouté ne compile pas sans le sien.
+ActionEntete actionEntete(OngletReglages onglet)
 {
-    // Les boutons d'en-tête arrivent avec les pages des raccourcis, des textes rapides et des espaces.
-    ActionEntete action = ActionEntete::aucune;
     switch (onglet) {
     case OngletReglages::raccourcis:
-        action = ActionEntete::nouveauRaccourci;
-        break;
+        return ActionEntete::nouveauRaccourci;
     case OngletReglages::textes:
-        action = ActionEntete::nouveauTexteRapide;
-        break;
+        return ActionEntete::nouveauTexteRapide;
     case OngletReglages::espaces:
-        action = ActionEntete::enregistrerFenetres;
-        break;
-    default:
-        break;
+        return ActionEntete::enregistrerFenetres;
+    case OngletReglages::general:
+    case OngletReglages::fenetres:
+    case OngletReglages::pages:
+    case OngletReglages::compte:
+        return ActionEntete::aucune;
     }
-    return Entete{titre(onglet), introduction(onglet), action};
+    return ActionEntete::aucune;
+}
+
+} // namespace
+
+Entete entete(OngletReglages onglet)
+{
+    return Entete{titre(onglet), introduction(onglet), actionEntete(onglet)};
 }
 
 QString ligneVersion(const QString &version)

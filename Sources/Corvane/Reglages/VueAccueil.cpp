@@ -97,6 +97,7 @@ QPixmap pastille(bool accordee, int cote, qreal echelle)
 
 VueLigneAutorisation::VueLigneAutorisation(const LigneAutorisation &ligne, QWidget *parent)
     : QWidget(parent)
+    , ligne_(ligne)
 {
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +121,7 @@ VueLigneAutorisation::VueLigneAutorisation(const LigneAutorisation &ligne, QWidg
     ouvrir_ = new BoutonReglages(QString(), BoutonReglages::Genre::or_, this);
     connect(ouvrir_, &QAbstractButton::clicked, this, [this] {
         if (ligne_.ouvrir)
-            ligne_.ouvrir();
+            (*ligne_.ouvrir)();
     });
     rangee->addWidget(accorde_, 0, Qt::AlignTop);
     rangee->addWidget(ouvrir_, 0, Qt::AlignTop);
@@ -192,13 +193,13 @@ bool VueAccueil::ouvrirALaSession() const
 
 LigneAutorisation VueAccueil::ligneAccesComplet(bool accordee) const
 {
-    return LigneAutorisation::accesComplet(accordee, actions_.ouvrirAccesComplet.fonction());
+    return LigneAutorisation::accesComplet(accordee, actions_.ouvrirAccesComplet);
 }
 
 LigneAutorisation VueAccueil::ligneAccessibilite(bool accordee) const
 {
     return LigneAutorisation::accessibilite(accordee, actions_.demandeAccessibiliteMontree(),
-                                            actions_.ouvrirAccessibilite.fonction());
+                                            actions_.ouvrirAccessibilite);
 }
 
 void VueAccueil::construire()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/Reglages/ModeleAccueil.h"
-#include "Corvane/Socle/Branchement.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <QWidget>
 

@@ -262,13 +262,24 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
     disposition->setContentsMargins(28, 20, 28, 22);
     disposition->setSpacing(14);
     const ModeleReglages::Entete entete = ModeleReglages::entete(onglet);
+    // Le bouton que le modèle donne à l'en-tête ; sans le magasin qu'il crée, pas de bouton.
     QWidget *action = nullptr;
-    if (onglet == OngletReglages::raccourcis && magasins_.raccourcis)
-        action = new BoutonNouveauRaccourci(*magasins_.raccourcis);
-    else if (onglet == OngletReglages::textes && magasins_.textesRapides)
-        action = new BoutonNouveauTexteRapide(*magasins_.textesRapides);
-    else if (onglet == OngletReglages::espaces && magasins_.rangeur)
-        action = new BoutonEnregistrerFenetres(*magasins_.rangeur);
+    switch (entete.action) {
+    case ModeleReglages::ActionEntete::aucune:
+        break;
+    case ModeleReglages::ActionEntete::nouveauRaccourci:
+        if (magasins_.raccourcis)
+            action = new BoutonNouveauRaccourci(*magasins_.raccourcis);
+        break;
+    case ModeleReglages::ActionEntete::nouveauTexteRapide:
+        if (magasins_.textesRapides)
+            action = new BoutonNouveauTexteRapide(*magasins_.textesRapides);
+        break;
+    case ModeleReglages::ActionEntete::enregistrerFenetres:
+        if (magasins_.rangeur)
+            action = new BoutonEnregistrerFenetres(*magasins_.rangeur);
+        break;
+    }
     disposition->addWidget(new EnteteSection(entete.titre, entete.introduction, action, page));
     // Chaque onglet pose sa page sous l'en-tête. Sans son magasin, une page n'a que son en-tête : les vérifications
     // donnent au besoin `Compte::horsLigneEssai`. Sans `default` : un onglet ajouté sans sa page ne compile pas.
@@ -285,9 +296,9 @@ QWidget *VueReglages::creerPage(OngletReglages onglet)
         break;
     case OngletReglages::textes:
         if (magasins_.textesRapides)
-            disposition->addWidget(new VueReglagesTextesRapides(
-                *magasins_.textesRapides, magasins_.etat.planificateur(), magasins_.etat.fenetres(),
-                magasins_.ouvrirAccessibilite.fonction(), page));
+            disposition->addWidget(
+                new VueReglagesTextesRapides(*magasins_.textesRapides, magasins_.etat.planificateur(),
+                                             magasins_.etat.fenetres(), magasins_.ouvrirAccessibilite, page));
         break;
     case OngletReglages::espaces:
         if (magasins_.rangeur)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/Socle/Branchement.h"
 #include "Corvane/Socle/Confirmation.h"
 #include "CorvaneCore/Clavier/AideRaccourciPartage.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 

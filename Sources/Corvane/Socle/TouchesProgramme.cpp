@@ -31,11 +31,11 @@ bool TouchesProgramme::eventFilter(QObject *objet, QEvent *evenement)
     // La lettre et le signe tels que la disposition du clavier les nomme, comme le menu les écrit.
     switch (touche->key()) {
     case Qt::Key_Q:
-        if (!touche->isAutoRepeat() && actions_.quitter)
+        if (!touche->isAutoRepeat())
             actions_.quitter();
         return true;
     case Qt::Key_Comma:
-        if (!touche->isAutoRepeat() && actions_.ouvrirReglages)
+        if (!touche->isAutoRepeat())
             actions_.ouvrirReglages();
         return true;
     default:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "CorvaneCore/Fondations/Branchement.h"
 
-#include <functional>
+#include <QObject>
 
 namespace corvane {
 
@@ -15,10 +15,11 @@ class TouchesProgramme : public QObject
     Q_OBJECT
 
 public:
+    // Données à la construction : ni valeur par défaut ni fonction vide.
     struct Actions
     {
-        std::function<void()> quitter;
-        std::function<void()> ouvrirReglages;
+        Branchement<void()> quitter;
+        Branchement<void()> ouvrirReglages;
     };
 
     explicit TouchesProgramme(Actions actions, QObject *parent = nullptr);

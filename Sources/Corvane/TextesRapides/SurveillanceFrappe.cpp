@@ -11,11 +11,12 @@ using plateforme::AvisSysteme;
 using plateforme::EvenementEntree;
 
 SurveillanceFrappe::SurveillanceFrappe(plateforme::Clavier &clavier, ColleurTexte &colleur,
-                                       plateforme::Planificateur &planificateur, QObject *parent)
+                                       plateforme::Planificateur &planificateur, Declencheur declenche, QObject *parent)
     : QObject(parent)
     , clavier_(clavier)
     , colleur_(colleur)
     , planificateur_(planificateur)
+    , declenche_(std::move(declenche))
 {}
 
 SurveillanceFrappe::~SurveillanceFrappe()

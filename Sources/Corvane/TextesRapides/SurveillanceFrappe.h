@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/TextesRapides/ColleurTexte.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/TextesRapides/DetecteurTextesRapides.h"
 #include "CorvaneCore/TextesRapides/TexteRapide.h"
 #include "Plateforme/Clavier.h"
@@ -24,14 +25,14 @@ class SurveillanceFrappe final : public QObject
 
 public:
     // Le texte reconnu, le nombre de caractères à effacer, le moment de la touche qui a fini le mot.
-    using Declencheur = std::function<void(const TexteRapide &, qsizetype, plateforme::Duree)>;
+    using Declencheur = Branchement<void(const TexteRapide &, qsizetype, plateforme::Duree)>;
 
     static constexpr quint64 drapeauxCommandeOuControle = 0x140000;
     static constexpr quint64 drapeauOption = 0x80000;
 
-    // Les ports, le colleur et le planificateur doivent survivre à la surveillance.
+    // Les ports, le colleur et le planificateur doivent survivre à la surveillance ; le déclencheur se donne ici.
     SurveillanceFrappe(plateforme::Clavier &clavier, ColleurTexte &colleur, plateforme::Planificateur &planificateur,
-                       QObject *parent = nullptr);
+                       Declencheur declenche, QObject *parent = nullptr);
     // S'arrête d'abord.
     ~SurveillanceFrappe() override;
 
@@ -42,7 +43,6 @@ public:
     bool ecoute() const { return moniteur_.has_value(); }
     void oublier() { detecteur_.oublier(); }
     const DetecteurTextesRapides &detecteur() const { return detecteur_; }
-    void definirDeclencheur(Declencheur declenche) { declenche_ = std::move(declenche); }
 
 private:
     void recevoir(const plateforme::EvenementEntree &evenement);
@@ -50,7 +50,7 @@ private:
     plateforme::Clavier &clavier_;
     ColleurTexte &colleur_;
     plateforme::Planificateur &planificateur_;
-    Declencheur declenche_ = [](const TexteRapide &, qsizetype, plateforme::Duree) {};
+    const Declencheur declenche_;
     DetecteurTextesRapides detecteur_;
     std::optional<plateforme::Clavier::Jeton> moniteur_;
     QList<plateforme::Clavier::Jeton> observateurs_;

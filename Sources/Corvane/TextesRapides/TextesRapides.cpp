@@ -25,15 +25,16 @@ TextesRapides::TextesRapides(QString dossier, bool ecouter, plateforme::Clavier 
     , horloge_(horloge)
     , accessibilite_(clavier.estDeConfiance())
     , ecouteAutorisee_(ecouter)
-    , surveillance_(std::make_unique<SurveillanceFrappe>(clavier, *colleur_, planificateur))
+    // Le colleur est tenu faiblement : un déclenchement tardif ne le garde pas en vie.
+    , surveillance_(std::make_unique<SurveillanceFrappe>(
+          clavier, *colleur_, planificateur,
+          [colleur = std::weak_ptr<ColleurTexte>(colleur_)](const TexteRapide &texte, qsizetype effacer,
+                                                            plateforme::Duree depuis) {
+              if (const std::shared_ptr<ColleurTexte> c = colleur.lock())
+                  (void)c->coller(texte, effacer, depuis);
+          }))
 {
     carnet_ = lireCarnet();
-    // Le colleur est tenu faiblement : un déclenchement tardif ne le garde pas en vie.
-    surveillance_->definirDeclencheur([colleur = std::weak_ptr<ColleurTexte>(colleur_)](
-                                          const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis) {
-        if (const std::shared_ptr<ColleurTexte> c = colleur.lock())
-            (void)c->coller(texte, effacer, depuis);
-    });
     observateurAccessibilite_ = clavier_.observer(plateforme::AvisSysteme::confianceChangee, [this] {
         planificateur_.apres(delaiConfiance, [soi = QPointer<TextesRapides>(this)] {
             if (soi)

@@ -59,11 +59,11 @@ constexpr qint64 longueAbsenceMs = 7'776'000'000;
 
 } // namespace
 
-MoteurSynchro::Branchements::Branchements(std::function<std::optional<CarnetRaccourcis>()> lireCarnet,
-                                          std::function<bool(const CarnetRaccourcis &)> ecrireCarnet,
-                                          std::function<bool()> copieDeCote,
-                                          std::function<bool(const EtatSynchro &)> enregistrerEtat,
-                                          ContexteMac contexte, QStringView nomMac, std::function<QDateTime()> horloge)
+MoteurSynchro::Branchements::Branchements(Branchement<std::optional<CarnetRaccourcis>()> lireCarnet,
+                                          Branchement<bool(const CarnetRaccourcis &)> ecrireCarnet,
+                                          Branchement<bool()> copieDeCote,
+                                          Branchement<bool(const EtatSynchro &)> enregistrerEtat, ContexteMac contexte,
+                                          QStringView nomMac, Branchement<QDateTime()> horloge)
     : lireCarnet(std::move(lireCarnet))
     , ecrireCarnet(std::move(ecrireCarnet))
     , copieDeCote(std::move(copieDeCote))

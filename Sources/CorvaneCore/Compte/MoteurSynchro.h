@@ -3,6 +3,7 @@
 #include "CorvaneCore/Compte/ErreurCompte.h"
 #include "CorvaneCore/Compte/EtatSynchro.h"
 #include "CorvaneCore/Compte/ReponsesCompte.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/Raccourcis/CarnetPartage.h"
 #include "CorvaneCore/Raccourcis/CarnetRaccourcis.h"
 #include "CorvaneCore/Raccourcis/SynchroRaccourcis.h"
@@ -43,26 +44,27 @@ public:
     // Un refus durable est répété ce temps-là sans redemander au serveur (secondes).
     static constexpr double attenteApresRefusDurable = 3'600.0;
 
+    // Donnés à la construction : ni valeur par défaut ni fonction vide (std::logic_error).
     struct Branchements
     {
         // Le carnet local ; rien quand il ne peut pas changer (lecture seule) ou que le magasin n'est plus.
-        std::function<std::optional<CarnetRaccourcis>()> lireCarnet;
+        Branchement<std::optional<CarnetRaccourcis>()> lireCarnet;
         // Remplace et écrit le carnet local ; faux quand ce n'est pas fait (l'ancien reste).
-        std::function<bool(const CarnetRaccourcis &)> ecrireCarnet;
+        Branchement<bool(const CarnetRaccourcis &)> ecrireCarnet;
         // La copie du fichier du carnet avant que la synchro le change ; vrai quand copiée ou sans fichier.
-        std::function<bool()> copieDeCote;
+        Branchement<bool()> copieDeCote;
         // Garde l'état ; faux quand il n'est pas gardé (le moteur le garde alors en mémoire).
-        std::function<bool(const EtatSynchro &)> enregistrerEtat;
+        Branchement<bool(const EtatSynchro &)> enregistrerEtat;
         ContexteMac contexte;
         // Nettoyé par NomAppareil::nettoyer.
         QString nomMac;
         // L'heure murale en UTC, que l'appelant lit sur son horloge : le noyau n'en a pas à lui.
-        std::function<QDateTime()> horloge;
+        Branchement<QDateTime()> horloge;
 
-        Branchements(std::function<std::optional<CarnetRaccourcis>()> lireCarnet,
-                     std::function<bool(const CarnetRaccourcis &)> ecrireCarnet, std::function<bool()> copieDeCote,
-                     std::function<bool(const EtatSynchro &)> enregistrerEtat, ContexteMac contexte, QStringView nomMac,
-                     std::function<QDateTime()> horloge);
+        Branchements(Branchement<std::optional<CarnetRaccourcis>()> lireCarnet,
+                     Branchement<bool(const CarnetRaccourcis &)> ecrireCarnet, Branchement<bool()> copieDeCote,
+                     Branchement<bool(const EtatSynchro &)> enregistrerEtat, ContexteMac contexte, QStringView nomMac,
+                     Branchement<QDateTime()> horloge);
     };
 
     // Le résumé d'une passe finie.

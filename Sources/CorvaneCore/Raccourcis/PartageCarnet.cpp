@@ -17,10 +17,8 @@ CarnetPartage partage(const CarnetRaccourcis &carnet, const QString &nomMac, con
             break;
         case RaccourciPerso::Genre::appli:
             // Le paquet se lit sur le chemin d'ici, avant toute réécriture.
-            if (contexte.paquetDeLAppli) {
-                if (const std::optional<QString> paquet = contexte.paquetDeLAppli(copie.cible))
-                    paquets.insert(JSONEncoder::uuid(copie.id).toString(), *paquet);
-            }
+            if (const std::optional<QString> paquet = contexte.paquetDeLAppli(copie.cible))
+                paquets.insert(JSONEncoder::uuid(copie.id).toString(), *paquet);
             copie.cible = cheminPartage(copie.cible, contexte.dossierPersonnel);
             break;
         case RaccourciPerso::Genre::fichier:

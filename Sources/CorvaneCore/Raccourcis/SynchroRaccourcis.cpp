@@ -27,11 +27,6 @@ std::optional<QStringList> sousUnCompte(const QString &chemin)
     return std::nullopt;
 }
 
-bool existe(const ContexteMac &contexte, const QString &chemin)
-{
-    return contexte.existe && contexte.existe(chemin);
-}
-
 QString texteUUID(const QUuid &id)
 {
     return JSONEncoder::uuid(id).toString();
@@ -65,14 +60,14 @@ QString cheminLocal(const QString &chemin, const std::optional<QString> &paquet,
         local = maison;
     else if (chemin.startsWith(u"~/"))
         local = maison + chemin.mid(1);
-    if (existe(contexte, local))
+    if (contexte.existe(local))
         return local;
     if (const std::optional<QStringList> reste = sousUnCompte(local)) {
         const QString candidat = maison + u'/' + reste->join(u'/');
-        if (existe(contexte, candidat))
+        if (contexte.existe(candidat))
             return candidat;
     }
-    if (paquet && contexte.appliPourPaquet) {
+    if (paquet) {
         if (const std::optional<QString> trouve = contexte.appliPourPaquet(*paquet))
             return *trouve;
     }

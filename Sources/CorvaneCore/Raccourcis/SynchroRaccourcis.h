@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/Fondations/Langues.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
@@ -12,20 +13,19 @@
 
 namespace corvane {
 
-// Ce que la forme partagée et la fusion savent de ce Mac. Les trois fonctions sont les seuls
-// accès au disque et au bureau ; appelées sur le fil de l'appelant, autant de fois qu'il faut.
-// Une fonction vide se comporte comme une fonction qui ne trouve rien.
+// Ce que la forme partagée et la fusion savent de ce Mac. Les trois fils sont les seuls accès au disque et
+// au bureau, donnés à la construction ; appelés sur le fil de l'appelant, autant de fois qu'il faut.
 struct ContexteMac
 {
     // Le dossier personnel tel que le système le donne (d'ordinaire sans « / » final).
     QString dossierPersonnel;
     LangueInterface langue = langueReference;
     // Un fichier ou un dossier existe-t-il à ce chemin ?
-    std::function<bool(const QString &chemin)> existe;
+    Branchement<bool(const QString &chemin)> existe;
     // Le chemin (non encodé) de l'application que ce Mac trouve pour l'identifiant de paquet.
-    std::function<std::optional<QString>(const QString &paquet)> appliPourPaquet;
+    Branchement<std::optional<QString>(const QString &paquet)> appliPourPaquet;
     // L'identifiant du paquet à ce chemin, rien quand ce n'en est pas un ou qu'il n'en a pas.
-    std::function<std::optional<QString>(const QString &chemin)> paquetDeLAppli;
+    Branchement<std::optional<QString>(const QString &chemin)> paquetDeLAppli;
 };
 
 // Les petites opérations que la forme partagée, la fusion et le carnet lui-même se partagent ; la

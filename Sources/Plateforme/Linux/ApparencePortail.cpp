@@ -28,14 +28,15 @@ QVariant deballer(QVariant valeur)
 
 } // namespace
 
-ApparencePortail::ApparencePortail(QDBusConnection bus, std::function<Preference()> repli, QObject *parent)
+ApparencePortail::ApparencePortail(QDBusConnection bus, corvane::BranchementFacultatif<Preference()> repli,
+                                   QObject *parent)
     : ApparenceBureau(parent)
     , bus_(std::move(bus))
     , repli_(std::move(repli))
 {
     // Avant toute réponse, le repli : sans portail, les fenêtres se montrent d'emblée dans l'apparence choisie.
     if (repli_)
-        preference_ = repli_();
+        preference_ = (*repli_)();
     // Le message entier plutôt que ses arguments : le slot ne dépend pas des types que QtDBus connaît déjà.
     bus_.connect(service, chemin, interfaceReglages, u"SettingChanged"_s, this, SLOT(surReglageChange(QDBusMessage)));
     // Un portail lancé après nous : sa réponse remplace l'absence.
@@ -109,7 +110,7 @@ void ApparencePortail::surReglageChange(const QDBusMessage &message)
 void ApparencePortail::retenir(Preference portail)
 {
     // Une préférence du portail l'emporte ; sans elle, le repli est relu.
-    const Preference preference = portail == Preference::aucune && repli_ ? repli_() : portail;
+    const Preference preference = portail == Preference::aucune && repli_ ? (*repli_)() : portail;
     if (preference == preference_)
         return;
     preference_ = preference;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/ApparenceBureau.h"
 
 #include <QDBusConnection>
@@ -15,13 +16,15 @@ namespace plateforme {
 // La préférence du bureau telle que le portail des réglages la donne (org.freedesktop.appearance,
 // color-scheme), lue au départ et à chaque arrivée du portail, puis suivie. Sans réponse du portail, ou quand il
 // n'a pas de préférence, celle que donne `repli` (les réglages de GTK, sous un simple gestionnaire de fenêtres),
-// lue au départ et chaque fois que le portail n'en a pas ; sans repli, aucune. Fil principal.
+// lue au départ et chaque fois que le portail n'en a pas ; sans repli (dit absent : std::nullopt), aucune.
+// Fil principal.
 class ApparencePortail final : public ApparenceBureau
 {
     Q_OBJECT
 
 public:
-    explicit ApparencePortail(QDBusConnection bus, std::function<Preference()> repli = {}, QObject *parent = nullptr);
+    ApparencePortail(QDBusConnection bus, corvane::BranchementFacultatif<Preference()> repli,
+                     QObject *parent = nullptr);
 
     Preference preference() const override { return preference_; }
 
@@ -43,7 +46,7 @@ private:
     void retenir(Preference portail);
 
     QDBusConnection bus_;
-    std::function<Preference()> repli_;
+    corvane::BranchementFacultatif<Preference()> repli_;
     Preference preference_ = Preference::aucune;
 };
 

@@ -67,14 +67,6 @@ QString empreinteFichier(const QString &chemin)
 
 } // namespace
 
-CadreMisesAJourLinux::Relance::Relance(Relancer relancer, std::function<void()> quitter)
-    : relancer(std::move(relancer))
-    , quitter(std::move(quitter))
-{
-    if (!this->relancer || !this->quitter)
-        throw std::logic_error("CadreMisesAJourLinux::Relance : relancer et quitter sont à donner");
-}
-
 CadreMisesAJourLinux::CadreMisesAJourLinux(PiloteCadre &pilote, DelegueCadre &delegue, Defauts &defauts,
                                            TransportHttp &transport, Planificateur &planificateur, Horloge &horloge,
                                            Reglages reglages, Relance relance)

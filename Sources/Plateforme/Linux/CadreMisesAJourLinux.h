@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/CadreMisesAJour.h"
 #include "Plateforme/Defauts.h"
 #include "Plateforme/Horloge.h"
@@ -51,15 +52,13 @@ public:
     // vide (std::logic_error).
     struct Relance
     {
-        using Relancer = std::function<bool(const QString &programme, const QStringList &arguments)>;
-
-        Relance(Relancer relancer, std::function<void()> quitter);
+        using Relancer = corvane::Branchement<bool(const QString &programme, const QStringList &arguments)>;
 
         // Relance l'exécutable installé ; rend faux s'il n'a pas pu partir. `InstallationSurPlace::
         // remplacerProcessus` remplace le processus, et l'appel ne revient pas.
         Relancer relancer;
         // Appelé une fois la relance partie, quand elle revient (un autre processus a pris le relais).
-        std::function<void()> quitter;
+        corvane::Branchement<void()> quitter;
     };
 
     struct Cles

@@ -40,12 +40,15 @@ std::span<const Candidat> candidats(const QString &nom)
 
 } // namespace
 
-PanneauxSystemeLinux::PanneauxSystemeLinux(QString bureau, std::function<QString(const QString &)> trouver)
+PanneauxSystemeLinux::PanneauxSystemeLinux(QString bureau, Trouver trouver)
     : bureau_(std::move(bureau))
-    , trouver_(trouver ? std::move(trouver) : std::function<QString(const QString &)>([](const QString &nom) {
-        return QStandardPaths::findExecutable(nom);
-    }))
+    , trouver_(std::move(trouver))
 {}
+
+QString PanneauxSystemeLinux::dansLePath(const QString &nom)
+{
+    return QStandardPaths::findExecutable(nom);
+}
 
 QString PanneauxSystemeLinux::courant()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/PanneauxSysteme.h"
 
 #include <QString>
@@ -24,9 +25,11 @@ public:
         friend bool operator==(const Programme &, const Programme &) = default;
     };
 
+    using Trouver = corvane::Branchement<QString(const QString &)>;
+
     // `bureau` : la valeur de XDG_CURRENT_DESKTOP (des noms séparés par « : ») ; `trouver` rend le chemin d'un
-    // exécutable du PATH, vide quand il n'y est pas.
-    explicit PanneauxSystemeLinux(QString bureau = courant(), std::function<QString(const QString &)> trouver = {});
+    // exécutable du PATH, vide quand il n'y est pas (celui du système : `dansLePath`).
+    PanneauxSystemeLinux(QString bureau, Trouver trouver);
 
     [[nodiscard]] bool a(Panneau panneau) const override;
     [[nodiscard]] bool ouvrir(Panneau panneau) override;
@@ -36,10 +39,12 @@ public:
 
     // XDG_CURRENT_DESKTOP, tel que la session le donne.
     static QString courant();
+    // Le chemin de l'exécutable de ce nom dans le PATH ; vide quand il n'y est pas.
+    static QString dansLePath(const QString &nom);
 
 private:
     QString bureau_;
-    std::function<QString(const QString &)> trouver_;
+    Trouver trouver_;
 };
 
 } // namespace plateforme

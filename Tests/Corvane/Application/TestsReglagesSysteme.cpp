@@ -94,7 +94,8 @@ TEST(ReglagesSysteme, PasDeBoutonPourUnPanneauAbsent)
 TEST(ReglagesSysteme, SurLinuxUneSeuleLigneEtRienDAutre)
 {
     // Linux n'a ni le panneau ni l'accueil : une ligne au journal détaillé, rien d'autre.
-    plateforme::PanneauxSystemeLinux panneaux;
+    plateforme::PanneauxSystemeLinux panneaux(plateforme::PanneauxSystemeLinux::courant(),
+                                              plateforme::PanneauxSystemeLinux::dansLePath);
     Journal::Capture capture;
     EXPECT_FALSE(ReglagesSysteme(panneaux).ouvrir(Panneau::fichiers));
     ASSERT_EQ(capture.lignes(u"general").size(), 1);

@@ -133,7 +133,7 @@ TEST(EtatPiloteEssai, ChaqueGesteEcritSonBoutonEtNeChangeRien)
     const VuePiloteMisesAJour::Actions &gestes = essai.actions;
     const struct
     {
-        const std::function<void()> *geste;
+        const Branchement<void()> *geste;
         QString ligne;
     } cas[] = {
         {&gestes.installer, u"installer et relancer"_s},

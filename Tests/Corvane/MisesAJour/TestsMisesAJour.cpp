@@ -324,7 +324,7 @@ TEST(MisesAJourGestion, CadreQuiNeDemarrePasDitALaDemandeQueCetteVersionNeSeMetP
     banc.majs->rechercher();
     EXPECT_EQ(banc.cadre->verifications, 0);
     EXPECT_FALSE(banc.majs->pilote().annulationGardee());
-    EXPECT_EQ(banc.majs->pilote().etat.etape(),
+    EXPECT_EQ(banc.majs->pilote().etat().etape(),
               EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
     EXPECT_EQ(banc.lignes(u"flux illisible"), 1);
 }

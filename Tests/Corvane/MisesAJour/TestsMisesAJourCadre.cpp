@@ -94,11 +94,11 @@ TEST(MisesAJourCadre, LancementInstalleSansPanneauDuPilote)
     banc.cadre->trouverVersion(version);
     banc.avancer(0ms);
     // Le pilote se tait : la version s'installe sans sa fenêtre.
-    EXPECT_FALSE(banc.majs->pilote().panneau);
+    EXPECT_FALSE(banc.majs->pilote().panneau());
     EXPECT_NE(banc.majs->panneauMessage(), nullptr);
     EXPECT_TRUE(banc.cadre->confierInstallation(version));
     banc.avancer(0ms);
-    EXPECT_FALSE(banc.majs->pilote().panneau);
+    EXPECT_FALSE(banc.majs->pilote().panneau());
     EXPECT_TRUE(banc.cadre->fautes().isEmpty()) << banc.cadre->fautes().join(u'\n').toStdString();
     EXPECT_EQ(banc.gestes().count(u"versionTrouvee installer"_s), 1);
     EXPECT_EQ(banc.preferences.relanceMiseAJour()->automatique, true);
@@ -119,7 +119,7 @@ TEST(MisesAJourCadre, VersionDeFondInstalleeQuandPersonneNeSenSert)
     banc.majs->aucuneVersionTrouvee();
     banc.cadre->terminerCycle();
     banc.avancer(0ms);
-    EXPECT_FALSE(banc.majs->pilote().panneau);
+    EXPECT_FALSE(banc.majs->pilote().panneau());
     // Une vérification de fond trouve une version : écartée sans fenêtre, reprise au repos.
     banc.u.barreOuverte = true;
     const plateforme::VersionFlux version = versionDuFlux(u"9.0"_s, u"900"_s);
@@ -127,7 +127,7 @@ TEST(MisesAJourCadre, VersionDeFondInstalleeQuandPersonneNeSenSert)
     banc.cadre->trouverVersion(version);
     banc.avancer(0ms);
     EXPECT_TRUE(banc.majs->repriseDue());
-    EXPECT_FALSE(banc.majs->pilote().panneau);
+    EXPECT_FALSE(banc.majs->pilote().panneau());
     EXPECT_EQ(banc.gestes().count(u"versionTrouvee ecarter"_s), 1);
     banc.cadre->terminerCycle();
     banc.avancer(120s);
@@ -144,7 +144,7 @@ TEST(MisesAJourCadre, VersionDeFondInstalleeQuandPersonneNeSenSert)
     banc.avancer(0ms);
     EXPECT_EQ(banc.gestes().count(u"versionTrouvee installer"_s), 1);
     EXPECT_EQ(banc.gestes().count(u"installerALaFermeture installer"_s), 1);
-    EXPECT_FALSE(banc.majs->pilote().panneau);
+    EXPECT_FALSE(banc.majs->pilote().panneau());
     EXPECT_TRUE(banc.cadre->fautes().isEmpty()) << banc.cadre->fautes().join(u'\n').toStdString();
     EXPECT_EQ(banc.preferences.relanceMiseAJour()->automatique, true);
 }
@@ -157,11 +157,11 @@ TEST(MisesAJourCadre, RechercheDemandeeSansVersionMontreLAvisAJour)
     EXPECT_EQ(banc.cadre->verifications, 1);
     // La recherche que l'utilisateur a demandée se voit.
     banc.avancer(0ms);
-    EXPECT_TRUE(banc.majs->pilote().panneau);
+    EXPECT_TRUE(banc.majs->pilote().panneau());
     banc.cadre->signalerAucuneVersion();
     banc.majs->aucuneVersionTrouvee();
     banc.avancer(0ms);
-    EXPECT_FALSE(banc.majs->pilote().panneau);
+    EXPECT_FALSE(banc.majs->pilote().panneau());
     ASSERT_NE(banc.majs->panneauAvis(), nullptr);
     banc.cadre->changerDerniereVerification(banc.temps().maintenant());
     banc.cadre->terminerCycle();

@@ -108,7 +108,7 @@ protected:
         pilote.versionTrouvee(version, {etape, demandee}, reponse(u"réponse"_s));
     }
 
-    bool panneauVisible() const { return pilote.panneau && pilote.panneau->isVisible(); }
+    bool panneauVisible() const { return pilote.panneau() && pilote.panneau()->isVisible(); }
 
     RemplacementLocalisation enFrancais{LangueInterface::fr};
     Journal::Capture journal;
@@ -131,9 +131,9 @@ TEST_F(PiloteAppele, UneVersionInstalleeSansFenetre)
     trouver(versionFlux(), false, 2);
     // Rien pendant l'opération : la réponse vient après qu'elle a rendu la main.
     EXPECT_EQ(evenements, QStringList{u"sansFenetre téléchargée"_s});
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
     EXPECT_EQ(pilote.silence(), Origine::fond);
-    EXPECT_EQ(pilote.etat.version(), u"2.1"_s);
+    EXPECT_EQ(pilote.etat().version(), u"2.1"_s);
     EXPECT_TRUE(journal.mentionne(u"version 2.1 trouvée, installée sans fenêtre (fond)"));
     temps.avancer(0ms);
     EXPECT_EQ(evenements, (QStringList{u"sansFenetre téléchargée"_s, u"réponse installer"_s}));
@@ -145,7 +145,7 @@ TEST_F(PiloteAppele, UneVersionInstalleeSansFenetre)
     temps.avancer(0ms);
     EXPECT_EQ(pilote.silence(), Origine::demande);
     EXPECT_TRUE(journal.mentionne(u"installée sans fenêtre (demande)"));
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
 }
 
 TEST_F(PiloteAppele, UneVersionEcarteeSansFenetre)
@@ -163,7 +163,7 @@ TEST_F(PiloteAppele, UneVersionEcarteeSansFenetre)
         EXPECT_EQ(pilote.silence(), Origine::fond);
         temps.avancer(0ms);
         EXPECT_EQ(evenements, (QStringList{u"sansFenetre"_s, u"réponse ecarter"_s}));
-        EXPECT_FALSE(pilote.panneau);
+        EXPECT_FALSE(pilote.panneau());
         EXPECT_TRUE(journal.mentionne(u"version 2.1 trouvée, écartée sans fenêtre pour l'instant"));
     }
 }
@@ -178,9 +178,9 @@ TEST_F(PiloteAppele, UneVersionMontreeDansLePanneau)
     trouver(version, false);
     EXPECT_EQ(pilote.silence(), std::nullopt);
     EXPECT_TRUE(panneauVisible());
-    EXPECT_EQ(pilote.etat.etape(), Etape::trouvee(true, false));
-    EXPECT_EQ(pilote.etat.notes(), QStringList{u"Plus rapide"_s});
-    EXPECT_EQ(pilote.adresseInfo->texte(), u"https://pimlet.fr/2.1"_s);
+    EXPECT_EQ(pilote.etat().etape(), Etape::trouvee(true, false));
+    EXPECT_EQ(pilote.etat().notes(), QStringList{u"Plus rapide"_s});
+    EXPECT_EQ(pilote.adresseInfo()->texte(), u"https://pimlet.fr/2.1"_s);
     EXPECT_EQ(evenements, (QStringList{u"sansFenetre"_s, u"versionMontree 2.1 fond"_s}));
     EXPECT_TRUE(journal.mentionne(u"panneau : version 2.1 trouvée (vérification de fond)"));
     // Les notes étaient dans la description : aucune page demandée.
@@ -198,11 +198,11 @@ TEST_F(PiloteAppele, LesNouveautesCherchentLesPagesEtLaPremiereListeGagne)
     transport.ajouter(plateforme::TransportSimule::Issue::reponse(404));
     transport.ajouter(plateforme::TransportSimule::Issue::reponse(200, pageDeNotes));
     trouver(version);
-    EXPECT_EQ(pilote.notesDemandees, u"2.1"_s);
+    EXPECT_EQ(pilote.notesDemandees(), u"2.1"_s);
     temps.avancer(0ms);
     ASSERT_EQ(transport.requetes().size(), 2);
     EXPECT_EQ(transport.requetes()[0].adresse.toString(), u"https://pimlet.fr/notes/Pimlet-2.1.fr.html"_s);
-    EXPECT_EQ(pilote.etat.notes(), (QStringList{u"Plus rapide"_s, u"Plus sobre"_s}));
+    EXPECT_EQ(pilote.etat().notes(), (QStringList{u"Plus rapide"_s, u"Plus sobre"_s}));
     EXPECT_TRUE(journal.mentionne(u"nouveautés de 2.1 lues : Pimlet-2.1.en.html"));
 }
 
@@ -216,7 +216,7 @@ TEST_F(PiloteAppele, DesNouveautesArriveesApresPlusTardSontLachees)
     pilote.actions().plusTard();
     temps.avancer(5s);
     EXPECT_EQ(transport.requetes().size(), 1);
-    EXPECT_EQ(pilote.etat.notes(), std::nullopt);
+    EXPECT_EQ(pilote.etat().notes(), std::nullopt);
     EXPECT_FALSE(journal.mentionne(u"nouveautés de 2.1"));
 }
 
@@ -225,7 +225,7 @@ TEST_F(PiloteAppele, LesNouveautesAcoteDuFluxOuNullePart)
     trouver();
     temps.avancer(1s);
     EXPECT_TRUE(transport.requetes().isEmpty());
-    EXPECT_EQ(pilote.notesDemandees, std::nullopt);
+    EXPECT_EQ(pilote.notesDemandees(), std::nullopt);
     EXPECT_FALSE(journal.mentionne(u"nouveautés"));
 
     flux = Adresse::analyser(u"https://pimlet.fr/flux/versions.json");
@@ -235,7 +235,7 @@ TEST_F(PiloteAppele, LesNouveautesAcoteDuFluxOuNullePart)
     EXPECT_EQ(transport.requetes()[0].adresse.toString(), u"https://pimlet.fr/flux/Pimlet-2.2.fr.html"_s);
     // Aucune page ne répond : une erreur au journal, pas de liste.
     EXPECT_TRUE(journal.mentionne(u"nouveautés de 2.2 introuvables (2 adresses essayées)"));
-    EXPECT_EQ(pilote.etat.notes(), std::nullopt);
+    EXPECT_EQ(pilote.etat().notes(), std::nullopt);
 }
 
 TEST_F(PiloteAppele, AucuneVersionSelonLaRaison)
@@ -263,18 +263,18 @@ TEST_F(PiloteAppele, AucuneVersionSelonLaRaison)
     };
     for (const Cas &c : cas) {
         evenements.clear();
-        pilote.etat.definirVersion(u"autre"_s);
+        pilote.etat().definirVersion(u"autre"_s);
         pilote.aucuneVersion(erreurCadre(domaineDuCadre, 1001, c.infos), unique(u"accusé"_s));
         temps.avancer(1s);
-        EXPECT_EQ(pilote.etat.etape(), c.etape) << c.nom;
-        EXPECT_EQ(pilote.etat.version(), c.version) << c.nom;
+        EXPECT_EQ(pilote.etat().etape(), c.etape) << c.nom;
+        EXPECT_EQ(pilote.etat().version(), c.version) << c.nom;
         EXPECT_TRUE(panneauVisible()) << c.nom;
         // L'accusé attend que l'utilisateur ferme la carte.
         EXPECT_TRUE(evenements.isEmpty()) << c.nom;
         pilote.actions().fermer();
         pilote.actions().fermer();
         EXPECT_EQ(evenements, QStringList{u"accusé"_s}) << c.nom;
-        EXPECT_FALSE(pilote.panneau) << c.nom;
+        EXPECT_FALSE(pilote.panneau()) << c.nom;
     }
 }
 
@@ -286,8 +286,8 @@ TEST_F(PiloteAppele, AucuneVersionAutrementLAvisAJour)
         pilote.faireTaire(std::nullopt);
         pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
         pilote.aucuneVersion(erreurCadre(domaineDuCadre, 1001, infos), unique(u"accusé"_s));
-        EXPECT_FALSE(pilote.panneau);
-        EXPECT_EQ(pilote.etat.etape(), std::nullopt);
+        EXPECT_FALSE(pilote.panneau());
+        EXPECT_EQ(pilote.etat().etape(), std::nullopt);
         EXPECT_EQ(evenements, QStringList{u"montrerAJour"_s});
         temps.avancer(0ms);
         EXPECT_EQ(evenements, (QStringList{u"montrerAJour"_s, u"accusé"_s}));
@@ -308,8 +308,8 @@ TEST_F(PiloteAppele, AucuneVersionAutrementLAvisAJour)
         pilote.aucuneVersion(erreurCadre(domaineDuCadre, 1001, {{u"raison"_s, 4}}), unique(u"accusé"_s));
         temps.avancer(0ms);
         EXPECT_EQ(evenements, QStringList{u"accusé"_s});
-        EXPECT_FALSE(pilote.panneau);
-        EXPECT_EQ(pilote.etat.etape(), std::nullopt);
+        EXPECT_FALSE(pilote.panneau());
+        EXPECT_EQ(pilote.etat().etape(), std::nullopt);
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(PiloteAppele, UneErreurDonneSaCarteEtGardeLAccuse)
         pilote.telechargementCommence(unique(u"annulation"_s));
         pilote.erreur(erreur, unique(u"accusé"_s));
         EXPECT_FALSE(pilote.annulationGardee()) << nom;
-        EXPECT_EQ(pilote.etat.etape(), Etape::information(information)) << nom;
+        EXPECT_EQ(pilote.etat().etape(), Etape::information(information)) << nom;
         EXPECT_TRUE(panneauVisible()) << nom;
         temps.avancer(1s);
         EXPECT_TRUE(evenements.isEmpty()) << nom;
@@ -350,7 +350,7 @@ TEST_F(PiloteAppele, RienAInstallerNEstPasUneErreur)
         pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
         pilote.erreur(erreur, unique(u"accusé"_s));
         temps.avancer(0ms);
-        EXPECT_FALSE(pilote.panneau);
+        EXPECT_FALSE(pilote.panneau());
         EXPECT_EQ(evenements, (QStringList{u"montrerAJour"_s, u"accusé"_s}));
 
         // Pendant une version montrée : pas d'avis.
@@ -359,7 +359,7 @@ TEST_F(PiloteAppele, RienAInstallerNEstPasUneErreur)
         evenements.clear();
         pilote.erreur(erreur, unique(u"accusé"_s));
         temps.avancer(0ms);
-        EXPECT_FALSE(pilote.panneau);
+        EXPECT_FALSE(pilote.panneau());
         EXPECT_EQ(evenements, QStringList{u"accusé"_s});
     }
 
@@ -368,7 +368,7 @@ TEST_F(PiloteAppele, RienAInstallerNEstPasUneErreur)
     pilote.faireTaire(Origine::lancement);
     pilote.erreur(erreurCadre(domaineDuCadre, 3001), unique(u"accusé"_s));
     temps.avancer(0ms);
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
     EXPECT_EQ(evenements, QStringList{u"accusé"_s});
 }
 
@@ -379,7 +379,7 @@ TEST_F(PiloteAppele, InstallerEtRelancer)
     pilote.actions().installer();
     // L'utilisateur a répondu avant que le cadre reçoive le choix ; le panneau reste.
     EXPECT_EQ(evenements, (QStringList{u"versionRegardee"_s, u"réponse installer"_s}));
-    EXPECT_EQ(pilote.etat.etape(), Etape::installationDemandee());
+    EXPECT_EQ(pilote.etat().etape(), Etape::installationDemandee());
     EXPECT_TRUE(panneauVisible());
     EXPECT_TRUE(journal.mentionne(u"panneau : installer et relancer pressé"));
 
@@ -401,8 +401,8 @@ TEST_F(PiloteAppele, LesAutresReponses)
         auto actions = pilote.actions();
         geste(actions);
         EXPECT_EQ(evenements, (QStringList{u"versionRegardee"_s, attendue})) << libelle;
-        EXPECT_FALSE(pilote.panneau) << libelle;
-        EXPECT_EQ(pilote.etat.etape(), std::nullopt) << libelle;
+        EXPECT_FALSE(pilote.panneau()) << libelle;
+        EXPECT_EQ(pilote.etat().etape(), std::nullopt) << libelle;
         EXPECT_TRUE(journal.mentionne(u"panneau : %1 pressé"_s.arg(QString::fromUtf8(libelle))));
     }
 }
@@ -434,20 +434,20 @@ TEST_F(PiloteAppele, TelechargementEtAnnulation)
     auto annuler = unique(u"annulation"_s);
     pilote.telechargementCommence([this, annuler] {
         // Le panneau est déjà fermé quand le cadre apprend l'annulation.
-        EXPECT_FALSE(pilote.panneau);
+        EXPECT_FALSE(pilote.panneau());
         annuler();
     });
-    EXPECT_EQ(pilote.etat.etape(), Etape::telechargement());
+    EXPECT_EQ(pilote.etat().etape(), Etape::telechargement());
     pilote.tailleAttendue(1000);
     pilote.donneesRecues(300);
     pilote.donneesRecues(300);
-    EXPECT_EQ(pilote.etat.recu(), 600u);
+    EXPECT_EQ(pilote.etat().recu(), 600u);
     EXPECT_EQ(progressions, (QList<std::pair<quint64, quint64>>{{0, 0}, {0, 1000}, {300, 1000}, {600, 1000}}));
 
     pilote.actions().annuler();
     pilote.actions().annuler();
     EXPECT_EQ(evenements, QStringList{u"annulation"_s});
-    EXPECT_EQ(pilote.etat.etape(), std::nullopt);
+    EXPECT_EQ(pilote.etat().etape(), std::nullopt);
 }
 
 TEST_F(PiloteAppele, LExtractionNeSAnnulePlus)
@@ -455,25 +455,25 @@ TEST_F(PiloteAppele, LExtractionNeSAnnulePlus)
     pilote.telechargementCommence(unique(u"annulation"_s));
     pilote.extractionCommencee();
     EXPECT_FALSE(pilote.annulationGardee());
-    EXPECT_EQ(pilote.etat.etape(), Etape::preparation());
-    EXPECT_EQ(pilote.etat.extraction(), std::nullopt);
+    EXPECT_EQ(pilote.etat().etape(), Etape::preparation());
+    EXPECT_EQ(pilote.etat().extraction(), std::nullopt);
     pilote.extractionProgresse(0.4);
-    EXPECT_EQ(pilote.etat.extraction(), 0.4);
-    EXPECT_EQ(pilote.etat.etape(), Etape::preparation());
+    EXPECT_EQ(pilote.etat().extraction(), 0.4);
+    EXPECT_EQ(pilote.etat().etape(), Etape::preparation());
 }
 
 TEST_F(PiloteAppele, UneInstallationLongueProposeDeMasquerApresVingtSecondes)
 {
     pilote.pretAInstaller(reponse(u"prête"_s));
     pilote.installation(false, unique(u"réessayer"_s));
-    EXPECT_EQ(pilote.etat.etape(), Etape::installation());
+    EXPECT_EQ(pilote.etat().etape(), Etape::installation());
     temps.avancer(0ms);
     EXPECT_EQ(evenements, QStringList{u"prête installer"_s});
     temps.avancer(19999ms);
-    EXPECT_FALSE(pilote.etat.installationLongue());
+    EXPECT_FALSE(pilote.etat().installationLongue());
     // Deux étapes d'installation de suite n'arment qu'une minuterie.
     temps.avancer(1ms);
-    EXPECT_TRUE(pilote.etat.installationLongue());
+    EXPECT_TRUE(pilote.etat().installationLongue());
     EXPECT_TRUE(journal.mentionne(u"panneau : l'installation tarde, « Masquer » proposé"));
     EXPECT_EQ(temps.minuteriesEnAttente(), 0u);
 }
@@ -484,21 +484,21 @@ TEST_F(PiloteAppele, UneEtapeChangeeAvantVingtSecondesNeDitRien)
     temps.avancer(10s);
     pilote.extractionCommencee();
     temps.avancer(10s);
-    EXPECT_FALSE(pilote.etat.installationLongue());
+    EXPECT_FALSE(pilote.etat().installationLongue());
 }
 
 TEST_F(PiloteAppele, MasquerPuisRemontrer)
 {
     pilote.installation(false, {});
     pilote.relanceRetenue(InstallationAutomatique::Attente::barreOuverte);
-    EXPECT_EQ(pilote.etat.attente(), u"La barre de Pimlet est ouverte."_s);
+    EXPECT_EQ(pilote.etat().attente(), u"La barre de Pimlet est ouverte."_s);
     EXPECT_FALSE(pilote.remontrerSiMasque());
 
     pilote.actions().fermer();
-    EXPECT_FALSE(pilote.panneau);
-    EXPECT_EQ(pilote.etat.etape(), Etape::installation());
-    EXPECT_EQ(pilote.etat.attente(), u"La barre de Pimlet est ouverte."_s);
-    EXPECT_NE(pilote.minuterieInstallation, 0u);
+    EXPECT_FALSE(pilote.panneau());
+    EXPECT_EQ(pilote.etat().etape(), Etape::installation());
+    EXPECT_EQ(pilote.etat().attente(), u"La barre de Pimlet est ouverte."_s);
+    EXPECT_NE(pilote.minuterieInstallation(), 0u);
     EXPECT_TRUE(journal.mentionne(u"panneau : masqué pendant que la relance attend"));
 
     EXPECT_TRUE(pilote.remontrerSiMasque());
@@ -512,28 +512,28 @@ TEST_F(PiloteAppele, UneRaisonSansPhraseDitQuePimletTermine)
          {InstallationAutomatique::Attente::fenetreOuverte, InstallationAutomatique::Attente::interactionRecente,
           InstallationAutomatique::Attente::frappeRecente}) {
         pilote.relanceRetenue(raison);
-        EXPECT_EQ(pilote.etat.attente(), u"Pimlet termine ce qui est en cours."_s);
+        EXPECT_EQ(pilote.etat().attente(), u"Pimlet termine ce qui est en cours."_s);
     }
     // Sans panneau à l'écran, aucun ne vient.
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
 }
 
 TEST_F(PiloteAppele, UneInstallationDemandeeNeMontreQueSesEchecs)
 {
     pilote.faireTaire(Origine::demande);
     pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
-    EXPECT_EQ(pilote.etat.etape(), Etape::recherche());
+    EXPECT_EQ(pilote.etat().etape(), Etape::recherche());
     pilote.telechargementCommence(unique(u"annulation 2"_s));
-    EXPECT_EQ(pilote.etat.etape(), Etape::telechargement());
+    EXPECT_EQ(pilote.etat().etape(), Etape::telechargement());
     pilote.installation(false, {});
-    EXPECT_EQ(pilote.etat.etape(), Etape::installation());
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_EQ(pilote.etat().etape(), Etape::installation());
+    EXPECT_FALSE(pilote.panneau());
     // Pas de minuterie de l'installation longue en silence.
-    EXPECT_EQ(pilote.minuterieInstallation, 0u);
+    EXPECT_EQ(pilote.minuterieInstallation(), 0u);
 
     pilote.erreur(erreurCadre(domaineDuCadre, 3001), unique(u"accusé"_s));
     EXPECT_TRUE(panneauVisible());
-    EXPECT_EQ(pilote.etat.etape(), Etape::information(Information::verificationEchouee()));
+    EXPECT_EQ(pilote.etat().etape(), Etape::information(Information::verificationEchouee()));
 }
 
 TEST_F(PiloteAppele, LaFinDuCycle)
@@ -542,15 +542,15 @@ TEST_F(PiloteAppele, LaFinDuCycle)
     pilote.faireTaire(Origine::fond);
     evenements.clear();
     pilote.fermerInstallation();
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
     EXPECT_EQ(pilote.silence(), std::nullopt);
-    EXPECT_FALSE(pilote.repondreVersion);
+    EXPECT_FALSE(pilote.reponseVersionGardee());
     EXPECT_EQ(evenements, QStringList{u"versionRegardee"_s});
 
     evenements.clear();
     pilote.installation(false, {});
     pilote.installeeEtRelancee(true, unique(u"accusé"_s));
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
     EXPECT_TRUE(evenements.isEmpty());
     temps.avancer(0ms);
     EXPECT_EQ(evenements, QStringList{u"accusé"_s});
@@ -565,13 +565,13 @@ TEST_F(PiloteAppele, LaPermissionEstDonneeApres)
     ASSERT_TRUE(recue);
     EXPECT_TRUE(recue->verificationsAutomatiques);
     EXPECT_FALSE(recue->envoyerProfil);
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
 }
 
 TEST_F(PiloteAppele, LeClicSurLeVraiPanneauAttendSaSecondePuisRepond)
 {
     trouver();
-    auto *vue = pilote.panneau->findChild<VuePiloteMisesAJour *>();
+    auto *vue = pilote.panneau()->findChild<VuePiloteMisesAJour *>();
     ASSERT_NE(vue, nullptr);
     QAbstractButton *plusTard = vue->carteMontree()->boutonSecondaire();
     ASSERT_NE(plusTard, nullptr);
@@ -580,7 +580,7 @@ TEST_F(PiloteAppele, LeClicSurLeVraiPanneauAttendSaSecondePuisRepond)
     temps.avancer(1s);
     QTest::mouseClick(plusTard, Qt::LeftButton);
     EXPECT_TRUE(evenements.contains(u"réponse ecarter"_s));
-    EXPECT_FALSE(pilote.panneau);
+    EXPECT_FALSE(pilote.panneau());
     // Le panneau lâché par son propre bouton part au tour suivant, sans dommage.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -588,11 +588,11 @@ TEST_F(PiloteAppele, LeClicSurLeVraiPanneauAttendSaSecondePuisRepond)
 TEST_F(PiloteAppele, UnPanneauVisibleEstRemonteSansEtreRefait)
 {
     pilote.verificationUtilisateurCommencee(unique(u"annulation"_s));
-    PanneauMiseAJour *premier = pilote.panneau.get();
+    PanneauMiseAJour *premier = pilote.panneau().get();
     trouver();
-    EXPECT_EQ(pilote.panneau.get(), premier);
+    EXPECT_EQ(pilote.panneau().get(), premier);
     pilote.montrerAuPremierPlan();
-    EXPECT_EQ(pilote.panneau.get(), premier);
+    EXPECT_EQ(pilote.panneau().get(), premier);
 }
 
 namespace {
@@ -631,9 +631,9 @@ TEST_F(PiloteAppele, UnCycleEntierSurLeCadreSimule)
 
     cadre.demanderPermission();
     cadre.commencerVerification();
-    EXPECT_EQ(pilote.etat.etape(), Etape::recherche());
+    EXPECT_EQ(pilote.etat().etape(), Etape::recherche());
     cadre.trouverVersion(versionFlux(), {0, true});
-    EXPECT_EQ(pilote.etat.etape(), Etape::trouvee(false, false));
+    EXPECT_EQ(pilote.etat().etape(), Etape::trouvee(false, false));
     temps.avancer(1s);
     // Seule la permission est rendue : la version attend le clic.
     ASSERT_EQ(cadre.gestes().size(), 1);
@@ -647,9 +647,9 @@ TEST_F(PiloteAppele, UnCycleEntierSurLeCadreSimule)
     cadre.progresserExtraction(1.0);
     cadre.proposerInstallation();
     cadre.installer(false);
-    EXPECT_EQ(pilote.etat.etape(), Etape::installation());
+    EXPECT_EQ(pilote.etat().etape(), Etape::installation());
     temps.avancer(20s);
-    EXPECT_TRUE(pilote.etat.installationLongue());
+    EXPECT_TRUE(pilote.etat().installationLongue());
     cadre.annoncerInstallee(true);
     cadre.fermerInstallation();
     temps.avancer(0ms);
@@ -660,6 +660,6 @@ TEST_F(PiloteAppele, UnCycleEntierSurLeCadreSimule)
         rendus.append(geste.operation + u" "_s + geste.valeur);
     EXPECT_EQ(rendus.mid(1), (QStringList{u"versionTrouvee installer"_s, u"pretAInstaller installer"_s,
                                           u"installeeEtRelancee accuse"_s}));
-    EXPECT_FALSE(pilote.panneau);
-    EXPECT_EQ(pilote.etat.etape(), std::nullopt);
+    EXPECT_FALSE(pilote.panneau());
+    EXPECT_EQ(pilote.etat().etape(), std::nullopt);
 }

@@ -257,11 +257,12 @@ TEST(ModeleAccueil, LesLignesDAutorisationDisentCommentLesAccorder)
     EXPECT_FALSE(disque.accordee);
     // Sous Linux, ni réglage à ouvrir ni autorisation à donner : ce qui manque vraiment, et le remède.
     EXPECT_EQ(disque.consigne, u"Donnez à votre compte le droit de lire ces dossiers, puis relancez Pimlet."_s);
-    disque.ouvrir();
+    ASSERT_TRUE(disque.ouvrir);
+    (*disque.ouvrir)();
     EXPECT_EQ(ouvertures, 1);
 
-    const LigneAutorisation premiere = LigneAutorisation::accessibilite(true, false, {});
-    const LigneAutorisation ensuite = LigneAutorisation::accessibilite(true, true, {});
+    const LigneAutorisation premiere = LigneAutorisation::accessibilite(true, false, std::nullopt);
+    const LigneAutorisation ensuite = LigneAutorisation::accessibilite(true, true, std::nullopt);
     EXPECT_EQ(premiere.titre, u"Accessibilité"_s);
     EXPECT_TRUE(premiere.consigne.endsWith(u"Rien d'autre à faire : Pimlet le voit tout seul."_s));
     // Après la première demande : retirer avec le signe moins (U+2212), puis rajouter.
@@ -272,20 +273,21 @@ TEST(ModeleAccueil, LesLignesDAutorisationDisentCommentLesAccorder)
     EXPECT_EQ(premiere.explication, u"Pour ranger vos fenêtres : Pimlet lit et déplace les fenêtres des autres "
                                     u"applications. Sur ce bureau, aucune autorisation n'est demandée ni nécessaire. "
                                     u"Pimlet ne lit rien d'autre."_s);
-    EXPECT_TRUE(LigneAutorisation::accessibiliteTextesRapides(false, {}).consigne.startsWith(
-        u"Aucune autorisation à donner sur ce bureau : le serveur X"_s));
+    EXPECT_TRUE(LigneAutorisation::accessibiliteTextesRapides(false, std::nullopt)
+                    .consigne.startsWith(u"Aucune autorisation à donner sur ce bureau : le serveur X"_s));
     for (const LangueInterface langue : toutesLesLangues) {
         RemplacementLocalisation dans(langue);
-        const QString clavier = LigneAutorisation::accessibiliteTextesRapides(false, {}).consigne;
+        const QString clavier = LigneAutorisation::accessibiliteTextesRapides(false, std::nullopt).consigne;
         const QString fiche = Localisation::texte(u"Pour remplacer vos mots dans toutes les applications, Pimlet a "
                                                   u"besoin de l'Accessibilité : elle vous sera demandée à "
                                                   u"l'enregistrement.");
         EXPECT_TRUE(clavier.contains(u"XInput 2"_s) && fiche.contains(u"XInput 2"_s)) << clavier.toStdString();
-        EXPECT_FALSE(LigneAutorisation::accesComplet(false, {}).consigne.contains(Localisation::texte(u"Réglages")))
+        EXPECT_FALSE(
+            LigneAutorisation::accesComplet(false, std::nullopt).consigne.contains(Localisation::texte(u"Réglages")))
             << static_cast<int>(langue);
     }
     RemplacementLocalisation anglais(LangueInterface::en);
-    EXPECT_EQ(LigneAutorisation::accessibilite(true, false, {}).explication,
+    EXPECT_EQ(LigneAutorisation::accessibilite(true, false, std::nullopt).explication,
               u"To arrange your windows: Pimlet reads and moves the windows of other applications. On this desktop, no "
               u"permission is asked for or needed. Pimlet reads nothing else."_s);
 }

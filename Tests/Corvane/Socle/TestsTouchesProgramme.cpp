@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <type_traits>
+
 using namespace corvane;
 
 namespace {
@@ -42,6 +44,9 @@ protected:
 };
 
 } // namespace
+
+// Les deux gestes se donnent à la construction : un oubli ne compile pas, plutôt qu'une touche qui ne fait rien.
+static_assert(!std::is_default_constructible_v<TouchesProgramme::Actions>);
 
 TEST(TouchesProgramme, CtrlQQuitteEtCtrlVirguleOuvreLesReglagesSeulement)
 {

@@ -29,17 +29,14 @@ protected:
     ClavierSimule clavier;
     plateforme::PressePapiersSimule presse;
     ColleurTexte colleur{clavier, presse, temps, temps};
-    std::unique_ptr<SurveillanceFrappe> surveillance = std::make_unique<SurveillanceFrappe>(clavier, colleur, temps);
     QList<Declenchement> declenchements;
+    std::unique_ptr<SurveillanceFrappe> surveillance = std::make_unique<SurveillanceFrappe>(
+        clavier, colleur, temps, [this](const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis) {
+            declenchements.append({texte, effacer, depuis});
+        });
     const TexteRapide rdv{QUuid::createUuid(), u"/rdv"_s, u"Rendez-vous {curseur}"_s, true};
     Journal::Capture journal;
 
-    void SetUp() override
-    {
-        surveillance->definirDeclencheur([this](const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis) {
-            declenchements.append({texte, effacer, depuis});
-        });
-    }
     // Chaque caractère comme une touche, une milliseconde après la précédente, sans faire tourner la
     // boucle ; « \n » est Retour.
     void taper(const QString &texte, quint32 marque = 0)

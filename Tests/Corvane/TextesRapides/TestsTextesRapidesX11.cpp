@@ -247,7 +247,7 @@ TEST_F(TextesRapidesSurX, DansNosFenetresLeMotResteTelEtLePressePapiersNeBougePa
     plateforme::GestionnaireFenetresX11 fenetres;
     ControleurBarre barre(
         pilote.modele, [](std::optional<OngletReglages>) {}, activation, fenetres);
-    auto *page = new VueReglagesTextesRapides(*magasin, temps, fenetres, {});
+    auto *page = new VueReglagesTextesRapides(*magasin, temps, fenetres, std::nullopt);
     FenetreSimple reglages(u"Réglages de Pimlet"_s, page);
     // Montrés, puis un clic dans le champ, comme la main de l'utilisateur : le gestionnaire leur donne le clavier.
     const auto dansLesReglages = [&](const std::function<QLineEdit *()> &champ) -> QLineEdit * {

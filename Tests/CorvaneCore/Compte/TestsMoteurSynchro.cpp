@@ -5,7 +5,10 @@
 #include "Plateforme/Simule/TempsVirtuel.h"
 #include "commun/IssueTache.h"
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 using namespace corvane;
@@ -174,9 +177,12 @@ struct Banc
 
     MoteurSynchro::Branchements branchements()
     {
-        ContexteMac contexte;
-        contexte.dossierPersonnel = u"/home/lea"_s;
-        contexte.existe = [](const QString &) { return true; };
+        const ContexteMac contexte{
+            .dossierPersonnel = u"/home/lea"_s,
+            .existe = [](const QString &) { return true; },
+            .appliPourPaquet = [](const QString &) { return std::optional<QString>(); },
+            .paquetDeLAppli = [](const QString &) { return std::optional<QString>(); },
+        };
         return MoteurSynchro::Branchements(
             [this] {
                 journal.append(u"lire"_s);
@@ -648,4 +654,28 @@ TEST(MoteurSynchro, UnMacMarqueCeMacNEstJamaisCompte)
     const Issue issue = banc.passe();
     EXPECT_EQ(issue.bilan->autresMacs, 1);
     EXPECT_EQ(banc.moteur.etat().appareilsConnus, QStringList{u"b"_s});
+}
+
+// Les fils du moteur et du contexte de ce Mac se donnent tous à la construction : un oubli ne compile pas, une
+// fonction vide est refusée là où elle est donnée, plutôt que d'être sautée ou appelée au milieu d'une passe.
+static_assert(!std::is_default_constructible_v<ContexteMac>);
+
+TEST(MoteurSynchro, UnFilVideEstRefuseALaConstruction)
+{
+    const auto rien = [](const QString &) { return std::optional<QString>(); };
+    const auto contexte = [&](std::function<bool(const QString &)> existe) {
+        return ContexteMac{u"/home/lea"_s, LangueInterface::fr, std::move(existe), rien, rien};
+    };
+    const auto branchements = [&](std::function<bool()> copie, std::function<QDateTime()> horloge) {
+        return MoteurSynchro::Branchements(
+            [] { return std::optional<CarnetRaccourcis>(); }, [](const CarnetRaccourcis &) { return true; },
+            std::move(copie), [](const EtatSynchro &) { return true; }, contexte([](const QString &) { return false; }),
+            u"Mac"_s, std::move(horloge));
+    };
+    const auto vrai = [] { return true; };
+    const auto maintenant = [] { return derniere; };
+    EXPECT_THROW(contexte(std::function<bool(const QString &)>()), std::logic_error);
+    EXPECT_THROW(branchements(std::function<bool()>(), maintenant), std::logic_error);
+    EXPECT_THROW(branchements(vrai, std::function<QDateTime()>()), std::logic_error);
+    EXPECT_NO_THROW(branchements(vrai, maintenant));
 }

@@ -140,7 +140,10 @@ TEST(SynchroRaccourcis, CheminLocal)
     mac.presents = {};
     EXPECT_EQ(SynchroRaccourcis::cheminLocal(u"~/x"_s, std::nullopt, mac.contexte()), u"/Users/mac2/x"_s);
     EXPECT_EQ(SynchroRaccourcis::cheminLocal(u"/Users/mac1/x"_s, std::nullopt,
-                                             ContexteMac{u"/Users/mac2"_s, LangueInterface::fr, {}, {}, {}}),
+                                             ContexteMac{u"/Users/mac2"_s, LangueInterface::fr,
+                                                         [](const QString &) { return false; },
+                                                         [](const QString &) { return std::optional<QString>(); },
+                                                         [](const QString &) { return std::optional<QString>(); }}),
               u"/Users/mac1/x"_s);
 }
 

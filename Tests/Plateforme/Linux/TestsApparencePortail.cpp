@@ -135,7 +135,7 @@ TEST_F(ApparenceSurBus, LueAuDepartPuisSuivie)
 {
     portail.schema = 1;
     servir(&portail);
-    ApparencePortail apparence(client);
+    ApparencePortail apparence(client, std::nullopt);
     int changements = 0;
     QObject::connect(&apparence, &ApparenceBureau::changee, [&] { ++changements; });
     ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::sombre; }));
@@ -165,14 +165,14 @@ TEST_F(ApparenceSurBus, LAncienPortailEstLuParRead)
 {
     ancien.schema = 1;
     servir(&ancien);
-    ApparencePortail apparence(client);
+    ApparencePortail apparence(client, std::nullopt);
     ASSERT_TRUE(essais::attendre([&] { return apparence.preference() == PreferenceBureau::sombre; }));
 }
 
 TEST_F(ApparenceSurBus, CleAbsenteSansPreference)
 {
     servir(&portail);
-    ApparencePortail apparence(client);
+    ApparencePortail apparence(client, std::nullopt);
     int lectures = 0;
     QObject::connect(&apparence, &ApparencePortail::lectureFinie, [&] { ++lectures; });
     ASSERT_TRUE(essais::attendre([&] { return lectures == 1; }));
@@ -183,7 +183,7 @@ TEST_F(ApparenceSurBus, CleAbsenteSansPreference)
 
 TEST_F(ApparenceSurBus, SansPortailAucunePuisLuAQuIlArrive)
 {
-    ApparencePortail apparence(client);
+    ApparencePortail apparence(client, std::nullopt);
     int lectures = 0;
     QObject::connect(&apparence, &ApparencePortail::lectureFinie, [&] { ++lectures; });
     ASSERT_TRUE(essais::attendre([&] { return lectures == 1; }));

@@ -580,10 +580,13 @@ static_assert(!std::is_default_constructible_v<CadreMisesAJourLinux::Relance>);
 
 TEST(CadreMisesAJourLinuxRelance, UneFonctionVideEstRefusee)
 {
+    using Relance = CadreMisesAJourLinux::Relance;
     const auto relancer = [](const QString &, const QStringList &) { return true; };
-    EXPECT_THROW(CadreMisesAJourLinux::Relance(nullptr, [] {}), std::logic_error);
-    EXPECT_THROW(CadreMisesAJourLinux::Relance(relancer, nullptr), std::logic_error);
-    EXPECT_NO_THROW(CadreMisesAJourLinux::Relance(relancer, [] {}));
+    bool (*relancerNul)(const QString &, const QStringList &) = nullptr;
+    EXPECT_THROW(static_cast<void>(Relance{.relancer = relancerNul, .quitter = [] {}}), std::logic_error);
+    EXPECT_THROW(static_cast<void>(Relance{.relancer = relancer, .quitter = std::function<void()>()}),
+                 std::logic_error);
+    EXPECT_NO_THROW(static_cast<void>(Relance{.relancer = relancer, .quitter = [] {}}));
 }
 
 TEST_F(MiseAJourReelle, LesVerificationsDeFondSuiventLeurCalendrier)

@@ -247,7 +247,7 @@ void VueReglagesFenetres::relireAutorisation()
 {
     vider(conteneurAutorisation_);
     const LigneAutorisation ligne = LigneAutorisation::accessibilite(
-        etat_.accessibilite(), actions_.demandeAccessibiliteMontree(), actions_.ouvrirAccessibilite.fonction());
+        etat_.accessibilite(), actions_.demandeAccessibiliteMontree(), actions_.ouvrirAccessibilite);
     QList<QWidget *> droite;
     if (ligne.accordee) {
         droite.append(new Pastille(Pastille::Genre::accordee, Localisation::texte(u"Accordé")));
@@ -256,7 +256,7 @@ void VueReglagesFenetres::relireAutorisation()
         ouvrir->setAccessibleName(ouvrir->text() + u" — "_s + ligne.titre);
         connect(ouvrir, &QAbstractButton::clicked, this, [agir = ligne.ouvrir] {
             if (agir)
-                agir();
+                (*agir)();
         });
         droite.append(ouvrir);
     }

@@ -2,7 +2,7 @@
 
 #include "Corvane/Reglages/Fenetres/ModelePageFenetres.h"
 #include "Corvane/Reglages/Fenetres/VueEditeurRegle.h"
-#include "Corvane/Socle/Branchement.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <QHash>
 #include <QPointer>

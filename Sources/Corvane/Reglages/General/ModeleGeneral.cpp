@@ -177,7 +177,7 @@ void choisirLangue(Localisation &localisation, const ChoixLangue &choix, const Q
 
 LigneAutorisationGenerale accessibilite(bool accordee, bool demandeMontree)
 {
-    const LigneAutorisation ligne = LigneAutorisation::accessibilite(accordee, demandeMontree, {});
+    const LigneAutorisation ligne = LigneAutorisation::accessibilite(accordee, demandeMontree, std::nullopt);
     return LigneAutorisationGenerale{
         ligne.titre,
         Localisation::texte(u"Pour ranger vos fenêtres et remplacer vos textes rapides."),
@@ -190,7 +190,7 @@ LigneAutorisationGenerale accessibilite(bool accordee, bool demandeMontree)
 
 LigneAutorisationGenerale accesComplet(bool accordee)
 {
-    const LigneAutorisation ligne = LigneAutorisation::accesComplet(accordee, {});
+    const LigneAutorisation ligne = LigneAutorisation::accesComplet(accordee, std::nullopt);
     return LigneAutorisationGenerale{
         ligne.titre,
         Localisation::texte(u"Pour trouver aussi vos fichiers du Bureau, des Documents et des Téléchargements."),

@@ -27,10 +27,10 @@ namespace corvane {
 namespace {
 
 // Un geste sans action donnée (les images des vérifications) se dit au journal plutôt que de ne rien faire.
-void faire(const std::function<void()> &action, const char *geste)
+void faire(const BranchementFacultatif<void()> &action, const char *geste)
 {
     if (action)
-        action();
+        (*action)();
     else
         qCWarning(Journal::general(), "réglages : %s indisponible ici", geste);
 }
@@ -150,10 +150,11 @@ void GroupeMisesAJour::actualiser()
 // --- LigneAutorisationReglages
 
 LigneAutorisationReglages::LigneAutorisationReglages(std::function<ModeleGeneral::LigneAutorisationGenerale()> modele,
-                                                     std::function<void()> ouvrir, QWidget *parent, PlaceBouton place)
+                                                     BranchementFacultatif<void()> ouvrir, QWidget *parent,
+                                                     PlaceBouton place)
     : QWidget(parent)
     , modele_(std::move(modele))
-    , panneau_(bool(ouvrir))
+    , panneau_(ouvrir.has_value())
 {
     const ModeleGeneral::LigneAutorisationGenerale valeurs = modele_();
     pastille_ = new Pastille(valeurs.accordee ? Pastille::Genre::accordee : Pastille::Genre::aDonner, valeurs.pastille);
@@ -230,9 +231,9 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
     // « Autorisations ».
     accessibilite_ = new LigneAutorisationReglages(
         [this] { return ModeleGeneral::accessibilite(etat_.accessibilite(), actions_.demandeAccessibiliteMontree()); },
-        actions_.ouvrirAccessibilite.fonction());
+        actions_.ouvrirAccessibilite);
     accesComplet_ = new LigneAutorisationReglages([this] { return ModeleGeneral::accesComplet(etat_.accesComplet()); },
-                                                  actions_.ouvrirAccesComplet.fonction());
+                                                  actions_.ouvrirAccesComplet);
     colonne_->addWidget(new GroupeReglages(
         Localisation::texte(u"Autorisations"),
         Localisation::texte(u"macOS vous demande votre accord. Pimlet ne lit que ce dont il a besoin."),
@@ -254,7 +255,7 @@ VueReglagesGeneral::VueReglagesGeneral(EtatReglages &etat, MisesAJour *misesAJou
         actualiserOuverture();
     });
     connect(boutonOuverture_, &QAbstractButton::clicked, this,
-            [this] { faire(actions_.ouvrirOuvertureSession.fonction(), "réglages de l'ouverture de session"); });
+            [this] { faire(actions_.ouvrirOuvertureSession, "réglages de l'ouverture de session"); });
     connect(langues_, &QComboBox::activated, this, &VueReglagesGeneral::choisirLangue);
     for (const auto signal : {&EtatReglages::ouvertureSessionChange, &EtatReglages::ouvertureAApprouverChange,
                               &EtatReglages::messageOuvertureChange, &EtatReglages::souhaitOuvertureSessionChange})

@@ -2,8 +2,8 @@
 
 #include "Corvane/Reglages/General/CartesRaccourci.h"
 #include "Corvane/Reglages/General/ModeleGeneral.h"
-#include "Corvane/Socle/Branchement.h"
 #include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -97,7 +97,7 @@ public:
     };
 
     LigneAutorisationReglages(std::function<ModeleGeneral::LigneAutorisationGenerale()> modele,
-                              std::function<void()> ouvrir, QWidget *parent = nullptr,
+                              BranchementFacultatif<void()> ouvrir, QWidget *parent = nullptr,
                               PlaceBouton place = PlaceBouton::aDroite);
 
     void actualiser();

@@ -148,7 +148,7 @@ void ZoneTexte::paintEvent(QPaintEvent *)
 
 FicheTexteRapide::FicheTexteRapide(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
                                    plateforme::GestionnaireFenetres &fenetres,
-                                   std::function<void()> demanderAccessibilite, QWidget *parent)
+                                   BranchementFacultatif<void()> demanderAccessibilite, QWidget *parent)
     : QWidget(parent)
     , modele_(std::make_unique<ModeleFicheTexte>(textesRapides, std::move(demanderAccessibilite)))
     , planificateur_(planificateur)

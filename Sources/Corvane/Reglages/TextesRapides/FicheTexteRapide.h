@@ -79,7 +79,7 @@ public:
     // Le magasin, le planificateur (la seconde d'attente de la confirmation) et le système de fenêtres doivent
     // survivre à l'éditeur. `demanderAccessibilite` : après le premier texte rapide enregistré sans la permission.
     FicheTexteRapide(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
-                     plateforme::GestionnaireFenetres &fenetres, std::function<void()> demanderAccessibilite = {},
+                     plateforme::GestionnaireFenetres &fenetres, BranchementFacultatif<void()> demanderAccessibilite,
                      QWidget *parent = nullptr);
     ~FicheTexteRapide() override;
 

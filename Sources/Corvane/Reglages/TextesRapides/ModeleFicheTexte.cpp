@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-ModeleFicheTexte::ModeleFicheTexte(TextesRapides &textesRapides, std::function<void()> demanderAccessibilite,
+ModeleFicheTexte::ModeleFicheTexte(TextesRapides &textesRapides, BranchementFacultatif<void()> demanderAccessibilite,
                                    QObject *parent)
     : QObject(parent)
     , textesRapides_(textesRapides)
@@ -161,7 +161,7 @@ void ModeleFicheTexte::enregistrer()
     definirMasquageVu({});
     // Le magasin vient de relire la confiance : sans elle, le premier texte rapide la fait demander.
     if (carnetVide && !textesRapides_.accessibilite() && demanderAccessibilite_)
-        demanderAccessibilite_();
+        (*demanderAccessibilite_)();
 }
 
 void ModeleFicheTexte::enregistrerParEntree()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Reglages/Kit/FocusPage.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "CorvaneCore/TextesRapides/TexteRapide.h"
 
 #include <QList>
@@ -47,7 +48,7 @@ public:
 
     // Le magasin doit survivre au modèle. `demanderAccessibilite` : la demande du système la première fois,
     // ses réglages ensuite ; rien quand il manque.
-    ModeleFicheTexte(TextesRapides &textesRapides, std::function<void()> demanderAccessibilite,
+    ModeleFicheTexte(TextesRapides &textesRapides, BranchementFacultatif<void()> demanderAccessibilite,
                      QObject *parent = nullptr);
 
     TextesRapides &textesRapides() const { return textesRapides_; }
@@ -115,7 +116,7 @@ private:
     void definirMasquageVu(QList<Masquage> masquages);
 
     TextesRapides &textesRapides_;
-    std::function<void()> demanderAccessibilite_;
+    BranchementFacultatif<void()> demanderAccessibilite_;
     std::optional<QString> erreur_;
     QList<Masquage> masquageVu_;
     bool aSupprimer_ = false;

@@ -55,7 +55,7 @@ BoutonNouveauTexteRapide::BoutonNouveauTexteRapide(TextesRapides &textesRapides,
 
 // --- CarteAccessibiliteTextes
 
-CarteAccessibiliteTextes::CarteAccessibiliteTextes(TextesRapides &textesRapides, std::function<void()> ouvrir,
+CarteAccessibiliteTextes::CarteAccessibiliteTextes(TextesRapides &textesRapides, BranchementFacultatif<void()> ouvrir,
                                                    QWidget *parent)
     : QWidget(parent)
     , textesRapides_(textesRapides)
@@ -103,10 +103,10 @@ void CarteAccessibiliteTextes::relire()
         break;
     }
     case ModeleReglagesTextesRapides::Carte::aDonner: {
-        const std::function<void()> ouvrir = ouvrir_;
+        const BranchementFacultatif<void()> ouvrir = ouvrir_;
         ligne_ = new LigneAutorisationReglages(
             [] {
-                const LigneAutorisation ligne = LigneAutorisation::accessibiliteTextesRapides(false, {});
+                const LigneAutorisation ligne = LigneAutorisation::accessibiliteTextesRapides(false, std::nullopt);
                 return ModeleGeneral::LigneAutorisationGenerale{
                     ligne.titre, ligne.explication, false, Localisation::texte(u"À donner"), ligne.consigne, true};
             },
@@ -128,7 +128,7 @@ void CarteAccessibiliteTextes::relire()
 
 CarteListeEtFiche::CarteListeEtFiche(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
                                      plateforme::GestionnaireFenetres &fenetres,
-                                     std::function<void()> demanderAccessibilite, QWidget *parent)
+                                     BranchementFacultatif<void()> demanderAccessibilite, QWidget *parent)
     : QWidget(parent)
     , textesRapides_(textesRapides)
     , planificateur_(planificateur)
@@ -184,7 +184,7 @@ void CarteListeEtFiche::suivreFiche()
 VueReglagesTextesRapides::VueReglagesTextesRapides(TextesRapides &textesRapides,
                                                    plateforme::Planificateur &planificateur,
                                                    plateforme::GestionnaireFenetres &fenetres,
-                                                   std::function<void()> ouvrirAccessibilite, QWidget *parent)
+                                                   BranchementFacultatif<void()> ouvrirAccessibilite, QWidget *parent)
     : QWidget(parent)
     , modele_(std::make_unique<ModeleReglagesTextesRapides>(textesRapides, planificateur))
 {

@@ -2,6 +2,7 @@
 
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/TextesRapides/ModeleReglagesTextesRapides.h"
+#include "CorvaneCore/Fondations/Branchement.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Planificateur.h"
 
@@ -45,7 +46,8 @@ class CarteAccessibiliteTextes : public QWidget
 
 public:
     // `ouvrir` : « Ouvrir les Réglages » ; peut manquer (les images des vérifications).
-    CarteAccessibiliteTextes(TextesRapides &textesRapides, std::function<void()> ouvrir, QWidget *parent = nullptr);
+    CarteAccessibiliteTextes(TextesRapides &textesRapides, BranchementFacultatif<void()> ouvrir,
+                             QWidget *parent = nullptr);
 
     ModeleReglagesTextesRapides::Carte etat() const { return etat_; }
     // Ce que montre l'état du moment ; nuls dans les autres.
@@ -56,7 +58,7 @@ private:
     void relire();
 
     TextesRapides &textesRapides_;
-    std::function<void()> ouvrir_;
+    BranchementFacultatif<void()> ouvrir_;
     QVBoxLayout *pile_ = nullptr;
     QWidget *contenu_ = nullptr;
     ModeleReglagesTextesRapides::Carte etat_ = ModeleReglagesTextesRapides::Carte::rien;
@@ -77,7 +79,7 @@ public:
     // Le magasin et le planificateur doivent survivre à la carte ; `demanderAccessibilite` : ce que l'éditeur
     // demande après le premier texte enregistré sans la permission.
     CarteListeEtFiche(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
-                      plateforme::GestionnaireFenetres &fenetres, std::function<void()> demanderAccessibilite,
+                      plateforme::GestionnaireFenetres &fenetres, BranchementFacultatif<void()> demanderAccessibilite,
                       QWidget *parent = nullptr);
 
     ListeTextesRapides *liste() const { return liste_; }
@@ -93,7 +95,7 @@ private:
     TextesRapides &textesRapides_;
     plateforme::Planificateur &planificateur_;
     plateforme::GestionnaireFenetres &fenetres_;
-    std::function<void()> demanderAccessibilite_;
+    BranchementFacultatif<void()> demanderAccessibilite_;
     DeuxColonnes *colonnes_ = nullptr;
     ListeTextesRapides *liste_ = nullptr;
     QWidget *fiche_ = nullptr;
@@ -111,8 +113,8 @@ class VueReglagesTextesRapides : public QWidget
 public:
     // Le magasin, le planificateur et le système de fenêtres doivent survivre à la page.
     VueReglagesTextesRapides(TextesRapides &textesRapides, plateforme::Planificateur &planificateur,
-                             plateforme::GestionnaireFenetres &fenetres, std::function<void()> ouvrirAccessibilite,
-                             QWidget *parent = nullptr);
+                             plateforme::GestionnaireFenetres &fenetres,
+                             BranchementFacultatif<void()> ouvrirAccessibilite, QWidget *parent = nullptr);
     ~VueReglagesTextesRapides() override;
 
     ModeleReglagesTextesRapides &modele() const { return *modele_; }

@@ -74,7 +74,7 @@ protected:
         fenetre = std::make_unique<QWidget>();
         auto *pile = new QVBoxLayout(fenetre.get());
         pile->addWidget(new QLineEdit);
-        auto *fiche = new FicheTexteRapide(*magasin, temps, fenetres);
+        auto *fiche = new FicheTexteRapide(*magasin, temps, fenetres, std::nullopt);
         pile->addWidget(fiche, 1);
         fenetre->resize(660, 640);
         fenetre->show();

@@ -75,7 +75,7 @@ TEST_F(PageTextesSurX, UnTexteFaitDansLaPageSeDeveloppeDansUneAutreApplication)
 {
     // La page, dans une vraie fenêtre, avec le bouton d'en-tête de l'onglet.
     QWidget fenetre;
-    auto *page = new corvane::VueReglagesTextesRapides(*magasin, temps, fenetres, {}, &fenetre);
+    auto *page = new corvane::VueReglagesTextesRapides(*magasin, temps, fenetres, std::nullopt, &fenetre);
     auto *nouveau = new corvane::BoutonNouveauTexteRapide(*magasin, &fenetre);
     auto *disposition = new QVBoxLayout(&fenetre);
     disposition->addWidget(nouveau, 0, Qt::AlignRight);

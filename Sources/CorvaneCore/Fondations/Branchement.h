@@ -20,28 +20,43 @@ struct EndroitDuFil
 
 // Un fil qu'une pièce reçoit à sa construction : une fonction qu'il faut donner, sans valeur par défaut ni
 // fonction vide. Un fil oublié ne compile pas ; une fonction vide (std::function vide, pointeur nul) est refusée
-// à la construction (std::logic_error), avec l'endroit où le fil est donné.
+// à la construction (std::logic_error), avec l'endroit où le fil est donné. La fonction est tenue en privé : ni
+// échange ni affectation par une std::function ne vident un fil, et un fil déplacé reste branché (il se copie).
 template <typename Signature>
-class Branchement : public std::function<Signature>
+class Branchement;
+
+template <typename Resultat, typename... Arguments>
+class Branchement<Resultat(Arguments...)>
 {
+    using Fonction = std::function<Resultat(Arguments...)>;
+
 public:
     Branchement() = delete;
     template <typename F>
     requires(!std::is_same_v<std::decay_t<F>, Branchement> && !std::is_null_pointer_v<std::decay_t<F>> &&
-             std::is_constructible_v<std::function<Signature>, F>)
+             std::is_constructible_v<Fonction, F>)
         Branchement(F &&f, const char *fichier = __builtin_FILE(), unsigned ligne = __builtin_LINE(),
                     const char *fonction = __builtin_FUNCTION())
         : Branchement(std::forward<F>(f), EndroitDuFil{fichier, ligne, fonction})
     {}
     template <typename F>
     requires(!std::is_same_v<std::decay_t<F>, Branchement> && !std::is_null_pointer_v<std::decay_t<F>> &&
-             std::is_constructible_v<std::function<Signature>, F>) Branchement(F &&f, EndroitDuFil ou)
-        : std::function<Signature>(std::forward<F>(f))
+             std::is_constructible_v<Fonction, F>) Branchement(F &&f, EndroitDuFil ou)
+        : fonction_(std::forward<F>(f))
     {
-        if (!static_cast<const std::function<Signature> &>(*this))
+        if (!fonction_)
             throw std::logic_error(std::string("fil vide donné en ") + ou.fichier + ':' + std::to_string(ou.ligne) +
                                    " (" + ou.fonction + ')');
     }
+    // Sans déplacement : un fil déplacé garderait une fonction vide.
+    Branchement(const Branchement &) = default;
+    Branchement &operator=(const Branchement &) = default;
+    ~Branchement() = default;
+
+    Resultat operator()(Arguments... arguments) const { return fonction_(std::forward<Arguments>(arguments)...); }
+
+private:
+    Fonction fonction_;
 };
 
 // Un fil dont l'absence dit quelque chose (« pas de bouton » : le système n'a pas ce panneau) : donné, ou dit
@@ -69,14 +84,6 @@ public:
                               const char *fonction = __builtin_FUNCTION())
         : Base(Branchement<Signature>(std::forward<F>(f), EndroitDuFil{fichier, ligne, fonction}))
     {}
-
-    // Pour une pièce intérieure qui lit encore une fonction vide comme une absence.
-    std::function<Signature> fonction() const
-    {
-        if (!this->has_value())
-            return {};
-        return static_cast<const std::function<Signature> &>(**this);
-    }
 };
 
 } // namespace corvane
