@@ -33,6 +33,16 @@ protected:
         collage = std::make_unique<PressePapiersDuCollage>(*presse, temps);
     }
 
+    // Ce que le collage gardera, lu comme avant un texte rapide, hors du fil : sur une machine chargée, un tour de
+    // boucle ne suffit pas à lire une image ou quatre formats, une seconde si.
+    ContenuPressePapiers garder()
+    {
+        std::optional<ContenuPressePapiers> lue;
+        collage->contenuAGarderPuis([&](ContenuPressePapiers contenu) { lue = std::move(contenu); });
+        EXPECT_TRUE(attendreQue([&] { return lue.has_value(); }));
+        return lue.value_or(ContenuPressePapiers());
+    }
+
     plateforme::TempsVirtuel temps;
     std::unique_ptr<plateforme::PressePapiersX11> presse;
     std::unique_ptr<PressePapiersDuCollage> collage;
@@ -44,12 +54,7 @@ TEST_F(CollageSurX, UnAutreClientLitLeTexteEtLaCopieDeLUtilisateurRevientEntiere
 {
     const auto copieur = serveur().copier(copieUtilisateur);
     ServeurX::rattraper();
-    // Lue comme avant un texte rapide, hors du fil : sur une machine chargée, un tour de boucle ne suffit pas à lire
-    // les quatre formats, une seconde si.
-    std::optional<ContenuPressePapiers> lue;
-    collage->contenuAGarderPuis([&](ContenuPressePapiers contenu) { lue = std::move(contenu); });
-    ASSERT_TRUE(attendreQue([&] { return lue.has_value(); }));
-    const ContenuPressePapiers garde = *lue;
+    const ContenuPressePapiers garde = garder();
     ASSERT_EQ(garde.size(), 1);
     EXPECT_EQ(PressePapiers::texteInserable(garde), u"Réunion à 10 h"_s);
 
@@ -75,7 +80,7 @@ TEST_F(CollageSurX, SansLectureLaCopieRevientADeuxSecondes)
 {
     const auto copieur = serveur().copier({{u"image/png"_s, png}});
     ServeurX::rattraper();
-    collage->poser(u"Bonjour"_s, collage->contenuAGarder());
+    collage->poser(u"Bonjour"_s, garder());
     temps.avancer(1999ms);
     EXPECT_TRUE(
         QString::fromUtf8(serveur().lirePressePapiers(u"TARGETS"_s)).contains(u"org.nspasteboard.TransientType"_s));
@@ -87,7 +92,7 @@ TEST_F(CollageSurX, PasRendueQuandUneAutreApplicationACopieEntreTemps)
 {
     const auto copieur = serveur().copier(copieUtilisateur);
     ServeurX::rattraper();
-    collage->poser(u"Bonjour"_s, collage->contenuAGarder());
+    collage->poser(u"Bonjour"_s, garder());
     EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("Bonjour"));
     // L'utilisateur copie ailleurs avant le retour ; Qt ne l'a pas encore annoncé quand le retour part.
     const auto autre = serveur().copier({{u"text/plain"_s, "copié ensuite"}});
