@@ -55,5 +55,5 @@ TEST(Systeme, UnPortManquantSeNomme)
     systeme.fabriqueMisesAJour = nullptr;
     EXPECT_EQ(essais::portsManquants(systeme),
               (QStringList{QStringLiteral("corbeille"), QStringLiteral("fabriqueMisesAJour")}));
-    EXPECT_EQ(essais::portsDuSysteme(systeme).size(), 33);
+    EXPECT_EQ(essais::portsDuSysteme(systeme).size(), std::ssize(essais::nomsDesPorts));
 }

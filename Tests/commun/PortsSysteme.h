@@ -24,6 +24,11 @@ struct PortDuSysteme
     bool donne;
 };
 
+// Les noms des champs, autant que la liaison structurée de portsDuSysteme tient pour autant que de champs.
+#define PIMLET_PORT_TEXTE(nom) #nom
+inline constexpr const char *nomsDesPorts[] = {PIMLET_PORTS_DU_SYSTEME(PIMLET_PORT_TEXTE)};
+#undef PIMLET_PORT_TEXTE
+
 // Chaque champ du paquet, par son nom, et s'il est donné (pointeur non nul, fonction non vide).
 inline QList<PortDuSysteme> portsDuSysteme(const plateforme::Systeme &systeme)
 {

@@ -5,6 +5,7 @@
 #include "CorvaneCore/Compte/EtatSynchro.h"
 #include "CorvaneCore/Compte/MoteurSynchro.h"
 #include "CorvaneCore/Compte/ReponsesCompte.h"
+#include "CorvaneCore/Fondations/DossierPersonnel.h"
 #include "Plateforme/CatalogueApplications.h"
 #include "Plateforme/Horloge.h"
 #include "Plateforme/IdentiteMachine.h"
@@ -14,7 +15,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QDir>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -161,7 +161,7 @@ public:
     static QString depuis(const QDateTime &date, const QDateTime &maintenant);
     // Ce que la fusion sait de cet ordinateur, dont le dossier personnel `maison`.
     static ContexteMac contexteDeCeMac(const plateforme::CatalogueApplications &catalogue,
-                                       const QString &maison = QDir::homePath());
+                                       const QString &maison = dossierPersonnelParDefaut());
     // Le nom de cet ordinateur tel que les autres le voient.
     static QString nomDeCeMac(const plateforme::IdentiteMachine &machine);
 

@@ -125,6 +125,22 @@ void direFicheModifiee(const TextesRapides &textes)
     ModeEssai::ecrire(u"panneau « version prête » : "_s + phrase.value_or(u"aucune raison dite"_s));
 }
 
+// La vue des réglages d'une étape sur ses magasins : l'état, les fenêtres, les pages, les raccourcis, les textes
+// rapides et, là où l'étape les montre, les mises à jour et le compte.
+VueReglages *vueReglagesEssai(EtatReglages &etat, PortRangeur &rangeur, SourcePagesWeb &pagesWeb,
+                              Raccourcis &raccourcis, TextesRapides &textes, MisesAJour *misesAJour, Compte *compte,
+                              bool entiere)
+{
+    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(etat);
+    magasins.rangeur = &rangeur;
+    magasins.pagesWeb = &pagesWeb;
+    magasins.raccourcis = &raccourcis;
+    magasins.textesRapides = &textes;
+    magasins.misesAJour = misesAJour;
+    magasins.compte = compte;
+    return new VueReglages(magasins, entiere, Localisation::partagee());
+}
+
 } // namespace
 
 QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages etape) const
@@ -186,14 +202,8 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
     const std::unique_ptr<Compte> compte =
         Compte::essai(etape.compte, systeme.horloge->maintenant(), *systeme.transport, servicesCompte(systeme));
 
-    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
-    magasins.rangeur = rangeur.get();
-    magasins.pagesWeb = &pagesWeb;
-    magasins.raccourcis = raccourcis.get();
-    magasins.textesRapides = textes.get();
-    magasins.misesAJour = &misesAJour;
-    magasins.compte = compte.get();
-    auto *vue = new VueReglages(magasins, etape.entiere, Localisation::partagee());
+    auto *vue =
+        vueReglagesEssai(*etat, *rangeur, pagesWeb, *raccourcis, *textes, &misesAJour, compte.get(), etape.entiere);
     co_await capturerHorsEcran(*systeme.planificateur, vue, attenteCaptureReglages, true);
 }
 
@@ -241,14 +251,8 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     const std::unique_ptr<Compte> compte = Compte::essai(Compte::Etape::deconnecte(), systeme.horloge->maintenant(),
                                                          *systeme.transport, servicesCompte(systeme));
 
-    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(etat);
-    magasins.rangeur = rangeur.get();
-    magasins.pagesWeb = &pagesWeb;
-    magasins.raccourcis = raccourcis.get();
-    magasins.textesRapides = textes.get();
-    magasins.misesAJour = &misesAJour;
-    magasins.compte = compte.get();
-    auto *vue = new VueReglages(magasins, etape.entiere, Localisation::partagee());
+    auto *vue =
+        vueReglagesEssai(etat, *rangeur, pagesWeb, *raccourcis, *textes, &misesAJour, compte.get(), etape.entiere);
     co_await capturerHorsEcran(*systeme.planificateur, vue, attenteCaptureReglages, true);
     // Une lecture des navigateurs encore en route finit avant que ses pages ne partent.
     while (pagesWeb.lectureEnCours())
@@ -274,12 +278,7 @@ QCoro::Task<> ModeEssai::pagesReglages(ProgrammeEssai &programme) const
     const std::unique_ptr<Raccourcis> raccourcis =
         Raccourcis::essai(std::nullopt, Localisation::partagee().langue(), *systeme.horloge);
     const std::unique_ptr<TextesRapides> textes = textesSansEcoute(systeme, Raccourcis::dossierEssaiParDefaut());
-    VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
-    magasins.rangeur = rangeur.get();
-    magasins.pagesWeb = &pagesWeb;
-    magasins.raccourcis = raccourcis.get();
-    magasins.textesRapides = textes.get();
-    auto *vue = new VueReglages(magasins, false, Localisation::partagee());
+    auto *vue = vueReglagesEssai(*etat, *rangeur, pagesWeb, *raccourcis, *textes, nullptr, nullptr, false);
     co_await capturerHorsEcran(*systeme.planificateur, vue, attenteCaptureReglages, false);
     while (pagesWeb.lectureEnCours())
         co_await systeme.planificateur->attendre(pasLecturePages);

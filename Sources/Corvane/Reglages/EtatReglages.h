@@ -7,6 +7,7 @@
 #include "CorvaneCore/Clavier/Raccourci.h"
 #include "CorvaneCore/Clavier/ReessaiRaccourci.h"
 #include "CorvaneCore/Fondations/Branchement.h"
+#include "CorvaneCore/Fondations/DossierPersonnel.h"
 #include "Plateforme/Clavier.h"
 #include "Plateforme/GestionnaireFenetres.h"
 #include "Plateforme/Horloge.h"
@@ -14,7 +15,6 @@
 #include "Plateforme/Session.h"
 #include "Plateforme/TouchesGlobales.h"
 
-#include <QDir>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -54,7 +54,7 @@ public:
         // Une touche est-elle libre ? Celle du système : `sonde`.
         Branchement<bool(const Raccourci &)> estLibre;
         // Le dossier personnel : sa lecture vaut « accès complet », et les pages le montrent en « ~ ».
-        QString dossierPersonnel = QDir::homePath();
+        QString dossierPersonnel = dossierPersonnelParDefaut();
     };
 
     // L'essai d'un enregistrement exclusif sous le numéro des sondes, retiré aussitôt. Les touches doivent survivre

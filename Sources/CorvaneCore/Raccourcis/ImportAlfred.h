@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CorvaneCore/Fondations/DossierPersonnel.h"
 #include "CorvaneCore/Raccourcis/RaccourciPerso.h"
 
-#include <QDir>
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QList>
@@ -57,7 +57,7 @@ struct Emplacement
 // Le fichier des recherches sous ce dossier personnel, quand il existe et se lit ; ne lève jamais.
 // Un « ~ » en tête du paquet désigné part de `personnel`, le dossier personnel de l'utilisateur courant, pas
 // de `maison`.
-std::optional<QString> fichierRecherches(const QString &maison, const QString &personnel = QDir::homePath());
+std::optional<QString> fichierRecherches(const QString &maison, const QString &personnel = dossierPersonnelParDefaut());
 
 // Les recherches du fichier, dans l'ordre du Finder de leurs mots, chacune avec un nouvel identifiant.
 // Les entrées sans mot ou sans adresse sont écartées. Lève Erreur (illisible).

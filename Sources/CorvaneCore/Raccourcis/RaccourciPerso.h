@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CorvaneCore/Fondations/Adresse.h"
+#include "CorvaneCore/Fondations/DossierPersonnel.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QHash>
 #include <QJsonValue>
 #include <QSet>
@@ -63,7 +63,7 @@ struct RaccourciPerso
     QString titreAffiche(QStringView requete) const;
     // L'adresse à ouvrir, ou rien quand le raccourci ne peut pas s'ouvrir. Un « ~ » de tête d'un
     // chemin part de `maison` ; l'existence du fichier n'est pas vérifiée ici.
-    std::optional<Adresse> url(QStringView requete, const QString &maison = QDir::homePath()) const;
+    std::optional<Adresse> url(QStringView requete, const QString &maison = dossierPersonnelParDefaut()) const;
 
     // L'accueil du site d'un modèle de recherche : schéma, hôte, port et « / ».
     static std::optional<Adresse> accueil(QStringView modele);
