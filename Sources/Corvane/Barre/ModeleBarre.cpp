@@ -7,13 +7,14 @@
 
 #include "Corvane/Applis/SourceApplis.h"
 #include "Corvane/Barre/CommandesSysteme.h"
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/RechercheFichiers.h"
 #include "Corvane/Pages/SourcePagesWeb.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Assistant/AnalyseSaisie.h"
-#include "CorvaneCore/Classement/Calcul.h"
+#include "CorvaneCore/Classement/GenresResultat.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Fondations/Texte.h"
@@ -36,14 +37,6 @@ bool memeListe(const auto &a, const auto &b)
 {
     // Une liste partagée se reconnaît sans la parcourir.
     return (a.size() == b.size() && a.constData() == b.constData()) || a == b;
-}
-
-// Le presse-papiers vidé, puis le texte brut seul.
-void poserTexte(plateforme::PressePapiersSysteme &presse, const QString &texte)
-{
-    plateforme::ElementAPoser element;
-    element.donnees.append({plateforme::PressePapiersSysteme::typeTexte.toString(), texte.toUtf8()});
-    presse.poser({element});
 }
 
 } // namespace
@@ -301,13 +294,7 @@ void ModeleBarre::valider(bool commande)
     const auto choisi = resultatSelectionne();
     if (!choisi)
         return;
-    const auto *casCommande = choisi->si<Resultat::CasCommande>();
-    if (selectionChoisie_ || !casCommande) {
-        executer(*choisi);
-        return;
-    }
-    // Une commande qui n'est là que parce qu'elle vient en tête : certaines veulent un choix explicite.
-    if (CommandesSysteme::attendUnChoix(casCommande->commande.identifiant, AnalyseSaisie(saisie_, agent_).texte)) {
+    if (!selectionChoisie_ && GenresBarre::attendUnChoix(*choisi, AnalyseSaisie(saisie_, agent_).texte)) {
         services_.avertisseur.biper();
         return;
     }
@@ -318,75 +305,22 @@ void ModeleBarre::executer(const Resultat &resultat)
 {
     const QString texte = AnalyseSaisie(saisie_, agent_).texte;
     QPointer<ModeleBarre> moi(this);
-    const auto retenir = [moi, texte, id = resultat.id()] {
+    const std::function<void()> retenir = [moi, texte, id = resultat.id()] {
         if (moi)
             moi->retenirChoix(texte, id);
     };
-
-    switch (resultat.genre()) {
-    case Resultat::Genre::raccourci:
-    case Resultat::Genre::appli:
-    case Resultat::Genre::fichier:
-    case Resultat::Genre::page:
+    if (GenresResultat::retenuALaValidation(resultat))
         retenir();
-        break;
-    default:
-        break;
-    }
 
     // Le programme lui-même : ses réglages, jamais une seconde copie.
-    if (const auto lieu = OuvrirRaccourci::emplacement(resultat)) {
+    if (const auto lieu = GenresBarre::emplacement(resultat)) {
         if (OuverturesAppli::pour(*lieu, services_.catalogue) == OuvertureAppli::reglagesDePimlet) {
             qCInfo(Journal::barre, "Pimlet lui-même : Réglages ouverts");
             montrerReglages(OngletReglages::general);
             return;
         }
     }
-
-    if (const auto *cas = resultat.si<Resultat::CasAgent>()) {
-        demander(cas->demande);
-    } else if (const auto *cas = resultat.si<Resultat::CasRaccourci>()) {
-        direLOuverture(resultat,
-                       OuvrirRaccourci::ouvrir(cas->raccourci, cas->requete, services_.espace, siRefus(resultat)),
-                       "raccourci ouvert", true);
-    } else if (const auto *cas = resultat.si<Resultat::CasTexteRapide>()) {
-        const TexteRapide texteRapide = cas->texte;
-        fermerBarre();
-        entourage_.collerTexteRapide(texteRapide);
-    } else if (const auto *cas = resultat.si<Resultat::CasCalcul>()) {
-        const QString valeur = Calcul::formater(cas->valeur, separateurDecimal());
-        poserTexte(services_.pressePapiers, valeur);
-        qCInfo(Journal::barre, "calcul copié");
-        fermerBarre();
-    } else if (const auto *cas = resultat.si<Resultat::CasCommande>()) {
-        const QString identifiant = cas->commande.identifiant;
-        fermerBarre();
-        qCInfo(Journal::barre, "commande : %s", qUtf8Printable(identifiant));
-        std::function<void()> apres = [] {};
-        if (CommandesSysteme::estRetenable(identifiant))
-            apres = retenir;
-        entourage_.executerCommande(identifiant, std::move(apres));
-    } else if (const auto *cas = resultat.si<Resultat::CasAppli>()) {
-        const ElementAppli appli = cas->appli;
-        fermerBarre();
-        QPointer<ModeleBarre> moi(this);
-        services_.espace.lancerAppli(appli.url, [moi, titre = appli.titre](const std::optional<QString> &erreur) {
-            if (!erreur) {
-                qCInfo(Journal::barre, "appli ouverte : %s", qUtf8Printable(titre));
-                return;
-            }
-            qCCritical(Journal::barre, "ouverture de l'appli refusée : %s", qUtf8Printable(*erreur));
-            if (moi)
-                moi->entourage_.lancementImpossible(titre);
-        });
-    } else if (const auto *cas = resultat.si<Resultat::CasFichier>()) {
-        direLOuverture(resultat, services_.espace.ouvrir(cas->fichier.url, siRefus(resultat)), "fichier ouvert");
-    } else if (const auto *cas = resultat.si<Resultat::CasPage>()) {
-        direLOuverture(resultat, services_.espace.ouvrir(cas->page.url, siRefus(resultat)), "page web ouverte");
-    } else if (const auto *cas = resultat.si<Resultat::CasWeb>()) {
-        // L'issue d'une recherche sur le web ne se journalise pas ; un refus se dit tout de même.
-        direLOuverture(resultat, services_.espace.ouvrir(cas->adresse, siRefus(resultat)), nullptr);
-    }
+    GenresBarre::executer(*this, resultat, retenir);
 }
 
 void ModeleBarre::direLOuverture(const Resultat &resultat, bool ouvert, const char *journal, bool biperSiRefus)
@@ -397,13 +331,13 @@ void ModeleBarre::direLOuverture(const Resultat &resultat, bool ouvert, const ch
         services_.avertisseur.biper();
     fermerBarre();
     if (!ouvert)
-        entourage_.ouvertureImpossible(resultat, adresseOuverte(resultat), {});
+        entourage_.ouvertureImpossible(resultat, GenresBarre::adresseOuverte(resultat), {});
 }
 
 plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &resultat)
 {
     QPointer<ModeleBarre> moi(this);
-    return [moi, resultat, adresse = adresseOuverte(resultat)](const plateforme::RefusOuverture &refus) {
+    return [moi, resultat, adresse = GenresBarre::adresseOuverte(resultat)](const plateforme::RefusOuverture &refus) {
         // L'avis dit à l'utilisateur ce qui est arrivé : le journal n'en garde la raison qu'au niveau info. Une autre
         // raison, que l'avis ne dit pas, s'écrit comme un avertissement.
         if (refus.cause == plateforme::RefusOuverture::Cause::autre)
@@ -415,23 +349,10 @@ plateforme::EspaceTravail::EchecOuverture ModeleBarre::siRefus(const Resultat &r
     };
 }
 
-std::optional<Adresse> ModeleBarre::adresseOuverte(const Resultat &resultat)
-{
-    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
-        return cas->raccourci.url(cas->requete);
-    if (const auto *cas = resultat.si<Resultat::CasFichier>())
-        return cas->fichier.url;
-    if (const auto *cas = resultat.si<Resultat::CasPage>())
-        return cas->page.url;
-    if (const auto *cas = resultat.si<Resultat::CasWeb>())
-        return cas->adresse;
-    return std::nullopt;
-}
-
 void ModeleBarre::montrerDansLeFinder()
 {
     const auto choisi = mode_ == Mode::recherche ? resultatSelectionne() : std::nullopt;
-    const auto lieu = choisi ? OuvrirRaccourci::emplacement(*choisi) : std::nullopt;
+    const auto lieu = choisi ? GenresBarre::emplacement(*choisi) : std::nullopt;
     if (!lieu) {
         services_.avertisseur.biper();
         return;
@@ -445,26 +366,21 @@ void ModeleBarre::creerRaccourciPourSelection()
 {
     const auto choisi = mode_ == Mode::recherche ? resultatSelectionne() : std::nullopt;
     fermerBarre();
-    if (choisi) {
-        switch (choisi->genre()) {
-        case Resultat::Genre::raccourci:
-        case Resultat::Genre::appli:
-        case Resultat::Genre::fichier:
-        case Resultat::Genre::page:
-            entourage_.creerRaccourci(choisi);
-            return;
-        default:
-            break;
-        }
-    }
-    entourage_.creerRaccourci(std::nullopt);
+    entourage_.creerRaccourci(choisi && GenresResultat::devientRaccourci(*choisi) ? choisi : std::nullopt);
 }
 
 void ModeleBarre::copierReponse()
 {
     if (!conversation_ || conversation_->etat.cas != Conversation::Etat::Cas::reponse)
         return;
-    poserTexte(services_.pressePapiers, conversation_->etat.texte);
+    copier(conversation_->etat.texte);
+}
+
+void ModeleBarre::copier(const QString &texte)
+{
+    plateforme::ElementAPoser element;
+    element.donnees.append({plateforme::PressePapiersSysteme::typeTexte.toString(), texte.toUtf8()});
+    services_.pressePapiers.poser({element});
 }
 
 void ModeleBarre::ouvrirReglagesDepuisLaBarre()

@@ -235,6 +235,10 @@ Q_SIGNALS:
     void conversationChangee();
 
 private:
+    // Ce que Retour fait d'une ligne est dit par son genre, qui se sert du modèle.
+    template <typename Cas>
+    friend struct GenreBarre;
+
     // Ce que la fenêtre de la barre fait pour le modèle, rien tant qu'elle n'est pas branchée.
     void fermerBarre();
     void montrerReglages(std::optional<OngletReglages> onglet);
@@ -245,8 +249,8 @@ private:
     void direLOuverture(const Resultat &resultat, bool ouvert, const char *journal, bool biperSiRefus = false);
     // Ce qu'un refus tardif du bureau appelle : le journal, puis l'avis, même la barre fermée.
     plateforme::EspaceTravail::EchecOuverture siRefus(const Resultat &resultat);
-    // Ce que la ligne ouvre, quand c'est une adresse ou un fichier.
-    static std::optional<Adresse> adresseOuverte(const Resultat &resultat);
+    // Le presse-papiers vidé, puis ce texte brut seul.
+    void copier(const QString &texte);
     void recomposer();
     void programmerRechercheFichiers();
     void recevoirFichiers(const QList<ElementFichier> &fichiers, const QString &texte);

@@ -1,8 +1,9 @@
 #include "Corvane/Barre/PiedsBarre.h"
 
 #include "Corvane/Assistant/TextesAssistant.h"
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Barre/Mesures.h"
-#include "Corvane/Raccourcis/OuvrirRaccourci.h"
+#include "CorvaneCore/Classement/GenresResultat.h"
 #include "CorvaneCore/Clavier/NomsTouches.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Pages/PagesWeb.h"
@@ -126,29 +127,7 @@ QString actionPrincipale(const std::optional<Resultat> &choisi, bool accessibili
 {
     if (!choisi)
         return Localisation::texte(u"Ouvrir");
-    switch (choisi->genre()) {
-    case Resultat::Genre::agent:
-        return Localisation::texte(u"Envoyer");
-    case Resultat::Genre::raccourci: {
-        const auto *cas = choisi->si<Resultat::CasRaccourci>();
-        if (cas->raccourci.estRecherche() && !cas->requete.isEmpty())
-            return Localisation::texte(u"Chercher");
-        return Localisation::texte(u"Ouvrir");
-    }
-    case Resultat::Genre::texteRapide:
-        return accessibilite ? Localisation::texte(u"Coller") : Localisation::texte(u"Copier");
-    case Resultat::Genre::calcul:
-        return Localisation::texte(u"Copier");
-    case Resultat::Genre::commande:
-        return Localisation::texte(u"Lancer");
-    case Resultat::Genre::web:
-        return Localisation::texte(u"Chercher");
-    case Resultat::Genre::appli:
-    case Resultat::Genre::fichier:
-    case Resultat::Genre::page:
-        break;
-    }
-    return Localisation::texte(u"Ouvrir");
+    return GenresBarre::actionPrincipale(*choisi, accessibilite);
 }
 
 QString actionPrincipale(const ModeleBarre &modele, bool accessibilite)
@@ -161,7 +140,7 @@ bool montrerDansLeFinder(const ModeleBarre &modele)
     if (!modele.optionEnfoncee())
         return false;
     const auto choisi = modele.resultatSelectionne();
-    return choisi && OuvrirRaccourci::emplacement(*choisi).has_value();
+    return choisi && GenresBarre::emplacement(*choisi).has_value();
 }
 
 QList<Indication> indications(const ModeleBarre &modele, bool accessibilite)
@@ -178,12 +157,10 @@ QList<Indication> indications(const ModeleBarre &modele, const std::optional<Res
 {
     QList<Indication> liste;
     liste.append({actionPrincipale(choisi, accessibilite), capuchons(ToucheSpeciale::retour)});
-    const auto genre = choisi ? std::optional(choisi->genre()) : std::nullopt;
-    if (genre == Resultat::Genre::raccourci || genre == Resultat::Genre::appli || genre == Resultat::Genre::fichier ||
-        genre == Resultat::Genre::page)
+    if (choisi && GenresResultat::devientRaccourci(*choisi))
         liste.append({Localisation::texte(u"Raccourci"),
                       NomsTouches::capuchons({codeToucheS, Mod::commande, u"s"_s}, NomsTouches::Contexte::barre)});
-    if (genre != Resultat::Genre::agent)
+    if (!choisi || GenresBarre::proposeLAssistant(*choisi))
         liste.append({TextesAssistant::demander(modele.agent()), capuchons(ToucheSpeciale::retour, Mod::commande)});
     liste.append({Localisation::texte(u"Fermer"), capuchons(ToucheSpeciale::echappement)});
     return liste;

@@ -3,6 +3,7 @@
 // images de l'accueil et des autorisations refusées. Aucune ne démarre le programme : chacune bâtit son rangeur ou
 // son lecteur, lit ou agit, écrit et rend la main. Les titres des fenêtres ne paraissent que masqués.
 
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
 
 #include "Corvane/Essai/ProgrammeEssai.h"
@@ -95,13 +96,8 @@ void fenetresCommandes(plateforme::Systeme &systeme, const std::optional<QString
     for (const SectionResultats &section : Classement::composer(entree)) {
         ModeEssai::ecrire(u'[' + nomDuCas(section.genre) + u']');
         for (const Resultat &resultat : section.resultats) {
-            if (const auto *cas = resultat.si<Resultat::CasCommande>()) {
-                const ElementCommande &commande = cas->commande;
-                ModeEssai::ecrire(u"  "_s + commande.titre + u" : "_s + commande.sousTitre + u" ("_s +
-                                  commande.identifiant + u')');
-            } else {
-                ModeEssai::ecrire(u"  "_s + ModeEssai::description(resultat));
-            }
+            ModeEssai::ecrire(u"  "_s + GenresBarre::ligneEssai(resultat, {.dossierTemoins = ModeEssai::dossierTemoins,
+                                                                           .identifiants = true}));
         }
     }
 }

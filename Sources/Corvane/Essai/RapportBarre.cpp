@@ -1,5 +1,6 @@
 #include "Corvane/Essai/RapportBarre.h"
 
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
 
 using namespace Qt::StringLiterals;
@@ -11,14 +12,9 @@ void ecrireSections(const QList<SectionResultats> &sections, bool adresses, cons
     for (const SectionResultats &section : sections) {
         ModeEssai::ecrire(retrait + u'[' + nomDuCas(section.genre) + u']');
         for (const Resultat &resultat : section.resultats) {
-            QString ligne = retrait + u"  "_s + ModeEssai::description(resultat);
-            if (adresses) {
-                if (const auto *raccourci = resultat.si<Resultat::CasRaccourci>()) {
-                    const std::optional<Adresse> adresse = raccourci->raccourci.url(raccourci->requete);
-                    ligne += u" → "_s + (adresse ? adresse->texte() : u"?"_s);
-                }
-            }
-            ModeEssai::ecrire(ligne);
+            ModeEssai::ecrire(
+                retrait + u"  "_s +
+                GenresBarre::ligneEssai(resultat, {.dossierTemoins = ModeEssai::dossierTemoins, .adresses = adresses}));
         }
     }
 }

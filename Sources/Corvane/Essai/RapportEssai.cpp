@@ -1,13 +1,10 @@
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Essai/ModeEssai.h"
 #include "Corvane/Fenetres/LecteurFenetres.h"
 
-#include "CorvaneCore/Classement/Calcul.h"
 #include "CorvaneCore/Fenetres/ReglesGrille.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/Fondations/Texte.h"
-#include "CorvaneCore/Pages/PagesWeb.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -56,12 +53,6 @@ QString nomCause(AideRaccourciPris::Cause cause)
     return {};
 }
 
-QString separateurDecimal()
-{
-    const QString separateur = Localisation::partagee().locale().decimalPoint();
-    return separateur.isEmpty() ? u","_s : separateur;
-}
-
 template <class... Fonctions>
 struct Selon : Fonctions...
 {
@@ -89,43 +80,7 @@ QString ModeEssai::cadre(const std::optional<QRectF> &cadre)
 
 QString ModeEssai::description(const Resultat &resultat)
 {
-    return std::visit(
-        Selon{
-            [](const Resultat::CasAgent &cas) {
-                const QString nom = cas.agent.nom.value_or(Localisation::texte(u"Votre assistant"));
-                return u"agent : "_s + nom + u" ← "_s + guillemets(cas.demande);
-            },
-            [](const Resultat::CasRaccourci &cas) {
-                QString ligne = u"raccourci : "_s + cas.raccourci.mot + u" ("_s +
-                                RaccourciPerso::valeurBrute(cas.raccourci.genre) + u")"_s;
-                if (!cas.requete.isEmpty())
-                    ligne += u" ← "_s + guillemets(cas.requete);
-                return ligne;
-            },
-            [](const Resultat::CasTexteRapide &cas) { return u"texte rapide : "_s + cas.texte.mot; },
-            [](const Resultat::CasCalcul &cas) {
-                return u"calcul : "_s + Calcul::formater(cas.valeur, separateurDecimal());
-            },
-            [](const Resultat::CasCommande &cas) { return u"commande : "_s + cas.commande.titre; },
-            [](const Resultat::CasAppli &cas) { return u"appli : "_s + cas.appli.titre; },
-            [](const Resultat::CasFichier &cas) {
-                const QString chemin = cas.fichier.url.cheminFichier();
-                const QFileInfo fichier(chemin);
-                if (chemin.contains(dossierTemoins))
-                    return u"fichier témoin : "_s + fichier.fileName();
-                return u"fichier : (nom masqué) ."_s + fichier.suffix();
-            },
-            [](const Resultat::CasPage &cas) {
-                QString ligne = u"page : "_s + PagesWeb::site(cas.page.url);
-                if (cas.page.favori)
-                    ligne += u" (favori)"_s;
-                if (cas.page.visites >= 1)
-                    ligne += u", "_s + QString::number(cas.page.visites) + u" visites"_s;
-                return ligne;
-            },
-            [](const Resultat::CasWeb &cas) { return u"web : "_s + cas.adresse.hoteEncode().value_or(u"?"_s); },
-        },
-        resultat.cas);
+    return GenresBarre::ligneEssai(resultat, {.dossierTemoins = dossierTemoins});
 }
 
 QString ModeEssai::booleen(bool valeur)

@@ -46,20 +46,6 @@ bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::Es
     return espace.ouvrir(*adresse, std::move(echec));
 }
 
-std::optional<Adresse> emplacement(const Resultat &resultat)
-{
-    if (const auto *cas = resultat.si<Resultat::CasRaccourci>()) {
-        if (!versUnFichier(cas->raccourci))
-            return std::nullopt;
-        return cas->raccourci.url(u"");
-    }
-    if (const auto *cas = resultat.si<Resultat::CasAppli>())
-        return cas->appli.url;
-    if (const auto *cas = resultat.si<Resultat::CasFichier>())
-        return cas->fichier.url;
-    return std::nullopt;
-}
-
 } // namespace OuvrirRaccourci
 
 QString sousTitreBarre(const RaccourciPerso &raccourci, QStringView requete)

@@ -23,9 +23,6 @@ namespace corvane::OuvrirRaccourci {
 // celui d'une adresse ou d'un fichier que le bureau refuse après coup va à `echec`.
 [[nodiscard]] bool ouvrir(const RaccourciPerso &raccourci, QStringView requete, plateforme::EspaceTravail &espace,
                           plateforme::EspaceTravail::EchecOuverture echec = {});
-// L'emplacement derrière un résultat : ce que la barre montre dans le gestionnaire de fichiers, et ce qui
-// lui dit qu'un résultat mène au programme lui-même.
-std::optional<Adresse> emplacement(const Resultat &resultat);
 
 } // namespace corvane::OuvrirRaccourci
 

@@ -1,6 +1,7 @@
 #include "Corvane/Raccourcis/Raccourcis.h"
 
 #include "Corvane/Socle/DossierEssai.h"
+#include "CorvaneCore/Classement/GenresResultat.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Fichiers.h"
 #include "CorvaneCore/Fondations/Journal.h"
@@ -213,27 +214,15 @@ QString Raccourcis::nomSansExtensionAppli(const QString &chemin)
 
 RaccourciPerso Raccourcis::brouillon(const std::optional<Resultat> &resultat, const CarnetRaccourcis &carnet)
 {
-    RaccourciPerso brouillon = brouillonVide();
-    if (!resultat)
-        return brouillon;
-    if (const auto *cas = resultat->si<Resultat::CasRaccourci>()) {
-        // La synchronisation a pu le changer depuis que la barre l'a proposé.
-        const RaccourciPerso *actuel = carnet.parId(cas->raccourci.id);
-        return actuel ? *actuel : cas->raccourci;
-    }
-    if (const auto *cas = resultat->si<Resultat::CasAppli>()) {
-        brouillon.titre = cas->appli.titre;
-        brouillon.genre = RaccourciPerso::Genre::appli;
-        brouillon.cible = cas->appli.url.cheminFichier();
-    } else if (const auto *cas = resultat->si<Resultat::CasFichier>()) {
-        brouillon.titre = cas->fichier.nom;
-        brouillon.genre = RaccourciPerso::Genre::fichier;
-        brouillon.cible = cas->fichier.url.cheminFichier();
-    } else if (const auto *cas = resultat->si<Resultat::CasPage>()) {
-        brouillon.titre = cas->page.titreAffiche();
-        brouillon.cible = cas->page.url.texte();
-    }
-    return brouillon;
+    RaccourciPerso vide = brouillonVide();
+    std::optional<RaccourciPerso> brouillon = resultat ? GenresResultat::brouillon(*resultat, vide) : std::nullopt;
+    if (!brouillon)
+        return vide;
+    // Un raccourci proposé par la barre : la synchronisation a pu le changer depuis. Une fiche neuve a un
+    // identifiant neuf, qu'aucun raccourci du carnet ne porte.
+    if (const RaccourciPerso *actuel = carnet.parId(brouillon->id))
+        return *actuel;
+    return *brouillon;
 }
 
 std::optional<ErreurRaccourci> Raccourcis::enregistrer(const RaccourciPerso &raccourci)

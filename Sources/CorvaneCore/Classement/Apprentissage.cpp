@@ -1,5 +1,6 @@
 #include "CorvaneCore/Classement/Apprentissage.h"
 
+#include "CorvaneCore/Classement/GenresResultat.h"
 #include "CorvaneCore/Fenetres/ReglagesFenetres.h"
 #include "CorvaneCore/Fondations/Correspondance.h"
 #include "CorvaneCore/Fondations/DecodageJSON.h"
@@ -218,22 +219,7 @@ QHash<QString, int> Apprentissage::rangs(QStringView saisie) const
 
 bool Apprentissage::retient(const Resultat &resultat, const std::function<bool(const QString &)> &commandeRetenable)
 {
-    switch (resultat.genre()) {
-    case Resultat::Genre::raccourci:
-    case Resultat::Genre::appli:
-    case Resultat::Genre::fichier:
-        return true;
-    case Resultat::Genre::page:
-        return !AdressesSensibles::porteUnSecret(resultat.si<Resultat::CasPage>()->page.url);
-    case Resultat::Genre::commande:
-        return commandeRetenable && commandeRetenable(resultat.si<Resultat::CasCommande>()->commande.identifiant);
-    case Resultat::Genre::agent:
-    case Resultat::Genre::texteRapide:
-    case Resultat::Genre::calcul:
-    case Resultat::Genre::web:
-        return false;
-    }
-    return false;
+    return GenresResultat::retenu(resultat, commandeRetenable);
 }
 
 size_t qHash(const Apprentissage::Choix &choix, size_t graine)

@@ -1,7 +1,5 @@
 #include "CorvaneCore/Classement/Resultats.h"
 
-#include "CorvaneCore/Pages/PagesWeb.h"
-
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -15,18 +13,6 @@ struct Visiteur : Fonctions...
 };
 template <typename... Fonctions>
 Visiteur(Fonctions...) -> Visiteur<Fonctions...>;
-
-QString uuidMajuscules(const QUuid &id)
-{
-    // Des chiffres hexadécimaux et des tirets : la casse générale de Qt coûterait plus que tout
-    // le reste de l'identité, que la frappe demande à chaque résultat montré.
-    QString texte = id.toString(QUuid::WithoutBraces);
-    for (QChar &c : texte) {
-        if (c >= u'a' && c <= u'f')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
-    return texte;
-}
 
 } // namespace
 
@@ -73,22 +59,6 @@ Resultat Resultat::page(ElementPage page)
 Resultat Resultat::web(QString requete, Adresse adresse)
 {
     return {CasWeb{std::move(requete), std::move(adresse)}};
-}
-
-QString Resultat::id() const
-{
-    return std::visit(Visiteur{
-                          [](const CasAgent &c) { return u"agent:"_s + c.agent.identifiant; },
-                          [](const CasRaccourci &c) { return u"raccourci:"_s + uuidMajuscules(c.raccourci.id); },
-                          [](const CasTexteRapide &c) { return u"texte:"_s + uuidMajuscules(c.texte.id); },
-                          [](const CasCalcul &) { return u"calcul"_s; },
-                          [](const CasCommande &c) { return u"commande:"_s + c.commande.identifiant; },
-                          [](const CasAppli &c) { return u"appli:"_s + c.appli.url.cheminFichier(); },
-                          [](const CasFichier &c) { return u"fichier:"_s + c.fichier.url.cheminFichier(); },
-                          [](const CasPage &c) { return u"page:"_s + PagesWeb::cle(c.page.url); },
-                          [](const CasWeb &) { return u"web"_s; },
-                      },
-                      cas);
 }
 
 size_t qHash(const Resultat &resultat, size_t graine)

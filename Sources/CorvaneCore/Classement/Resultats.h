@@ -110,7 +110,8 @@ struct Resultat
     }
 
     // L'identité stable : clé de l'apprentissage, et ce qui retrouve une proposition d'une liste
-    // à l'autre. Ni la question, ni la requête tapée, ni le titre d'une page n'en font partie.
+    // à l'autre. Ni la question, ni la requête tapée, ni le titre d'une page n'en font partie. Chaque genre
+    // donne la sienne (GenresResultat.cpp).
     QString id() const;
 
     friend bool operator==(const Resultat &, const Resultat &) = default;
@@ -135,7 +136,7 @@ static_assert(detail::casAuRang<Resultat::Genre::agent, Resultat::CasAgent> &&
 
 size_t qHash(const Resultat &resultat, size_t graine = 0);
 
-// Les sortes de sections ; `meilleurs` est le bloc de tête, sans titre.
+// Les sortes de sections ; `meilleurs`, le bloc de tête, sans titre, vient après toutes les autres.
 enum class GenreSection
 {
     textesRapides,

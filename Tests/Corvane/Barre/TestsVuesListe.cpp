@@ -385,7 +385,8 @@ TEST_F(VuesDeLaListe, LePrechauffageFaitLesLignesDUneListePleineEtLesEnTetes)
     const QSet<vues::LigneResultat *> lignes = faites((vues::LigneResultat *)nullptr);
     const QSet<vues::EnTeteSection *> enTetes = faites((vues::EnTeteSection *)nullptr);
     EXPECT_GE(lignes.size(), qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat)));
-    EXPECT_EQ(enTetes.size(), 9);
+    // Un en-tête par sorte titrée : toutes sauf le bloc de tête, qui vient après elles.
+    EXPECT_EQ(enTetes.size(), qsizetype(GenreSection::meilleurs));
     for (const vues::LigneResultat *ligne : lignes)
         EXPECT_TRUE(ligne->isHidden());
     for (const vues::EnTeteSection *enTete : enTetes)

@@ -1,3 +1,4 @@
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "Corvane/Retenue.h"
 #include "Corvane/Socle/Icones.h"
@@ -166,7 +167,7 @@ TEST(ProgrammeLuiMeme, UnRaccourciVersPimletOuvreSesReglages)
                        {u"/usr/share/applications/gedit.desktop"_s, u"org.gnome.gedit.desktop"_s, u"Gedit"_s, {}}});
 
     const auto vers = [&](const QString &cible) {
-        const auto lieu = OuvrirRaccourci::emplacement(Resultat::raccourci(raccourci(Genre::appli, cible), {}));
+        const auto lieu = GenresBarre::emplacement(Resultat::raccourci(raccourci(Genre::appli, cible), {}));
         EXPECT_TRUE(lieu.has_value());
         return OuverturesAppli::pour(lieu.value_or(Adresse()), catalogue);
     };
@@ -195,7 +196,7 @@ class Emplacement : public testing::TestWithParam<CasEmplacement>
 TEST_P(Emplacement, SuitLeCasDuResultat)
 {
     const auto &cas = GetParam();
-    const auto lieu = OuvrirRaccourci::emplacement(cas.resultat);
+    const auto lieu = GenresBarre::emplacement(cas.resultat);
     EXPECT_EQ(lieu ? std::optional(lieu->texte()) : std::nullopt, cas.attendu);
 }
 

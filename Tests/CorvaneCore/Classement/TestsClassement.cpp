@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+#include <variant>
+
 using namespace corvane;
 using namespace Qt::StringLiterals;
 using Genre = RaccourciPerso::Genre;
@@ -125,27 +127,31 @@ const Monde &monde()
     return m;
 }
 
+template <typename... Fonctions>
+struct Selon : Fonctions...
+{
+    using Fonctions::operator()...;
+};
+template <typename... Fonctions>
+Selon(Fonctions...) -> Selon<Fonctions...>;
+
+// Un genre sans sa ligne ne compile pas.
 QString nomResultat(const Resultat &r)
 {
-    if (const auto *c = r.si<Resultat::CasAgent>())
-        return u'@' + c->demande;
-    if (const auto *c = r.si<Resultat::CasRaccourci>())
-        return c->requete.isEmpty() ? c->raccourci.mot : c->raccourci.mot + u'|' + c->requete;
-    if (const auto *c = r.si<Resultat::CasTexteRapide>())
-        return c->texte.mot;
-    if (const auto *c = r.si<Resultat::CasCalcul>())
-        return QString::number(c->valeur);
-    if (const auto *c = r.si<Resultat::CasCommande>())
-        return c->commande.identifiant;
-    if (const auto *c = r.si<Resultat::CasAppli>())
-        return c->appli.titre;
-    if (const auto *c = r.si<Resultat::CasFichier>())
-        return c->fichier.nom;
-    if (const auto *c = r.si<Resultat::CasPage>())
-        return c->page.titreAffiche();
-    if (const auto *c = r.si<Resultat::CasWeb>())
-        return c->requete;
-    return {};
+    return std::visit(Selon{
+                          [](const Resultat::CasAgent &c) { return u'@' + c.demande; },
+                          [](const Resultat::CasRaccourci &c) {
+                              return c.requete.isEmpty() ? c.raccourci.mot : c.raccourci.mot + u'|' + c.requete;
+                          },
+                          [](const Resultat::CasTexteRapide &c) { return c.texte.mot; },
+                          [](const Resultat::CasCalcul &c) { return QString::number(c.valeur); },
+                          [](const Resultat::CasCommande &c) { return c.commande.identifiant; },
+                          [](const Resultat::CasAppli &c) { return c.appli.titre; },
+                          [](const Resultat::CasFichier &c) { return c.fichier.nom; },
+                          [](const Resultat::CasPage &c) { return c.page.titreAffiche(); },
+                          [](const Resultat::CasWeb &c) { return c.requete; },
+                      },
+                      r.cas);
 }
 
 QStringList decrire(const QList<SectionResultats> &sections)

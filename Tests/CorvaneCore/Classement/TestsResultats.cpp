@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CorvaneCore/Classement/GenresResultat.h"
 #include "CorvaneCore/Classement/Resultats.h"
 
 #include <QSet>
@@ -66,6 +67,51 @@ TEST(Resultat, FormesDeLIdentite)
         EXPECT_EQ(resultat.id(), id);
         EXPECT_EQ(static_cast<int>(resultat.genre()), numero++);
     }
+}
+
+// Ce que chaque genre dit de lui-même, dans l'ordre de `Genre` ; une ligne qui devient un raccourci en donne la
+// fiche, les autres n'en donnent aucune.
+TEST(Resultat, CeQueChaqueGenreDitDeLui)
+{
+    struct Ligne
+    {
+        Resultat resultat;
+        GenreSection section;
+        bool retenuALaValidation;
+        bool retenu;
+        bool devientRaccourci;
+    };
+    const Ligne lignes[] = {
+        {Resultat::agent(Agent::talvir(), u"x"_s), GenreSection::agent, false, false, false},
+        {Resultat::raccourci(recherche(), u"paris"_s), GenreSection::raccourcis, true, true, true},
+        {Resultat::texteRapide(TexteRapide{idFixe, u"/rdv"_s, u"Rendez-vous"_s, true}), GenreSection::textesRapides,
+         false, false, false},
+        {Resultat::calcul(1), GenreSection::calcul, false, false, false},
+        // Retenue une fois prise en charge, et seulement si elle est retenable.
+        {Resultat::commande(commande()), GenreSection::commandes, false, true, false},
+        {Resultat::appli(safari()), GenreSection::applis, true, true, true},
+        {Resultat::fichier(ElementFichier{adresse(u"file:///tmp/a.pdf"_s), u"a.pdf"_s, {}, std::nullopt}),
+         GenreSection::fichiers, true, true, true},
+        {Resultat::page(page(u"https://exemple.fr/"_s, u"Exemple"_s)), GenreSection::pages, true, true, true},
+        {Resultat::web(u"x"_s, adresse(u"https://www.google.com/search?q=x"_s)), GenreSection::web, false, false,
+         false},
+    };
+    const GenresResultat::CommandeRetenable toutes = [](const QString &) { return true; };
+    RaccourciPerso vide;
+    vide.id = QUuid::createUuid();
+    int numero = 0;
+    for (const Ligne &ligne : lignes) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(static_cast<int>(ligne.resultat.genre()), numero++);
+        EXPECT_EQ(GenresResultat::section(ligne.resultat), ligne.section);
+        EXPECT_EQ(GenresResultat::retenuALaValidation(ligne.resultat), ligne.retenuALaValidation);
+        EXPECT_EQ(GenresResultat::retenu(ligne.resultat, toutes), ligne.retenu);
+        EXPECT_EQ(GenresResultat::devientRaccourci(ligne.resultat), ligne.devientRaccourci);
+        EXPECT_EQ(GenresResultat::brouillon(ligne.resultat, vide).has_value(), ligne.devientRaccourci);
+    }
+    EXPECT_EQ(numero, int(std::variant_size_v<Resultat::Cas>));
+    // Sans avis sur les commandes, aucune ne se retient.
+    EXPECT_FALSE(GenresResultat::retenu(Resultat::commande(commande()), {}));
 }
 
 TEST(Resultat, IdentitePlusGrossiereQueLEgalite)

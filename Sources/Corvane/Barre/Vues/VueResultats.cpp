@@ -1,12 +1,12 @@
 #include "Corvane/Barre/Vues/VueResultats.h"
 
+#include "Corvane/Barre/GenresBarre.h"
 #include "Corvane/Barre/LigneResultat.h"
 #include "Corvane/Barre/Mesures.h"
 #include "Corvane/Barre/PiedsBarre.h"
 #include "Corvane/Barre/Vues/PastilleAgent.h"
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/Touche.h"
-#include "Corvane/Raccourcis/OuvrirRaccourci.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QAccessible>
@@ -41,53 +41,6 @@ constexpr qreal espacement = 12;
 QSize coteImageIcone(const QWidget &vue)
 {
     return (QSizeF(coteIcone, coteIcone) * vue.devicePixelRatioF()).toSize();
-}
-
-// La tuile d'un symbole : le symbole, sa taille et la couleur de la tuile.
-struct Tuile
-{
-    QString symbole;
-    double taille;
-    QColor couleur;
-
-    bool operator==(const Tuile &) const = default;
-};
-
-std::optional<Tuile> tuile(const Resultat &resultat)
-{
-    switch (resultat.genre()) {
-    case Resultat::Genre::texteRapide:
-        return Tuile{u"text.cursor"_s, 14, StyleBarre::indigo};
-    case Resultat::Genre::calcul:
-        return Tuile{u"equal"_s, 15, StyleBarre::orange};
-    case Resultat::Genre::commande:
-        return Tuile{resultat.si<Resultat::CasCommande>()->commande.symbole, 14, StyleBarre::sarcelle};
-    case Resultat::Genre::web:
-        return Tuile{u"globe"_s, 15, StyleBarre::bleu};
-    default:
-        return std::nullopt;
-    }
-}
-
-// Une ligne qui mène à une page web : un raccourci vers une adresse, une page des navigateurs.
-bool versLeWeb(const Resultat &resultat)
-{
-    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
-        return cas->raccourci.genre == RaccourciPerso::Genre::adresse;
-    return resultat.si<Resultat::CasPage>() != nullptr;
-}
-
-QIcon image(const Resultat &resultat, Icones &icones)
-{
-    if (const auto *cas = resultat.si<Resultat::CasRaccourci>())
-        return iconeBarre(cas->raccourci, icones);
-    if (const auto *cas = resultat.si<Resultat::CasAppli>())
-        return icones.appli(cas->appli.url);
-    if (const auto *cas = resultat.si<Resultat::CasFichier>())
-        return icones.fichier(cas->fichier);
-    if (resultat.si<Resultat::CasPage>())
-        return icones.navigateurParDefaut();
-    return {};
 }
 
 // Le repère du défilement : un trait arrondi dont la longueur et la place disent la part montrée de la liste.
@@ -195,10 +148,11 @@ void LigneResultat::definirResultat(Resultat resultat, Icones &icones, const std
 {
     QString titre = corvane::LigneResultat::titre(resultat);
     QString sousTitre = corvane::LigneResultat::sousTitre(resultat, accessibilite ? accessibilite() : false);
-    QIcon nouvelle = image(resultat, icones);
+    QIcon nouvelle = GenresBarre::image(resultat, icones);
     // D'une frappe à l'autre, bien des lignes montrent la même chose : elles ne sont pas repeintes.
     const bool memeDessin = titre == titre_ && sousTitre == sousTitre_ && nouvelle.cacheKey() == image_.cacheKey() &&
-                            resultat.genre() == resultat_.genre() && tuile(resultat) == tuile(resultat_);
+                            resultat.genre() == resultat_.genre() &&
+                            GenresBarre::tuile(resultat) == GenresBarre::tuile(resultat_);
     resultat_ = std::move(resultat);
     if (memeDessin)
         return;
@@ -227,18 +181,17 @@ QSize LigneResultat::sizeHint() const
 
 void LigneResultat::dessinerIcone(QPainter &peintre, const QRectF &cadre) const
 {
-    if (resultat_.genre() == Resultat::Genre::agent) {
+    if (GenresBarre::pastille(resultat_)) {
         PastilleAgent::dessiner(peintre, cadre);
         return;
     }
-    if (const auto t = tuile(resultat_)) {
+    if (const auto t = GenresBarre::tuile(resultat_)) {
         StyleBarre::dessinerTuile(peintre, cadre, t->couleur, t->symbole, t->taille);
         return;
     }
     if (image_.isNull()) {
-        // Sans icône du bureau, une ligne web prend le symbole de la recherche sur le web.
-        if (versLeWeb(resultat_))
-            StyleBarre::dessinerTuile(peintre, cadre, StyleBarre::bleu, u"globe"_s, 15);
+        if (const auto t = GenresBarre::sansImage(resultat_))
+            StyleBarre::dessinerTuile(peintre, cadre, t->couleur, t->symbole, t->taille);
         return;
     }
     // L'image est étirée au cadre, avec un lissage soigné ; celle que la ligne montre déjà reste, d'une frappe à
@@ -400,9 +353,9 @@ QList<std::function<void()>> VueResultats::etapesPrechauffage()
         const auto pleine = qsizetype(std::ceil(Mesures::listeMax / Mesures::ligneResultat));
         while (reserveLignes_.size() < pleine)
             nouvelleLigne(Resultat::calcul(0))->ensurePolished();
-        for (const GenreSection genre : {GenreSection::textesRapides, GenreSection::raccourcis, GenreSection::calcul,
-                                         GenreSection::agent, GenreSection::commandes, GenreSection::applis,
-                                         GenreSection::pages, GenreSection::fichiers, GenreSection::web}) {
+        // Toutes les sortes titrées : le bloc de tête, sans titre, vient après elles.
+        for (int rang = 0; rang < int(GenreSection::meilleurs); ++rang) {
+            const auto genre = GenreSection(rang);
             if (!reserveEnTetes_.contains(genre))
                 enTete(genre)->ensurePolished();
         }
@@ -443,7 +396,7 @@ void VueResultats::prechaufferDessins(const QList<ElementCommande> &commandes) c
     for (const ElementCommande &commande : commandes)
         resultats.append(Resultat::commande(commande));
     for (const Resultat &resultat : resultats) {
-        if (const auto t = tuile(resultat))
+        if (const auto t = GenresBarre::tuile(resultat))
             StyleBarre::dessinerTuile(peintre, cadre, t->couleur, t->symbole, t->taille);
     }
     StyleBarre::dessinerTrait(peintre, QRectF(0, 0, RepereDefilement::largeur, cadre.height()),
