@@ -297,6 +297,13 @@ protected:
     {
         terminal = demarrer(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier},
                             QProcessEnvironment::systemEnvironment());
+        ASSERT_NO_FATAL_FAILURE(auClavier(titre, fichier));
+    }
+
+    // Le terminal titré, montré, prend le clavier ; son lecteur crée `fichier` une fois le terminal brut : ce qui
+    // serait tapé avant, sa mise en brut le jetterait.
+    void auClavier(const QString &titre, const QString &fichier)
+    {
         std::optional<std::pair<QString, QRect>> fenetre;
         ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
             << arbre().toStdString();
@@ -2169,17 +2176,7 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
                 processus->kill();
                 processus->waitForFinished();
             });
-            // Le lecteur crée le fichier une fois le terminal brut : ce qui serait tapé avant, sa mise en brut le
-            // jetterait.
-            std::optional<std::pair<QString, QRect>> fenetre;
-            ASSERT_TRUE(attendreQue([&] { return (fenetre = fenetreVisible(titre)).has_value(); }))
-                << arbre().toStdString();
-            xdotool({u"windowactivate"_s, u"--sync"_s, fenetre->first});
-            ASSERT_TRUE(attendreQue([&] {
-                return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
-                       fenetre->first;
-            }));
-            ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
+            ASSERT_NO_FATAL_FAILURE(auClavier(titre, fichier));
             const qsizetype collages = journal().count(terminal.geste);
             // Un octet d'abord : le lecteur lit bien le terminal brut, ce qui suit arrive tel quel.
             xdotool({u"type"_s, u"e"_s});
