@@ -117,10 +117,10 @@ std::optional<QString> refusLigneEssai(const QStringList &arguments)
     for (const QString &argument : arguments.mid(1)) {
         const auto est = [&argument](const char16_t *interrupteur) { return argument == QStringView(interrupteur); };
         if (std::any_of(modesAScenarios.begin(), modesAScenarios.end(), est)) {
-            if (argument == u"--essai-textes") {
-                if (const std::optional<QString> motif = EssaiTextes::refus(arguments))
-                    return Localisation::texte(u"pimlet : %1").arg(*motif);
-            }
+            const std::optional<QString> motif =
+                argument == u"--essai-textes" ? EssaiTextes::refus(arguments) : EssaiAlfred::refus(arguments);
+            if (motif)
+                return Localisation::texte(u"pimlet : %1").arg(*motif);
             return Localisation::texte(u"pimlet : %1")
                 .arg(Localisation::texte(u"« %1 » attend un nom de scénario").arg(argument));
         }

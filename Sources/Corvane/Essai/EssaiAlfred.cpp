@@ -51,10 +51,18 @@ QString cheminAbsolu(const QString &chemin)
 
 } // namespace
 
+std::optional<QString> EssaiAlfred::refus(const QStringList &arguments)
+{
+    const std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-alfred");
+    if (!ligne)
+        return std::nullopt;
+    return scenarioInconnu(ligne->scenario, scenarios);
+}
+
 std::optional<EssaiAlfred> EssaiAlfred::depuis(const QStringList &arguments)
 {
     std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-alfred");
-    if (!ligne)
+    if (!ligne || refus(arguments))
         return std::nullopt;
     return EssaiAlfred{std::move(*ligne)};
 }
@@ -87,7 +95,7 @@ QCoro::Task<> EssaiAlfred::executer(ProgrammeEssai &programme) const
         co_await autorisations(programme);
     else if (scenario == u"volume")
         volume(programme);
-    else
+    else // un nom de la liste qui n'a pas encore de scénario : la ligne l'a laissé passer
         ModeEssai::nomInconnu(u"REFUS : scénario inconnu : "_s + scenario);
 }
 

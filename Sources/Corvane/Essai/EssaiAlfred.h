@@ -35,8 +35,11 @@ struct EssaiAlfred : LigneScenario
         u"commande", u"systeme",   u"confirmer", u"autorisations", u"volume"};
 
     // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-alfred » suivi d'une
-    // valeur. Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant, et sort avec 2.
+    // valeur, ni quand la ligne est refusée.
     static std::optional<EssaiAlfred> depuis(const QStringList &arguments);
+    // Pourquoi une ligne qui nomme un scénario n'est pas acceptée (un nom inconnu) ; rien quand elle l'est ou ne
+    // nomme pas de scénario.
+    static std::optional<QString> refus(const QStringList &arguments);
 
     // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche
     // demande la fin du programme une fois le scénario fini.

@@ -76,7 +76,11 @@ plateforme::Duree dureeEcoute(const QString &texte)
 std::optional<QString> EssaiTextes::refus(const QStringList &arguments)
 {
     const std::optional<LigneScenario> ligne = LigneScenario::depuis(arguments, u"--essai-textes");
-    if (!ligne || ligne->scenario != u"ecoute")
+    if (!ligne)
+        return std::nullopt;
+    if (const std::optional<QString> inconnu = scenarioInconnu(ligne->scenario, scenarios))
+        return inconnu;
+    if (ligne->scenario != u"ecoute")
         return std::nullopt;
     const std::optional<double> secondes = secondesEcrites(ligne->argument);
     if (!secondes || std::isfinite(*secondes))
@@ -114,7 +118,7 @@ QCoro::Task<> EssaiTextes::executer(ProgrammeEssai &programme) const
         // Celui de l'utilisateur n'est ni lu ni écrit.
         const std::unique_ptr<plateforme::PressePapiersSysteme> presse = programme.systeme().pressePapiersPrive();
         co_await essayerPressePapiers(*programme.systeme().planificateur, *presse);
-    } else
+    } else // un nom de la liste qui n'a pas encore de scénario : la ligne l'a laissé passer
         ModeEssai::nomInconnu(u"scénario inconnu : "_s + scenario);
 }
 

@@ -55,8 +55,8 @@ struct EssaiTextes : LigneScenario
     // Les arguments du processus, le chemin du programme en tête ; rien sans « --essai-textes » suivi d'une
     // valeur, ni quand la ligne est refusée.
     static std::optional<EssaiTextes> depuis(const QStringList &arguments);
-    // Pourquoi une ligne qui nomme un scénario n'est pas acceptée (« ecoute » et une durée infinie ou
-    // indéfinie) ; rien quand elle l'est ou ne nomme pas de scénario.
+    // Pourquoi une ligne qui nomme un scénario n'est pas acceptée (un nom inconnu, « ecoute » et une durée
+    // infinie ou indéfinie) ; rien quand elle l'est ou ne nomme pas de scénario.
     static std::optional<QString> refus(const QStringList &arguments);
 
     // Applique l'apparence et la langue, lance la tâche du scénario et rend la main aussitôt ; la tâche

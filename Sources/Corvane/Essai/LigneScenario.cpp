@@ -2,6 +2,7 @@
 
 #include "Corvane/Essai/ProgrammeEssai.h"
 #include "Corvane/Raccourcis/Raccourcis.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +37,15 @@ std::optional<LigneScenario> LigneScenario::depuis(const QStringList &arguments,
     if (const std::optional<QString> dossier = valeurApres(arguments, u"--raccourcis"))
         ligne.dossierRaccourcis = QDir::cleanPath(QDir::current().absoluteFilePath(*dossier));
     return ligne;
+}
+
+std::optional<QString> LigneScenario::scenarioInconnu(const QString &scenario, std::span<const char16_t *const> noms)
+{
+    for (const char16_t *nom : noms) {
+        if (scenario == QStringView(nom))
+            return std::nullopt;
+    }
+    return Localisation::texte(u"scénario inconnu : « %1 »").arg(scenario);
 }
 
 QString LigneScenario::dossierEssai() const

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace corvane {
 
@@ -31,8 +32,10 @@ struct LigneScenario
     std::optional<QString> dossierRaccourcis;
 
     // Les arguments du processus, le chemin du programme en tête ; rien sans `interrupteur` suivi d'une valeur.
-    // Tout nom de scénario est accepté ici : un nom inconnu est refusé en le lançant, et sort avec 2.
+    // Tout nom de scénario est accepté ici : chaque mode refuse les siens (`scenarioInconnu`).
     static std::optional<LigneScenario> depuis(const QStringList &arguments, QStringView interrupteur);
+    // Le refus d'un nom qui n'est pas dans `noms`, dans la langue de l'interface ; rien pour un nom connu.
+    static std::optional<QString> scenarioInconnu(const QString &scenario, std::span<const char16_t *const> noms);
     // L'argument qui suit le premier argument égal à `interrupteur` (le chemin du programme exclu), tel quel.
     static std::optional<QString> valeurApres(const QStringList &arguments, QStringView interrupteur);
 

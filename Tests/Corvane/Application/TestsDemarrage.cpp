@@ -276,6 +276,9 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
         {{u"--essai"_s, u"avis-partage"_s, u"--combinaison"_s, u"cmd-x"_s},
          2,
          u"pimlet : combinaison refusée : « cmd-x »\n"_s},
+        // Un scénario que le mode ne connaît pas, avant que l'affichage manque.
+        {{u"--essai-textes"_s, u"zqzz"_s}, 2, u"pimlet : scénario inconnu : « zqzz »\n"_s},
+        {{u"--essai-alfred"_s, u"zqzz"_s, u"--capture"_s, u"x.png"_s}, 2, u"pimlet : scénario inconnu : « zqzz »\n"_s},
         {{u"--essai"_s, u"raccourci-pris"_s, u"--combinaison"_s, u"opt-f5"_s, u"--duree"_s, u"1"_s, u"--repli"_s,
           u"cmd"_s},
          2,
@@ -331,6 +334,9 @@ TEST(Demarrage, UneLigneQuiNeSeLitPasSortAvecDeuxAvantTout)
         {u"de_DE.UTF-8"_s,
          {u"--essai-textes"_s, u"ecoute"_s, u"inf"_s},
          u"pimlet: unzulässige Dauer: „inf“ (eine endliche Zahl von Sekunden)\n"_s},
+        {u"de_DE.UTF-8"_s, {u"--essai-textes"_s, u"zqzz"_s}, u"pimlet: unbekanntes Szenario: „zqzz“\n"_s},
+        {u"de_DE.UTF-8"_s, {u"--essai-alfred"_s, u"zqzz"_s}, u"pimlet: unbekanntes Szenario: „zqzz“\n"_s},
+        {u"C"_s, {u"--essai-alfred"_s, u"Barre"_s}, u"pimlet: unknown scenario: 'Barre'\n"_s},
     };
     for (const auto &c : langues) {
         auto environnement = sansAffichage(configuration);

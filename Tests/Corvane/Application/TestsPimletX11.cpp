@@ -1341,6 +1341,23 @@ TEST_F(PimletX11, UnSecondLancementRefuseOuAuLienMalFormeEchoue)
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 
+// Sur un affichage aussi, un scénario que le mode ne connaît pas refuse la ligne avant tout : une ligne dans la
+// langue de la personne sur la sortie d'erreur, rien sur la sortie standard, et 2.
+TEST_F(PimletX11, UnScenarioInconnuEstRefuseDansLaLangueDeLaPersonne)
+{
+    for (const QString &mode : {u"--essai-textes"_s, u"--essai-alfred"_s}) {
+        QProcess processus;
+        processus.setProcessEnvironment(environnementEnLangue(u"de_DE.UTF-8"_s, false));
+        processus.start(QStringLiteral(PIMLET_EXECUTABLE), {mode, u"zqzz"_s});
+        ASSERT_TRUE(processus.waitForFinished(borne::patienceMs)) << mode.toStdString();
+        EXPECT_EQ(processus.exitStatus(), QProcess::NormalExit) << mode.toStdString();
+        EXPECT_EQ(processus.exitCode(), 2) << mode.toStdString();
+        EXPECT_EQ(processus.readAllStandardOutput(), QByteArray()) << mode.toStdString();
+        EXPECT_EQ(QString::fromUtf8(processus.readAllStandardError()), u"pimlet: unbekanntes Szenario: „zqzz“\n"_s)
+            << mode.toStdString();
+    }
+}
+
 TEST_F(PimletX11, LeMenuDeLIconeOuvreLaBarreQuiCalcule)
 {
     lancerPimletAvec({}, dejaCommence());

@@ -72,9 +72,10 @@ TEST(EssaiAlfredLigne, LesLignesAccepteesEtRefusees)
         // Le même mot plus tôt, valeur d'un autre interrupteur, n'est pas le nom du scénario.
         {{u"--capture"_s, u"barre"_s, u"--essai-alfred"_s, u"barre"_s, u"saf"_s},
          alfred(u"barre"_s, u"saf"_s, u"barre"_s)},
-        // Tout nom est accepté ici, à la casse près ; le scénario le refusera.
-        {{u"--essai-alfred"_s, u"Barre"_s, u"x"_s, u"--apparence"_s, u"sombre"_s, u"--langue"_s, u"pt-BR"_s},
-         alfred(u"Barre"_s, u"x"_s, std::nullopt, ModeEssai::Apparence::sombre, LangueInterface::ptBR)},
+        {{u"--essai-alfred"_s, u"barre"_s, u"x"_s, u"--apparence"_s, u"sombre"_s, u"--langue"_s, u"pt-BR"_s},
+         alfred(u"barre"_s, u"x"_s, std::nullopt, ModeEssai::Apparence::sombre, LangueInterface::ptBR)},
+        // Un nom que le mode n'a pas, fût-ce à la casse près, refuse la ligne.
+        {{u"--essai-alfred"_s, u"Barre"_s, u"x"_s, u"--apparence"_s, u"sombre"_s}, std::nullopt},
         {{u"--essai-alfred"_s, u"volume"_s, u"--apparence"_s, u"clair"_s},
          alfred(u"volume"_s, u"--apparence"_s, std::nullopt, ModeEssai::Apparence::claire)},
         // Une apparence ou une langue inconnue ne change rien, sans rien dire.
@@ -93,12 +94,14 @@ TEST(EssaiAlfredLigne, LeDossierDesRaccourcisEstRenduAbsolu)
     EXPECT_EQ(lireAlfred({u"--essai-alfred"_s, u"import"_s})->dossierRaccourcis, std::nullopt);
 }
 
-TEST(EssaiAlfredLigne, SansNomDeScenarioLaLigneEstRefuseeSurLaSortieDErreur)
+TEST(EssaiAlfredLigne, SansNomDeScenarioOuAvecUnNomInconnuLaLigneEstRefuseeSurLaSortieDErreur)
 {
     const QString programme = u"/usr/bin/pimlet"_s;
     EXPECT_EQ(refusLigneEssai({programme, u"--raccourcis"_s, u"/tmp/x"_s, u"--essai-alfred"_s}),
               u"pimlet : « --essai-alfred » attend un nom de scénario"_s);
-    EXPECT_EQ(refusLigneEssai({programme, u"--essai-alfred"_s, u"inconnu"_s}), std::nullopt);
+    EXPECT_EQ(refusLigneEssai({programme, u"--essai-alfred"_s, u"inconnu"_s}),
+              u"pimlet : scénario inconnu : « inconnu »"_s);
+    EXPECT_EQ(refusLigneEssai({programme, u"--essai-alfred"_s, u"barre"_s}), std::nullopt);
     EXPECT_TRUE(estLigneEssai({programme, u"--essai-alfred"_s}));
     EXPECT_FALSE(estLigneEssai({programme, u"essai-alfred"_s}));
 }
@@ -141,14 +144,18 @@ QString messageDe(const std::exception_ptr &erreur)
 
 } // namespace
 
-TEST(EssaiAlfredScenarios, UnNomInconnuEstRefuseSansEchec)
+// Un nom que le mode ne connaît pas (la casse compte) refuse la ligne avant que rien ne s'assemble ; chaque nom que
+// l'aide donne passe.
+TEST(EssaiAlfredScenarios, UnNomInconnuRefuseLaLigne)
 {
-    BancAlfred banc;
-    const auto issue = banc.jouer(banc.essai(u"Barre"_s, u"saf"_s));
-    EXPECT_EQ(issue.lignes, QStringList{u"REFUS : scénario inconnu : Barre"_s});
-    EXPECT_FALSE(issue.erreur);
-    // Rien du programme n'est assemblé.
-    EXPECT_EQ(banc.demarre(), nullptr);
+    const QStringList inconnu{u"pimlet"_s, u"--essai-alfred"_s, u"Barre"_s, u"saf"_s};
+    EXPECT_FALSE(EssaiAlfred::depuis(inconnu).has_value());
+    EXPECT_EQ(EssaiAlfred::refus(inconnu), u"scénario inconnu : « Barre »"_s);
+    for (const char16_t *nom : EssaiAlfred::scenarios) {
+        const QStringList ligne{u"pimlet"_s, u"--essai-alfred"_s, QString::fromUtf16(nom)};
+        EXPECT_EQ(EssaiAlfred::refus(ligne), std::nullopt) << QString::fromUtf16(nom).toStdString();
+        EXPECT_TRUE(EssaiAlfred::depuis(ligne).has_value()) << QString::fromUtf16(nom).toStdString();
+    }
 }
 
 TEST(EssaiAlfredScenarios, ApprendreRetientLeSecondResultatEtLeMetEnTete)

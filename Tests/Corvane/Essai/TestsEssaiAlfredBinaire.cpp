@@ -166,8 +166,9 @@ TEST_F(AlfredBinaire, UneLigneSansScenarioEstRefuseeEtUnNomInconnuLeDit)
     EXPECT_TRUE(sans.lignes.isEmpty());
     EXPECT_EQ(sans.erreurs, u"pimlet : « --essai-alfred » attend un nom de scénario\n"_s);
 
-    // Un nom mal tapé : sa ligne, et 2.
+    // Un nom mal tapé : refusé comme la ligne sans scénario.
     const SortieAlfred inconnu = lancer({u"--essai-alfred"_s, u"Barre"_s});
     EXPECT_EQ(inconnu.code, 2);
-    EXPECT_EQ(inconnu.lignes, QStringList{u"REFUS : scénario inconnu : Barre"_s});
+    EXPECT_TRUE(inconnu.lignes.isEmpty());
+    EXPECT_EQ(inconnu.erreurs, u"pimlet : scénario inconnu : « Barre »\n"_s);
 }

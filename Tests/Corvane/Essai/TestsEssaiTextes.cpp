@@ -319,13 +319,18 @@ struct BancTextes : essais::BancEssai
 
 } // namespace
 
-TEST(EssaiTextesScenarios, UnNomInconnuEstDitSansEchec)
+// Un nom que le mode ne connaît pas (la casse compte) refuse la ligne avant que rien ne se joue ; chaque nom que
+// l'aide donne passe.
+TEST(EssaiTextesScenarios, UnNomInconnuRefuseLaLigne)
 {
-    BancTextes banc;
-    const auto issue = banc.jouerTextes(u"Clavier"_s);
-    EXPECT_EQ(issue.lignes, QStringList{u"scénario inconnu : Clavier"_s});
-    EXPECT_FALSE(issue.erreur);
-    EXPECT_EQ(banc.demarre(), nullptr);
+    const QStringList inconnu{u"pimlet"_s, u"--essai-textes"_s, u"Clavier"_s};
+    EXPECT_FALSE(EssaiTextes::depuis(inconnu).has_value());
+    EXPECT_EQ(EssaiTextes::refus(inconnu), u"scénario inconnu : « Clavier »"_s);
+    for (const char16_t *nom : EssaiTextes::scenarios) {
+        const QStringList ligne{u"pimlet"_s, u"--essai-textes"_s, QString::fromUtf16(nom)};
+        EXPECT_EQ(EssaiTextes::refus(ligne), std::nullopt) << QString::fromUtf16(nom).toStdString();
+        EXPECT_TRUE(EssaiTextes::depuis(ligne).has_value()) << QString::fromUtf16(nom).toStdString();
+    }
 }
 
 TEST(EssaiTextesScenarios, ClavierDitLaToucheDuVLaSaisieSecuriseeEtLesModificateursTenus)

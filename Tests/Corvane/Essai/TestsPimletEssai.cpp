@@ -92,6 +92,10 @@ TEST_F(PimletEssai, LignesRefuseesSortentAvecDeux)
          u"pimlet : « --effacer-cle » n'efface que la clé d'un autre service que « fr.pimlet.Pimlet », nommé par "
          "« --service »\n"_s},
         {u"--essai-textes"_s, u"pimlet : « --essai-textes » attend un nom de scénario\n"_s},
+        // Un nom de scénario mal tapé : rien ne démarre, la ligne est refusée comme les autres.
+        {u"--essai-textes zqzz"_s, u"pimlet : scénario inconnu : « zqzz »\n"_s},
+        {u"--essai-alfred zqzz --raccourcis "_s + maison.filePath(u"verif"_s),
+         u"pimlet : scénario inconnu : « zqzz »\n"_s},
         // Une durée que le programme ne tient pas n'est pas ramenée à un jour.
         {u"--essai tenir-raccourci --combinaison cmd-espace --duree 99999999999999999999"_s,
          u"pimlet : durée refusée : « 99999999999999999999 » (trop grande pour un nombre entier de secondes)\n"_s},
@@ -142,8 +146,8 @@ TEST_F(PimletEssai, UneLigneDEchecSortAvecUnDansChaqueMode)
         << fiche.sortie.toStdString();
 }
 
-// Un nom de scénario ou d'étape mal tapé : sa ligne reste, et la sortie 2 arrête un script qui appelle la
-// vérification. Un refus qui est l'issue attendue d'une vérification finit l'étape normalement.
+// Un nom d'étape mal tapé que seule l'étape lancée connaît : sa ligne reste, et la sortie 2 arrête un script qui
+// appelle la vérification. Un refus qui est l'issue attendue d'une vérification finit l'étape normalement.
 TEST_F(PimletEssai, UnNomInconnuGardeSaLigneEtSortAvecDeux)
 {
     const QString raccourcis = u" --raccourcis "_s + maison.filePath(u"verif"_s);
@@ -153,8 +157,6 @@ TEST_F(PimletEssai, UnNomInconnuGardeSaLigneEtSortAvecDeux)
         QString sortie;
         int code;
     } cas[] = {
-        {u"--essai-alfred nope"_s + raccourcis, u"REFUS : scénario inconnu : nope\n"_s, 2},
-        {u"--essai-textes nope"_s + raccourcis, u"scénario inconnu : nope\n"_s, 2},
         {u"--essai maj-pilote --etape nope"_s, u"ÉCHEC : etapeInconnue(\"nope\")\n"_s, 2},
         {u"--essai-alfred systeme eteindre"_s + raccourcis, u"REFUS : geste non sûr ou inconnu : eteindre\n"_s, 0},
     };
@@ -340,8 +342,6 @@ TEST_F(PimletEssai, VerificationDesTextesRapides)
          {u"fiche « ab » : masquages « abc » par « ab »"_s, vue,
           u"capture : "_s + QRegularExpression::escape(image) + u" \\(\\d+×\\d+\\)"_s}},
         {u"--essai-textes fiche xyz"_s, {u"fiche « xyz » : masquages aucun"_s, vue}},
-        // Un nom mal tapé : sa ligne, et 2.
-        {u"--essai-textes inconnu"_s, {u"scénario inconnu : inconnu"_s}, 2},
     };
     for (const auto &c : cas) {
         const SortiePimlet issue = lancer(c.ligne + u" --raccourcis "_s + carnets);
