@@ -218,15 +218,52 @@ TEST(Installation, UnCheminAuxCaracteresReservesSEcritEntreGuillemets)
         GTEST_SKIP() << manquant << " n'est pas installé";
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
-    const QString maison = QDir(dossier.path()).canonicalPath() + u"/Ana $x 100%"_s;
+    const QString maison = QDir(dossier.path()).canonicalPath() + u"/Ana $x \"q\""_s;
     ASSERT_TRUE(QDir().mkpath(maison));
     const QProcessEnvironment environnement = environnementDans(maison);
     lancerDans(environnement, QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer"), {});
     const QString entree = maison + u"/.local/share/applications/fr.pimlet.Pimlet.desktop"_s;
-    const QString attendu = QDir(dossier.path()).canonicalPath() + u"/Ana \\\\$x 100%%/.local/opt/pimlet/bin/pimlet"_s;
+    const QString attendu =
+        QDir(dossier.path()).canonicalPath() + u"/Ana \\\\$x \\\\\"q\\\\\"/.local/opt/pimlet/bin/pimlet"_s;
     EXPECT_EQ(entreeBureau(entree).value(u"Exec"_s), u"\""_s + attendu + u"\" %u"_s);
     EXPECT_EQ(lancerDans(environnement, QStandardPaths::findExecutable(u"desktop-file-validate"_s), {entree}),
               QString());
+}
+
+// Un chemin que l'entrée de bureau ne peut pas porter (sa ligne Exec coupée, un « % » que GLib ne retrouve pas, une
+// barre oblique inverse que cmake refuse) est refusé d'une ligne qui nomme le caractère, avant que rien ne s'écrive.
+TEST(Installation, UnCheminQueLEntreeNePeutPasPorterEstRefuseSansRienEcrire)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const struct
+    {
+        QString nom;
+        QString caractere;
+    } cas[] = {
+        {u"Ana\nB"_s, u"un saut de ligne"_s},  {u"Ana\tB"_s, u"une tabulation"_s},
+        {u"Ana\rB"_s, u"un retour chariot"_s}, {u"Ana\x01"_s, u"un caractère de contrôle"_s},
+        {u"Ana 100%"_s, u"un « % »"_s},        {u"Ana\\B"_s, u"une barre oblique inverse (« \\ »)"_s},
+    };
+    for (const auto &c : cas) {
+        const QString maison = QDir(dossier.path()).canonicalPath() + u'/' + c.nom;
+        ASSERT_TRUE(QDir().mkpath(maison));
+        QProcess installation;
+        installation.setProcessEnvironment(environnementDans(maison));
+        installation.start(QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/installer"), {});
+        ASSERT_TRUE(installation.waitForFinished(120000));
+        const QString erreurs = QString::fromUtf8(installation.readAllStandardError());
+        EXPECT_EQ(installation.exitCode(), 2) << erreurs.toStdString();
+        EXPECT_EQ(installation.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(erreurs.count(u'\n'), 1) << erreurs.toStdString();
+        EXPECT_TRUE(erreurs.startsWith(u"installer : le chemin d'installation "_s)) << erreurs.toStdString();
+        EXPECT_TRUE(erreurs.endsWith(u" porte "_s + c.caractere +
+                                     u", qu'une entrée de bureau ne peut pas porter : rien n'est installé\n"_s))
+            << erreurs.toStdString();
+        EXPECT_EQ(QDir(maison).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList())
+            << erreurs.toStdString();
+    }
 }
 
 // La désinstallation ôte ce que l'installateur a posé et l'entrée d'ouverture à la connexion ; les données de la
