@@ -1,4 +1,6 @@
 #include "Plateforme/Linux/InstallationSurPlace.h"
+#include "commun/BusPrive.h"
+#include "commun/SecretServiceFactice.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,6 +332,49 @@ TEST(Installation, LeDesinstallateurOteCeQueLInstallateurAPoseEtGardeLesDonnees)
     EXPECT_FALSE(QFileInfo::exists(maison + u"/.local/share/fr.pimlet.Pimlet"_s));
     EXPECT_TRUE(QFileInfo::exists(autreDemarrage));
     EXPECT_TRUE(lire(associations).contains("x-scheme-handler/https=firefox-esr.desktop\n"));
+}
+
+// Sur une machine que scripts/install-deps a préparée (secret-tool y est), « --avec-donnees » ôte du trousseau de
+// la session les secrets du programme, rangés par lui-même, et seulement eux.
+TEST(Installation, LeDesinstallateurAvecLesDonneesOteLesSecretsDuTrousseau)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"secret-tool"_s).isEmpty())
+        << "secret-tool manque (libsecret-tools, scripts/install-deps)";
+    BusPrive bus;
+    ASSERT_TRUE(bus.demarrer()) << "dbus-daemon manque (scripts/install-deps)";
+    secretServiceFactice::SurLeBus surLeBus(bus);
+    ASSERT_TRUE(surLeBus.inscrit());
+    auto &fournisseur = surLeBus.fournisseur;
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    QProcessEnvironment environnement = environnementDans(QDir(dossier.path()).canonicalPath());
+    environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.adresse());
+
+    // La clé de l'assistant, rangée par le programme comme le mode d'emploi le dit ; la session du compte sous le
+    // même service ; le secret d'un autre programme.
+    QProcess import;
+    import.setProcessEnvironment(environnement);
+    import.start(QStringLiteral(PIMLET_EXECUTABLE), {u"--importer-cle"_s});
+    ASSERT_TRUE(import.waitForStarted(60000));
+    import.write("cle-abc\n");
+    import.closeWriteChannel();
+    ASSERT_TRUE(import.waitForFinished(120000));
+    ASSERT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
+    ASSERT_EQ(fournisseur.elements().size(), 1u) << import.readAllStandardOutput().toStdString();
+    fournisseur.deposer(u"session"_s, {u"Pimlet : session du compte"_s,
+                                       {{u"server"_s, u"fr.pimlet.Pimlet"_s}, {u"user"_s, u"session-pimlet"_s}},
+                                       "jeton",
+                                       u"text/plain"_s});
+    const secretServiceFactice::Element autre{
+        u"Autre"_s, {{u"server"_s, u"org.exemple.Autre"_s}, {u"user"_s, u"moi"_s}}, "x", u"text/plain"_s};
+    fournisseur.deposer(u"autre"_s, autre);
+
+    const QString sortie =
+        lancerDans(environnement, QStringLiteral(PIMLET_DOSSIER_SCRIPTS "/desinstaller"), {u"--avec-donnees"_s});
+    EXPECT_EQ(sortie, u"pimlet désinstallé, ses données ôtées\n"_s);
+    const auto restes = fournisseur.elements();
+    ASSERT_EQ(restes.size(), 1u);
+    EXPECT_EQ(restes.begin()->second, autre);
 }
 
 } // namespace
