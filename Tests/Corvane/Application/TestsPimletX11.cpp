@@ -888,6 +888,58 @@ TEST_F(PimletX11, AltEspaceLibreLAccueilHabituel)
     EXPECT_TRUE(attendreAuJournal(u"barre au clavier"_s));
 }
 
+// Sous IceWM tel que Debian 12 le livre (3.3.1), Alt+Espace n'est sa touche du menu de fenêtre que sur les cadres des
+// fenêtres, pas sur la racine : le programme la prend, l'accueil dit « Appuyez sur Alt+Espace », et la touche ouvre
+// la barre. Sur un serveur à lui, IceWM n'y côtoyant pas openbox.
+TEST_F(PimletX11, SousIceWMTelQuIlEstLivreAltEspaceOuvreLaBarre)
+{
+    const QString icewm = QStandardPaths::findExecutable(u"icewm"_s);
+    ASSERT_FALSE(icewm.isEmpty()) << "icewm manque (scripts/install-deps)";
+    QProcess serveurNeuf;
+    serveurNeuf.start(QStandardPaths::findExecutable(u"Xvfb"_s),
+                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
+    const auto finServeur = qScopeGuard([&] {
+        serveurNeuf.terminate();
+        if (!serveurNeuf.waitForFinished(borne::patienceMs))
+            serveurNeuf.kill();
+    });
+    ASSERT_TRUE(attendreQue([&] { return serveurNeuf.canReadLine(); }))
+        << serveurNeuf.readAllStandardError().toStdString();
+    const QString affichage = u":"_s + QString::fromLatin1(serveurNeuf.readLine()).trimmed();
+    QProcessEnvironment environnement = environnementPimlet();
+    environnement.remove(u"QT_QPA_PLATFORM"_s);
+    environnement.insert(u"DISPLAY"_s, affichage);
+    const auto executer = [&](const QString &programme, const QStringList &arguments) {
+        QProcess client;
+        client.setProcessEnvironment(environnement);
+        client.start(programme, arguments);
+        client.waitForFinished(borne::patienceMs);
+        return QString::fromUtf8(client.readAllStandardOutput());
+    };
+
+    // Sa configuration livrée : la maison n'en a pas à elle.
+    const auto gestionnaire = demarrer(icewm, {}, environnement);
+    const auto finGestionnaire = qScopeGuard([&] {
+        gestionnaire->terminate();
+        if (!gestionnaire->waitForFinished(borne::patienceMs))
+            gestionnaire->kill();
+    });
+    ASSERT_TRUE(attendreQue([&] {
+        return executer(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s);
+    })) << "IceWM ne prend pas la racine";
+
+    lancerPimletAvec({}, {}, environnement);
+    const auto finPimlet = qScopeGuard([&] {
+        pimlet_->terminate();
+        borne::attendreFin(*pimlet_);
+    });
+    ASSERT_TRUE(attendreAuJournal(u"raccourci ⌥Espace : enregistré"_s)) << journal().toStdString();
+    ASSERT_TRUE(attendreAuJournal(u"accueil : appuyez sur Alt+Espace"_s)) << journal().toStdString();
+    EXPECT_FALSE(journal().contains(u"accueil : aucune touche"_s)) << journal().toStdString();
+    executer(u"xdotool"_s, {u"key"_s, u"alt+space"_s});
+    EXPECT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+}
+
 TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
 {
     lancerPimlet();
