@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -58,6 +59,8 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -938,6 +941,25 @@ TEST_F(PimletX11, SousIceWMTelQuIlEstLivreAltEspaceOuvreLaBarre)
     EXPECT_FALSE(journal().contains(u"accueil : aucune touche"_s)) << journal().toStdString();
     executer(u"xdotool"_s, {u"key"_s, u"alt+space"_s});
     EXPECT_TRUE(attendreAuJournal(u"barre au clavier"_s)) << journal().toStdString();
+}
+
+// Là où le mode d'emploi dit qu'on les trouve pendant qu'il tourne : sa prise dans le dossier d'exécution, où le verrou
+// du démarrage n'est plus, et le verrou des données tenu sur « pimlet.instance ».
+TEST_F(PimletX11, PendantQuIlTourneSaPriseEtSonVerrouSontOuLeModeDEmploiLeDit)
+{
+    lancerPimletAvec({}, dejaCommence());
+    ASSERT_TRUE(attendreAuJournal(u"icône de la barre des menus posée"_s)) << journal().toStdString();
+    const QDir execution(execution_.path());
+    EXPECT_TRUE(QFileInfo::exists(execution.filePath(u"pimlet.prise"_s)));
+    EXPECT_FALSE(QFileInfo::exists(execution.filePath(u"pimlet.verrou"_s)));
+    const QString verrou = maison_.filePath(u".local/share/fr.pimlet.Pimlet/pimlet.instance"_s);
+    const int fichier = ::open(QFile::encodeName(verrou).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fichier, 0) << verrou.toStdString();
+    const int pris = ::flock(fichier, LOCK_EX | LOCK_NB);
+    const int erreur = errno;
+    ::close(fichier);
+    EXPECT_NE(pris, 0);
+    EXPECT_EQ(erreur, EWOULDBLOCK);
 }
 
 TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)
