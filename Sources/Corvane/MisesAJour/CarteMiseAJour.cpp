@@ -73,9 +73,10 @@ QLabel *etiquetteCarte(const QString &texte, double taille, QFont::Weight graiss
 
 void estomper(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, CharteReglages::texte2.couleur());
-    widget->setPalette(palette);
+    // Le texte discret de la charte dans l'apparence de la fenêtre où la vue se montre, relu quand elle change.
+    CharteReglages::teinter(widget, {QPalette::WindowText}, [](const QPalette &p) {
+        return CharteReglages::texte2.pour(CharteReglages::apparenceDe(p));
+    });
 }
 
 QPixmap imageMascotte(int hauteur)
@@ -249,9 +250,9 @@ void CarteMiseAJour::construire()
         QFont police = lien->font();
         police.setPointSizeF(12);
         lien->setFont(police);
-        QPalette palette = lien->palette();
-        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
-        lien->setPalette(palette);
+        // Le bleu des liens de là où la carte se montre, pas celui de la palette par défaut d'avant sa place.
+        CharteReglages::teinter(lien, {QPalette::ButtonText},
+                                [](const QPalette &p) { return p.color(QPalette::Link); });
         lien->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(lien, &QAbstractButton::clicked, this, [this] { modele_.tertiaire->action(); });
         colonne->addWidget(lien, 0, Qt::AlignRight);

@@ -107,7 +107,7 @@ QColor BoutonArrondi::bord() const
 QColor BoutonDestructif::fond(bool enfonce) const
 {
     // Le rouge de la charte, plein, sous un texte blanc : il se lit dans les deux apparences.
-    QColor rouge = CharteReglages::rouge.couleur();
+    QColor rouge = CharteReglages::rougePlein.couleur();
     return enfonce ? rouge.darker(115) : rouge;
 }
 

@@ -1,5 +1,6 @@
 #include "Corvane/Socle/CharteReglages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -33,6 +34,9 @@ void changer(const std::function<void(EtatApparence &)> &modifier)
     if (apres != avant)
         Q_EMIT CharteReglages::avis().changee(apres);
 }
+
+// Un lien écrit : le bleu du choix en clair, plus clair en sombre, où celui du choix ne se lit pas sur les fonds.
+constexpr CouleurCharte lien = CouleurCharte({0x1F2FB8, 1}, {0x8C9BFF, 1});
 
 const char *const proprieteHabillee = "pimletHabilleeParLaCharte";
 
@@ -77,6 +81,67 @@ protected:
         }
         return false;
     }
+};
+
+// Les rôles teintés d'une vue, tirés de la palette où elle se montre chaque fois que celle-ci peut avoir changé.
+class TeinteSuivie final : public QObject
+{
+public:
+    TeinteSuivie(QWidget *vue, QList<QPalette::ColorRole> roles, TeintePalette teinte)
+        : QObject(vue)
+        , vue_(vue)
+        , roles_(std::move(roles))
+        , teinte_(std::move(teinte))
+    {
+        vue->installEventFilter(this);
+    }
+
+    void remplacer(QList<QPalette::ColorRole> roles, TeintePalette teinte)
+    {
+        roles_ = std::move(roles);
+        teinte_ = std::move(teinte);
+    }
+
+    void appliquer()
+    {
+        const QWidget *parent = vue_->isWindow() ? nullptr : vue_->parentWidget();
+        const QColor couleur = teinte_(parent ? parent->palette() : QApplication::palette(vue_));
+        QPalette teintes = vue_->palette();
+        bool change = false;
+        for (const QPalette::ColorRole role : std::as_const(roles_)) {
+            for (const QPalette::ColorGroup groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                if (teintes.color(groupe, role) != couleur || !teintes.isBrushSet(groupe, role)) {
+                    teintes.setColor(groupe, role, couleur);
+                    change = true;
+                }
+            }
+        }
+        // Poser une palette égale renverrait un changement de palette, et ce filtre y revient.
+        if (change)
+            vue_->setPalette(teintes);
+    }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (objet == vue_) {
+            switch (evenement->type()) {
+            case QEvent::Polish:
+            case QEvent::ParentChange:
+            case QEvent::PaletteChange:
+                appliquer();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *vue_;
+    QList<QPalette::ColorRole> roles_;
+    TeintePalette teinte_;
 };
 
 } // namespace
@@ -138,8 +203,8 @@ QPalette CharteReglages::palette(Apparence apparence)
     colorer(QPalette::ToolTipText, texte1.pour(apparence));
     colorer(QPalette::Highlight, choisi.pour(apparence));
     colorer(QPalette::HighlightedText, QColor(Qt::white));
-    colorer(QPalette::Link, choisi.pour(apparence));
-    colorer(QPalette::LinkVisited, choisi.pour(apparence));
+    colorer(QPalette::Link, lien.pour(apparence));
+    colorer(QPalette::LinkVisited, lien.pour(apparence));
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         teintes.setColor(QPalette::Disabled, role, texte3.pour(apparence));
     return teintes;
@@ -163,6 +228,25 @@ void CharteReglages::habiller(QWidget *fenetre)
                 vue->setPalette(teintes);
         }
     });
+}
+
+Apparence CharteReglages::apparenceDe(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128 ? Apparence::sombre : Apparence::claire;
+}
+
+void CharteReglages::teinter(QWidget *vue, const QList<QPalette::ColorRole> &roles, TeintePalette teinte)
+{
+    TeinteSuivie *suivie = nullptr;
+    for (QObject *enfant : vue->children()) {
+        if ((suivie = dynamic_cast<TeinteSuivie *>(enfant)))
+            break;
+    }
+    if (suivie)
+        suivie->remplacer(roles, std::move(teinte));
+    else
+        suivie = new TeinteSuivie(vue, roles, std::move(teinte));
+    suivie->appliquer();
 }
 
 void CharteReglages::repeindre(QWidget *vue)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPalette>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -57,6 +59,9 @@ constexpr CouleurCharte couleurFixe(quint32 rvb, double opacite = 1)
     return {{rvb, opacite}, {rvb, opacite}};
 }
 
+// Une couleur tirée de la palette où une vue se montre.
+using TeintePalette = std::function<QColor(const QPalette &)>;
+
 // Prévient quand l'apparence des réglages change : les vues ouvertes se redessinent.
 class AvisApparence : public QObject
 {
@@ -86,7 +91,8 @@ public:
     static constexpr CouleurCharte lin = couleurFixe(0xF7F6F2);
     // La même valeur que la nuit, mais à part.
     static constexpr CouleurCharte encre = couleurFixe(0x0B1240);
-    static constexpr CouleurCharte rouge = couleurFixe(0xC8372F);
+    // Le fond plein d'un bouton destructif, sous un texte blanc.
+    static constexpr CouleurCharte rougePlein = couleurFixe(0xC8372F);
     static constexpr CouleurCharte ombreCarte = couleurFixe(0x0B1240, 0.04);
     static constexpr CouleurCharte ombreBoutonOr = couleurFixe(0x000000, 0.12);
     static constexpr CouleurCharte bordBoutonOr = couleurFixe(0x8C5A00, 0.25);
@@ -117,7 +123,10 @@ public:
     static constexpr CouleurCharte choisi = CouleurCharte({0x1F2FB8, 1}, {0x3247D9, 1});
     static constexpr CouleurCharte bascule = CouleurCharte({0x2A3FD6, 1}, {0x4A5FF0, 1});
     static constexpr CouleurCharte basculeEteinte = CouleurCharte({0xD9DAE2, 1}, {0x3A3F5C, 1});
-    static constexpr CouleurCharte vert = CouleurCharte({0x1F7A43, 1}, {0x7FDC9F, 1});
+    // Le vert et le rouge d'un texte ou d'une marque : lisibles sur la fenêtre, les cartes et la barre (translucide
+    // sur un bureau noir quand rien ne compose) de leur apparence.
+    static constexpr CouleurCharte vert = CouleurCharte({0x1A6B3A, 1}, {0x7FDC9F, 1});
+    static constexpr CouleurCharte rouge = CouleurCharte({0xB3261E, 1}, {0xFF8A80, 1});
     static constexpr CouleurCharte vertFond = CouleurCharte({0xE2F3E8, 1}, {0x46BE6E, 0.16});
     static constexpr CouleurCharte ambre = CouleurCharte({0x8A5600, 1}, {0xF3C76A, 1});
     static constexpr CouleurCharte ambreFond = CouleurCharte({0xFCEFD2, 1}, {0xD9A441, 0.16});
@@ -143,6 +152,13 @@ public:
     // palette de la charte, et la reprennent à chaque changement d'apparence. Celle de l'application reste au
     // bureau : la barre et le suivi de l'apparence la lisent.
     static void habiller(QWidget *fenetre);
+    // L'apparence que cette palette dessine : sombre quand son fond de fenêtre l'est.
+    static Apparence apparenceDe(const QPalette &palette);
+    // Ces rôles de la palette de la vue prennent la couleur que `teinte` tire de la palette où elle se montre (celle
+    // de son parent ; celle de l'application pour une fenêtre), relue quand la vue est polie, change de parent ou
+    // que cette palette change : une vue faite avant d'être placée ne garde pas la couleur de la palette par
+    // défaut. Un nouvel appel remplace le précédent.
+    static void teinter(QWidget *vue, const QList<QPalette::ColorRole> &roles, TeintePalette teinte);
 };
 
 } // namespace corvane

@@ -6,10 +6,12 @@
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
 #include "commun/LecteurTerminal.h"
+#include "commun/MotsImage.h"
 #include "commun/Patience.h"
 #include "commun/SecretServiceFactice.h"
 #include "commun/ServeurX.h"
 
+#include "Corvane/Barre/Mesures.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
@@ -1980,6 +1982,112 @@ TEST_F(PimletX11, AvecLaPreferenceSombreDeGtkLaBarreEstSombre)
                 << lue.name().toStdString() << ", attendu " << attendue.name().toStdString();
             EXPECT_EQ(lue.lightness() < 100, sombre) << lue.name().toStdString();
             arreterPimlet();
+        }
+    }
+}
+
+// Ce qu'une personne lit de la barre sur le serveur, dans les deux apparences, en anglais et en français : le nom du
+// programme au pied de la liste, puis, la question posée à l'assistant sans clé d'accès, son nom et le mot rouge de
+// l'erreur, la question reprise et le pied (le nom du programme, « taper pour chercher autre chose », « fermer »).
+// Chaque texte attendu s'y trouve et se lit sur son fond à 4,5 contre 1 au moins. Le fond de l'écran est blanc :
+// sous la forme de la barre, ce blanc dit où elle finit.
+TEST_F(PimletX11, LePiedDeLaBarreEtLAssistantSeLisentDansLesDeuxApparences)
+{
+    using corvane::Apparence;
+    namespace M = corvane::Mesures;
+    ecranX11::fondBlanc();
+    const QString images = QDir::temp().filePath(u"pimlet-images"_s);
+    QDir().mkpath(images);
+    // La hauteur montrée de la barre : jusqu'à la première ligne toute blanche au bord, au milieu et à l'autre bord.
+    const auto hauteurMontree = [](const QImage &vue) {
+        const QRgb blanc = qRgb(255, 255, 255);
+        for (int y = 0; y < vue.height(); ++y) {
+            if (vue.pixel(30, y) == blanc && vue.pixel(vue.width() / 2, y) == blanc &&
+                vue.pixel(vue.width() - 30, y) == blanc)
+                return y;
+        }
+        return vue.height();
+    };
+    const auto lisibles = [](const QImage &vue, const QRect &zone, const QString &quoi, int attendus) {
+        const QList<motsImage::Mot> trouves = motsImage::mots(vue, zone);
+        EXPECT_GE(trouves.size(), attendus) << quoi.toStdString();
+        for (const motsImage::Mot &mot : trouves) {
+            EXPECT_GE(mot.contraste, 4.5)
+                << quoi.toStdString() << " : mot en (" << mot.cadre.x() << ", " << mot.cadre.y() << ") "
+                << mot.cadre.width() << "×" << mot.cadre.height() << " sur " << QColor(mot.fond).name().toStdString();
+        }
+    };
+    // Le pied, de `largeur` depuis 12 du bord, à 4 de son haut et de son bas : hors des coins arrondis (16 de rayon),
+    // dont le blanc de l'écran n'est pas un mot.
+    const auto auPied = [](int bas, int largeur) {
+        return QRect(12, bas - int(M::pied) + 4, largeur, int(M::pied) - 8);
+    };
+    for (const Apparence apparence : {Apparence::sombre, Apparence::claire}) {
+        for (const char *lang : {"en_US.UTF-8", "fr_FR.UTF-8"}) {
+            const bool sombre = apparence == Apparence::sombre;
+            const QString nom = (sombre ? u"sombre-"_s : u"claire-"_s) + QString::fromLatin1(lang);
+            SCOPED_TRACE(nom.toStdString());
+            const QString dossier = maison_.filePath(u".config/gtk-3.0"_s);
+            ASSERT_TRUE(QDir(dossier).removeRecursively());
+            if (sombre) {
+                ASSERT_TRUE(QDir().mkpath(dossier));
+                QFile fichier(dossier + u"/settings.ini"_s);
+                ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+                fichier.write("[Settings]\ngtk-application-prefer-dark-theme=1\n");
+            }
+            lancerPimletAvec({}, avecControleOptionK(), environnementEnLangue(QString::fromLatin1(lang), false));
+            ASSERT_TRUE(attendreQue([this] { return iconeDansLaZone().has_value(); }))
+                << journal().toStdString() << arbre().toStdString();
+            xdotool({u"key"_s, u"ctrl+alt+k"_s});
+            std::optional<std::pair<QString, QRect>> barre;
+            ASSERT_TRUE(attendreQue([&] { return (barre = fenetreVisible(u"Pimlet"_s)).has_value(); }))
+                << journal().toStdString() << arbre().toStdString();
+            xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2+2"_s});
+
+            // La liste et son pied : les indications de droite s'y lisent déjà quand le pied est peint.
+            QImage vue;
+            int bas = 0;
+            EXPECT_TRUE(attendreQue([&] {
+                vue = ecranX11::image(barre->second);
+                bas = hauteurMontree(vue);
+                return bas > int(M::rangeeSaisie + 2 * M::separateur + M::ligneResultat + M::pied) &&
+                       !motsImage::mots(vue, auPied(bas, vue.width() - 24).adjusted(vue.width() / 2, 0, 0, 0))
+                            .isEmpty();
+            })) << "hauteur montrée "
+                << bas;
+            vue.save(images + u"/pied-"_s + nom + u".png"_s);
+            lisibles(vue, auPied(bas, 140), u"le nom au pied de la liste"_s, 1);
+            lisibles(vue, auPied(bas, vue.width() - 24), u"le pied de la liste"_s, 2);
+
+            // La question à l'assistant, sans clé d'accès : le volet de la conversation, en erreur.
+            xdotool({u"key"_s, u"ctrl+Return"_s});
+            const int sousLeChamp = int(M::rangeeSaisie + M::separateur);
+            const QRect entete(52, sousLeChamp + 8, vue.width() - 60, 32);
+            const auto rouge = [](const QImage &image, const QRect &zone) {
+                for (int y = zone.top(); y <= zone.bottom(); ++y) {
+                    for (int x = zone.left(); x <= zone.right(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                            return true;
+                    }
+                }
+                return false;
+            };
+            EXPECT_TRUE(attendreQue([&] {
+                vue = ecranX11::image(barre->second);
+                bas = hauteurMontree(vue);
+                return std::abs(bas - int(M::conversation)) <= 2 && rouge(vue, entete);
+            })) << "hauteur montrée "
+                << bas << "\n"
+                << journal().toStdString();
+            vue.save(images + u"/assistant-"_s + nom + u".png"_s);
+            // Le nom de l'assistant et l'état, « Error » en rouge ; la question reprise dessous ; le pied.
+            lisibles(vue, entete, u"l'en-tête de l'assistant"_s, 2);
+            lisibles(vue, QRect(16, entete.bottom() + 2, vue.width() - 32, 36), u"la question reprise"_s, 1);
+            lisibles(vue, auPied(bas, 140), u"le nom au pied de l'assistant"_s, 1);
+            lisibles(vue, auPied(bas, vue.width() - 24), u"le pied de l'assistant"_s, 3);
+            arreterPimlet();
+            erreurs_.clear();
         }
     }
 }

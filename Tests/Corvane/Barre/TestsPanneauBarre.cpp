@@ -7,6 +7,7 @@
 #include "Corvane/Barre/Vues/ControleurBarre.h"
 #include "Corvane/Barre/Vues/StyleBarre.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <xcb/xcb.h>
 
@@ -216,6 +218,30 @@ TEST_F(PanneauDeLaBarre, OuverteEtVideElleTraceLesTuilesDeToutesLesCommandes)
     EXPECT_EQ(tracesDeLaLigne(radio), 0);
     barre.publierCommandes({radio, venue});
     EXPECT_EQ(tracesDeLaLigne(venue), 1);
+}
+
+// La répétition de l'ouverture dessine d'avance le pied de la première lettre, dans un double né sous la barre : le
+// pied de la barre, fait avant d'y être posé, a la même clé. La première lettre ne le trace pas de nouveau : ni son
+// nom, ni ses indications. En sombre, où l'écart se voyait aussi à l'œil.
+TEST_F(PanneauDeLaBarre, LePiedDeLaPremiereLettreEstCeluiQueLOuvertureADessine)
+{
+    CharteReglages::imposer(Apparence::sombre);
+    const auto rendre = qScopeGuard([] { CharteReglages::imposer(std::nullopt); });
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Tetris.desktop"_s), u"Tetris"_s, {u"Tetris"_s}}});
+    ouvrir();
+    tour();
+    // La lettre, puis la mise en page du pied qu'elle montre, sans rien peindre : le pied est peint seul, ensuite.
+    barre.taper(u"e"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *pied = controleur.vue().emplacement(VueBarre::Emplacement::piedBarre);
+    ASSERT_TRUE(pied->isVisible());
+    ASSERT_EQ(pied->size(), QSize(VueBarre::largeur, int(Mesures::pied)));
+    const int avant = vues::StyleBarre::tracesEnMemoire();
+    (void)pied->grab();
+    EXPECT_EQ(vues::StyleBarre::tracesEnMemoire() - avant, 0);
 }
 
 TEST_F(PanneauDeLaBarre, LePanneauNeChangeDeTailleQuePourUnVraiChangement)

@@ -837,7 +837,7 @@ QImage rangeeDeVues(const QString &texte, const QFont &police, const QColor &cou
         auto *vue = new QLabel(t);
         vue->setTextFormat(Qt::PlainText);
         vue->setFont(f);
-        vues::StyleBarre::colorer(vue, c);
+        vues::StyleBarre::colorer(vue, [c](const QPalette &) { return c; });
         return vue;
     };
     pied->addWidget(etiquette(texte, police, couleur), 0, Qt::AlignVCenter);

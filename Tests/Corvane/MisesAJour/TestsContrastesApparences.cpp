@@ -3,18 +3,25 @@
 // PIMLET_IMAGES (un dossier), les images y sont gardées.
 
 #include "Corvane/Barre/PiloteBarre.h"
+#include "commun/MotsImage.h"
 
 #include "Corvane/Barre/Vues/ControleurBarre.h"
+#include "Corvane/Barre/Vues/PiedsBarre.h"
 #include "Corvane/Barre/Vues/VueBarre.h"
+#include "Corvane/Barre/Vues/VueConversation.h"
 #include "Corvane/Barre/Vues/VueResultats.h"
 #include "Corvane/MisesAJour/CarteMiseAJour.h"
 #include "Corvane/MisesAJour/PanneauMiseAJour.h"
+#include "Corvane/Reglages/TextesRapides/FicheTexteRapide.h"
 #include "Corvane/Socle/AlerteMarque.h"
 #include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Icones.h"
+#include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/ActivationSimulee.h"
+#include "Plateforme/Simule/ClavierSimule.h"
 #include "Plateforme/Simule/GestionnaireFenetresSimule.h"
+#include "Plateforme/Simule/PressePapiersSimule.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
 #include "Plateforme/Simule/TempsVirtuel.h"
 
@@ -26,6 +33,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -37,97 +46,8 @@ using namespace corvane;
 
 namespace {
 
-double luminance(QRgb pixel)
-{
-    const auto lineaire = [](int composante) {
-        const double c = composante / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lineaire(qRed(pixel)) + 0.7152 * lineaire(qGreen(pixel)) + 0.0722 * lineaire(qBlue(pixel));
-}
-
-double contraste(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Un mot de l'image : son cadre, son fond (la couleur la plus fréquente de sa bande) et son contraste (celui du
-// pixel qui s'en détache le plus, le cœur d'un trait).
-struct Mot
-{
-    QRect cadre;
-    QRgb fond;
-    double contraste;
-};
-
-// Les mots d'une zone opaque : des bandes de lignes qui ne sont pas toutes du fond, coupées en mots là où six
-// colonnes de fond au moins les séparent.
-QList<Mot> mots(const QImage &image, const QRect &zone)
-{
-    const QRect cadre = zone.intersected(image.rect());
-    QHash<QRgb, int> frequences;
-    for (int y = cadre.top(); y <= cadre.bottom(); ++y) {
-        for (int x = cadre.left(); x <= cadre.right(); ++x)
-            ++frequences[image.pixel(x, y)];
-    }
-    QRgb fond = 0;
-    int plus = -1;
-    for (auto it = frequences.cbegin(); it != frequences.cend(); ++it) {
-        if (it.value() > plus) {
-            plus = it.value();
-            fond = it.key();
-        }
-    }
-    // Un pixel d'encre s'écarte franchement du fond.
-    const auto encre = [&](int x, int y) { return contraste(image.pixel(x, y), fond) > 1.25; };
-    QList<Mot> trouves;
-    int y = cadre.top();
-    while (y <= cadre.bottom()) {
-        const auto ligneEncree = [&](int ligne) {
-            for (int x = cadre.left(); x <= cadre.right(); ++x) {
-                if (encre(x, ligne))
-                    return true;
-            }
-            return false;
-        };
-        if (!ligneEncree(y)) {
-            ++y;
-            continue;
-        }
-        const int haut = y;
-        while (y <= cadre.bottom() && ligneEncree(y))
-            ++y;
-        const int bas = y - 1;
-        int debut = -1, vides = 0;
-        double meilleur = 1;
-        for (int x = cadre.left(); x <= cadre.right() + 7; ++x) {
-            bool colonne = false;
-            double ici = 1;
-            if (x <= cadre.right()) {
-                for (int l = haut; l <= bas; ++l) {
-                    if (encre(x, l)) {
-                        colonne = true;
-                        ici = std::max(ici, contraste(image.pixel(x, l), fond));
-                    }
-                }
-            }
-            if (colonne) {
-                if (debut < 0)
-                    debut = x, meilleur = 1;
-                meilleur = std::max(meilleur, ici);
-                vides = 0;
-            } else if (debut >= 0 && ++vides >= 6) {
-                const QRect mot(QPoint(debut, haut), QPoint(x - vides, bas));
-                // Un filet (une ligne de haut) ou un coin arrondi (un point) n'est pas un texte.
-                if (mot.height() >= 4 && mot.width() >= 2)
-                    trouves.append({mot, fond, meilleur});
-                debut = -1;
-            }
-        }
-    }
-    return trouves;
-}
+using motsImage::Mot;
+using motsImage::mots;
 
 // L'image d'une vue, posée sur un fond opaque de la couleur de la fenêtre dans l'apparence : ce que montre
 // un bureau sans composition sous un panneau translucide.
@@ -183,16 +103,40 @@ protected:
     {
         const QImage image = aplatie(fenetre, GetParam());
         garder(image, nom + suffixe());
-        for (const QLabel *etiquette : carte.findChildren<QLabel *>()) {
-            if (etiquette->text().isEmpty())
+        verifierVues(image, fenetre, carte, nom);
+    }
+
+    // Chaque vue montrée sous `racine` qui écrit un texte : les étiquettes, les boutons et les pieds de la barre
+    // (leur nom et le titre de chaque indication), chacun lu dans sa zone de l'image de `fenetre`. Un texte attendu
+    // qu'on n'y trouve pas est presque de la couleur de son fond.
+    void verifierVues(const QImage &image, QWidget &fenetre, QWidget &racine, const QString &nom)
+    {
+        const auto place = [&](const QWidget *vue) { return QRect(vue->mapTo(&fenetre, QPoint()), vue->size()); };
+        for (const QLabel *etiquette : racine.findChildren<QLabel *>()) {
+            if (etiquette->text().isEmpty() || !etiquette->isVisibleTo(&fenetre) || !etiquette->isEnabled())
                 continue;
-            const QRect zone(etiquette->mapTo(&fenetre, QPoint()), etiquette->size());
+            const QRect zone = place(etiquette);
             verifierFond(image, zone, nom + u" : "_s + etiquette->text());
             verifierMots(image, zone, nom + u" : "_s + etiquette->text());
         }
-        for (const QAbstractButton *bouton : carte.findChildren<QAbstractButton *>()) {
-            const QRect zone(bouton->mapTo(&fenetre, QPoint()), bouton->size());
-            verifierMots(image, zone.adjusted(8, 4, -8, -4), nom + u" : bouton "_s + bouton->text());
+        for (const QAbstractButton *bouton : racine.findChildren<QAbstractButton *>()) {
+            // Un bouton éteint s'estompe exprès : il ne se lit pas comme un texte.
+            if (bouton->text().isEmpty() || !bouton->isVisibleTo(&fenetre) || !bouton->isEnabled())
+                continue;
+            verifierMots(image, place(bouton).adjusted(8, 4, -8, -4), nom + u" : bouton "_s + bouton->text());
+        }
+        for (const auto *pied : racine.findChildren<vues::RangeeIndications *>()) {
+            if (!pied->isVisibleTo(&fenetre))
+                continue;
+            const QPoint origine = pied->mapTo(&fenetre, QPoint());
+            if (!pied->texte().isEmpty())
+                verifierMots(image, pied->cadreTexte().translated(origine).adjusted(-2, -2, 2, 2),
+                             nom + u" : pied "_s + pied->texte());
+            const QList<vues::RangeeIndications::Place> places = pied->places();
+            for (qsizetype i = 0; i < places.size(); ++i) {
+                verifierMots(image, places[i].titre.translated(origine).adjusted(-2, -2, 2, 2),
+                             nom + u" : indication "_s + pied->indications().value(i).titre);
+            }
         }
     }
 
@@ -243,6 +187,79 @@ TEST_P(Contrastes, LaBarreEtSesLignes)
     ASSERT_GE(zones.size(), 8);
     for (const auto &[zone, quoi] : zones)
         verifierMots(image, zone, u"barre : "_s + quoi);
+}
+
+// Chaque vue de la barre qui écrit, telle qu'elle se montre : en recherche (son pied), puis avec l'assistant (son nom,
+// la question reprise, l'état, l'attente, la réponse, l'erreur, et leur pied). Ces vues sont faites avant d'être
+// posées dans la barre : leurs couleurs sont celles de la barre, pas celles de la palette par défaut.
+TEST_P(Contrastes, ChaqueTexteDeLaBarreEtDeSonAssistant)
+{
+    essais::PiloteBarre barre{essais::PiloteBarre::fenetreDeLEssai};
+    plateforme::ActivationSimulee activation;
+    ControleurBarre controleur{barre.modele, [](std::optional<OngletReglages>) {}, activation, fenetres};
+    plateforme::SourceIconesSimulee source;
+    Icones icones{source};
+    controleur.vue().garnir({icones, [] { return true; }, barre.temps, barre.temps, barre.espace});
+    barre.chargerApplis({{Adresse::depuisChemin(u"/opt/Terminal.desktop"_s), u"Terminal"_s, {u"Terminal"_s}}});
+    controleur.afficher();
+    PanneauBarre &panneau = controleur.panneau();
+    const auto verifierBarre = [&](const QString &etat) {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const int hauteur = panneau.hauteurVisible();
+        ASSERT_GT(hauteur, 120) << etat.toStdString();
+        const QImage image = aplatie(panneau, GetParam()).copy(0, 0, panneau.width(), hauteur);
+        garder(image, u"contraste-barre-"_s + etat + suffixe());
+        verifierVues(image, panneau, controleur.vue(), u"barre "_s + etat);
+    };
+    barre.taper(u"ter"_s);
+    barre.temps.avancer(500ms);
+    ASSERT_NO_FATAL_FAILURE(verifierBarre(u"recherche"_s));
+    const auto *pied = controleur.vue().emplacement(VueBarre::Emplacement::piedBarre);
+    ASSERT_TRUE(pied->isVisible());
+
+    using Cas = ModeleBarre::Conversation::Etat::Cas;
+    barre.connecteur.etats[u"d-1"_s] = {EtatDemande::enAttente(),
+                                        EtatDemande::repondu(u"## Lisbon\nIt is **noon** there.\n\n- one\n- two"_s)};
+    barre.modele.demander(u"What time is it in Lisbon?"_s);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Cas::envoi);
+    ASSERT_NO_FATAL_FAILURE(verifierBarre(u"envoi"_s));
+    barre.temps.avancer(100ms);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Cas::attente);
+    ASSERT_NO_FATAL_FAILURE(verifierBarre(u"attente"_s));
+    barre.temps.avancer(10s);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Cas::reponse);
+    ASSERT_NO_FATAL_FAILURE(verifierBarre(u"reponse"_s));
+    barre.connecteur.echecsEnvoi.push_back(std::make_exception_ptr(std::runtime_error("network")));
+    barre.modele.demander(u"And in Porto?"_s);
+    barre.temps.avancer(200ms);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Cas::erreur);
+    ASSERT_NO_FATAL_FAILURE(verifierBarre(u"erreur"_s));
+}
+
+// L'éditeur d'un texte rapide rangé, dans une fenêtre habillée comme celle des réglages : ses textes et ses boutons,
+// « Delete » en rouge compris.
+TEST_P(Contrastes, LaFicheDUnTexteRapide)
+{
+    QTemporaryDir maison;
+    plateforme::ClavierSimule clavier;
+    plateforme::PressePapiersSimule presse;
+    const TexteRapide rdv{QUuid::createUuid(), u"/meet"_s, u"Let's meet at noon."_s, true};
+    CarnetTextesRapides({rdv}).ecrire(maison.filePath(u"Pimlet/textes-rapides.json"_s));
+    TextesRapides magasin(maison.filePath(u"Pimlet"_s), false, clavier,
+                          std::make_shared<ColleurTexte>(clavier, presse, temps, temps), temps, temps);
+    magasin.montrer(rdv);
+    QWidget page;
+    CharteReglages::habiller(&page);
+    auto *pile = new QVBoxLayout(&page);
+    auto *fiche = new FicheTexteRapide(magasin, temps, fenetres, std::nullopt);
+    pile->addWidget(fiche, 1);
+    page.resize(660, 640);
+    page.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_NE(fiche->boutonSupprimer(), nullptr);
+    verifierCarte(page, *fiche, u"fiche-texte-rapide"_s);
 }
 
 TEST_P(Contrastes, LesCartesDAlerte)
@@ -301,6 +318,8 @@ TEST_P(Contrastes, LaCarteDesMisesAJour)
             modele.note = u"Checked just now"_s;
             modele.secondaire = CarteMiseAJour::Bouton{u"Not Now"_s, [] {}};
             modele.principal = CarteMiseAJour::Bouton{u"OK"_s, [] {}};
+            // Le lien, bleu des liens de la carte une fois posée dans son panneau.
+            modele.tertiaire = CarteMiseAJour::Bouton{u"Release Notes"_s, [] {}};
             return modele;
         },
         temps);

@@ -94,7 +94,7 @@ Indication::Indication(const QString &titre, const QStringList &touches, QWidget
     auto *etiquette = new QLabel(titre);
     etiquette->setTextFormat(Qt::PlainText);
     etiquette->setFont(policeTitres());
-    StyleBarre::colorer(etiquette, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(etiquette, StyleBarre::secondaire);
     rangee->addWidget(etiquette, 0, Qt::AlignVCenter);
     for (const QString &touche : touches)
         rangee->addWidget(new Touche(touche), 0, Qt::AlignVCenter);
@@ -162,13 +162,14 @@ QRect RangeeIndications::cadreTexte() const
     return disposer().texte;
 }
 
-void RangeeIndications::definirTexte(const QString &texte, const QFont &police, const QColor &couleur)
+void RangeeIndications::definirTexte(const QString &texte, const QFont &police, TeintePalette teinte)
 {
-    if (texte == texte_ && police == police_ && couleur == couleur_)
+    teinte_ = std::move(teinte);
+    // Chaque changement du modèle repasse ici : la clé ne se refait que quand le texte ou sa police change.
+    if (texte == texte_ && police == police_)
         return;
     texte_ = texte;
     police_ = police;
-    couleur_ = couleur;
     faireSavoir();
 }
 
@@ -188,13 +189,13 @@ void RangeeIndications::faireSavoir()
     setAccessibleName(texte_);
     setAccessibleDescription(dites.join(u", "_s));
     // La clé de l'image, faite une fois par changement plutôt qu'à chaque frappe qui repeint le pied.
-    cle_ = u"pied\n"_s + texte_ + u'\n' + police_.key() + u'\n' + couleur_.name(QColor::HexArgb);
+    cle_ = u"pied\n"_s + texte_ + u'\n' + police_.key();
     for (const corvane::Indication &indication : std::as_const(indications_))
         cle_ += u'\n' + indication.titre + u'\t' + indication.touches.join(u'\t');
     update();
 }
 
-void RangeeIndications::tracer(QPainter &peintre, const QRectF &cadre) const
+void RangeeIndications::tracer(QPainter &peintre, const QRectF &cadre, const QColor &couleurTexte) const
 {
     const QPointF origine = cadre.topLeft();
     const Disposition disposition = disposer();
@@ -206,7 +207,7 @@ void RangeeIndications::tracer(QPainter &peintre, const QRectF &cadre) const
                                     coupe ? Qt::ElideRight : Qt::ElideNone);
     };
     peintre.setFont(police_);
-    peintre.setPen(couleur_);
+    peintre.setPen(couleurTexte);
     ecrire(disposition.texte, texte_);
     for (qsizetype i = 0; i < disposition.places.size(); ++i) {
         const Place &place = disposition.places[i];
@@ -222,10 +223,13 @@ void RangeeIndications::tracer(QPainter &peintre, const QRectF &cadre) const
 void RangeeIndications::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
-    // Les titres et les touches prennent leurs couleurs de la palette.
-    StyleBarre::dessinerEnMemoire(peintre, QRectF(rect()),
-                                  cle_ + u'\n' + palette().color(QPalette::WindowText).name(QColor::HexArgb),
-                                  [this](QPainter &p, const QRectF &cadre) { tracer(p, cadre); });
+    // Le texte, les titres et les touches prennent leurs couleurs de la palette du pied, là où il se montre.
+    const QColor couleurTexte = teinte_ ? teinte_(palette()) : StyleBarre::tertiaire(palette());
+    StyleBarre::dessinerEnMemoire(
+        peintre, QRectF(rect()),
+        cle_ + u'\n' + couleurTexte.name(QColor::HexArgb) + u'\n' +
+            palette().color(QPalette::WindowText).name(QColor::HexArgb),
+        [this, couleurTexte](QPainter &p, const QRectF &cadre) { tracer(p, cadre, couleurTexte); });
 }
 
 void prechaufferPied(QWidget &parent)
@@ -237,7 +241,7 @@ void prechaufferPied(QWidget &parent)
         explicit Exemple(QWidget *parent)
             : RangeeIndications(parent)
         {
-            definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire(palette()));
+            definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire);
             afficherIndications({{u"Abcdefghijklmnopqrstuvwxyz"_s, TouchesBarre::capuchons(ToucheSpeciale::retour)},
                                  {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ éèêàç"_s, {u"Ctrl"_s, u"S"_s}}});
         }
@@ -254,7 +258,7 @@ PiedBarre::PiedBarre(ModeleBarre &modele, std::function<bool()> accessibilite, Q
     , accessibilite_(std::move(accessibilite))
 {
     // Le nom du programme, tel quel dans toutes les langues.
-    definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire(palette()));
+    definirTexte(u"Pimlet"_s, StyleBarre::police(11, QFont::DemiBold), StyleBarre::tertiaire);
     texteEntierOuRien();
     suivreModele();
     connect(&modele_, &ModeleBarre::change, this, &PiedBarre::suivreModele);
@@ -291,7 +295,8 @@ void PiedNommer::suivreModele()
 {
     const bool remplacer = modele_.aRemplacer().has_value();
     definirTexte(corvane::PiedNommer::titre(modele_), StyleBarre::police(remplacer ? 12 : 11, QFont::DemiBold),
-                 remplacer ? StyleBarre::primaire(palette()) : StyleBarre::tertiaire(palette()));
+                 remplacer ? TeintePalette([](const QPalette &p) { return StyleBarre::primaire(p); })
+                           : TeintePalette(StyleBarre::tertiaire));
     afficherIndications(corvane::PiedNommer::indications(modele_));
 }
 

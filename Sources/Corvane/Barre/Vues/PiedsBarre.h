@@ -2,6 +2,7 @@
 
 #include "Corvane/Barre/ModeleBarre.h"
 #include "Corvane/Barre/PiedsBarre.h"
+#include "Corvane/Socle/CharteReglages.h"
 
 #include <QColor>
 #include <QFont>
@@ -56,7 +57,9 @@ public:
     QList<Place> places() const;
 
 protected:
-    void definirTexte(const QString &texte, const QFont &police, const QColor &couleur);
+    // `teinte` : la couleur du texte, tirée au dessin de la palette du pied, celle de là où il se montre ; elle suit
+    // la police (un texte et une police déjà posés gardent leur dessin).
+    void definirTexte(const QString &texte, const QFont &police, TeintePalette teinte);
     // Un nom ne se coupe pas : il se montre entier, ou pas du tout.
     void texteEntierOuRien() { entierOuRien_ = true; }
     void afficherIndications(const QList<corvane::Indication> &indications);
@@ -69,12 +72,12 @@ private:
         QList<Place> places;
     };
     Disposition disposer() const;
-    void tracer(QPainter &peintre, const QRectF &cadre) const;
+    void tracer(QPainter &peintre, const QRectF &cadre, const QColor &couleurTexte) const;
     void faireSavoir();
 
     QString texte_;
     QFont police_;
-    QColor couleur_;
+    TeintePalette teinte_;
     QList<corvane::Indication> indications_;
     QString cle_;
     bool entierOuRien_ = false;

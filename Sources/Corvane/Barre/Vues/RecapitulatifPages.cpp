@@ -153,7 +153,7 @@ RecapitulatifPages::RecapitulatifPages(ModeleBarre &modele, QWidget *parent)
     resume_->setFont(StyleBarre::police(12, QFont::Medium));
     nonLues_->setTextFormat(Qt::PlainText);
     nonLues_->setFont(StyleBarre::police(11.5));
-    StyleBarre::colorer(nonLues_, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(nonLues_, StyleBarre::secondaire);
     rangee->addWidget(chevron_, 0, Qt::AlignVCenter);
     rangee->addWidget(resume_, 0, Qt::AlignVCenter);
     rangee->addWidget(nonLues_, 0, Qt::AlignVCenter);

@@ -56,12 +56,19 @@ QColor tertiaire(const QPalette &palette)
     return primaire(palette, 0.64);
 }
 
-void colorer(QWidget *vue, const QColor &couleur)
+QColor reussite(const QPalette &palette)
 {
-    QPalette p = vue->palette();
-    p.setColor(QPalette::WindowText, couleur);
-    p.setColor(QPalette::Text, couleur);
-    vue->setPalette(p);
+    return CharteReglages::vert.pour(CharteReglages::apparenceDe(palette));
+}
+
+QColor erreur(const QPalette &palette)
+{
+    return CharteReglages::rouge.pour(CharteReglages::apparenceDe(palette));
+}
+
+void colorer(QWidget *vue, TeintePalette teinte)
+{
+    CharteReglages::teinter(vue, {QPalette::WindowText, QPalette::Text}, std::move(teinte));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/Socle/CharteReglages.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -26,8 +28,13 @@ QColor primaire(const QPalette &palette, double opacite = 1);
 QColor secondaire(const QPalette &palette);
 QColor tertiaire(const QPalette &palette);
 
-// Le texte de cette vue dans cette couleur.
-void colorer(QWidget *vue, const QColor &couleur);
+// Le vert d'une réussite et le rouge d'une erreur écrits sur cette palette : ceux de la charte dans son apparence.
+QColor reussite(const QPalette &palette);
+QColor erreur(const QPalette &palette);
+
+// Le texte de cette vue dans la couleur que `teinte` tire de la palette où elle se montre, relue là où elle est
+// placée : une vue faite sans parent ne garde pas une couleur de la palette par défaut.
+void colorer(QWidget *vue, TeintePalette teinte);
 
 // Les couleurs nommées des tuiles et des états.
 inline const QColor indigo{0x58, 0x56, 0xD6};

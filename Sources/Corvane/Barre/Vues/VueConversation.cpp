@@ -41,18 +41,19 @@ QFrame *separateur()
     trait->setFrameShape(QFrame::HLine);
     trait->setFrameShadow(QFrame::Plain);
     trait->setFixedHeight(int(Mesures::separateur));
-    StyleBarre::colorer(trait, StyleBarre::primaire(trait->palette(), 0.12));
+    StyleBarre::colorer(trait, [](const QPalette &p) { return StyleBarre::primaire(p, 0.12); });
     return trait;
 }
 
-// Un symbole seul, dessiné à la taille donnée.
+// Un symbole seul, dessiné à la taille donnée, dans la couleur que `teinte` tire de sa palette au dessin (rien :
+// celles du symbole).
 class Symbole : public QWidget
 {
 public:
-    Symbole(QString nom, const QColor &couleur, int taille, QWidget *parent = nullptr)
+    Symbole(QString nom, TeintePalette teinte, int taille, QWidget *parent = nullptr)
         : QWidget(parent)
         , nom_(std::move(nom))
-        , couleur_(couleur)
+        , teinte_(std::move(teinte))
     {
         setFixedSize(taille, taille);
     }
@@ -61,12 +62,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter peintre(this);
-        StyleBarre::dessinerSymbole(peintre, QRectF(rect()), nom_, couleur_);
+        StyleBarre::dessinerSymbole(peintre, QRectF(rect()), nom_, teinte_ ? teinte_(palette()) : QColor());
     }
 
 private:
     QString nom_;
-    QColor couleur_;
+    TeintePalette teinte_;
 };
 
 // Huit traits dont l'éclat tourne.
@@ -196,7 +197,7 @@ Etiquette::Etiquette(const Etat &etat, QWidget *parent)
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(4);
-    const QColor teinte = couleur(etat, palette());
+    const TeintePalette teinte = [etat](const QPalette &p) { return couleur(etat, p); };
     if (const QString nom = symbole(etat); !nom.isEmpty())
         rangee->addWidget(new Symbole(nom, teinte, 11), 0, Qt::AlignVCenter);
     auto *mot = new QLabel(texte(etat));
@@ -239,9 +240,9 @@ QColor Etiquette::couleur(const Etat &etat, const QPalette &palette)
 {
     switch (etat.cas) {
     case Etat::Cas::reponse:
-        return StyleBarre::vert;
+        return StyleBarre::reussite(palette);
     case Etat::Cas::erreur:
-        return StyleBarre::rouge;
+        return StyleBarre::erreur(palette);
     case Etat::Cas::envoi:
     case Etat::Cas::attente:
         break;
@@ -264,14 +265,14 @@ Attente::Attente(const QString &texte, std::optional<QDateTime> depuis, const pl
     rangee->addWidget(indicateur_, 0, Qt::AlignVCenter);
     texte_->setTextFormat(Qt::PlainText);
     texte_->setFont(StyleBarre::police(13.5));
-    StyleBarre::colorer(texte_, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(texte_, StyleBarre::secondaire);
     rangee->addWidget(texte_, 0, Qt::AlignVCenter);
     if (depuis_) {
         ecoule_ = new QLabel(duree(*depuis_, horloge_.maintenant()));
         ecoule_->setTextFormat(Qt::PlainText);
         QFont police = StyleBarre::police(12);
         ecoule_->setFont(police);
-        StyleBarre::colorer(ecoule_, StyleBarre::tertiaire(palette()));
+        StyleBarre::colorer(ecoule_, StyleBarre::tertiaire);
         rangee->addWidget(ecoule_, 0, Qt::AlignVCenter);
         programmerSeconde();
     }
@@ -348,7 +349,7 @@ VueMarkdown::VueMarkdown(ApercuReponse apercu, plateforme::Planificateur &planif
         avis_->setTextFormat(Qt::PlainText);
         avis_->setWordWrap(true);
         avis_->setFont(StyleBarre::police(12.5));
-        StyleBarre::colorer(avis_, StyleBarre::secondaire(palette()));
+        StyleBarre::colorer(avis_, StyleBarre::secondaire);
         avis_->setObjectName(u"avis"_s);
         pile->addWidget(avis_);
     }
@@ -379,8 +380,8 @@ void VueMarkdown::placer(qsizetype rang)
 {
     const PieceReponse &piece = apercu_.pieces[rang];
     const bool nouveauBloc = rang == 0 || apercu_.pieces[rang - 1].bloc != piece.bloc;
-    const QColor principal = StyleBarre::primaire(palette());
-    const QColor discret = StyleBarre::secondaire(palette());
+    const TeintePalette principal = [](const QPalette &p) { return StyleBarre::primaire(p); };
+    const TeintePalette discret = StyleBarre::secondaire;
     // Les pièces d'un même bloc se suivent sans espace, comme les lignes d'une seule étiquette.
     const auto colonne = [] {
         auto *pieces = new QVBoxLayout;
@@ -463,7 +464,7 @@ void VueMarkdown::placer(qsizetype rang)
     }
 }
 
-QLabel *VueMarkdown::etiquette(const QString &texte, const QFont &police, const QColor &couleur)
+QLabel *VueMarkdown::etiquette(const QString &texte, const QFont &police, TeintePalette teinte)
 {
     auto *vue = new EtiquetteReponse(texte);
     vue->setTextFormat(Qt::RichText);
@@ -471,7 +472,7 @@ QLabel *VueMarkdown::etiquette(const QString &texte, const QFont &police, const 
     vue->setFont(police);
     vue->setTextInteractionFlags(Qt::TextBrowserInteraction);
     vue->setOpenExternalLinks(false);
-    StyleBarre::colorer(vue, couleur);
+    StyleBarre::colorer(vue, std::move(teinte));
     connect(vue, &QLabel::linkActivated, this, &VueMarkdown::lienActive);
     return vue;
 }
@@ -533,7 +534,7 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     question_->setTextFormat(Qt::PlainText);
     question_->setWordWrap(true);
     question_->setFont(StyleBarre::police(12.5));
-    StyleBarre::colorer(question_, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(question_, StyleBarre::secondaire);
     question_->setContentsMargins(20, 6, 20, 12);
     // Deux lignes au plus, marges comprises.
     question_->setMaximumHeight(2 * QFontMetrics(question_->font()).lineSpacing() + 6 + 12);
@@ -554,7 +555,7 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     // Le nom du programme, tel quel dans toutes les langues.
     auto *programme = new QLabel(u"Pimlet"_s);
     programme->setFont(StyleBarre::police(11, QFont::DemiBold));
-    StyleBarre::colorer(programme, StyleBarre::tertiaire(palette()));
+    StyleBarre::colorer(programme, StyleBarre::tertiaire);
     rangee->addWidget(programme, 0, Qt::AlignVCenter);
     rangee->addStretch(1);
     copier_->setAutoRaise(true);
@@ -565,7 +566,7 @@ VueConversation::VueConversation(ModeleBarre &modele, const plateforme::Horloge 
     rangee->addWidget(copier_, 0, Qt::AlignVCenter);
     indice_ = new QLabel;
     indice_->setFont(StyleBarre::police(11.5, QFont::Medium));
-    StyleBarre::colorer(indice_, StyleBarre::secondaire(palette()));
+    StyleBarre::colorer(indice_, StyleBarre::secondaire);
     rangee->addWidget(indice_, 0, Qt::AlignVCenter);
     fermer_ = new QWidget;
     fermer_->setLayout(new QHBoxLayout);
@@ -710,6 +711,14 @@ void VueConversation::copier()
         definirCopiee(false);
     });
     finsCopie_.append(*id);
+}
+
+void VueConversation::changeEvent(QEvent *evenement)
+{
+    // L'icône de « Copier » est une image : elle se refait dans la palette du lieu où la vue se montre.
+    if (evenement->type() == QEvent::PaletteChange)
+        definirCopiee(copiee_);
+    QWidget::changeEvent(evenement);
 }
 
 void VueConversation::definirCopiee(bool copiee)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/Barre/ModeleBarre.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "CorvaneCore/Assistant/ApercuReponse.h"
 #include "Plateforme/EspaceTravail.h"
 #include "Plateforme/Horloge.h"
@@ -32,6 +33,7 @@ public:
     static QString texte(const ModeleBarre::Conversation::Etat &etat);
     // Vide quand le mot est seul.
     static QString symbole(const ModeleBarre::Conversation::Etat &etat);
+    // La couleur du mot et du symbole, tirée de la palette où l'étiquette se montre.
     static QColor couleur(const ModeleBarre::Conversation::Etat &etat, const QPalette &palette);
 };
 
@@ -100,7 +102,7 @@ Q_SIGNALS:
 private:
     void construireEtape();
     void placer(qsizetype rang);
-    QLabel *etiquette(const QString &texte, const QFont &police, const QColor &couleur);
+    QLabel *etiquette(const QString &texte, const QFont &police, TeintePalette teinte);
 
     plateforme::Planificateur &planificateur_;
     const ApercuReponse apercu_;
@@ -140,6 +142,9 @@ public:
     VueMarkdown *reponse() const { return markdown_; }
     QLabel *question() const { return question_; }
     Etiquette *etiquette() const { return etiquette_; }
+
+protected:
+    void changeEvent(QEvent *evenement) override;
 
 private:
     void suivreModele();
