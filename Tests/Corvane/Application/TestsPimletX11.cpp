@@ -288,7 +288,9 @@ protected:
         corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
             .ecrire(donnees + u"/textes-rapides.json"_s);
         ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
-        lancerPimletAvec({}, dejaCommence());
+        // Une touche libre : prise (Alt+Espace l'est par openbox), elle ouvrirait les réglages, dont la fenêtre,
+        // montrée tard sur une machine chargée, prendrait le clavier au terminal.
+        lancerPimletAvec({}, avecControleOptionK());
         ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
         fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
         ASSERT_NE(fenetrePimlet, 0u);
@@ -314,7 +316,11 @@ protected:
         ASSERT_TRUE(attendreQue([&] {
             return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
                    fenetre->first;
-        }));
+        })) << "le clavier est à « "
+            << QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s, u"getwindowname"_s}).sortie)
+                   .trimmed()
+                   .toStdString()
+            << " »";
         ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
     }
 
@@ -2235,7 +2241,8 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
             ASSERT_TRUE(QDir().mkpath(dossier));
             QFile fichier(dossier + u"/defauts.json"_s);
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-            fichier.write(QJsonDocument(dejaCommence()).toJson());
+            // Une touche libre : les réglages d'une touche prise prendraient le clavier au terminal.
+            fichier.write(QJsonDocument(avecControleOptionK()).toJson());
         }
         pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
         // Posée dans la zone, l'icône dit le programme démarré : la frappe est déjà suivie.
