@@ -1,6 +1,7 @@
 // Le vrai programme sur un bureau X : Xvfb, un gestionnaire de fenêtres et une zone de notification (trayer, qui
 // parle XEmbed), avec un dossier personnel à lui.
 
+#include "commun/AttenteProcesseur.h"
 #include "commun/BusPrive.h"
 #include "commun/DescripteursHerites.h"
 #include "commun/EcranX11.h"
@@ -77,7 +78,8 @@ namespace {
 // Qt répond depuis la boucle, attend la réponse, et recommence toutes les cinq millisecondes. Une réponse encore
 // attendue à l'arrêt compte aussi. Sur une machine chargée, le serveur X et la sonde tardent eux aussi : un témoin,
 // client de plus qui ne fait que répondre, reçoit chaque ping en même temps, et l'arrêt d'un tour est l'attente du
-// programme moins celle du témoin.
+// programme moins celle du témoin, moins le temps que le fil de la boucle du programme (son processus, que la fenêtre
+// dit dans _NET_WM_PID) a passé prêt à tourner sans processeur libre.
 class SondePing
 {
 public:
@@ -147,6 +149,18 @@ private:
         }
     }
 
+    // Le processus qui a créé la fenêtre ; 0 quand elle ne le dit pas.
+    static qint64 processusDe(xcb_connection_t *cx, xcb_window_t fenetre, xcb_atom_t nom)
+    {
+        xcb_get_property_reply_t *reponse =
+            xcb_get_property_reply(cx, xcb_get_property(cx, 0, fenetre, nom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        qint64 processus = 0;
+        if (reponse && reponse->format == 32 && xcb_get_property_value_length(reponse) >= 4)
+            processus = *static_cast<const quint32 *>(xcb_get_property_value(reponse));
+        std::free(reponse);
+        return processus;
+    }
+
     void sonder(quint32 fenetre)
     {
         while (!arret_ && fenetreTemoin_ == xcb_window_t(-1))
@@ -159,6 +173,10 @@ private:
         const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(cx)).data->root;
         const xcb_atom_t protocoles = atome(cx, "WM_PROTOCOLS");
         const xcb_atom_t ping = atome(cx, "_NET_WM_PING");
+        const qint64 processus = processusDe(cx, fenetre, atome(cx, "_NET_WM_PID"));
+        const auto enFile = [processus] {
+            return processus > 0 ? attenteProcesseur::duFilPrincipal(processus) : std::chrono::nanoseconds(0);
+        };
         // La réponse part vers la racine, pour qui y écoute la sous-structure.
         const quint32 masque = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(cx, racine, XCB_CW_EVENT_MASK, &masque);
@@ -178,6 +196,8 @@ private:
             }
             xcb_flush(cx);
             const auto envoi = Horloge::now();
+            const auto fileAvant = enFile();
+            qint64 fileProgramme = 0;
             const auto depuisEnvoi = [&] {
                 return std::chrono::duration_cast<std::chrono::milliseconds>(Horloge::now() - envoi).count();
             };
@@ -196,10 +216,12 @@ private:
                     }
                     std::free(evenement);
                 }
+                if (!attenteProgramme)
+                    fileProgramme = std::chrono::duration_cast<std::chrono::milliseconds>(enFile() - fileAvant).count();
                 // Tant que le témoin n'a pas répondu, le retard est encore celui de tous.
                 const qint64 programme = attenteProgramme.value_or(depuisEnvoi());
                 pireBrut_ = std::max<qint64>(pireBrut_, programme);
-                pire_ = std::max<qint64>(pire_, programme - attenteTemoin.value_or(programme));
+                pire_ = std::max<qint64>(pire_, programme - attenteTemoin.value_or(programme) - fileProgramme);
             }
             const bool repondu = attenteProgramme.has_value();
             if (!repondu)
@@ -290,7 +312,9 @@ protected:
         corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
             .ecrire(donnees + u"/textes-rapides.json"_s);
         ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
-        lancerPimletAvec({}, dejaCommence());
+        // Une touche libre : prise (Alt+Espace l'est par openbox), elle ouvrirait les réglages, dont la fenêtre,
+        // montrée tard sur une machine chargée, prendrait le clavier au terminal.
+        lancerPimletAvec({}, avecControleOptionK());
         ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << journal().toStdString();
         fenetrePimlet = ligneDeLIcone().value_or(QString()).trimmed().section(u' ', 0, 0).toUInt(nullptr, 16);
         ASSERT_NE(fenetrePimlet, 0u);
@@ -316,7 +340,11 @@ protected:
         ASSERT_TRUE(attendreQue([&] {
             return QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s}).sortie).trimmed() ==
                    fenetre->first;
-        }));
+        })) << "le clavier est à « "
+            << QString::fromUtf8(serveur().executer(u"xdotool"_s, {u"getwindowfocus"_s, u"getwindowname"_s}).sortie)
+                   .trimmed()
+                   .toStdString()
+            << " »";
         ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); })) << fichier.toStdString();
     }
 
@@ -2343,7 +2371,8 @@ TEST_F(PimletX11, UnTexteRapideTapeDansUnTerminalDevientLeTexte)
             ASSERT_TRUE(QDir().mkpath(dossier));
             QFile fichier(dossier + u"/defauts.json"_s);
             ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-            fichier.write(QJsonDocument(dejaCommence()).toJson());
+            // Une touche libre : les réglages d'une touche prise prendraient le clavier au terminal.
+            fichier.write(QJsonDocument(avecControleOptionK()).toJson());
         }
         pimlet_ = demarrer(QStringLiteral(PIMLET_EXECUTABLE), {}, environnement);
         // Posée dans la zone, l'icône dit le programme démarré : la frappe est déjà suivie.

@@ -9,6 +9,7 @@
 #include "Plateforme/Linux/MotsDePasseSecretService.h"
 #include "Plateforme/Simule/TransportSimule.h"
 #include "ServeurCompte.h"
+#include "commun/AttenteProcesseur.h"
 #include "commun/BusPrive.h"
 #include "commun/Patience.h"
 #include "commun/SecretServiceFactice.h"
@@ -782,12 +783,19 @@ TEST(Compte, UnTrousseauLentNeRetientJamaisLaBoucle)
     banc.machine.autreTrousseau = &trousseau;
     banc.machine.demarrer();
 
-    // La plus longue absence de la boucle entre deux de ses tours.
+    // La plus longue absence de la boucle entre deux de ses tours, sans le temps que la machine chargée l'a laissée
+    // prête à tourner, faute de processeur libre.
     QElapsedTimer depuis;
+    std::chrono::nanoseconds enFile{};
     qint64 pire = 0;
     QTimer tour;
     tour.setInterval(0);
-    QObject::connect(&tour, &QTimer::timeout, [&] { pire = std::max(pire, depuis.restart()); });
+    QObject::connect(&tour, &QTimer::timeout, [&] {
+        const std::chrono::nanoseconds file = attenteProcesseur::deCeFil();
+        pire = std::max(pire, depuis.restart() -
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(file - enFile).count());
+        enFile = file;
+    });
     const auto attendre = [&](const std::function<bool()> &condition) {
         return borne::attendreQue(condition, borne::patience, [&] {
             QCoreApplication::processEvents();
@@ -796,6 +804,7 @@ TEST(Compte, UnTrousseauLentNeRetientJamaisLaBoucle)
     };
     banc.demanderCode();
     depuis.start();
+    enFile = attenteProcesseur::deCeFil();
     tour.start();
 
     banc.compte().definirCodeSaisi(banc.serveur.codeEnvoye);

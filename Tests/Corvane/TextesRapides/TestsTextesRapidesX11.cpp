@@ -1,3 +1,4 @@
+#include "commun/AttenteProcesseur.h"
 #include "commun/ClientChampX11.h"
 #include "commun/LecteurTerminal.h"
 #include "commun/Patience.h"
@@ -140,8 +141,13 @@ std::optional<std::chrono::milliseconds> plusLongArret(const std::function<void(
     QTimer battement;
     battement.setTimerType(Qt::PreciseTimer);
     battement.setInterval(2);
+    std::chrono::nanoseconds enFile = attenteProcesseur::deCeFil();
     QObject::connect(&battement, &QTimer::timeout, &boucle, [&] {
-        pire = std::max(pire, depuis.restart());
+        // Sans le temps que la machine chargée a laissé la boucle prête à tourner, faute de processeur libre.
+        const std::chrono::nanoseconds file = attenteProcesseur::deCeFil();
+        pire = std::max(pire, depuis.restart() -
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(file - enFile).count());
+        enFile = file;
         if ((venue = condition()))
             boucle.quit();
     });
