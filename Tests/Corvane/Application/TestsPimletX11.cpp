@@ -2356,8 +2356,11 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
         ASSERT_GT(octets.size(), 5);
         const char effacement = octets.at(5);
         EXPECT_EQ(octets, "zqsig" + QByteArray(5, effacement) + developpe.toUtf8());
-        EXPECT_TRUE(attendreQue([&] { return journal().count(u"ce contenu ne sera pas rendu"_s) > abandons; }))
-            << journal().toStdString();
+        // xterm colle PRIMARY : le presse-papiers, qu'il ne lit pas, n'est ni lu ni pris.
+        if (std::strcmp(proprietaire.selection, "PRIMARY") == 0) {
+            EXPECT_TRUE(attendreQue([&] { return journal().count(u"ce contenu ne sera pas rendu"_s) > abandons; }))
+                << journal().toStdString();
+        }
     }
 }
 
@@ -2471,8 +2474,10 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
         sonde.arreter();
         EXPECT_LT(sonde.pire(), borne::absenceBoucle) << sonde.pireBrut().count() << " ms sans le témoin";
     }
-    // Le dernier retour passé, ce qui a été lu pour lui aussi.
-    ASSERT_TRUE(attendreQue([&] { return serveur().lirePressePapiers() != developpe.toUtf8(); }));
+    // Le dernier retour passé (de PRIMARY, que xterm colle), ce qui a été lu pour lui aussi.
+    ASSERT_TRUE(attendreQue([&] {
+        return serveur().executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"primary"_s}).sortie != developpe.toUtf8();
+    }));
     const qint64 aLaFin = memoire();
     RecordProperty("memoireAuDepartKio", std::to_string(auDepart));
     RecordProperty("memoireALaFinKio", std::to_string(aLaFin));
@@ -2481,3 +2486,4 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
     EXPECT_LE(aLaFin - auDepart, 20 * 1024) << auDepart << " kio au départ, " << aLaFin << " kio à la fin";
 #endif
 }
+
