@@ -2,6 +2,7 @@
 // parle XEmbed), avec un dossier personnel à lui.
 
 #include "commun/BusPrive.h"
+#include "commun/ClientChampX11.h"
 #include "commun/DescripteursHerites.h"
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
@@ -2487,3 +2488,85 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
 #endif
 }
 
+// Après un texte rapide, le presse-papiers rendu n'est plus tenu que par le programme : qu'il quitte par Ctrl+Q ou
+// que la session l'arrête (SIGTERM), il le confie au gestionnaire de presse-papiers de la session, qui le garde.
+TEST_F(PimletX11, LePressePapiersRenduVaAuGestionnaireDeLaSessionQuandLeProgrammeQuitte)
+{
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    const QString developpe = u"Bien à vous, Ana"_s;
+    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
+        .ecrire(donnees + u"/textes-rapides.json"_s);
+    const struct
+    {
+        const char *fin;
+        std::function<bool()> quitter;
+    } fins[] = {
+        {"SIGTERM",
+         [&] {
+             pimlet_->terminate();
+             return true;
+         }},
+        {"Ctrl+Q",
+         [&] {
+             xdotool({u"key"_s, u"ctrl+alt+k"_s});
+             if (!attendreAuJournal(u"barre au clavier"_s))
+                 return false;
+             xdotool({u"key"_s, u"ctrl+q"_s});
+             return true;
+         }},
+    };
+    for (const auto &fin : fins) {
+        SCOPED_TRACE(fin.fin);
+        QProcess gestionnaire;
+        QByteArray ditParLeGestionnaire;
+        const auto dit = [&](const QByteArray &ligne) {
+            ditParLeGestionnaire += gestionnaire.readAllStandardOutput();
+            return ditParLeGestionnaire.contains(ligne);
+        };
+        gestionnaire.start(QStringLiteral(PIMLET_GESTIONNAIRE_PRESSE_PAPIERS_X11), QStringList());
+        const auto finGestionnaire = qScopeGuard([&] {
+            gestionnaire.kill();
+            gestionnaire.waitForFinished();
+        });
+        ASSERT_TRUE(attendreQue([&] { return dit("pret\n"); }));
+        lancerPimletAvec({}, avecControleOptionK());
+        ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+
+        auto copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
+        const quint32 duCopieur = serveur().proprietairePressePapiers();
+        ClientChampX11 champ;
+        ASSERT_TRUE(champ.lancer());
+        const QString fenetre =
+            QString::fromUtf8(
+                serveur().executer(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--name"_s, u"Champ d'essai"_s}).sortie)
+                .split(u'\n', Qt::SkipEmptyParts)
+                .value(0);
+        ASSERT_FALSE(fenetre.isEmpty());
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre});
+        ASSERT_TRUE(champ.attendre([&] { return champ.actif; })) << "le champ n'a pas le clavier";
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Salut zqsig"_s});
+        ASSERT_TRUE(champ.attendre([&] { return champ.texte == u"Salut "_s + developpe; }))
+            << champ.texte.toStdString() << journal().toStdString();
+        // Rendu, le presse-papiers est au programme ; l'application qui l'avait copié s'en va.
+        ASSERT_TRUE(attendreQue([&] {
+            const quint32 proprietaire = serveur().proprietairePressePapiers();
+            return proprietaire != 0 && proprietaire != duCopieur &&
+                   serveur().lirePressePapiers() == "copie de l'utilisateur";
+        })) << serveur().lirePressePapiers().toStdString();
+        copieur.reset();
+
+        ASSERT_TRUE(fin.quitter()) << journal().toStdString();
+        ASSERT_TRUE(borne::attendreFin(*pimlet_)) << journal().toStdString();
+        EXPECT_EQ(pimlet_->exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(attendreQue([&] { return dit("garde copie de l'utilisateur\n"); }))
+            << ditParLeGestionnaire.toStdString();
+        EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+        champ.arreter();
+        journal();
+        erreurs_.clear();
+        pimlet_.reset();
+        if (HasFatalFailure())
+            return;
+    }
+}
