@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Plateforme/Horloge.h"
+#include "Plateforme/PressePapiersSysteme.h"
 
 #include <QList>
 #include <QString>
@@ -125,10 +126,10 @@ public:
     // Envoie les touches dans l'ordre, d'un trait. Commande-V y est le collage : il part sous le geste de la
     // fenêtre qui a le clavier, rendu ; rien quand les touches ne collent pas.
     virtual std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) = 0;
-    // Avant un collage : prépare ce que le collage prendra à l'utilisateur le temps de coller (sur X11, la
-    // sélection PRIMARY, lue sans retenir le fil), puis appelle `puis` sur le fil principal. Sans rien à
-    // préparer, aussitôt.
-    virtual void avantCollage(std::function<void()> puis) { puis(); }
+    // La sélection que lit le collage de la fenêtre qui a le clavier quand ce n'est pas le presse-papiers (sur X11,
+    // PRIMARY dans la famille d'xterm, qui colle par Maj-Inser) : le collage y pose son texte et n'y touche qu'elle.
+    // Nulle quand le collage lit le presse-papiers. Elle vit autant que le clavier.
+    virtual PressePapiersSysteme *selectionDuCollage() { return nullptr; }
 };
 
 } // namespace plateforme

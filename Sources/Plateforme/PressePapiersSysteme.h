@@ -86,6 +86,12 @@ public:
     // De même, rendu à `puis` sur le fil principal : une autre application qui sert un gros contenu le donne
     // sans retenir le fil. Ici, aussitôt.
     virtual void contenuPuis(std::function<void(QList<ElementPresse>)> puis) { puis(contenu()); }
+    // Vrai quand personne ne tient le presse-papiers : son ancien contenu est parti avec son application.
+    virtual bool sansProprietaire() const { return typesDesElements().isEmpty(); }
+    // Après notre pose, qui a laissé le compte à `compte` : rend à `puis`, sur le fil principal, vrai quand personne
+    // n'a repris le presse-papiers depuis, le temps qu'une application qui le reprend sans cesse le fasse. Ici,
+    // aussitôt.
+    virtual void tenuPuis(qint64 compte, std::function<void(bool)> puis) { puis(compteChangements() == compte); }
 };
 
 } // namespace plateforme

@@ -6,7 +6,12 @@
 // précédent lu ; « incr-ajout » ajoute des morceaux de 1 Mio à la propriété du demandeur sans attendre qu'il les lise,
 // par elle et trois aides (d'autres connexions) ; « cibles-longues » annonce 255 cibles neuves à chaque demande, aux
 // noms de 60 000 octets ; « flot » noie la fenêtre du demandeur de 20 000 événements qui ne sont pas sa réponse, puis
-// répond. Elle s'arrête d'elle-même au bout d'une minute.
+// répond ; « cible-inconnue » annonce en tête de ses cibles un atome que le serveur ne connaît pas, puis son texte ;
+// « fin-ecrasee » envoie par morceaux mais écrit la marque de fin par-dessus le dernier, sans attendre qu'on le lise.
+// « reprise » prend aussi l'autre sélection et les reprend toutes deux chaque milliseconde, « reprise-perdue » les
+// reprend sitôt perdues ; toutes deux servent leur texte. Elle écrit « demande » à chaque demande d'un contenu et
+// « perdue » quand une autre prend sa sélection. Un troisième argument, « plus-tard », lui fait écrire « attend » et
+// attendre une ligne sur son entrée avant de prendre la sélection. Elle s'arrête d'elle-même au bout d'une minute.
 
 #include <xcb/xcb.h>
 
@@ -66,13 +71,17 @@ struct Envoi
 
 int main(int argc, char **argv)
 {
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "plus-tard"))
         return 2;
     const std::string conduite = argv[2];
-    const std::vector<std::string> conduites{"muette",      "goutte",     "partie",         "morceaux",
-                                             "incr-rapide", "incr-ajout", "cibles-longues", "flot"};
+    const std::vector<std::string> conduites{"muette",      "goutte",         "partie",  "morceaux",
+                                             "incr-rapide", "incr-ajout",     "flot",    "cibles-longues",
+                                             "fin-ecrasee", "cible-inconnue", "reprise", "reprise-perdue"};
     if (std::find(conduites.begin(), conduites.end(), conduite) == conduites.end())
         return 2;
+    const bool reprise = conduite == "reprise" || conduite == "reprise-perdue";
+    const bool texteDirect =
+        conduite == "flot" || conduite == "cibles-longues" || conduite == "cible-inconnue" || reprise;
     const bool rapide = conduite == "incr-rapide";
     const bool ajout = conduite == "incr-ajout";
     const auto intervalle = conduite == "goutte" ? std::chrono::seconds(2) : std::chrono::seconds(0);
@@ -88,7 +97,19 @@ int main(int argc, char **argv)
     const xcb_window_t fenetre = xcb_generate_id(cx);
     xcb_create_window(cx, XCB_COPY_FROM_PARENT, fenetre, ecran->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(cx, fenetre, selection, XCB_CURRENT_TIME);
+    if (argc == 4) {
+        std::fputs("attend\n", stdout);
+        std::fflush(stdout);
+        char ligne[16];
+        if (!std::fgets(ligne, sizeof ligne, stdin))
+            return 1;
+    }
+    // Celles qui se reprennent tiennent les deux sélections.
+    std::vector<xcb_atom_t> tenues{selection};
+    if (reprise)
+        tenues.push_back(atome(cx, std::string(argv[1]) == "PRIMARY" ? "CLIPBOARD" : "PRIMARY"));
+    for (const xcb_atom_t tenue : tenues)
+        xcb_set_selection_owner(cx, fenetre, tenue, XCB_CURRENT_TIME);
     const Reponse<xcb_get_selection_owner_reply_t> proprietaire(
         xcb_get_selection_owner_reply(cx, xcb_get_selection_owner(cx, selection), nullptr));
     if (!proprietaire || proprietaire->owner != fenetre)
@@ -111,11 +132,20 @@ int main(int argc, char **argv)
 
     const auto fin = Horloge::now() + std::chrono::minutes(1);
     Envoi envoi;
+    auto prochaineReprise = Horloge::now();
     for (;;) {
         const auto maintenant = Horloge::now();
         if (maintenant >= fin)
             return 0;
+        if (conduite == "reprise" && maintenant >= prochaineReprise) {
+            for (const xcb_atom_t tenue : tenues)
+                xcb_set_selection_owner(cx, fenetre, tenue, XCB_CURRENT_TIME);
+            xcb_flush(cx);
+            prochaineReprise = maintenant + std::chrono::milliseconds(1);
+        }
         auto attente = std::chrono::duration_cast<std::chrono::milliseconds>(fin - maintenant);
+        if (conduite == "reprise")
+            attente = std::min(attente, std::chrono::milliseconds(1));
         if (envoi.effacee)
             attente = std::min(attente, std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::max(envoi.prochain - maintenant, Horloge::duration::zero())));
@@ -148,9 +178,13 @@ int main(int argc, char **argv)
             envoi.reste.erase(0, rapide ? 0 : morceau.size());
             xcb_change_property(cx, XCB_PROP_MODE_REPLACE, envoi.fenetre, envoi.propriete, utf8, 8,
                                 static_cast<uint32_t>(morceau.size()), morceau.data());
+            // Le dernier morceau, aussitôt recouvert par la marque de fin.
+            const bool ecraser = conduite == "fin-ecrasee" && !morceau.empty() && envoi.reste.empty();
+            if (ecraser)
+                xcb_change_property(cx, XCB_PROP_MODE_REPLACE, envoi.fenetre, envoi.propriete, utf8, 8, 0, nullptr);
             xcb_flush(cx);
             envoi.effacee = false;
-            if (morceau.empty())
+            if (morceau.empty() || ecraser)
                 envoi = Envoi{};
         }
 
@@ -170,9 +204,23 @@ int main(int argc, char **argv)
                 envoi = Envoi{};
                 continue;
             }
+            if (genre == XCB_SELECTION_CLEAR) {
+                std::fputs("perdue\n", stdout);
+                std::fflush(stdout);
+                if (conduite == "reprise-perdue") {
+                    const auto *perte = reinterpret_cast<const xcb_selection_clear_event_t *>(evenement.get());
+                    xcb_set_selection_owner(cx, fenetre, perte->selection, XCB_CURRENT_TIME);
+                    xcb_flush(cx);
+                }
+                continue;
+            }
             if (genre != XCB_SELECTION_REQUEST)
                 continue;
             const auto &demande = *reinterpret_cast<const xcb_selection_request_event_t *>(evenement.get());
+            if (demande.target != cibles) {
+                std::fputs("demande\n", stdout);
+                std::fflush(stdout);
+            }
             if (conduite == "muette")
                 continue;
             if (conduite == "partie")
@@ -207,12 +255,18 @@ int main(int argc, char **argv)
                 xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, XCB_ATOM_ATOM, 32,
                                     static_cast<uint32_t>(liste.size()), liste.data());
                 notifier(cx, demande, propriete);
+            } else if (demande.target == cibles && conduite == "cible-inconnue") {
+                // Un atome que nul n'a créé : le demander au serveur lui vaut une erreur.
+                const xcb_atom_t liste[] = {0x1fffff00, cibles, utf8};
+                xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, XCB_ATOM_ATOM, 32, 3,
+                                    liste);
+                notifier(cx, demande, propriete);
             } else if (demande.target == cibles) {
                 const xcb_atom_t liste[] = {cibles, utf8};
                 xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, XCB_ATOM_ATOM, 32, 2,
                                     liste);
                 notifier(cx, demande, propriete);
-            } else if (demande.target == utf8 && (conduite == "flot" || conduite == "cibles-longues")) {
+            } else if (demande.target == utf8 && texteDirect) {
                 const std::string texte = "texte de l'autre";
                 xcb_change_property(cx, XCB_PROP_MODE_REPLACE, demande.requestor, propriete, utf8, 8,
                                     static_cast<uint32_t>(texte.size()), texte.data());

@@ -4,6 +4,7 @@
 #include "Corvane/Application/LigneCommande.h"
 #include "Corvane/Essai/ChoixModeEssai.h"
 #include "Corvane/Essai/ProgrammeEssai.h"
+#include "Corvane/Socle/ArretParSignal.h"
 #include "Corvane/Socle/IconeProgramme.h"
 #include "Corvane/Socle/InstanceUnique.h"
 #include "Corvane/Socle/Preferences.h"
@@ -322,6 +323,9 @@ int main(int argc, char **argv)
                 else
                     delegue.ouvrirLiens(recus);
             });
+            // La session part par SIGTERM : c'est une fin comme une autre, où Qt confie le presse-papiers que le
+            // programme tient au gestionnaire de presse-papiers de la session.
+            const ArretParSignal arret;
             code = application.exec();
         }
     }

@@ -4,22 +4,19 @@
 #include "Corvane/Essai/EssaiSynchro.h"
 #include "Corvane/Essai/EssaiTextes.h"
 #include "Corvane/Essai/ModeEssai.h"
+#include "Corvane/Socle/ArretParSignal.h"
 #include "Corvane/Socle/DossierEssai.h"
 #include "Corvane/Socle/OngletReglages.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -37,58 +34,6 @@ bool porte(const QStringList &arguments, QStringView interrupteur)
 {
     return arguments.indexOf(interrupteur, 1) >= 1;
 }
-
-// Le gestionnaire de signal ne fait qu'écrire le numéro reçu : la boucle le lit ensuite, hors du signal.
-int tubeSignaux[2] = {-1, -1};
-
-extern "C" void signalRecu(int numero)
-{
-    const int erreur = errno;
-    const auto octet = static_cast<unsigned char>(numero);
-    [[maybe_unused]] const ssize_t ecrit = ::write(tubeSignaux[1], &octet, 1);
-    errno = erreur;
-}
-
-// Le temps d'une vérification, une interruption quitte la boucle comme une fin ordinaire.
-class ArretParSignal
-{
-public:
-    ArretParSignal()
-    {
-        if (::pipe2(tubeSignaux, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-        notificateur_ = std::make_unique<QSocketNotifier>(tubeSignaux[0], QSocketNotifier::Read);
-        QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [] {
-            unsigned char numero = 0;
-            if (::read(tubeSignaux[0], &numero, 1) == 1)
-                QCoreApplication::exit(128 + numero);
-        });
-        struct sigaction action
-        {};
-        action.sa_handler = signalRecu;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < signaux.size(); ++i)
-            ::sigaction(signaux[i], &action, &anciens_[i]);
-    }
-    ~ArretParSignal()
-    {
-        if (!notificateur_)
-            return;
-        for (std::size_t i = 0; i < signaux.size(); ++i)
-            ::sigaction(signaux[i], &anciens_[i], nullptr);
-        notificateur_.reset();
-        ::close(tubeSignaux[0]);
-        ::close(tubeSignaux[1]);
-        tubeSignaux[0] = tubeSignaux[1] = -1;
-    }
-    ArretParSignal(const ArretParSignal &) = delete;
-    ArretParSignal &operator=(const ArretParSignal &) = delete;
-
-private:
-    static constexpr std::array<int, 3> signaux{SIGINT, SIGTERM, SIGHUP};
-    std::array<struct sigaction, 3> anciens_{};
-    std::unique_ptr<QSocketNotifier> notificateur_;
-};
 
 } // namespace
 

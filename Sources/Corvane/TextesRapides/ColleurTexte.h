@@ -17,8 +17,8 @@
 namespace corvane {
 
 // Tape un texte rapide développé dans l'application de devant : efface le mot tapé, pose le texte sur
-// le presse-papiers, envoie Commande-V, ramène le curseur à sa marque, puis rend le presse-papiers de
-// l'utilisateur. Fil principal.
+// le presse-papiers (ou la sélection que colle la fenêtre qui a le clavier), envoie Commande-V une fois la pose
+// tenue, ramène le curseur à sa marque, puis rend le presse-papiers de l'utilisateur. Fil principal.
 class ColleurTexte
 {
 public:
@@ -61,14 +61,29 @@ public:
     PressePapiersDuCollage &pressePapiers() { return *pressePapiers_; }
 
 private:
+    // Un collage qui attend ses lectures.
+    struct Attente
+    {
+        int reste = 1;
+        // Ce que le collage prend à l'utilisateur, à lui rendre, et le compte de sa sélection avant la lecture.
+        ContenuPressePapiers garde;
+        qint64 avant = 0;
+        // Le texte du presse-papiers pour la marque.
+        std::optional<QString> pressePapiers;
+        std::optional<bool> issue;
+    };
+    // Celui du presse-papiers, ou celui de la sélection que le clavier tient.
+    PressePapiersDuCollage &collageDe(plateforme::PressePapiersSysteme *selection);
     // Le collage, une fois lu le contenu à rendre.
-    bool collerAvec(const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis,
-                    const ContenuPressePapiers &garde);
+    void collerAvec(const TexteRapide &texte, qsizetype effacer, plateforme::Duree depuis,
+                    plateforme::PressePapiersSysteme *selection, const std::shared_ptr<Attente> &attente);
     TexteDeveloppe developper(const TexteRapide &texte, const std::optional<QString> &pressePapiers) const;
 
     plateforme::Clavier &clavier_;
+    plateforme::Planificateur &planificateur_;
     const plateforme::Horloge &horloge_;
     std::unique_ptr<PressePapiersDuCollage> pressePapiers_;
+    std::unique_ptr<PressePapiersDuCollage> collageSelection_;
     std::optional<quint16> codeV_;
     // Tenu par le colleur seul : une lecture qui finit après lui ne colle rien.
     std::shared_ptr<bool> vivant_ = std::make_shared<bool>(true);

@@ -1,5 +1,7 @@
 #include "Corvane/TextesRapides/PressePapiersDuCollage.h"
 
+#include "CorvaneCore/Fondations/Journal.h"
+
 #include <QPointer>
 
 namespace corvane {
@@ -56,13 +58,21 @@ void PressePapiersDuCollage::poser(const QString &texte, const ContenuPressePapi
     const qint64 jeton = garde_.colle(puisRendre, presse_.compteChangements());
     enCours_ = EnCours{jeton, std::move(fournisseur)};
     planificateur_.apres(delaiMaximal, [soi, jeton] {
-        if (soi)
-            soi->rendre(jeton);
+        if (!soi)
+            return;
+        // Jamais lu chez nous, et pris par une autre application : la fenêtre a pu coller le texte de celle-ci.
+        if (soi->enCours_ && soi->enCours_->jeton == jeton && !soi->enCours_->lu && soi->garde_.enAttente &&
+            soi->garde_.enAttente->notre != soi->presse_.compteChangements())
+            qCInfo(Journal::general, "texte rapide : notre texte n'a pas été lu, une autre application a pris la "
+                                     "sélection du collage");
+        soi->rendre(jeton);
     });
 }
 
 void PressePapiersDuCollage::surLecture(FournisseurTexte &fournisseur)
 {
+    if (enCours_ && enCours_->fournisseur.get() == &fournisseur)
+        enCours_->lu = true;
     // Chaque lecture prévoit un retour ; seul le premier qui trouve son collage encore en cours rend.
     planificateur_.apres(delaiApresLecture,
                          [soi = QPointer<PressePapiersDuCollage>(this), lu = fournisseur.weak_from_this()] {

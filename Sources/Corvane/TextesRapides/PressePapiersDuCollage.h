@@ -47,6 +47,8 @@ public:
     {
         qint64 jeton = 0;
         std::shared_ptr<FournisseurTexte> fournisseur;
+        // Une application a lu le texte chez nous.
+        bool lu = false;
     };
 
     // Le presse-papiers et le planificateur doivent survivre à l'objet.

@@ -2,7 +2,7 @@
 
 #include "Plateforme/Linux/AvisLogind.h"
 #include "Plateforme/Linux/GesteCollageX11.h"
-#include "Plateforme/Linux/PrimaireDuCollageX11.h"
+#include "Plateforme/Linux/PressePapiersX11.h"
 #include "Plateforme/Linux/SelectionX11.h"
 #include "Plateforme/Linux/XkbXcb.h"
 
@@ -455,25 +455,16 @@ bool ClavierX11::colle(quint8 x) const
     return true;
 }
 
-void ClavierX11::offrirPrimaire()
+PressePapiersSysteme *ClavierX11::selectionDuCollage()
 {
-    // Seule l'application Qt graphique du même serveur tient ses sélections.
-    if (!serveurDeQt_ || !SelectionX11::connexionQt())
-        return;
+    // Seule l'application Qt graphique du même serveur tient ses sélections : ailleurs, le presse-papiers.
+    if (!pret_ || !serveurDeQt_ || !SelectionX11::connexionQt())
+        return nullptr;
+    if (GesteCollageX11::geste(GesteCollageX11::classeDuFocus(connexion_)) != GesteCollage::majInser)
+        return nullptr;
     if (!primaire_)
-        primaire_ = std::make_unique<PrimaireDuCollageX11>();
-    primaire_->offrir();
-}
-
-void ClavierX11::avantCollage(std::function<void()> puis)
-{
-    if (!serveurDeQt_ || !SelectionX11::connexionQt()) {
-        puis();
-        return;
-    }
-    if (!primaire_)
-        primaire_ = std::make_unique<PrimaireDuCollageX11>();
-    primaire_->garderPuis(std::move(puis));
+        primaire_ = std::make_unique<PressePapiersX11>(QClipboard::Selection);
+    return primaire_.get();
 }
 
 std::optional<GesteCollage> ClavierX11::poster(const QList<EvenementClavier> &evenements)
@@ -538,8 +529,7 @@ std::optional<GesteCollage> ClavierX11::poster(const QList<EvenementClavier> &ev
                 ceGeste = *geste;
             }
             if (ceGeste == GesteCollage::majInser) {
-                // La famille d'xterm colle PRIMARY : elle porte le presse-papiers le temps du collage.
-                offrirPrimaire();
+                // La famille d'xterm colle PRIMARY, où le colleur a posé son texte.
                 remplacees.append({x, inser});
                 x = inser;
             }

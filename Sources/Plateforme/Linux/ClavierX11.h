@@ -15,7 +15,7 @@ class QSocketNotifier;
 
 namespace plateforme {
 class AvisLogind;
-class PrimaireDuCollageX11;
+class PressePapiersX11;
 } // namespace plateforme
 struct xcb_connection_t;
 struct xkb_context;
@@ -34,8 +34,8 @@ namespace plateforme {
 // touches sont reconnues à ce que nous avons envoyé et pas encore vu revenir : elles portent alors la
 // marque envoyée avec elles et ne comptent pas comme pressions de l'utilisateur. Les codes du clavier de
 // référence correspondent aux touches à la même place ; Commande devient Contrôle, et Commande-V le geste de
-// collage de la fenêtre qui a le clavier (GesteCollageX11 ; sous Maj-Inser, PRIMARY porte le presse-papiers le
-// temps du collage, PrimaireDuCollageX11) ; les modificateurs
+// collage de la fenêtre qui a le clavier (GesteCollageX11 ; sous Maj-Inser, le collage lit PRIMARY, que le clavier
+// tient pour le colleur) ; les modificateurs
 // que l'utilisateur tient encore sont relâchés le temps de l'envoi, pour que nos touches partent sans
 // eux comme sur le clavier de référence. Aucun caractère tapé n'est gardé au-delà de son événement. Sans
 // X11, ou sans XInput2 ou XTest, il n'est pas de confiance et ne fait rien.
@@ -58,8 +58,8 @@ public:
     std::optional<Duree> dernierEvenement(EvenementEntree::Genre genre) const override;
     std::optional<QList<QString>> disposition() const override;
     std::optional<GesteCollage> poster(const QList<EvenementClavier> &evenements) override;
-    // PRIMARY, que la famille d'xterm colle, lue d'avance pour être rendue entière.
-    void avantCollage(std::function<void()> puis) override;
+    // PRIMARY quand la fenêtre qui a le clavier est de la famille d'xterm.
+    PressePapiersSysteme *selectionDuCollage() override;
 
     // Le code X de la touche à cette place, 0 quand il n'y en a pas ; et l'inverse.
     static quint8 codeX(quint16 code);
@@ -85,8 +85,6 @@ private:
     // Vrai quand cette touche, Commande tenue, est le collage : elle écrit « v », ou elle est à la place du V dans
     // une disposition qui n'en a pas.
     bool colle(quint8 x) const;
-    // Pour la famille d'xterm.
-    void offrirPrimaire();
     // Relit la fenêtre qui a le focus et s'abonne à ses changements de focus : la perte du focus s'y verra.
     void suivreFocus();
     void surEvenementBrut(quint16 type, quint32 detail);
@@ -110,7 +108,7 @@ private:
     quint32 groupe_ = 0;
     std::unique_ptr<QSocketNotifier> notificateur_;
     std::unique_ptr<AvisLogind> logind_;
-    std::unique_ptr<PrimaireDuCollageX11> primaire_;
+    std::unique_ptr<PressePapiersX11> primaire_;
 
     AbonnesClavier abonnes_;
     std::map<EvenementEntree::Genre, Duree> derniers_;

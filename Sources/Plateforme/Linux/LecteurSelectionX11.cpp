@@ -70,7 +70,7 @@ void LecteurSelectionX11::abandon(const QByteArray &cible, const char *pourquoi)
            cible.left(longueurNomAuPlus).constData(), pourquoi);
 }
 
-void *LecteurSelectionX11::attendreReponse(unsigned int numero)
+void *LecteurSelectionX11::attendreReponse(unsigned int numero, bool *refusee)
 {
     xcb_connection_t *cx = connexion_.connexion();
     if (!cx)
@@ -80,6 +80,8 @@ void *LecteurSelectionX11::attendreReponse(unsigned int numero)
         void *reponse = nullptr;
         xcb_generic_error_t *erreur = nullptr;
         if (xcb_poll_for_reply(cx, numero, &reponse, &erreur)) {
+            if (erreur && refusee)
+                *refusee = true;
             std::free(erreur);
             return reponse;
         }
@@ -112,8 +114,14 @@ void LecteurSelectionX11::nommer(const QList<quint32> &atomes)
     }
     for (qsizetype i = 0; i < questions.size(); ++i) {
         const auto &[atome, question] = questions.at(i);
-        const ReponseX<xcb_get_atom_name_reply_t> reponse(
-            static_cast<xcb_get_atom_name_reply_t *>(echeance_.hasExpired() ? nullptr : attendreReponse(question)));
+        bool refusee = false;
+        const ReponseX<xcb_get_atom_name_reply_t> reponse(static_cast<xcb_get_atom_name_reply_t *>(
+            echeance_.hasExpired() ? nullptr : attendreReponse(question, &refusee)));
+        if (refusee) {
+            // Un atome que le serveur ne connaît pas ne nomme rien : les suivants se lisent quand même.
+            noms_.insert(atome, QByteArray());
+            continue;
+        }
         if (!reponse) {
             // Passé l'échéance, les réponses encore dues sont jetées à leur arrivée.
             for (qsizetype j = i + 1; j < questions.size(); ++j)
@@ -338,6 +346,25 @@ std::optional<LecteurSelectionX11::Donnees> LecteurSelectionX11::convertir(quint
             // Une annonce de plus sans rien de neuf : la valeur a déjà été prise avec la précédente.
             if (partie->type == XCB_NONE)
                 continue;
+            // La marque de fin ne vaut que si elle suit l'effacement du dernier morceau lu : écrite par-dessus
+            // lui, une nouvelle valeur s'annonce encore avant l'effacement de la marque par notre lecture.
+            bool ecrasee = false;
+            const EvenementX suite = attendre([&](const xcb_generic_event_t *evenement) {
+                const auto *avis = reinterpret_cast<const xcb_property_notify_event_t *>(evenement);
+                if (evenement->response_type != XCB_PROPERTY_NOTIFY || avis->window != fenetre ||
+                    avis->atom != propriete)
+                    return false;
+                ecrasee = avis->state == XCB_PROPERTY_NEW_VALUE;
+                return true;
+            });
+            if (!suite) {
+                abandon(nomCible, "la propriétaire l'envoie trop lentement");
+                return std::nullopt;
+            }
+            if (ecrasee) {
+                abandon(nomCible, "la propriétaire écrit sans attendre qu'on la lise");
+                return std::nullopt;
+            }
             return donnees;
         }
         if (donnees.type.isEmpty() || partie->format != donnees.format)

@@ -60,8 +60,9 @@ private:
     void nouvelleLecture(std::chrono::milliseconds duree);
     std::optional<Donnees> convertir(quint32 cible, const QByteArray &nomCible);
     void abandon(const QByteArray &cible, const char *pourquoi);
-    // La réponse à la demande `numero`, attendue jusqu'à l'échéance ; nulle au-delà.
-    void *attendreReponse(unsigned int numero);
+    // La réponse à la demande `numero`, attendue jusqu'à l'échéance ; nulle au-delà, ou sur une erreur du serveur,
+    // que `refusee` dit.
+    void *attendreReponse(unsigned int numero, bool *refusee = nullptr);
     QByteArray nomAtome(quint32 atome);
     // Demande au serveur les noms qu'on n'a pas encore, tous à la fois, sous l'échéance.
     void nommer(const QList<quint32> &atomes);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -188,6 +189,7 @@ PressePapiersX11::PressePapiersX11(QClipboard::Mode mode, QObject *parent)
         if (change == mode_)
             surChangement();
     });
+    dernierVu_ = proprietaire();
 }
 
 quint32 PressePapiersX11::proprietaire() const
@@ -201,17 +203,24 @@ void PressePapiersX11::surChangement()
     if (ecriture_)
         return;
     ++compte_;
-    apresNotreEcriture_.reset();
 }
 
 qint64 PressePapiersX11::compteChangements() const
 {
-    // L'annonce d'une autre application n'arrive qu'au prochain tour de la boucle ; le serveur sait déjà.
-    if (apresNotreEcriture_ && proprietaire() != *apresNotreEcriture_) {
+    // L'annonce d'une autre application n'arrive qu'au prochain tour de la boucle ; le serveur sait déjà qu'une
+    // autre fenêtre tient la sélection. Compté deux fois, un changement ne fait qu'avancer le compte.
+    const quint32 maintenant = proprietaire();
+    if (maintenant != dernierVu_) {
         ++compte_;
-        apresNotreEcriture_.reset();
+        dernierVu_ = maintenant;
     }
     return compte_;
+}
+
+void PressePapiersX11::tenuPuis(qint64 compte, std::function<void(bool)> puis)
+{
+    QTimer::singleShot(delaiTenue, this,
+                       [this, compte, puis = std::move(puis)] { puis(compteChangements() == compte); });
 }
 
 PressePapiersX11::~PressePapiersX11()
@@ -335,7 +344,7 @@ void PressePapiersX11::poser(const QList<ElementAPoser> &elements)
         presse_->setMimeData(nouvelles.release(), mode_);
     ecriture_ = false;
     ++compte_;
-    apresNotreEcriture_ = proprietaire();
+    dernierVu_ = proprietaire();
 }
 
 } // namespace plateforme

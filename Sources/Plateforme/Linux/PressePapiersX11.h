@@ -20,7 +20,7 @@ class LecteurSelectionX11;
 
 // Le presse-papiers du bureau X11 (la sélection CLIPBOARD), par QClipboard ; il faut une application Qt
 // graphique. X11 ne compte pas les changements : le compte suit nos écritures et les annonces de Qt, sans
-// compter la nôtre, et une autre propriétaire de la sélection vue avant son annonce compte aussi. Une
+// compter la nôtre, et chaque autre propriétaire que le serveur donne à la sélection, vue avant son annonce. Une
 // sélection ne porte qu'un élément : des éléments posés ensemble se fondent en un, la première donnée
 // d'un type gardée. Le texte brut s'y appelle « text/plain » ; les types promis sont servis à chaque
 // demande d'un autre client. Une écriture porte l'heure du dernier événement que Qt a vu : elle ne prend
@@ -40,11 +40,17 @@ public:
     QList<QStringList> typesDesElements() const override;
     std::optional<QByteArray> donnees(qsizetype element, const QString &type) const override;
     void poser(const QList<ElementAPoser> &elements) override;
+    bool sansProprietaire() const override { return proprietaire() == 0; }
     // Le contenu d'une autre application se lit sur un fil à lui, par une connexion à lui, en une lecture de
     // `borneLecture` et des octets du lecteur : rendu à `puis` une fois lu ou la borne passée. Le nôtre, aussitôt.
     void contenuPuis(std::function<void(QList<ElementPresse>)> puis) override;
 
+    // Une application qui reprend la sélection sitôt perdue le fait en quelques millisecondes : notre pose tient
+    // quand personne ne l'a reprise passé ce temps.
+    void tenuPuis(qint64 compte, std::function<void(bool)> puis) override;
+
     static constexpr std::chrono::milliseconds borneLecture{1000};
+    static constexpr std::chrono::milliseconds delaiTenue{50};
 
 private:
     void surChangement();
@@ -67,8 +73,8 @@ private:
     QList<std::function<void(QList<ElementPresse>)>> attentes_;
     mutable qint64 compte_ = 0;
     bool ecriture_ = false;
-    // La propriétaire juste après notre dernière écriture, tant qu'on la croit en place.
-    mutable std::optional<quint32> apresNotreEcriture_;
+    // La propriétaire vue au dernier compte, ou juste après notre dernière écriture.
+    mutable quint32 dernierVu_ = 0;
 };
 
 } // namespace plateforme

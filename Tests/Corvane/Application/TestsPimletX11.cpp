@@ -3,6 +3,7 @@
 
 #include "commun/AttenteProcesseur.h"
 #include "commun/BusPrive.h"
+#include "commun/ClientChampX11.h"
 #include "commun/DescripteursHerites.h"
 #include "commun/EcranX11.h"
 #include "commun/FlotDeConnexions.h"
@@ -2493,8 +2494,11 @@ TEST_F(PimletX11, UneSelectionQuiNeRepondPasNePerdPasLeTexteDansUnTerminal)
         ASSERT_GT(octets.size(), 5);
         const char effacement = octets.at(5);
         EXPECT_EQ(octets, "zqsig" + QByteArray(5, effacement) + developpe.toUtf8());
-        EXPECT_TRUE(attendreQue([&] { return journal().count(u"ce contenu ne sera pas rendu"_s) > abandons; }))
-            << journal().toStdString();
+        // xterm colle PRIMARY : le presse-papiers, qu'il ne lit pas, n'est ni lu ni pris.
+        if (std::strcmp(proprietaire.selection, "PRIMARY") == 0) {
+            EXPECT_TRUE(attendreQue([&] { return journal().count(u"ce contenu ne sera pas rendu"_s) > abandons; }))
+                << journal().toStdString();
+        }
     }
 }
 
@@ -2608,8 +2612,10 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
         sonde.arreter();
         EXPECT_LT(sonde.pire(), borne::absenceBoucle) << sonde.pireBrut().count() << " ms sans le témoin";
     }
-    // Le dernier retour passé, ce qui a été lu pour lui aussi.
-    ASSERT_TRUE(attendreQue([&] { return serveur().lirePressePapiers() != developpe.toUtf8(); }));
+    // Le dernier retour passé (de PRIMARY, que xterm colle), ce qui a été lu pour lui aussi.
+    ASSERT_TRUE(attendreQue([&] {
+        return serveur().executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"primary"_s}).sortie != developpe.toUtf8();
+    }));
     const qint64 aLaFin = memoire();
     RecordProperty("memoireAuDepartKio", std::to_string(auDepart));
     RecordProperty("memoireALaFinKio", std::to_string(aLaFin));
@@ -2617,4 +2623,87 @@ TEST_F(PimletX11, DesProprietairesHostilesNeRetiennentNiLaBoucleNiLaMemoire)
     // AddressSanitizer garde en quarantaine la mémoire rendue : sous lui, la croissance ne dit rien du programme.
     EXPECT_LE(aLaFin - auDepart, 20 * 1024) << auDepart << " kio au départ, " << aLaFin << " kio à la fin";
 #endif
+}
+
+// Après un texte rapide, le presse-papiers rendu n'est plus tenu que par le programme : qu'il quitte par Ctrl+Q ou
+// que la session l'arrête (SIGTERM), il le confie au gestionnaire de presse-papiers de la session, qui le garde.
+TEST_F(PimletX11, LePressePapiersRenduVaAuGestionnaireDeLaSessionQuandLeProgrammeQuitte)
+{
+    const QString donnees = maison_.filePath(u".local/share/fr.pimlet.Pimlet"_s);
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    const QString developpe = u"Bien à vous, Ana"_s;
+    corvane::CarnetTextesRapides({corvane::TexteRapide{QUuid::createUuid(), u"zqsig"_s, developpe, true}})
+        .ecrire(donnees + u"/textes-rapides.json"_s);
+    const struct
+    {
+        const char *fin;
+        std::function<bool()> quitter;
+    } fins[] = {
+        {"SIGTERM",
+         [&] {
+             pimlet_->terminate();
+             return true;
+         }},
+        {"Ctrl+Q",
+         [&] {
+             xdotool({u"key"_s, u"ctrl+alt+k"_s});
+             if (!attendreAuJournal(u"barre au clavier"_s))
+                 return false;
+             xdotool({u"key"_s, u"ctrl+q"_s});
+             return true;
+         }},
+    };
+    for (const auto &fin : fins) {
+        SCOPED_TRACE(fin.fin);
+        QProcess gestionnaire;
+        QByteArray ditParLeGestionnaire;
+        const auto dit = [&](const QByteArray &ligne) {
+            ditParLeGestionnaire += gestionnaire.readAllStandardOutput();
+            return ditParLeGestionnaire.contains(ligne);
+        };
+        gestionnaire.start(QStringLiteral(PIMLET_GESTIONNAIRE_PRESSE_PAPIERS_X11), QStringList());
+        const auto finGestionnaire = qScopeGuard([&] {
+            gestionnaire.kill();
+            gestionnaire.waitForFinished();
+        });
+        ASSERT_TRUE(attendreQue([&] { return dit("pret\n"); }));
+        lancerPimletAvec({}, avecControleOptionK());
+        ASSERT_TRUE(attendreAuJournal(u"raccourci ⌃⌥K : enregistré"_s)) << journal().toStdString();
+
+        auto copieur = serveur().copier({{u"text/plain"_s, "copie de l'utilisateur"}});
+        const quint32 duCopieur = serveur().proprietairePressePapiers();
+        ClientChampX11 champ;
+        ASSERT_TRUE(champ.lancer());
+        const QString fenetre =
+            QString::fromUtf8(
+                serveur().executer(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--name"_s, u"Champ d'essai"_s}).sortie)
+                .split(u'\n', Qt::SkipEmptyParts)
+                .value(0);
+        ASSERT_FALSE(fenetre.isEmpty());
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre});
+        ASSERT_TRUE(champ.attendre([&] { return champ.actif; })) << "le champ n'a pas le clavier";
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Salut zqsig"_s});
+        ASSERT_TRUE(champ.attendre([&] { return champ.texte == u"Salut "_s + developpe; }))
+            << champ.texte.toStdString() << journal().toStdString();
+        // Rendu, le presse-papiers est au programme ; l'application qui l'avait copié s'en va.
+        ASSERT_TRUE(attendreQue([&] {
+            const quint32 proprietaire = serveur().proprietairePressePapiers();
+            return proprietaire != 0 && proprietaire != duCopieur &&
+                   serveur().lirePressePapiers() == "copie de l'utilisateur";
+        })) << serveur().lirePressePapiers().toStdString();
+        copieur.reset();
+
+        ASSERT_TRUE(fin.quitter()) << journal().toStdString();
+        ASSERT_TRUE(borne::attendreFin(*pimlet_)) << journal().toStdString();
+        EXPECT_EQ(pimlet_->exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(attendreQue([&] { return dit("garde copie de l'utilisateur\n"); }))
+            << ditParLeGestionnaire.toStdString();
+        EXPECT_EQ(serveur().lirePressePapiers(), QByteArray("copie de l'utilisateur"));
+        champ.arreter();
+        journal();
+        erreurs_.clear();
+        pimlet_.reset();
+        if (HasFatalFailure())
+            return;
+    }
 }

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <map>
 #include <optional>
 
 using namespace corvane;
@@ -453,8 +454,8 @@ TEST_F(TextesRapidesSurX, UneProprietaireFigeeNeRetientNiLaBoucleNiLeTexte)
             } else {
                 EXPECT_EQ(autre.texte, attenduChamp);
             }
-            // Un collage dans un terminal lit PRIMARY pour la rendre ; un collage partout lit le presse-papiers.
-            if ((presseHostile || terminal) && !proprietaire.gardee) {
+            // Un collage dans un terminal lit PRIMARY pour la rendre, ailleurs le presse-papiers ; jamais l'autre.
+            if (presseHostile != terminal && !proprietaire.gardee) {
                 EXPECT_TRUE(journal.mentionne(u"ce contenu ne sera pas rendu")) << journal.lignes().size();
             }
 
@@ -555,4 +556,212 @@ TEST_F(TextesRapidesSurX, UnGrosContenuOrdinaireRevientEntierApresUnCollage)
     EXPECT_TRUE(presseRendu == presseGros) << presseRendu.size();
     const QByteArray primaireRendue = lire(u"primary"_s);
     EXPECT_TRUE(primaireRendue == primaireGros) << primaireRendue.size();
+}
+
+namespace {
+
+// Les sélections d'un collage mises à l'épreuve par d'autres applications (ProprietaireHostileX11), dans le champ
+// de l'autre application (Contrôle-V, le presse-papiers) ou dans xterm (Maj-Inser, PRIMARY).
+class SelectionsDuCollageSurX : public TextesRapidesSurX
+{
+protected:
+    std::list<QProcess> proprietaires;
+    std::map<const QProcess *, QByteArray> sorties;
+    QProcess xterm;
+    QString fichier;
+    QString avantChamp;
+    int numero = 0;
+
+    void TearDown() override
+    {
+        arreter();
+        TextesRapidesSurX::TearDown();
+    }
+
+    void arreter()
+    {
+        for (QProcess &processus : proprietaires) {
+            processus.kill();
+            processus.waitForFinished();
+        }
+        proprietaires.clear();
+        sorties.clear();
+        xterm.kill();
+        xterm.waitForFinished();
+    }
+
+    // Une propriétaire qui a pris sa sélection, ou qui attend sa ligne pour la prendre (`plusTard`).
+    QProcess *proprietaire(const char *selection, const char *conduite, bool plusTard = false)
+    {
+        QProcess &processus = proprietaires.emplace_back();
+        QStringList arguments{QString::fromLatin1(selection), QString::fromLatin1(conduite)};
+        if (plusTard)
+            arguments.append(u"plus-tard"_s);
+        processus.start(QStringLiteral(PIMLET_PROPRIETAIRE_HOSTILE_X11), arguments);
+        if (!attendreQue([&] { return sortie(processus).contains(plusTard ? "attend\n" : "pret\n"); }))
+            return nullptr;
+        ServeurX::rattraper();
+        return &processus;
+    }
+
+    // Tout ce que la propriétaire a écrit jusqu'ici.
+    QByteArray sortie(QProcess &processus)
+    {
+        QByteArray &lue = sorties[&processus];
+        lue += processus.readAllStandardOutput();
+        return lue;
+    }
+
+    QByteArray lireSelection(const char *selection) const
+    {
+        return serveur()
+            .executer(u"xclip"_s, {u"-o"_s, u"-selection"_s, QString::fromLatin1(selection).toLower()})
+            .sortie;
+    }
+
+    QByteArray recu() const
+    {
+        QFile lu(fichier);
+        return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+    }
+
+    // Le mot du texte rapide tapé dans xterm ou dans le champ de l'autre application, qui a le clavier.
+    void taperLeMot(bool terminal)
+    {
+        if (!terminal) {
+            activerAutre();
+            if (HasFatalFailure())
+                return;
+            autre.lire();
+            avantChamp = autre.texte + u" "_s + ana.mot;
+            taper(u" "_s + ana.mot);
+            return;
+        }
+        const QString python = QStandardPaths::findExecutable(u"python3"_s);
+        ASSERT_FALSE(python.isEmpty()) << "python3 manque (scripts/install-deps)";
+        const QString lecteur = dossier.filePath(u"lecteur.py"_s);
+        ASSERT_TRUE(ecrireLecteurTerminal(lecteur, false));
+        const QString titre = u"Terminal des sélections %1"_s.arg(++numero);
+        fichier = dossier.filePath(u"recu-selections-%1"_s.arg(numero));
+        xterm.start(u"xterm"_s, {u"-T"_s, titre, u"-e"_s, python, lecteur, fichier});
+        ASSERT_TRUE(xterm.waitForStarted(borne::patienceMs));
+        const QString fenetre =
+            QString::fromUtf8(xdotool({u"search"_s, u"--sync"_s, u"--name"_s, titre})).section(u'\n', 0, 0);
+        ASSERT_FALSE(fenetre.isEmpty());
+        xdotool({u"windowactivate"_s, u"--sync"_s, fenetre});
+        ASSERT_TRUE(attendreQue([&] { return QString::fromUtf8(xdotool({u"getwindowfocus"_s})) == fenetre; }));
+        ASSERT_TRUE(attendreQue([&] { return QFileInfo::exists(fichier); }));
+        xdotool({u"type"_s, u"--delay"_s, u"30"_s, ana.mot});
+        ASSERT_TRUE(attendreQue([&] { return recu() == ana.mot.toUtf8(); })) << recu().toStdString();
+        clavier->synchroniser();
+    }
+
+    // Rien n'a été collé ni effacé : le mot reste tel.
+    void leMotResteTel(bool terminal)
+    {
+        if (terminal) {
+            EXPECT_EQ(recu(), ana.mot.toUtf8());
+        } else {
+            autre.lire();
+            EXPECT_EQ(autre.texte, avantChamp);
+        }
+    }
+
+    bool collageFini(const Journal::Capture &journal) const
+    {
+        return journal.mentionne(u"texte rapide abandonné") || journal.mentionne(u"texte rapide collé");
+    }
+};
+
+} // namespace
+
+// La personne copie autre chose pendant que le programme lit l'ancien contenu d'une propriétaire lente : sa nouvelle
+// copie lui reste, rien n'y est rendu par-dessus, et le collage n'a pas lieu. Le presse-papiers dans un champ,
+// PRIMARY dans xterm.
+TEST_F(SelectionsDuCollageSurX, UneCopieFaitePendantLaLectureResteALaPersonne)
+{
+    for (const bool terminal : {false, true}) {
+        const char *selection = terminal ? "PRIMARY" : "CLIPBOARD";
+        SCOPED_TRACE(selection);
+        QProcess *lente = proprietaire(selection, "goutte");
+        ASSERT_NE(lente, nullptr);
+        QProcess *personne = proprietaire(selection, "morceaux", true);
+        ASSERT_NE(personne, nullptr);
+        taperLeMot(terminal);
+        if (HasFatalFailure())
+            return;
+        Journal::Capture journal;
+        temps.avancer(0ms);
+        // L'ancien contenu se lit : la personne copie.
+        ASSERT_TRUE(attendreQue([&] { return sortie(*lente).contains("demande\n"); }));
+        personne->write("\n");
+        personne->waitForBytesWritten(borne::patienceMs);
+        ASSERT_TRUE(attendreQue([&] { return sortie(*personne).contains("pret\n"); }));
+        ASSERT_TRUE(attendreQue([&] { return collageFini(journal); }));
+        EXPECT_TRUE(journal.mentionne(u"texte rapide abandonné : la sélection du collage a changé pendant sa lecture"));
+        temps.avancer(250ms);
+        temps.avancer(2s);
+        ServeurX::rattraper();
+        EXPECT_FALSE(sortie(*personne).contains("perdue"));
+        EXPECT_EQ(lireSelection(selection), QByteArray("texte bien lent"));
+        leMotResteTel(terminal);
+        arreter();
+    }
+}
+
+// Une application reprend les deux sélections chaque milliseconde, ou sitôt perdues : son texte n'est jamais collé
+// pour le texte rapide ; le collage n'a pas lieu, et le journal le dit.
+TEST_F(SelectionsDuCollageSurX, UneApplicationQuiRepritLaSelectionNeFaitPasCollerSonTexte)
+{
+    for (const char *conduite : {"reprise", "reprise-perdue"}) {
+        for (const bool terminal : {false, true}) {
+            SCOPED_TRACE(std::string(conduite) + (terminal ? " dans xterm" : " dans le champ"));
+            ASSERT_NE(proprietaire("CLIPBOARD", conduite), nullptr);
+            taperLeMot(terminal);
+            if (HasFatalFailure())
+                return;
+            Journal::Capture journal;
+            temps.avancer(0ms);
+            ASSERT_TRUE(attendreQue([&] { return collageFini(journal); }));
+            EXPECT_TRUE(journal.mentionne(u"texte rapide abandonné")) << journal.lignes().size();
+            temps.avancer(250ms);
+            temps.avancer(2s);
+            ServeurX::rattraper();
+            leMotResteTel(terminal);
+            arreter();
+        }
+    }
+}
+
+// Le collage ne lit ni ne prend la sélection que son geste ne lit pas : PRIMARY sous Contrôle-V dans un champ, le
+// presse-papiers sous Maj-Inser dans xterm, qui quel qu'en soit le contenu n'est pas touché. L'autre revient.
+TEST_F(SelectionsDuCollageSurX, LaSelectionQueLeGesteNeLitPasNEstPasTouchee)
+{
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "dans xterm" : "dans le champ");
+        QProcess *presse = proprietaire("CLIPBOARD", "morceaux");
+        ASSERT_NE(presse, nullptr);
+        QProcess *primaire = proprietaire("PRIMARY", "morceaux");
+        ASSERT_NE(primaire, nullptr);
+        taperLeMot(terminal);
+        if (HasFatalFailure())
+            return;
+        Journal::Capture journal;
+        temps.avancer(0ms);
+        if (terminal) {
+            ASSERT_TRUE(attendreQue([&] { return recu().endsWith(ana.texte.toUtf8()); })) << recu().toStdString();
+        } else {
+            ASSERT_TRUE(autre.attendre([&] { return autre.texte.endsWith(ana.texte); })) << autre.texte.toStdString();
+        }
+        temps.avancer(250ms);
+        temps.avancer(2s);
+        ServeurX::rattraper();
+        QProcess &intacte = terminal ? *presse : *primaire;
+        EXPECT_FALSE(sortie(intacte).contains("perdue"));
+        EXPECT_FALSE(sortie(intacte).contains("demande"));
+        QProcess &prise = terminal ? *primaire : *presse;
+        EXPECT_TRUE(sortie(prise).contains("perdue"));
+        EXPECT_EQ(lireSelection(terminal ? "PRIMARY" : "CLIPBOARD"), QByteArray("texte bien lent"));
+        arreter();
+    }
 }

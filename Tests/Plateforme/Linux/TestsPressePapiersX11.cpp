@@ -122,3 +122,43 @@ TEST_F(PressePapiersSurX, SansElementLePressePapiersEstVide)
     EXPECT_TRUE(presse.typesDesElements().isEmpty());
     EXPECT_EQ(presse.donnees(0, texte), std::nullopt);
 }
+
+// Une propriétaire qui annonce en tête de ses cibles un atome inconnu du serveur : les suivantes se lisent quand
+// même. Une autre qui écrit la marque de fin par-dessus son dernier morceau : son texte, amputé, ne passe pas
+// pour entier.
+TEST_F(PressePapiersSurX, UneCibleInconnueNeCachePasLesAutresEtUneFinEcraseeNeCoupePasLeTexte)
+{
+    const struct
+    {
+        const char *conduite;
+        QList<QStringList> types;
+        std::optional<QByteArray> texte;
+    } cas[] = {
+        {"cible-inconnue", {{texte}}, QByteArray("texte de l'autre")},
+        {"fin-ecrasee", {{texte}}, std::nullopt},
+    };
+    for (const auto &un : cas) {
+        SCOPED_TRACE(un.conduite);
+        PressePapiersX11 presse;
+        QProcess autre;
+        autre.start(QStringLiteral(PIMLET_PROPRIETAIRE_HOSTILE_X11),
+                    {u"CLIPBOARD"_s, QString::fromLatin1(un.conduite)});
+        const auto fin = qScopeGuard([&] {
+            autre.kill();
+            autre.waitForFinished();
+        });
+        ASSERT_TRUE(attendreQue([&] { return autre.canReadLine() && autre.readLine() == "pret\n"; }));
+        ServeurX::rattraper();
+        EXPECT_EQ(presse.typesDesElements(), un.types);
+        EXPECT_EQ(presse.donnees(0, texte), un.texte);
+        // Hors du fil, par la lecture entière, de même.
+        std::optional<QList<ElementPresse>> lu;
+        presse.contenuPuis([&](QList<ElementPresse> elements) { lu = std::move(elements); });
+        ASSERT_TRUE(attendreQue([&] { return lu.has_value(); }));
+        ASSERT_EQ(lu->size(), 1);
+        EXPECT_EQ(lu->first().isEmpty(), !un.texte.has_value());
+        if (un.texte && !lu->first().isEmpty()) {
+            EXPECT_EQ(lu->first().first().octets, *un.texte);
+        }
+    }
+}
