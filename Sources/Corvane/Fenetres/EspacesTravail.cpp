@@ -106,7 +106,8 @@ QCoro::Task<> RangeurFenetres::lancerSansVerrou(Setup setup)
                                {Localisation::texte(u"Placez vos fenêtres, puis enregistrez cet espace : Pimlet "
                                                     u"retiendra leur place sur ces écrans.")},
                                problemes,
-                               false});
+                               false},
+                       setup);
         montrer();
     } else {
         QCoro::Task<> rangement = rangerSansVerrou(setup, false, false, problemes);
@@ -364,9 +365,16 @@ QCoro::Task<> RangeurFenetres::enregistrer(QString nom, QList<PageSetup> pages, 
                                .arg(enregistre.nom, QString::number(enregistre.pages.size()))};
         if (icones)
             lignes.append(Localisation::texte(u"Icônes du bureau : %1").arg(icones->icones.size()));
-        publierRapport(Rapport{Localisation::texte(u"Enregistré : %1, %2")
-                                   .arg(compteFenetres(capture.fenetres.size()), compteEcrans(capture.ecrans.size())),
-                               lignes, problemes, false});
+        // Sans aucune fenêtre, l'espace ne retient que ses écrans : l'avis le dit, sans la coche de la réussite.
+        const bool sansFenetre = capture.fenetres.isEmpty();
+        if (sansFenetre)
+            problemes.prepend(Localisation::texte(u"Aucune fenêtre n'était ouverte : ouvrez vos applis et placez vos "
+                                                  u"fenêtres, puis enregistrez de nouveau."));
+        const QString titre =
+            sansFenetre ? Localisation::texte(u"Aucune fenêtre enregistrée")
+                        : Localisation::texte(u"Enregistré : %1, %2")
+                              .arg(compteFenetres(capture.fenetres.size()), compteEcrans(capture.ecrans.size()));
+        publierRapport(Rapport{titre, lignes, problemes, false}, enregistre);
     }
     montrer();
 }

@@ -127,9 +127,24 @@ void RangeurFenetres::definirAccessibiliteManquante(bool manquante)
     Q_EMIT accessibiliteManquanteChange(manquante);
 }
 
-void RangeurFenetres::publierRapport(Rapport rapport)
+void RangeurFenetres::publierRapport(Rapport rapport, const std::optional<Setup> &espace)
 {
     rapport_ = std::move(rapport);
+    espaceDuRapport_ = espace ? std::optional(std::pair(espace->id, espace->nom)) : std::nullopt;
+    Q_EMIT rapportChange();
+}
+
+void RangeurFenetres::oublierRapportDUnEspaceParti()
+{
+    if (!espaceDuRapport_)
+        return;
+    for (const Setup &setup : reglages().setups) {
+        if (setup.id == espaceDuRapport_->first && setup.nom == espaceDuRapport_->second)
+            return;
+    }
+    // Un avis ne nomme pas un espace qui n'existe plus sous ce nom.
+    rapport_.reset();
+    espaceDuRapport_.reset();
     Q_EMIT rapportChange();
 }
 
@@ -174,8 +189,10 @@ RangeurFenetres::Issue RangeurFenetres::modifier(const std::function<void(Reglag
     ReglagesFenetres copie = avant;
     changement(copie);
     const Issue issue = fichier_.remplacer(copie);
-    if (fichier_.reglages() != avant)
+    if (fichier_.reglages() != avant) {
+        oublierRapportDUnEspaceParti();
         Q_EMIT reglagesChange();
+    }
     if (issue == Issue::echecEcriture)
         publierRapport(echecSeul(Localisation::texte(u"Pimlet n'a pas pu enregistrer vos réglages de fenêtres.")));
     return issue;
@@ -567,7 +584,7 @@ QCoro::Task<> RangeurFenetres::rangerSansVerrou(std::optional<Setup> setup, bool
     qCInfo(Journal::fenetres, "rangement : %lld placées, %lld problèmes, fin : %s",
            qlonglong(cours.suivi.nombrePlacees()), qlonglong(lignesProblemes.size()), nomFin(fin));
     const bool aMontrer = !lignesProblemes.isEmpty() && !(fin == Reessais::Fin::interrompu && auDemarrage);
-    publierRapport(Rapport{titre, lignes, lignesProblemes, guideTelegram});
+    publierRapport(Rapport{titre, lignes, lignesProblemes, guideTelegram}, choix.setup);
     if (aMontrer)
         montrer();
 }

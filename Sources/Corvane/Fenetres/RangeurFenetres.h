@@ -213,7 +213,9 @@ private:
         std::optional<Disposition> disposition;
     };
 
-    void publierRapport(Rapport rapport);
+    // `espace` : l'espace que le rapport nomme ; supprimé ou renommé, le rapport s'en va avec lui.
+    void publierRapport(Rapport rapport, const std::optional<Setup> &espace = std::nullopt);
+    void oublierRapportDUnEspaceParti();
     void publierEcrans();
     void signalerAccessibilite(bool montrer, QStringList problemes = {});
     // L'espace et sa disposition pour ces écrans : celui donné, sinon celui du démarrage ou celui en cours.
@@ -267,6 +269,8 @@ private:
     FichierReglagesFenetres fichier_;
     QList<EcranDecrit> ecrans_;
     std::optional<Rapport> rapport_;
+    // L'identifiant et le nom de l'espace que nomme le rapport.
+    std::optional<std::pair<QUuid, QString>> espaceDuRapport_;
     bool enCours_ = false;
     bool accessibiliteManquante_ = false;
     int tachesEnCours_ = 0;

@@ -16,10 +16,12 @@
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +170,8 @@ VueAccueil::VueAccueil(EtatReglages &etat, Localisation &localisation, const Age
     disposition->setContentsMargins(0, 0, 0, 0);
     setFixedWidth(largeur);
     colorer();
+    // Ouvert pour être montré : le souhait part de oui.
+    etat_.definirSouhaitOuvertureSession(true);
     construire();
     connect(&CharteReglages::avis(), &AvisApparence::changee, this, &VueAccueil::colorer);
     connect(&localisation_, &Localisation::langueChangee, this, &VueAccueil::construire);
@@ -205,8 +209,7 @@ LigneAutorisation VueAccueil::ligneAccessibilite(bool accordee) const
 void VueAccueil::construire()
 {
     ++constructions_;
-    // Une autre langue repart d'une vue neuve : le souhait revient à oui.
-    etat_.definirSouhaitOuvertureSession(true);
+    // Une autre langue refait la vue, pas le souhait : l'interrupteur le relit.
     setLocale(localisation_.locale());
     auto *corps = new QWidget(this);
     auto *pile = new QVBoxLayout(corps);
@@ -271,8 +274,8 @@ void VueAccueil::construire()
         const QString titreOuverture = Localisation::texte(u"Ouvrir Pimlet à l'ouverture de session");
         interrupteur_ = new StyleBascule(titreOuverture, StyleBascule::Taille::normale, corps);
         connect(interrupteur_, &QAbstractButton::toggled, this, [this](bool coche) {
-            // Allumé et grisé, il montre seulement l'inscription en place.
-            if (interrupteur_->isEnabled())
+            // Allumé et grisé, il montre seulement l'inscription en place ; l'accueil fermé ne souhaite rien.
+            if (interrupteur_->isEnabled() && !ferme_)
                 etat_.definirSouhaitOuvertureSession(coche);
         });
         auto *ligneOuverture = new QHBoxLayout;
@@ -401,6 +404,28 @@ void VueAccueil::relire()
     approbation_->setVisible(etat_.ouvertureAApprouver());
     messageOuverture_->changerTexte(etat_.messageOuverture().value_or(QString()));
     messageOuverture_->setVisible(etat_.messageOuverture().has_value());
+}
+
+void VueAccueil::showEvent(QShowEvent *evenement)
+{
+    // Rouvert après une fermeture : un souhait neuf, oui.
+    if (!evenement->spontaneous()) {
+        ferme_ = false;
+        if (!etat_.souhaitOuvertureSession())
+            etat_.definirSouhaitOuvertureSession(true);
+    }
+    QWidget::showEvent(evenement);
+}
+
+void VueAccueil::hideEvent(QHideEvent *evenement)
+{
+    // Fermé (pas seulement réduit) : le souhait part avec lui, la page Générale montre l'entrée seule. La vue
+    // reste, cachée, et se refait à une autre langue sans rien souhaiter.
+    if (!evenement->spontaneous()) {
+        ferme_ = true;
+        etat_.definirSouhaitOuvertureSession(std::nullopt);
+    }
+    QWidget::hideEvent(evenement);
 }
 
 void VueAccueil::colorer()

@@ -93,6 +93,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
+    void hideEvent(QHideEvent *evenement) override;
 
 private:
     void construire();
@@ -119,6 +121,8 @@ private:
     TexteReglages *messageOuverture_ = nullptr;
     BoutonReglages *commencer_ = nullptr;
     int constructions_ = 0;
+    // Fermé : caché jusqu'à la prochaine ouverture, sans souhait.
+    bool ferme_ = false;
 };
 
 } // namespace corvane

@@ -128,13 +128,29 @@ void BarreLateraleReglages::montrerOnglet(OngletReglages onglet)
     }
 }
 
+void BarreLateraleReglages::clavierSurLOngletChoisi()
+{
+    if (!window()->focusWidget())
+        bouton(etat_.onglet())->setFocus(Qt::OtherFocusReason);
+}
+
 void BarreLateraleReglages::showEvent(QShowEvent *evenement)
 {
     // À l'ouverture, le clavier qui ne tient rien encore va à l'onglet choisi, pas au premier de la chaîne : un
     // seul bouton a l'air choisi, et Tab part de là.
-    if (!window()->focusWidget())
-        bouton(etat_.onglet())->setFocus(Qt::OtherFocusReason);
+    clavierSurLOngletChoisi();
     QWidget::showEvent(evenement);
+}
+
+bool BarreLateraleReglages::event(QEvent *evenement)
+{
+    // De même quand la fenêtre revient au premier plan sans clavier : le contrôle qui le tenait, fenêtre en
+    // arrière, est parti avec la page qu'une publication a refaite (« Enregistrer mes fenêtres maintenant » grisé
+    // le temps de l'enregistrement par la barre, puis l'interrupteur qui l'avait pris, remplacé). Qt donnerait le
+    // clavier au premier de la chaîne, « Général », après l'arrivée de cet évènement.
+    if (evenement->type() == QEvent::WindowActivate)
+        clavierSurLOngletChoisi();
+    return QWidget::event(evenement);
 }
 
 void BarreLateraleReglages::paintEvent(QPaintEvent *)

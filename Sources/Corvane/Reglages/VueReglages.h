@@ -63,11 +63,14 @@ public:
     BoutonSection *bouton(OngletReglages onglet) const;
 
 protected:
+    bool event(QEvent *evenement) override;
     void paintEvent(QPaintEvent *evenement) override;
     void showEvent(QShowEvent *evenement) override;
 
 private:
     void montrerOnglet(OngletReglages onglet);
+    // Le clavier de la fenêtre ne tient rien : il va à l'onglet choisi, pas au premier bouton de la chaîne.
+    void clavierSurLOngletChoisi();
 
     EtatReglages &etat_;
     QVBoxLayout *boutons_ = nullptr;

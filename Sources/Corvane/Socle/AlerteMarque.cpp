@@ -290,6 +290,9 @@ void CarteAlerte::construire()
     colonne->addLayout(rangee);
 
     activerBoutons(false);
+    // Refait sous une carte montrée (une autre langue), le contenu neuf ne paraîtrait qu'au tour suivant : mesurée
+    // sans lui, la carte n'aurait pas de hauteur, et Qt cache une fenêtre sans hauteur. Il est montré avant.
+    contenu_->show();
     setFixedHeight(heightForWidth(largeur) > 0 ? heightForWidth(largeur) : sizeHint().height());
 }
 

@@ -21,6 +21,7 @@
 #include "Corvane/Reglages/FenetreSimple.h"
 #include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/BoutonSection.h"
+#include "Corvane/Reglages/Kit/StyleBascule.h"
 #include "Corvane/Reglages/VueAccueil.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Retenue.h"
@@ -54,9 +55,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -648,6 +651,89 @@ TEST(Delegue, CommencerDepuisLAccueilLeRetientEtArmeLesMisesAJour)
     EXPECT_EQ(banc.systeme.defauts->booleen(Preferences::Cles::accueilVu), true);
     EXPECT_FALSE(accueil->isVisible());
     EXPECT_EQ(banc.majs->surveillances, 1);
+}
+
+namespace {
+
+// Chaque page des réglages, dans l'ordre des onglets, telle que la fenêtre la dessine.
+QList<QImage> pagesReglages(Delegue &d)
+{
+    QList<QImage> images;
+    for (const OngletReglages onglet : ongletsReglages) {
+        d.afficherReglages(onglet, false);
+        tourner();
+        images.append(d.vueReglages()->grab().toImage());
+    }
+    d.afficherReglages(OngletReglages::general, false);
+    return images;
+}
+
+} // namespace
+
+// L'accueil commencé, son interrupteur éteint ou laissé, puis deux changements de langue en direct au menu de la
+// page Générale, du français à l'allemand puis à l'anglais : chaque page des réglages est celle qu'un redémarrage sur
+// les mêmes données montre, l'entrée d'ouverture à la session en place ou non. L'accueil fermé ne souhaite plus rien.
+TEST(Delegue, ApresUnChangementDeLangueChaquePageEstCelleDUnRedemarrage)
+{
+    for (const bool allumee : {false, true}) {
+        SCOPED_TRACE(allumee ? "entrée en place" : "sans entrée");
+        // Le redémarrage, assemblé plus tard, lit les données que laisse le premier lancement.
+        Banc redemarre;
+        QList<QImage> enDirect;
+        {
+            Banc banc;
+            banc.demarrer();
+            Delegue &d = *banc.delegue;
+            ASSERT_NE(d.vueAccueil(), nullptr);
+            if (!allumee)
+                d.vueAccueil()->interrupteur()->click();
+            ASSERT_EQ(d.vueAccueil()->ouvrirALaSession(), allumee);
+            d.afficherReglages(OngletReglages::general, false);
+            tourner();
+            d.vueAccueil()->boutonCommencer()->click();
+            tourner();
+            ASSERT_EQ(d.etatReglages().ouvertureSession(), allumee);
+            for (const QString &langue : {u"Deutsch"_s, u"English"_s}) {
+                auto *menu = d.vueReglages()->findChild<VueReglagesGeneral *>()->findChild<QComboBox *>();
+                ASSERT_NE(menu, nullptr);
+                const int entree = menu->findText(langue);
+                ASSERT_GE(entree, 0) << langue.toStdString();
+                menu->setCurrentIndex(entree);
+                Q_EMIT menu->activated(entree);
+                tourner();
+            }
+            ASSERT_EQ(Localisation::partagee().langue(), LangueInterface::en);
+            EXPECT_FALSE(d.etatReglages().souhaitOuvertureSession().has_value());
+            enDirect = pagesReglages(d);
+            banc.delegue.reset();
+            for (const QString &nom : QDir(banc.dossier.path()).entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(banc.dossier.filePath(nom), redemarre.dossier.filePath(nom)));
+            for (const QStringView cle : {Preferences::Cles::accueilVu, Preferences::Cles::langue}) {
+                const auto valeur = banc.systeme.defauts->valeur(cle);
+                ASSERT_TRUE(valeur.has_value()) << cle.toString().toStdString();
+                redemarre.systeme.defauts->ecrire(cle, *valeur);
+            }
+            static_cast<plateforme::SessionSimulee &>(*redemarre.systeme.session).inscrit =
+                banc.systeme.session->elementDeSessionInscrit();
+        }
+        redemarre.francais.localisation().choisir(
+            ChoixLangue::depuisValeurEnregistree(redemarre.systeme.defauts->texte(Preferences::Cles::langue)), {});
+        ASSERT_EQ(Localisation::partagee().langue(), LangueInterface::en);
+        redemarre.demarrer();
+        const QList<QImage> apresRedemarrage = pagesReglages(*redemarre.delegue);
+        ASSERT_EQ(enDirect.size(), apresRedemarrage.size());
+        for (qsizetype i = 0; i < enDirect.size(); ++i) {
+            const QString onglet = brut(ongletsReglages[std::size_t(i)]);
+            if (enDirect[i] == apresRedemarrage[i])
+                continue;
+            QTemporaryDir garde;
+            garde.setAutoRemove(false);
+            enDirect[i].save(garde.filePath(onglet + u"-en-direct.png"_s));
+            apresRedemarrage[i].save(garde.filePath(onglet + u"-redemarrage.png"_s));
+            ADD_FAILURE() << onglet.toStdString() << " : la page change après un changement de langue, voir "
+                          << garde.path().toStdString();
+        }
+    }
 }
 
 TEST(Delegue, LeModeDeVerificationNeLanceNiAccueilNiMisesAJourNiLiens)

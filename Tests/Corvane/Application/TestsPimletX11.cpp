@@ -1808,6 +1808,111 @@ TEST_F(PimletX11, LesReglagesDuMenuSOuvrentAuMilieuEtRouvrentOuOnLesALaisses)
     EXPECT_EQ(pimlet_->state(), QProcess::Running);
 }
 
+// « Enregistrer mes fenêtres maintenant » cliqué dans la page des espaces, le nom donné dans la barre, Entrée : revenus
+// aux réglages, l'onglet « Général » de la barre latérale est tel qu'avant, sans l'anneau du clavier (le bouton grisé
+// le temps de l'enregistrement, puis la page refaite, laissaient la fenêtre sans clavier, et Qt le donnait au premier
+// onglet). Lancé comme une personne le lance, le journal par défaut, en français et en anglais.
+TEST_F(PimletX11, EnregistrerMesFenetresDepuisLesEspacesNeMetPasLAnneauSurGeneral)
+{
+    using corvane::OngletReglages;
+    for (const QString &lang : {u"fr_FR.UTF-8"_s, u"en_US.UTF-8"_s}) {
+        SCOPED_TRACE(lang.toStdString());
+        const corvane::RemplacementLocalisation ici(lang.startsWith(u"fr"_s) ? corvane::LangueInterface::fr
+                                                                             : corvane::LangueInterface::en);
+        QFile::remove(maison_.filePath(u".local/share/fr.pimlet.Pimlet/fenetres.json"_s));
+        lancerPimletAvec({}, avecControleOptionK(), environnementEnLangue(lang, false));
+        ASSERT_TRUE(attendreQue([&] { return iconeDansLaZone().has_value(); })) << arbre().toStdString();
+        // La barre à sa touche, puis Ctrl+, : les réglages.
+        const QString titreReglages = corvane::Localisation::texte(u"Réglages de Pimlet");
+        std::optional<std::pair<QString, QRect>> reglages;
+        ASSERT_TRUE(attendreQue([&] {
+            if ((reglages = fenetreVisible(titreReglages)))
+                return true;
+            xdotool({u"key"_s, u"ctrl+alt+k"_s});
+            if (attendreQue([&] { return fenetreVisible(u"Pimlet"_s).has_value(); }, std::chrono::seconds(5)))
+                xdotool({u"key"_s, u"ctrl+comma"_s});
+            return attendreQue([&] { return (reglages = fenetreVisible(titreReglages)).has_value(); },
+                               std::chrono::seconds(5));
+        })) << arbre().toStdString();
+        ASSERT_TRUE(attendreQue([&] { return activer(reglages->first); }));
+        const auto clic = [&](QPoint point) {
+            point += cadre(reglages->first.toULongLong()).topLeft();
+            xdotool({u"mousemove"_s, u"--sync"_s, QString::number(point.x()), QString::number(point.y()), u"click"_s,
+                     u"1"_s});
+        };
+        // L'onglet « Général », choisi à l'ouverture, puis tel qu'il se montre quand la page des espaces l'est.
+        std::optional<QPoint> general;
+        ASSERT_TRUE(attendreQue(
+            [&] { return (general = tuileDeLOnglet(reglages->first, OngletReglages::general)).has_value(); }));
+        const QRect rangee(8, general->y() - 19, corvane::BarreLateraleReglages::largeur - 16, 38);
+        const auto onglet = [&] { return image(reglages->first).copy(rangee); };
+        // Choisi, stable d'une lecture à l'autre : la fenêtre peut encore se peindre.
+        QImage choisi;
+        QImage lu;
+        ASSERT_TRUE(attendreQue([&] {
+            lu = onglet();
+            const bool stable = !lu.isNull() && lu == choisi;
+            choisi = lu;
+            return stable;
+        }));
+        std::optional<QPoint> tuile;
+        ASSERT_TRUE(attendreQue(
+            [&] { return (tuile = tuileDeLOnglet(reglages->first, OngletReglages::espaces)).has_value(); }));
+        clic(*tuile);
+        QImage avant;
+        QImage precedente;
+        ASSERT_TRUE(attendreQue([&] {
+            avant = onglet();
+            const bool stable = !avant.isNull() && avant == precedente && avant != choisi;
+            precedente = avant;
+            return stable;
+        }));
+        // Le bouton bleu de l'en-tête de la page, en haut à droite : « Enregistrer mes fenêtres maintenant », à la
+        // taille d'un bouton (le bandeau de la touche, sur la page Générale, est bien plus grand).
+        const auto boutonEnTete = [&]() -> std::optional<QPoint> {
+            const QImage vue = image(reglages->first);
+            QRect zone;
+            for (int y = 60; y < std::min(vue.height(), 180); ++y) {
+                for (int x = corvane::BarreLateraleReglages::largeur; x < vue.width(); ++x) {
+                    const QColor c = vue.pixelColor(x, y);
+                    if (c.blue() >= 180 && c.red() <= 80 && c.green() <= 100)
+                        zone = zone.united(QRect(x, y, 1, 1));
+                }
+            }
+            if (zone.width() < 60 || zone.width() > 360 || zone.height() < 16 || zone.height() > 44)
+                return std::nullopt;
+            return zone.center();
+        };
+        std::optional<QPoint> bouton;
+        ASSERT_TRUE(attendreQue([&] { return (bouton = boutonEnTete()).has_value(); }));
+
+        clic(*bouton);
+        ASSERT_TRUE(attendreQue([&] { return fenetreVisible(u"Pimlet"_s).has_value(); })) << arbre().toStdString();
+        xdotool({u"key"_s, u"ctrl+a"_s});
+        taperPuisEntree(u"Desk"_s);
+        ASSERT_TRUE(attendreQue(
+            [&] { return QFile::exists(maison_.filePath(u".local/share/fr.pimlet.Pimlet/fenetres.json"_s)); }));
+        // De retour aux réglages, une fois l'image de l'onglet stable.
+        ASSERT_TRUE(attendreQue([&] { return activer(reglages->first); }));
+        QImage apres;
+        ASSERT_TRUE(attendreQue([&] {
+            apres = onglet();
+            const bool stable = !apres.isNull() && apres == precedente;
+            precedente = apres;
+            return stable && apres == avant;
+        })) << "l'onglet « Général » a changé : voir "
+            << [&] {
+                   const QDir dossier(maison_.path());
+                   avant.save(dossier.filePath(u"general-avant.png"_s));
+                   apres.save(dossier.filePath(u"general-apres.png"_s));
+                   maison_.setAutoRemove(false);
+                   return maison_.path().toStdString();
+               }();
+        pimlet_->terminate();
+        ASSERT_TRUE(borne::attendreFin(*pimlet_));
+    }
+}
+
 // Ctrl+Q, que le menu montre à côté de « Quitter Pimlet », quitte partout où le programme a le clavier : l'accueil,
 // les réglages, la barre et le menu ouvert. Rien ne demande de confirmation : le programme finit, sans erreur.
 TEST_F(PimletX11, CtrlQQuitteDeChaqueFenetreDuProgramme)

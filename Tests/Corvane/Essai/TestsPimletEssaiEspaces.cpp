@@ -37,9 +37,11 @@ protected:
 TEST_F(PimletEspaces, EnregistrerDeuxFoisGardeUnEspacePuisLeLancerParSonNomPlie)
 {
     const QStringList enregistrer{u"--essai"_s, u"espaces-enregistrer"_s, u"Mon atelier"_s, u"--fichier"_s, fichier()};
-    // Ni fenêtre ni navigateur sur la plateforme simulée : un espace vide, mais enregistré pour l'écran hors écran.
-    const QStringList attendues{u"Enregistré : 0 fenêtre, 1 écran"_s,
-                                u"  Espace de travail « Mon atelier » ; pages : 0"_s,
+    // Ni fenêtre ni navigateur sur la plateforme simulée : un espace vide, mais enregistré pour l'écran hors écran ;
+    // le rapport dit qu'il n'y avait aucune fenêtre.
+    const QStringList attendues{u"Aucune fenêtre enregistrée"_s, u"  Espace de travail « Mon atelier » ; pages : 0"_s,
+                                u"  ! Aucune fenêtre n'était ouverte : ouvrez vos applis et placez vos fenêtres, puis "
+                                u"enregistrez de nouveau."_s,
                                 u"espace « Mon atelier » :  ; pages : 0 ; dispositions : 1 ; icônes : 0"_s};
     for (int fois = 0; fois < 2; ++fois) {
         const SortiePimlet sortie = lancer(enregistrer);

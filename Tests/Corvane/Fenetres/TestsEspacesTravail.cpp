@@ -4,6 +4,7 @@
 
 #include "Corvane/Fenetres/BancRangeur.h"
 #include "Corvane/Fenetres/RangeurFenetres.h"
+#include "CorvaneCore/Fenetres/ChoixSetup.h"
 #include "commun/Patience.h"
 
 #include "Plateforme/Simule/AutomatisationSimulee.h"
@@ -664,11 +665,90 @@ TEST(EspacesTravail, unNouveauNomNeReleveJamaisLesIcones)
     BancEspaces banc;
     RangeurFenetres &rangeur = banc.creer();
     banc.bureau.elements = {{u"Projets"_s, QPointF(1300, 100), u"Dossier"_s, std::nullopt, false, std::nullopt}};
+    banc.ouvrir(editeurEspaces, {fenetreEspaces(u"Notes"_s, QRectF(10, 40, 300, 200))});
     banc.enregistrer(u"Neuf"_s);
     EXPECT_EQ(banc.bureau.lectures, 0);
     ASSERT_EQ(rangeur.reglages().setups.size(), 1);
     EXPECT_TRUE(rangeur.reglages().setups[0].icones.isEmpty());
-    EXPECT_EQ(banc.rapport().titre, u"Enregistré : 0 fenêtre, 1 écran"_s);
+    EXPECT_EQ(banc.rapport().titre, u"Enregistré : 1 fenêtre, 1 écran"_s);
+}
+
+// Aucune fenêtre ouverte : l'espace retient ses écrans, comme avant, mais l'avis ne dit pas « Enregistré : 0
+// fenêtre » sous la coche de la réussite ; il dit qu'il n'y avait rien, et comment faire.
+TEST(EspacesTravail, unEnregistrementSansAucuneFenetreLeDit)
+{
+    BancEspaces banc;
+    RangeurFenetres &rangeur = banc.creer();
+    banc.enregistrer(u"Bureau"_s);
+    ASSERT_EQ(rangeur.reglages().setups.size(), 1);
+    const RangeurFenetres::Rapport rapport = banc.rapport();
+    EXPECT_EQ(rapport.titre, u"Aucune fenêtre enregistrée"_s);
+    EXPECT_EQ(rapport.lignes, QStringList{u"Espace de travail « Bureau » ; pages : 0"_s});
+    EXPECT_EQ(rapport.problemes, QStringList{u"Aucune fenêtre n'était ouverte : ouvrez vos applis et placez vos "
+                                             u"fenêtres, puis enregistrez de nouveau."_s});
+    EXPECT_FALSE(rapport.echec);
+    EXPECT_EQ(banc.montres, 1);
+}
+
+// L'avis d'un enregistrement ou d'un lancement nomme un espace : supprimé ou renommé, l'avis s'en va ; un autre
+// espace supprimé ou un réglage changé le laisse.
+TEST(EspacesTravail, unAvisQuiNommeUnEspaceSupprimeOuRenommeSEnVa)
+{
+    enum class Geste
+    {
+        supprimerLui,
+        renommerLui,
+        supprimerUnAutre,
+        changerUnReglage
+    };
+    for (const Geste geste :
+         {Geste::supprimerLui, Geste::renommerLui, Geste::supprimerUnAutre, Geste::changerUnReglage}) {
+        SCOPED_TRACE(int(geste));
+        BancEspaces banc;
+        corvane::Setup autre;
+        autre.id = QUuid::createUuid();
+        autre.nom = u"Autre"_s;
+        RangeurFenetres &rangeur = banc.creerAvec({autre});
+        banc.ouvrir(editeurEspaces, {fenetreEspaces(u"Notes"_s, QRectF(10, 40, 300, 200))});
+        banc.enregistrer(u"Bureau"_s);
+        ASSERT_EQ(rangeur.reglages().setups.size(), 2);
+        const QUuid bureau = ChoixSetup::nomme(u"Bureau"_s, rangeur.reglages().setups)->id;
+        ASSERT_EQ(banc.rapport().titre, u"Enregistré : 1 fenêtre, 1 écran"_s);
+        int changements = 0;
+        QObject::connect(&rangeur, &PortRangeur::rapportChange, [&] { ++changements; });
+        rangeur.modifier([&](ReglagesFenetres &r) {
+            switch (geste) {
+            case Geste::supprimerLui:
+                r.supprimer(bureau);
+                break;
+            case Geste::renommerLui:
+                for (corvane::Setup &setup : r.setups) {
+                    if (setup.id == bureau)
+                        setup.nom = u"Atelier"_s;
+                }
+                break;
+            case Geste::supprimerUnAutre:
+                r.supprimer(autre.id);
+                break;
+            case Geste::changerUnReglage:
+                r.espaceAuDemarrage = !r.espaceAuDemarrage;
+                break;
+            }
+        });
+        const bool parti = geste == Geste::supprimerLui || geste == Geste::renommerLui;
+        EXPECT_EQ(rangeur.rapport().has_value(), !parti);
+        EXPECT_EQ(changements, parti ? 1 : 0);
+    }
+    // Le lancement d'un espace sans disposition pour ces écrans : son avis part avec lui.
+    BancEspaces banc;
+    corvane::Setup vide;
+    vide.id = QUuid::createUuid();
+    vide.nom = u"Vide"_s;
+    RangeurFenetres &rangeur = banc.creerAvec({vide});
+    banc.lancer(vide);
+    ASSERT_EQ(banc.rapport().titre, u"Espace « Vide » ouvert"_s);
+    rangeur.modifier([&](ReglagesFenetres &r) { r.supprimer(vide.id); });
+    EXPECT_FALSE(rangeur.rapport().has_value());
 }
 
 TEST(EspacesTravail, enLectureSeuleLeRefusResteEtRienNeChange)

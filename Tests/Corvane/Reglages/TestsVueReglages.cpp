@@ -614,3 +614,38 @@ TEST_F(VueAccueilTest, UneAutreLangueRefaitLAccueil)
     EXPECT_EQ(vue->boutonCommencer()->text(), u"Get started"_s);
     EXPECT_EQ(vue->width(), 560);
 }
+
+// Le souhait d'ouvrir Pimlet à la session ne vit que tant que l'accueil est ouvert : une autre langue refait
+// l'accueil ouvert sans le remettre à oui, et l'accueil fermé, refait lui aussi, n'en souhaite plus aucun ; la page
+// Générale, refaite à son tour, montre alors l'entrée seule. Rouvert, il repart de oui.
+TEST_F(VueAccueilTest, LeSouhaitNeVitQueTantQueLAccueilEstOuvertMemeAUneAutreLangue)
+{
+    creerEtat();
+    auto *vue = accueil().release();
+    FenetreSimple fenetre(u"Bienvenue"_s, vue);
+    fenetre.montrer(true);
+    ASSERT_EQ(etat->souhaitOuvertureSession(), std::optional(true));
+    vue->interrupteur()->click();
+    ASSERT_EQ(etat->souhaitOuvertureSession(), std::optional(false));
+
+    Localisation::partagee().appliquer(LangueInterface::de);
+    EXPECT_EQ(vue->constructions(), 2);
+    EXPECT_FALSE(vue->interrupteur()->isChecked());
+    EXPECT_EQ(etat->souhaitOuvertureSession(), std::optional(false));
+
+    fenetre.close();
+    EXPECT_FALSE(etat->souhaitOuvertureSession().has_value());
+    Localisation::partagee().appliquer(LangueInterface::en);
+    EXPECT_EQ(vue->constructions(), 3);
+    EXPECT_FALSE(etat->souhaitOuvertureSession().has_value());
+    EXPECT_FALSE(session.elementDeSessionInscrit());
+    const auto page =
+        std::make_unique<VueReglages>(VueReglages::Magasins::sansDelegue(*etat), false, Localisation::partagee());
+    const auto *general = page->findChild<VueReglagesGeneral *>();
+    ASSERT_NE(general, nullptr);
+    EXPECT_FALSE(general->interrupteurOuverture()->isChecked());
+
+    fenetre.montrer(true);
+    EXPECT_EQ(etat->souhaitOuvertureSession(), std::optional(true));
+    EXPECT_TRUE(vue->interrupteur()->isChecked());
+}

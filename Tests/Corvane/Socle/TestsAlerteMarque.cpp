@@ -422,3 +422,39 @@ TEST(CarteAlerte, LImageEstLIconeDuProgramme)
     const QColor vue = image.pixelColor(dansLaCarte);
     EXPECT_GT(vue.blue(), vue.red() + 80) << vue.name().toStdString();
 }
+
+// Un avis ouvert (« Impossible d'ouvrir… ») quand la langue change : il reste à l'écran, traduit, de la taille et de
+// l'image d'un avis ouvert dans cette langue. Refait alors qu'il est montré, son contenu neuf n'est pas encore
+// visible : mesuré tel quel, l'avis prendrait une hauteur nulle, et Qt cache une fenêtre sans hauteur.
+TEST(AvisOuvert, UneAutreLangueLeTraduitSansLeFermer)
+{
+    RemplacementLocalisation enFrancais(LangueInterface::fr);
+    plateforme::TempsVirtuel temps;
+    plateforme::GestionnaireFenetresSimule fenetres;
+    const auto rediger = [] {
+        return std::pair(Localisation::texte(u"Impossible d'ouvrir « %1 »").arg(u"Zorglub"_s),
+                         Localisation::texte(u"Le bureau n'a pas pu l'ouvrir ; la raison est au journal."));
+    };
+    FenetreAlerte ouverte(FenetreAlerte::avis(
+                              rediger, [] {}, temps),
+                          fenetres);
+    ouverte.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ouverte));
+    ASSERT_GT(ouverte.height(), 0);
+    for (const LangueInterface langue : {LangueInterface::de, LangueInterface::en}) {
+        SCOPED_TRACE(code(langue).toStdString());
+        enFrancais.localisation().appliquer(langue);
+        QCoreApplication::processEvents();
+        ASSERT_NE(ouverte.windowHandle(), nullptr);
+        EXPECT_TRUE(ouverte.windowHandle()->isVisible());
+        FenetreAlerte neuve(FenetreAlerte::avis(
+                                rediger, [] {}, temps),
+                            fenetres);
+        neuve.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&neuve));
+        EXPECT_EQ(ouverte.carte()->titre(), neuve.carte()->titre());
+        EXPECT_EQ(ouverte.windowTitle(), neuve.carte()->titre());
+        EXPECT_EQ(ouverte.size(), neuve.size());
+        EXPECT_EQ(ouverte.grab().toImage(), neuve.grab().toImage());
+    }
+}

@@ -66,7 +66,9 @@ private:
 
 PastilleEnCours::PastilleEnCours(QWidget *parent)
     : QWidget(parent)
-    , libelle_(Localisation::texte(u"En cours"))
+    // « En cours » en français : l'espace actuel, pas un travail qui tourne (l'envoi d'une conversation), un texte
+    // à lui dans chaque langue.
+    , libelle_(Localisation::texte(u"Espace en cours"))
 {
     setFont(StyleKit::police(11.5, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

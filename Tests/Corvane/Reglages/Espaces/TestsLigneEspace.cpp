@@ -5,6 +5,7 @@
 
 #include "Corvane/Reglages/Espaces/BancEspaces.h"
 #include "Corvane/Reglages/Espaces/ModeleLigneEspace.h"
+#include "Corvane/Reglages/Espaces/PiecesLigneEspace.h"
 
 #include <QDir>
 
@@ -344,3 +345,21 @@ TEST_F(LigneEspaceTest, DesModificationsSuccessivesSAjoutent)
 }
 
 } // namespace
+
+// La pastille de l'espace en cours dit l'espace actuel : en français « En cours », comme l'envoi d'une conversation,
+// mais dans chaque autre langue un mot à elle, jamais celui d'un travail qui tourne.
+TEST(PastilleEnCours, DitLEspaceActuelEtPasUnTravailQuiTourne)
+{
+    for (const LangueInterface langue : toutesLesLangues) {
+        SCOPED_TRACE(code(langue).toStdString());
+        const RemplacementLocalisation ici(langue);
+        const PastilleEnCours pastille;
+        const QString envoi = Localisation::texte(u"En cours");
+        if (langue == LangueInterface::fr)
+            EXPECT_EQ(pastille.accessibleName(), u"En cours"_s);
+        else
+            EXPECT_NE(pastille.accessibleName(), envoi);
+        if (langue == LangueInterface::en)
+            EXPECT_EQ(pastille.accessibleName(), u"Current"_s);
+    }
+}
