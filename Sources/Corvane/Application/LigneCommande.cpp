@@ -59,6 +59,7 @@ constexpr std::array interrupteurs{
     Interrupteur{u"--verifier-cle", Valeur::aucune},
     Interrupteur{u"--effacer-cle", Valeur::aucune},
     Interrupteur{u"--capture", Valeur::libre},
+    Interrupteur{u"--capture-ecran", Valeur::libre},
     Interrupteur{u"--apparence", Valeur::apparence},
     Interrupteur{u"--langue", Valeur::langue},
     Interrupteur{u"--langue-apres", Valeur::langue},

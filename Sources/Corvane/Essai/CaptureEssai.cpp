@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <memory>
@@ -125,6 +126,34 @@ void ModeEssai::capturer(QWidget *vue, const std::optional<QString> &chemin)
     }
     fichier.close();
     ecrire(u"capture : "_s + *chemin + u" ("_s + QString::number(image.width()) + u"×"_s +
+           QString::number(image.height()) + u')');
+}
+
+void ModeEssai::capturerEcran(const QWidget &fenetre, int hauteur, const std::optional<QString> &chemin)
+{
+    if (!chemin)
+        return;
+    constexpr int marge = 40;
+    QScreen *ecran = fenetre.screen();
+    const QRect montree(fenetre.geometry().topLeft(), QSize(fenetre.width(), hauteur));
+    const QRect autour = ecran ? montree.adjusted(-marge, -marge, marge, marge) & ecran->geometry() : QRect();
+    // Les coordonnées de la racine sont celles de l'écran, à son origine près.
+    const QPixmap image = autour.isEmpty() || !fenetre.isVisible()
+                              ? QPixmap()
+                              : ecran->grabWindow(0, autour.x() - ecran->geometry().x(),
+                                                  autour.y() - ecran->geometry().y(), autour.width(), autour.height());
+    if (image.isNull()) {
+        ecrire(u"capture de l'écran impossible"_s);
+        return;
+    }
+    // Le dossier n'est pas créé : un chemin qui n'existe pas se dit.
+    QFile fichier(*chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&fichier, "PNG") || !fichier.flush()) {
+        ecrire(u"capture de l'écran non écrite : "_s + fichier.errorString());
+        return;
+    }
+    fichier.close();
+    ecrire(u"capture de l'écran : "_s + *chemin + u" ("_s + QString::number(image.width()) + u"×"_s +
            QString::number(image.height()) + u')');
 }
 

@@ -184,6 +184,8 @@ QString aideLigneCommande(const std::optional<QString> &lisezMoi)
         lignes,
         {
             {Localisation::texte(u"--capture <image.png>"), Localisation::texte(u"l'image de ce qui est dessiné")},
+            {Localisation::texte(u"--capture-ecran <image.png>"),
+             Localisation::texte(u"recherche : l'écran autour de la barre, tel que le serveur X le montre")},
             {u"--apparence clair|sombre"_s, Localisation::texte(u"l'apparence des fenêtres")},
             {Localisation::texte(u"--langue <code>"),
              Localisation::texte(u"la langue de l'interface : %1").arg(u"fr, en, de, es, it, nl, pt-BR"_s)},

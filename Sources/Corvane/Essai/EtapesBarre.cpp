@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,11 +89,16 @@ QCoro::Task<> ModeEssai::recherche(ProgrammeEssai &programme, const Commande::Re
     ControleurBarre &barre = application.controleur();
     ModeleBarre &modele = application.modele();
     plateforme::Planificateur &planificateur = *programme.systeme().planificateur;
+    // Un curseur qui clignote ferait deux images différentes d'une même barre.
+    if (capture || captureEcran)
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
     barre.afficher();
     modele.modifierSaisie(etape.texte);
     co_await planificateur.attendre(3s);
     decrire(barre);
     capturer(barre.panneau().contenu(), capture);
+    // La fenêtre garde sa plus grande hauteur : seule sa part montrée compte.
+    capturerEcran(barre.panneau(), barre.panneau().hauteurVisible(), captureEcran);
     if (!etape.ouvrir)
         co_return;
 

@@ -138,6 +138,7 @@ Lecture lire(const QStringList &liste)
     ModeEssai mode;
     mode.service = arguments.valeur(u"--service").value_or(Trousseau::service());
     mode.capture = arguments.valeur(u"--capture");
+    mode.captureEcran = arguments.valeur(u"--capture-ecran");
     mode.apparence = ModeEssai::apparenceNommee(arguments.valeur(u"--apparence"));
     if (const std::optional<QString> langue = arguments.valeur(u"--langue"))
         mode.langue = langueDepuisCode(*langue);

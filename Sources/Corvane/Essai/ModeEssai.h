@@ -304,6 +304,9 @@ struct ModeEssai
     Commande commande;
     QString service;
     std::optional<QString> capture;
+    // recherche : l'image de l'écran autour de la barre, telle que le serveur la montre (coins découpés sans
+    // gestionnaire de composition).
+    std::optional<QString> captureEcran;
     std::optional<Apparence> apparence;
     std::optional<LangueInterface> langue;
     // Chemin absolu.
@@ -473,6 +476,9 @@ struct ModeEssai
     QCoro::Task<> capturerHorsEcran(plateforme::Planificateur &planificateur, QWidget *vue,
                                     std::chrono::milliseconds attente, bool barreTransparente) const;
     static void capturer(QWidget *vue, const std::optional<QString> &chemin);
+    // L'écran autour de la part montrée d'une fenêtre (ses `hauteur` premières lignes), d'une marge de chaque
+    // côté, lu sur le serveur.
+    static void capturerEcran(const QWidget &fenetre, int hauteur, const std::optional<QString> &chemin);
     static QString chemin(const QString &capture, const QString &suffixe);
 
     // Le programme démarré pour l'essai, sa barre prête (jamais nul) ; ce que montre une barre.

@@ -14,6 +14,7 @@
 #include "commun/ServeurX.h"
 
 #include "Corvane/Barre/Mesures.h"
+#include "Corvane/Barre/Vues/PanneauBarre.h"
 #include "Corvane/Reglages/VueReglages.h"
 #include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/OngletReglages.h"
@@ -991,6 +992,29 @@ TEST_F(PimletX11, PendantQuIlTourneSaPriseEtSonVerrouSontOuLeModeDEmploiLeDit)
     ::close(fichier);
     EXPECT_NE(pris, 0);
     EXPECT_EQ(erreur, EWOULDBLOCK);
+}
+
+// Sans gestionnaire de composition, l'image de l'écran que prend la vérification (celle des images du lisez-moi)
+// montre la barre entière sur le bureau, ses coins arrondis découpés sur le blanc de la racine.
+TEST_F(PimletX11, LaCaptureDeLEcranMontreLaBarreSurLeBureauSesCoinsDecoupes)
+{
+    ecranX11::fondBlanc();
+    const QString image = maison_.filePath(u"ecran.png"_s);
+    lancerPimlet({u"--essai"_s, u"recherche"_s, u"zqzq"_s, u"--capture-ecran"_s, image});
+    ASSERT_NO_FATAL_FAILURE(attendreFinSansEchec());
+    EXPECT_TRUE(sortie().contains(u"capture de l'écran : "_s + image)) << sortie().toStdString();
+    const QImage lue(image);
+    ASSERT_FALSE(lue.isNull()) << sortie().toStdString();
+    // La barre et une marge de 40 pixels de chaque côté.
+    ASSERT_EQ(lue.width(), corvane::PanneauBarre::largeur + 80);
+    ASSERT_GT(lue.height(), 80 + corvane::PanneauBarre::rayon * 2);
+    const QRgb blanc = qRgb(255, 255, 255);
+    EXPECT_EQ(lue.pixel(2, 2), blanc);
+    EXPECT_EQ(lue.pixel(40, 40), blanc);
+    EXPECT_EQ(lue.pixel(40 + corvane::PanneauBarre::largeur - 1, lue.height() - 41), blanc);
+    // Dans la barre, son fond, jamais le bureau.
+    EXPECT_NE(lue.pixel(40 + corvane::PanneauBarre::largeur / 2, 40 + corvane::PanneauBarre::rayon), blanc);
+    EXPECT_NE(lue.pixel(40 + corvane::PanneauBarre::rayon, lue.height() / 2), blanc);
 }
 
 TEST_F(PimletX11, LIconeSePoseDansLaZoneDeNotificationEtLAccueilSAffiche)

@@ -200,11 +200,12 @@ TEST(ModeEssaiLigne, ChampsCommuns)
 {
     const auto mode = ModeEssai::depuis(ligneEssai(
         u"--essai raccourci --service s --capture /tmp/c.png --apparence sombre --langue en --fichier /a/../b.json "
-        "--raccourci-pris opt-espace --sans-repli"_s));
+        "--raccourci-pris opt-espace --sans-repli --capture-ecran /tmp/e.png"_s));
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->commande, Commande::simple(Commande::Genre::raccourci));
     EXPECT_EQ(mode->service, u"s"_s);
     EXPECT_EQ(mode->capture, u"/tmp/c.png"_s);
+    EXPECT_EQ(mode->captureEcran, u"/tmp/e.png"_s);
     EXPECT_EQ(mode->apparence, ModeEssai::Apparence::sombre);
     EXPECT_EQ(mode->langue, LangueInterface::en);
     EXPECT_EQ(mode->fichierFenetres, u"/b.json"_s);
@@ -216,6 +217,7 @@ TEST(ModeEssaiLigne, ChampsCommuns)
     ASSERT_TRUE(parDefaut);
     EXPECT_EQ(parDefaut->service, Trousseau::service());
     EXPECT_EQ(parDefaut->capture, std::nullopt);
+    EXPECT_EQ(parDefaut->captureEcran, std::nullopt);
     EXPECT_EQ(parDefaut->apparence, std::nullopt);
     EXPECT_EQ(parDefaut->langue, std::nullopt);
     EXPECT_EQ(parDefaut->fichierFenetres, std::nullopt);
