@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -35,6 +36,13 @@ void disposer(QWidget &vue)
     if (QLayout *disposition = vue.layout()) {
         disposition->invalidate();
         disposition->activate();
+    }
+    // Une fenêtre jamais montrée garde ses changements de taille pour son affichage : ses zones défilantes
+    // décideraient de leurs barres sur leur première taille.
+    if (vue.testAttribute(Qt::WA_PendingResizeEvent)) {
+        vue.setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent taille(vue.size(), QSize());
+        QCoreApplication::sendEvent(&vue, &taille);
     }
     for (QWidget *enfant : vue.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         disposer(*enfant);

@@ -37,14 +37,16 @@ std::unique_ptr<TextesRapides> magasinSansEcoute(ProgrammeEssai &programme, cons
                                            *systeme.horloge);
 }
 
-// La fenêtre des réglages sur l'onglet des textes rapides, sur l'état des réglages des vérifications.
-QCoro::Task<> capturerReglages(ProgrammeEssai &programme, TextesRapides &magasin, const std::optional<QString> &capture)
+// La fenêtre des réglages sur l'onglet des textes rapides, sur l'état des réglages des vérifications ; ou sa page
+// entière, où la fiche et ses boutons ne se coupent pas au bas de la fenêtre.
+QCoro::Task<> capturerReglages(ProgrammeEssai &programme, TextesRapides &magasin, const std::optional<QString> &capture,
+                               bool entiere)
 {
     std::unique_ptr<EtatReglages> etat = ModeEssai::etatReglagesEssai(programme.systeme());
     etat->setOnglet(OngletReglages::textes);
     VueReglages::Magasins magasins = VueReglages::Magasins::sansDelegue(*etat);
     magasins.textesRapides = &magasin;
-    auto *vue = new VueReglages(magasins, false, Localisation::partagee());
+    auto *vue = new VueReglages(magasins, entiere, Localisation::partagee());
     co_await ModeEssai::capturerHorsEcran(*programme.systeme().planificateur, vue, capture, 800ms, false);
 }
 
@@ -127,7 +129,7 @@ QCoro::Task<> EssaiTextes::reglages(ProgrammeEssai &programme) const
     const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(programme, dossierEssai());
     ModeEssai::ecrire(u"carnet d'essai : "_s + QString::number(magasin->carnet().textes.size()) +
                       u" textes rapides, accessibilité "_s + ModeEssai::booleen(magasin->accessibilite()));
-    co_await capturerReglages(programme, *magasin, capture);
+    co_await capturerReglages(programme, *magasin, capture, false);
 }
 
 QCoro::Task<> EssaiTextes::fiche(ProgrammeEssai &programme) const
@@ -140,7 +142,7 @@ QCoro::Task<> EssaiTextes::fiche(ProgrammeEssai &programme) const
     ModeEssai::ecrire(u"fiche « "_s + argument + u" » : masquages "_s +
                       (conflits.isEmpty() ? u"aucun"_s : conflits.join(u", "_s)));
     magasin->definirFiche(exemple);
-    co_await capturerReglages(programme, *magasin, capture);
+    co_await capturerReglages(programme, *magasin, capture, true);
 }
 
 QCoro::Task<> EssaiTextes::ecoute(ProgrammeEssai &programme) const

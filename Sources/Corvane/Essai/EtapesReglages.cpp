@@ -29,6 +29,7 @@
 #include "Plateforme/Systeme.h"
 
 #include <QElapsedTimer>
+#include <QLayout>
 
 #include <limits>
 
@@ -176,6 +177,11 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
             [source](const QStringList &enPlus) { return ChoixAppli::proposees(*source, enPlus); },
             [](const RegleGrille &) {}, *systeme.fenetres);
         fiche->setLocale(Localisation::partagee().locale());
+        // Jamais montrée, elle ne prend pas d'elle-même la hauteur qu'elle aurait à l'écran.
+        fiche->ensurePolished();
+        for (QLayout *disposition : fiche->findChildren<QLayout *>())
+            disposition->activate();
+        fiche->setMinimumHeight(fiche->hauteurMontree());
         co_await capturerHorsEcran(*systeme.planificateur, fiche, attenteCaptureReglages, false);
         co_return;
     }

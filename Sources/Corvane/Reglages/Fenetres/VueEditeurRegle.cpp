@@ -236,9 +236,8 @@ VueEditeurRegle::VueEditeurRegle(EditeurRegle editeur, Proposer proposer,
 
 VueEditeurRegle::~VueEditeurRegle() = default;
 
-void VueEditeurRegle::showEvent(QShowEvent *evenement)
+int VueEditeurRegle::hauteurMontree() const
 {
-    Feuille::showEvent(evenement);
     // À sa hauteur naturelle quand elle tient, les textes disposés sur la largeur de la fiche ; jamais plus haute
     // que l'écran.
     // Mesurée aussi à la largeur que laisse la barre de défilement : tant qu'elle paraît, les textes s'y
@@ -249,7 +248,13 @@ void VueEditeurRegle::showEvent(QShowEvent *evenement)
     const int naturelle = std::max({hauteurChamps, champs_->sizeHint().height(), champs_->minimumSizeHint().height()}) +
                           44 + 14 + boutons_->sizeHint().height();
     const int ecran = screen() ? screen()->availableGeometry().height() : hauteurMax;
-    resize(largeur, std::min({hauteurMax, ecran, naturelle}));
+    return std::min({hauteurMax, ecran, naturelle});
+}
+
+void VueEditeurRegle::showEvent(QShowEvent *evenement)
+{
+    Feuille::showEvent(evenement);
+    resize(largeur, hauteurMontree());
 }
 
 void VueEditeurRegle::paintEvent(QPaintEvent *)

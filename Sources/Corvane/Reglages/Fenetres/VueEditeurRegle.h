@@ -74,6 +74,8 @@ public:
     ~VueEditeurRegle() override;
 
     const EditeurRegle &editeur() const { return editeur_; }
+    // La hauteur qu'elle prend en paraissant : la naturelle quand elle tient, jamais plus que l'écran.
+    int hauteurMontree() const;
 
     // Lecture, pour les essais et les images.
     ChampReglages *champNom() const { return champNom_; }
