@@ -170,6 +170,8 @@ public:
     virtual void definirTelechargementAutomatique(bool actif) = 0;
     // Rien : démarré ; sinon le texte de l'erreur.
     virtual std::optional<QString> demarrer() = 0;
+    // Ce qui empêcherait `demarrer` (une clé ou un flux absents de la compilation), sans rien démarrer.
+    virtual std::optional<QString> empechement() { return std::nullopt; }
     virtual std::optional<QDateTime> derniereVerification() const = 0;
     virtual bool peutVerifier() const = 0;
     // Demandée par l'utilisateur.

@@ -155,11 +155,12 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
     std::unique_ptr<EtatReglages> etat = etatReglagesEssai(systeme, Raccourci::parDefaut());
     etat->essaiAutorisations(true, true, false);
     etat->setOnglet(etape.onglet);
-    // Un gestionnaire des mises à jour à jour, pour la carte d'identité : il ne lit ni n'écrit rien.
+    // Un gestionnaire des mises à jour à jour, pour la carte d'identité, tel que cette compilation le montre : il
+    // ne lit ni n'écrit rien.
     Preferences preferences(*systeme.defauts);
     MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
                           MisesAJour::alentoursDuSysteme(systeme));
-    misesAJour.essaiAJour();
+    misesAJour.essaiCommeCetteCompilation();
 
     // Les dossiers partent avec l'étape, quelle qu'en soit l'issue.
     DossierEssai dossierFenetres(DossierEssai::prefixeFenetres);
@@ -243,7 +244,7 @@ QCoro::Task<> ModeEssai::reglagesRaccourciPris(ProgrammeEssai &programme, Comman
     Preferences preferences(*systeme.defauts);
     MisesAJour misesAJour(systeme, preferences, PortMisesAJour::sansUtilisateur(),
                           MisesAJour::alentoursDuSysteme(systeme));
-    misesAJour.essaiAJour();
+    misesAJour.essaiCommeCetteCompilation();
 
     // Les réglages des fenêtres de l'utilisateur, lus seulement ; les pages des vrais navigateurs.
     const std::unique_ptr<RangeurFenetres> rangeur =

@@ -4,6 +4,7 @@
 #include "Corvane/MisesAJour/MisesAJour.h"
 
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/CadreMisesAJour.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +83,16 @@ void MisesAJour::essaiAJour()
     definirVersionPrete(std::nullopt);
     definirVersionTrouvee(std::nullopt);
     definirDerniereVerification(horloge_.maintenant());
+}
+
+void MisesAJour::essaiCommeCetteCompilation()
+{
+    plateforme::CadreMisesAJour *cadre = updater();
+    if (!cadre || cadre->empechement()) {
+        definirEnPanne();
+        return;
+    }
+    essaiAJour();
 }
 
 } // namespace corvane

@@ -142,6 +142,9 @@ public:
     // Pour le mode de vérification.
     void essaiVersionPrete(const std::optional<QString> &version);
     void essaiAJour();
+    // Comme au démarrage, sans rien démarrer : sans cadre, ou avec un cadre qui ne démarrerait pas, cette
+    // compilation ne se met pas à jour d'elle-même ; sinon elle est à jour.
+    void essaiCommeCetteCompilation();
 
     // --- Le délégué du cadre ---
     void versionValide(const plateforme::VersionFlux &version) override;

@@ -142,14 +142,21 @@ std::optional<QUrl> CadreMisesAJourLinux::adresseFlux()
     return adresse;
 }
 
-std::optional<QString> CadreMisesAJourLinux::demarrer()
+std::optional<QString> CadreMisesAJourLinux::empechement()
 {
-    if (demarre_)
-        return std::nullopt;
     if (!SignatureEd25519::estCleValable(reglages_.clePublique))
         return u"clé publique des mises à jour absente ou invalide"_s;
     if (!adresseFlux())
         return u"adresse du flux des mises à jour absente ou invalide"_s;
+    return std::nullopt;
+}
+
+std::optional<QString> CadreMisesAJourLinux::demarrer()
+{
+    if (demarre_)
+        return std::nullopt;
+    if (std::optional<QString> raison = empechement())
+        return raison;
     demarre_ = true;
     if (const auto automatiques = defauts_.booleen(Cles::verificationsAutomatiques)) {
         if (*automatiques) {

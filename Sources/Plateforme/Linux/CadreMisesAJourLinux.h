@@ -79,6 +79,7 @@ public:
     bool telechargementAutomatique() const override;
     void definirTelechargementAutomatique(bool actif) override;
     std::optional<QString> demarrer() override;
+    std::optional<QString> empechement() override;
     std::optional<QDateTime> derniereVerification() const override;
     bool peutVerifier() const override;
     void verifier() override;

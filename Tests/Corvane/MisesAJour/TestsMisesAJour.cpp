@@ -68,6 +68,7 @@ public:
         ++demarrages;
         return erreurDemarrage;
     }
+    std::optional<QString> empechement() override { return erreurDemarrage; }
     std::optional<QDateTime> derniereVerification() const override { return derniere; }
     bool peutVerifier() const override { return peut; }
     void verifier() override
@@ -327,6 +328,24 @@ TEST(MisesAJourGestion, CadreQuiNeDemarrePasDitALaDemandeQueCetteVersionNeSeMetP
     EXPECT_EQ(banc.majs->pilote().etat().etape(),
               EtatPilote::Etape::information(EtatPilote::Information::sansMiseAJour()));
     EXPECT_EQ(banc.lignes(u"flux illisible"), 1);
+}
+
+// Le mode de vérification montre la compilation telle qu'elle est, sans rien démarrer ni vérifier : un cadre qui
+// ne démarrerait pas ne se met pas à jour, un autre est à jour.
+TEST(MisesAJourGestion, LaVerificationMontreCetteCompilationSansRienDemarrer)
+{
+    for (const std::optional<QString> &erreur : {std::optional<QString>(), std::optional<QString>(u"sans clé"_s)}) {
+        BancMajs banc(std::nullopt);
+        banc.erreurDuCadre = erreur;
+        banc.majs->essaiCommeCetteCompilation();
+        ASSERT_NE(banc.cadre, nullptr);
+        EXPECT_EQ(banc.majs->miseAJourEnPanne(), erreur.has_value());
+        EXPECT_EQ(banc.majs->derniereVerification().has_value(), !erreur.has_value());
+        EXPECT_EQ(banc.cadre->demarrages, 0);
+        banc.avancer(10s);
+        EXPECT_EQ(banc.cadre->verifications, 0);
+        EXPECT_EQ(banc.cadre->verificationsDeFond, 0);
+    }
 }
 
 // --- La vérification du lancement ---

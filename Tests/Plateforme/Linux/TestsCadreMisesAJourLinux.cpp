@@ -161,6 +161,8 @@ protected:
         reglages.versionCompilation = u"10"_s;
         auto cadre = std::make_unique<CadreMisesAJourLinux>(pilote, delegue, defauts, transport, temps, temps,
                                                             std::move(reglages), relance());
+        // Rien ne l'empêche, ce qu'il dit avant de démarrer.
+        EXPECT_EQ(cadre->empechement(), std::nullopt);
         EXPECT_EQ(cadre->demarrer(), std::nullopt);
         return cadre;
     }
@@ -557,6 +559,9 @@ TEST_F(MiseAJourReelle, DemarrageSansCleNiFluxSur)
     {
         const auto sansCle = std::make_unique<CadreMisesAJourLinux>(pilote, delegue, defauts, transport, temps, temps,
                                                                     CadreMisesAJourLinux::Reglages{}, relance());
+        // Ce qui l'empêche se dit sans démarrer, puis au démarrage.
+        EXPECT_EQ(sansCle->empechement(), u"clé publique des mises à jour absente ou invalide"_s);
+        EXPECT_FALSE(sansCle->peutVerifier());
         EXPECT_TRUE(sansCle->demarrer());
         EXPECT_FALSE(sansCle->peutVerifier());
         // Une clé d'ordre petit accepterait des signatures faites sans clé privée.
@@ -571,6 +576,7 @@ TEST_F(MiseAJourReelle, DemarrageSansCleNiFluxSur)
         CadreMisesAJourLinux::Reglages reglages;
         reglages.clePublique = clePublique;
         CadreMisesAJourLinux mise(pilote, delegue, defauts, transport, temps, temps, reglages, relance());
+        EXPECT_EQ(mise.empechement(), u"adresse du flux des mises à jour absente ou invalide"_s) << flux.toStdString();
         EXPECT_TRUE(mise.demarrer()) << flux.toStdString();
     }
 }
