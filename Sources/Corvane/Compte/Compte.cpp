@@ -89,9 +89,10 @@ std::unique_ptr<Compte> Compte::essai(const Etape &etape, const QDateTime &maint
     if (etape.cas == Etape::Cas::connecte) {
         compte->raccourcis_->definirSynchronise(compte->synchroActive());
         compte->definirAppareils({
-            {u"essai-0"_s, u"Mac mini"_s, maintenant.addSecs(-60), true},
-            {u"essai-1"_s, u"iMac du bureau"_s, maintenant.addSecs(-40), false},
-            {u"essai-2"_s, u"MacBook Air"_s, maintenant.addSecs(-10'800), false},
+            // Les noms d'hôte que des ordinateurs sous Linux donnent d'eux-mêmes.
+            {u"essai-0"_s, u"camille-desktop"_s, maintenant.addSecs(-60), true},
+            {u"essai-1"_s, u"office-pc"_s, maintenant.addSecs(-40), false},
+            {u"essai-2"_s, u"camille-laptop"_s, maintenant.addSecs(-10'800), false},
         });
         compte->definirDerniereSynchro(maintenant.addSecs(-60));
     }

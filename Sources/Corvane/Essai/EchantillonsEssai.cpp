@@ -25,10 +25,11 @@ namespace {
 
 const QRectF cadreEssai(0, 0, 960, 720);
 
-// L'écran du portable : celui des écrans absents, et celui de la seconde disposition de « Montage ».
+// L'écran du portable : celui des écrans absents, et celui de la seconde disposition de « Editing ». Les écrans
+// portent les noms que RandR donne à leurs sorties.
 QList<EcranDecrit> ecransPortable()
 {
-    return {EcranDecrit{u"essai-portable"_s, u"MacBook Pro"_s, cadreEssai, cadreEssai}};
+    return {EcranDecrit{u"essai-portable"_s, u"eDP-1"_s, cadreEssai, cadreEssai}};
 }
 
 AppliNommee appli(const QString &identifiant, const QString &nom)
@@ -75,7 +76,7 @@ const QList<PageSetup> &ModeEssai::pagesEssai()
         const QString safari = OngletsNavigateurs::safari.toString();
         QList<PageSetup> liste;
         liste += ModeEssai::pages({{u"https://www.youtube.com/"_s, u"YouTube"_s}}, chrome);
-        liste += ModeEssai::pages({{u"https://app.frame.io/projects"_s, u"Frame.io : projets"_s}}, chrome);
+        liste += ModeEssai::pages({{u"https://app.frame.io/projects"_s, u"Frame.io: projects"_s}}, chrome);
         liste += ModeEssai::pages({{u"https://www.epidemicsound.com/music/"_s, u"Epidemic Sound"_s}}, safari);
         liste += ModeEssai::pages({{u"https://fonts.google.com/"_s, u"Google Fonts"_s}}, chrome);
         return liste;
@@ -110,69 +111,60 @@ ReglagesFenetres ModeEssai::reglagesFenetresEssai(const QList<EcranDecrit> &ecra
     // Les écrans présents, renommés ; aucun : le portable seul.
     QList<EcranDecrit> echantillons = ecrans;
     for (qsizetype i = 0; i < echantillons.size(); ++i)
-        echantillons[i].nom = i == 0 ? u"Studio Display"_s : u"LG UltraFine"_s;
+        echantillons[i].nom = i == 0 ? u"DP-1"_s : u"HDMI-1"_s;
     const QList<EcranDecrit> portable = ecransPortable();
     if (echantillons.isEmpty())
         echantillons = portable;
 
-    const QString safari = OngletsNavigateurs::safari.toString();
-    const QString chrome = OngletsNavigateurs::chrome.toString();
-    const AppliNommee mail = appli(u"com.apple.mail"_s, u"Mail"_s);
-    const AppliNommee calendrier = appli(u"com.apple.iCal"_s, u"Calendrier"_s);
-    const AppliNommee notes = appli(u"com.apple.Notes"_s, u"Notes"_s);
-    const AppliNommee navigateurSafari = appli(safari, u"Safari"_s);
-    const AppliNommee finalCut = appli(u"com.apple.FinalCut"_s, u"Final Cut Pro"_s);
-    const AppliNommee musique = appli(u"com.apple.Music"_s, u"Musique"_s);
-    const AppliNommee finder = appli(u"com.apple.finder"_s, u"Finder"_s);
-    const AppliNommee numbers = appli(u"com.apple.Numbers"_s, u"Numbers"_s);
-    const AppliNommee navigateurChrome = appli(chrome, u"Google Chrome"_s);
+    // Des applications de Debian, par l'identifiant de leur entrée de bureau. Un espace enregistré sous Linux ne
+    // tient aucune page web : les navigateurs n'y disent pas leurs onglets.
+    const AppliNommee courrier = appli(u"thunderbird.desktop"_s, u"Thunderbird"_s);
+    const AppliNommee agenda = appli(u"org.gnome.Calendar.desktop"_s, u"Calendar"_s);
+    const AppliNommee notes = appli(u"org.gnome.gnote.desktop"_s, u"Gnote"_s);
+    const AppliNommee firefox = appli(u"firefox-esr.desktop"_s, u"Firefox ESR"_s);
+    const AppliNommee montage = appli(u"org.kde.kdenlive.desktop"_s, u"Kdenlive"_s);
+    const AppliNommee musique = appli(u"org.gnome.Rhythmbox3.desktop"_s, u"Rhythmbox"_s);
+    const AppliNommee fichiers = appli(u"org.gnome.Nautilus.desktop"_s, u"Files"_s);
+    const AppliNommee tableur = appli(u"libreoffice-calc.desktop"_s, u"LibreOffice Calc"_s);
+    const AppliNommee chromium = appli(u"chromium.desktop"_s, u"Chromium"_s);
     const auto fenetre = [](const AppliNommee &appli, const QString &titre) {
         return FenetreEssai{appli.appli, appli.nomAppli, titre};
     };
 
-    const Setup monBureau =
-        espace(u"Mon bureau"_s, {mail, calendrier, notes, navigateurSafari},
-               pages({{u"https://www.lemonde.fr/"_s, u"Le Monde"_s}, {u"https://calendar.google.com/"_s, u"Agenda"_s}},
-                     safari),
-               {disposition(u"Mon bureau"_s, echantillons,
-                            fenetres({fenetre(mail, u"Boîte de réception"_s), fenetre(calendrier, u"Semaine"_s),
-                                      fenetre(notes, u"Idées"_s), fenetre(navigateurSafari, u"Le Monde"_s),
-                                      fenetre(navigateurSafari, u"Agenda"_s)},
-                                     echantillons))},
-               true, false);
-    const Setup montage = espace(
-        u"Montage"_s, {finalCut, musique, finder},
-        pages({{u"https://studio.youtube.com/"_s, u"YouTube Studio"_s}}, chrome),
-        {disposition(u"Montage"_s, echantillons,
-                     fenetres({fenetre(finalCut, u"Vlog novembre"_s), fenetre(finder, u"Rushes"_s)}, echantillons)),
-         disposition(u"Montage"_s, portable,
-                     fenetres({fenetre(finalCut, u"Vlog novembre"_s), fenetre(musique, QString())}, portable))},
+    const Setup bureau = espace(
+        u"Desk"_s, {courrier, agenda, notes, firefox}, {},
+        {disposition(u"Desk"_s, echantillons,
+                     fenetres({fenetre(courrier, u"Inbox"_s), fenetre(agenda, u"Week"_s), fenetre(notes, u"Ideas"_s),
+                               fenetre(firefox, u"The Guardian"_s), fenetre(firefox, u"Calendar"_s)},
+                              echantillons))},
+        false, false);
+    const Setup edition = espace(
+        u"Editing"_s, {montage, musique, fichiers}, {},
+        {disposition(u"Editing"_s, echantillons,
+                     fenetres({fenetre(montage, u"November vlog"_s), fenetre(fichiers, u"Rushes"_s)}, echantillons)),
+         disposition(u"Editing"_s, portable,
+                     fenetres({fenetre(montage, u"November vlog"_s), fenetre(musique, QString())}, portable))},
         false, true);
-    const Setup compta = espace(u"Compta"_s, {numbers, navigateurChrome},
-                                pages({{u"https://www.impots.gouv.fr/"_s, u"impots.gouv.fr"_s},
-                                       {u"https://www.urssaf.fr/"_s, u"urssaf.fr"_s},
-                                       {u"https://www.service-public.fr/"_s, u"service-public.fr"_s}},
-                                      chrome),
-                                {}, false, false);
+    const Setup comptes = espace(u"Accounts"_s, {tableur, chromium}, {}, {}, false, false);
 
     ReglagesFenetres reglages;
-    reglages.setups = {monBureau, montage, compta};
-    ChoixParEcrans::fixer(monBureau.id, echantillons, reglages.dernierLance);
-    ChoixParEcrans::fixer(montage.id, portable, reglages.demarrage);
+    reglages.setups = {bureau, edition, comptes};
+    ChoixParEcrans::fixer(bureau.id, echantillons, reglages.dernierLance);
+    ChoixParEcrans::fixer(edition.id, portable, reglages.demarrage);
 
     RegleGrille deuxColonnes;
     deuxColonnes.id = QUuid::createUuid();
-    deuxColonnes.nom = u"Deux colonnes"_s;
+    deuxColonnes.nom = u"Two columns"_s;
     deuxColonnes.active = false;
-    deuxColonnes.ecran = u"Studio Display"_s;
+    deuxColonnes.ecran = u"DP-1"_s;
     deuxColonnes.colonnes = 2;
     deuxColonnes.lignes = 1;
     deuxColonnes.margeHaut = 0;
-    deuxColonnes.cases = {cible(safari), cible(u"com.apple.Notes"_s)};
+    deuxColonnes.cases = {cible(firefox.appli), cible(notes.appli)};
     reglages.regles = {RegleGrille::modeleAgentsTelegram(), deuxColonnes};
 
     reglages.lancements = {LancementAppli::telegramDesktop90()};
-    reglages.ignorees = {appli(u"com.apple.ActivityMonitor"_s, u"Moniteur d'activité"_s)};
+    reglages.ignorees = {appli(u"org.gnome.SystemMonitor.desktop"_s, u"System Monitor"_s)};
     return reglages;
 }
 
@@ -212,15 +204,15 @@ CarnetTextesRapides ModeEssai::carnetEssai()
         return TexteRapide{QUuid::createUuid(), mot, contenu, actif};
     };
     return CarnetTextesRapides({
-        texte(u"/rdv"_s,
-              u"Bonjour, voici le lien pour choisir un créneau qui vous convient : https://rdv.exemple.fr/camille\n"
-              u"Je vous confirme le rendez-vous dès réception, le {date}.\n"
-              u"{curseur}"_s,
+        texte(u"/meet"_s,
+              u"Hello, here is the link to pick a time that suits you: https://meet.example.com/camille\n"
+              u"I will confirm our meeting as soon as I hear from you, on {date}.\n"
+              u"{cursor}"_s,
               true),
-        texte(u"/sig"_s, u"Belle journée, Camille"_s, true),
-        texte(u"/merci"_s, u"Merci pour votre message, je reviens vers vous dans la journée."_s, true),
-        texte(u"/visio"_s, u"Voici le lien de notre visio : https://visio.exemple.fr/camille-essai"_s, true),
-        texte(u"/relance"_s, u"Je me permets de revenir vers vous au sujet de ma proposition."_s, false),
+        texte(u"/sig"_s, u"Best regards, Camille"_s, true),
+        texte(u"/thanks"_s, u"Thank you for your message, I will get back to you today."_s, true),
+        texte(u"/call"_s, u"Here is the link to our video call: https://call.example.com/camille"_s, true),
+        texte(u"/nudge"_s, u"I am following up on my proposal."_s, false),
     });
 }
 

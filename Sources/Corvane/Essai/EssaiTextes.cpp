@@ -135,7 +135,8 @@ QCoro::Task<> EssaiTextes::reglages(ProgrammeEssai &programme) const
 QCoro::Task<> EssaiTextes::fiche(ProgrammeEssai &programme) const
 {
     const std::unique_ptr<TextesRapides> magasin = magasinSansEcoute(programme, dossierEssai());
-    const TexteRapide exemple{QUuid::createUuid(), argument, u"Mon lien : https://exemple.fr/rdv\n{curseur}"_s, true};
+    const TexteRapide exemple{QUuid::createUuid(), argument, u"My link: https://meet.example.com/camille\n{cursor}"_s,
+                              true};
     QStringList conflits;
     for (const Masquage &masquage : magasin->carnet().masquages(exemple))
         conflits.append(u"« "_s + masquage.cache + u" » par « "_s + masquage.par + u" »"_s);

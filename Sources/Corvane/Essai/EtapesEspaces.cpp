@@ -22,6 +22,7 @@
 #include "Corvane/TextesRapides/TextesRapides.h"
 #include "CorvaneCore/Fenetres/ChoixSetup.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Automatisation.h"
 #include "Plateforme/Session.h"
 #include "Plateforme/Systeme.h"
 
@@ -156,14 +157,22 @@ QCoro::Task<> nommerEspace(const ModeEssai &mode, ProgrammeEssai &programme, con
     ModeleBarre &modele = application.modele();
     plateforme::Planificateur &planificateur = *programme.systeme().planificateur;
     barre.afficher();
-    // Le nom proposé se dit déjà pris ; les pages sont celles d'exemple, sans navigateur lu ; rien ne s'enregistre.
+    // Les pages d'exemple des seuls navigateurs que le système dit ouverts, comme une lecture de leurs onglets
+    // les donnerait : aucune là où il n'en voit aucun (Linux).
+    const QStringList ouverts = programme.systeme().automatisation->applicationsOuvertes();
+    QList<PageSetup> pages;
+    for (const PageSetup &page : ModeEssai::pagesEssai()) {
+        if (ouverts.contains(page.navigateur))
+            pages.append(page);
+    }
+    // Le nom proposé se dit déjà pris ; aucun navigateur n'est lu ; rien ne s'enregistre.
     modele.demanderNom(
         nom,
         [nom](const QString &tape) -> std::optional<QString> {
             return tape == nom ? std::optional<QString>(nom) : std::nullopt;
         },
-        []() -> QCoro::Task<OngletsNavigateurs::Lecture> {
-            co_return OngletsNavigateurs::Lecture{ModeEssai::pagesEssai(), {}, {}};
+        [pages]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
+            co_return OngletsNavigateurs::Lecture{pages, {}, {}};
         },
         [](const QString &, const QList<PageSetup> &, const QStringList &) {});
     co_await planificateur.attendre(attenteEspaces);

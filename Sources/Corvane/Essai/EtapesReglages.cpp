@@ -199,7 +199,7 @@ QCoro::Task<> ModeEssai::reglages(ProgrammeEssai &programme, Commande::Reglages 
     const std::unique_ptr<TextesRapides> textes = textesRapidesEssai(systeme, dossierTextes.chemin());
     if (etape.ficheModifiee && !textes->carnet().textes.isEmpty()) {
         TexteRapide modifie = textes->carnet().textes.constFirst();
-        modifie.texte += u"\nÀ très vite !"_s;
+        modifie.texte += u"\nSee you soon!"_s;
         textes->definirFiche(modifie);
         direFicheModifiee(*textes);
     }

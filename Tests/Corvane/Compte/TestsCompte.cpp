@@ -1249,7 +1249,7 @@ TEST(Compte, LeCompteDEssai)
 
     const auto connecte = Compte::essai(Etape::connecte(lea), depart, transport, services, dossier.path());
     ASSERT_EQ(connecte->appareils().size(), 3);
-    EXPECT_EQ(connecte->appareils()[0].nom, u"Mac mini"_s);
+    EXPECT_EQ(connecte->appareils()[0].nom, u"camille-desktop"_s);
     EXPECT_TRUE(connecte->appareils()[0].ceMac);
     EXPECT_EQ(connecte->appareils()[2].synchroLe, depart.addSecs(-10'800));
     EXPECT_EQ(connecte->derniereSynchro(), depart.addSecs(-60));

@@ -55,63 +55,63 @@ const QByteArray reglagesVersionDeux =
 
 } // namespace
 
-TEST(EchantillonsEssai, DeuxEcransRenommesEtLaSecondeDispositionDeMontageSurLePortable)
+TEST(EchantillonsEssai, DeuxEcransRenommesEtLaSecondeDispositionDEditingSurLePortable)
 {
     const QList<EcranDecrit> ecrans{ecranEchantillon(u"ecran-A"_s, u"DELL U2720Q"_s, QRectF(0, 0, 2560, 1440)),
                                     ecranEchantillon(u"ecran-B"_s, QString(), QRectF(2560, 0, 1920, 1080))};
     const ReglagesFenetres reglages = ModeEssai::reglagesFenetresEssai(ecrans);
 
     ASSERT_EQ(reglages.setups.size(), 3);
-    EXPECT_EQ(reglages.setups.at(0).nom, u"Mon bureau"_s);
-    EXPECT_EQ(reglages.setups.at(1).nom, u"Montage"_s);
-    EXPECT_EQ(reglages.setups.at(2).nom, u"Compta"_s);
+    EXPECT_EQ(reglages.setups.at(0).nom, u"Desk"_s);
+    EXPECT_EQ(reglages.setups.at(1).nom, u"Editing"_s);
+    EXPECT_EQ(reglages.setups.at(2).nom, u"Accounts"_s);
     for (const corvane::Setup &setup : reglages.setups) {
         EXPECT_EQ(setup.modifieLe, ModeEssai::dateEssai());
         EXPECT_TRUE(setup.icones.isEmpty());
+        // Ni icônes ni pages : un espace enregistré sous Linux n'en tient pas.
+        EXPECT_FALSE(setup.retenirIcones);
+        EXPECT_TRUE(setup.pages.isEmpty());
         for (const Disposition &disposition : setup.dispositions)
             EXPECT_EQ(disposition.enregistreeLe, ModeEssai::dateEssai());
     }
 
     const corvane::Setup &monBureau = reglages.setups.at(0);
-    EXPECT_TRUE(monBureau.retenirIcones);
     EXPECT_FALSE(monBureau.masquerLesAutres);
     ASSERT_EQ(monBureau.dispositions.size(), 1);
     const Disposition &bureau = monBureau.dispositions.constFirst();
     ASSERT_EQ(bureau.ecrans.size(), 2);
     // Identifiants et cadres gardés, noms remplacés.
     EXPECT_EQ(bureau.ecrans.at(0).identifiant, u"ecran-A"_s);
-    EXPECT_EQ(bureau.ecrans.at(0).nom, u"Studio Display"_s);
+    EXPECT_EQ(bureau.ecrans.at(0).nom, u"DP-1"_s);
     EXPECT_EQ(bureau.ecrans.at(0).cadre, ecrans.at(0).cadre);
     EXPECT_EQ(bureau.ecrans.at(0).cadreUtile, ecrans.at(0).cadreUtile);
     EXPECT_EQ(bureau.ecrans.at(1).identifiant, u"ecran-B"_s);
-    EXPECT_EQ(bureau.ecrans.at(1).nom, u"LG UltraFine"_s);
+    EXPECT_EQ(bureau.ecrans.at(1).nom, u"HDMI-1"_s);
     EXPECT_EQ(bureau.ecrans.at(1).cadre, ecrans.at(1).cadre);
     ASSERT_EQ(bureau.fenetres.size(), 5);
     for (const FenetreEnregistree &fenetre : bureau.fenetres) {
         EXPECT_EQ(fenetre.ecran, u"ecran-A"_s);
         EXPECT_EQ(fenetre.cadre, QRectF(0, 0, 960, 720));
     }
-    EXPECT_EQ(bureau.fenetres.at(0).appli, u"com.apple.mail"_s);
-    EXPECT_EQ(bureau.fenetres.at(0).titre, u"Boîte de réception"_s);
-    EXPECT_EQ(bureau.fenetres.at(4).nomAppli, u"Safari"_s);
-    EXPECT_EQ(bureau.fenetres.at(4).titre, u"Agenda"_s);
+    EXPECT_EQ(bureau.fenetres.at(0).appli, u"thunderbird.desktop"_s);
+    EXPECT_EQ(bureau.fenetres.at(0).titre, u"Inbox"_s);
+    EXPECT_EQ(bureau.fenetres.at(4).nomAppli, u"Firefox ESR"_s);
+    EXPECT_EQ(bureau.fenetres.at(4).titre, u"Calendar"_s);
 
     const corvane::Setup &montage = reglages.setups.at(1);
-    EXPECT_FALSE(montage.retenirIcones);
     EXPECT_TRUE(montage.masquerLesAutres);
     ASSERT_EQ(montage.dispositions.size(), 2);
     EXPECT_EQ(montage.dispositions.at(0).ecrans.constFirst().identifiant, u"ecran-A"_s);
     const Disposition &portable = montage.dispositions.at(1);
     ASSERT_EQ(portable.ecrans.size(), 1);
     EXPECT_EQ(portable.ecrans.constFirst().identifiant, u"essai-portable"_s);
-    EXPECT_EQ(portable.ecrans.constFirst().nom, u"MacBook Pro"_s);
+    EXPECT_EQ(portable.ecrans.constFirst().nom, u"eDP-1"_s);
     ASSERT_EQ(portable.fenetres.size(), 2);
-    EXPECT_EQ(portable.fenetres.at(1).nomAppli, u"Musique"_s);
+    EXPECT_EQ(portable.fenetres.at(1).nomAppli, u"Rhythmbox"_s);
     EXPECT_EQ(portable.fenetres.at(1).titre, QString());
     EXPECT_EQ(portable.fenetres.at(1).ecran, u"essai-portable"_s);
 
     EXPECT_TRUE(reglages.setups.at(2).dispositions.isEmpty());
-    EXPECT_EQ(reglages.setups.at(2).pages.size(), 3);
 
     // Le dernier lancé pour les écrans d'exemple, celui du démarrage pour le portable seul.
     ASSERT_EQ(reglages.dernierLance.size(), 1);
@@ -122,7 +122,7 @@ TEST(EchantillonsEssai, DeuxEcransRenommesEtLaSecondeDispositionDeMontageSurLePo
     EXPECT_EQ(reglages.demarrage.constFirst().ecrans, portable.ecrans);
 
     EXPECT_EQ(reglages.lancements, QList<LancementAppli>{LancementAppli::telegramDesktop90()});
-    EXPECT_EQ(reglages.ignorees, (QList<AppliNommee>{{u"com.apple.ActivityMonitor"_s, u"Moniteur d'activité"_s}}));
+    EXPECT_EQ(reglages.ignorees, (QList<AppliNommee>{{u"org.gnome.SystemMonitor.desktop"_s, u"System Monitor"_s}}));
     // Les réglages par défaut pour le reste.
     EXPECT_EQ(reglages.version, ReglagesFenetres::versionActuelle);
     EXPECT_TRUE(reglages.espaceAuDemarrage);
@@ -133,7 +133,7 @@ TEST(EchantillonsEssai, DeuxEcransRenommesEtLaSecondeDispositionDeMontageSurLePo
 TEST(EchantillonsEssai, SansEcranToutEstSurLePortable)
 {
     const ReglagesFenetres reglages = ModeEssai::reglagesFenetresEssai({});
-    const corvane::Setup *montage = espaceNomme(reglages, u"Montage"_s);
+    const corvane::Setup *montage = espaceNomme(reglages, u"Editing"_s);
     ASSERT_NE(montage, nullptr);
     ASSERT_EQ(montage->dispositions.size(), 2);
     for (const Disposition &disposition : montage->dispositions) {
@@ -142,7 +142,7 @@ TEST(EchantillonsEssai, SansEcranToutEstSurLePortable)
         EXPECT_EQ(disposition.ecrans.constFirst().cadre, QRectF(0, 0, 960, 720));
         EXPECT_EQ(disposition.ecrans.constFirst().cadreUtile, QRectF(0, 0, 960, 720));
     }
-    const corvane::Setup *monBureau = espaceNomme(reglages, u"Mon bureau"_s);
+    const corvane::Setup *monBureau = espaceNomme(reglages, u"Desk"_s);
     ASSERT_NE(monBureau, nullptr);
     EXPECT_EQ(monBureau->dispositions.constFirst().fenetres.constFirst().ecran, u"essai-portable"_s);
     // Sans écran du tout, une fenêtre n'est sur aucun.
@@ -162,16 +162,16 @@ TEST(EchantillonsEssai, LaRegleModelePuisDeuxColonnesCoupee)
     EXPECT_EQ(reglages.regles.at(0), modele);
 
     const RegleGrille &deux = reglages.regles.at(1);
-    EXPECT_EQ(deux.nom, u"Deux colonnes"_s);
+    EXPECT_EQ(deux.nom, u"Two columns"_s);
     EXPECT_FALSE(deux.active);
-    EXPECT_EQ(deux.ecran, u"Studio Display"_s);
+    EXPECT_EQ(deux.ecran, u"DP-1"_s);
     EXPECT_EQ(deux.colonnes, 2);
     EXPECT_EQ(deux.lignes, 1);
     EXPECT_EQ(deux.margeHaut, 0);
     EXPECT_FALSE(deux.auDessusDe);
     ASSERT_EQ(deux.cases.size(), 2);
-    EXPECT_EQ(deux.cases.at(0).appli, u"com.apple.Safari"_s);
-    EXPECT_EQ(deux.cases.at(1).appli, u"com.apple.Notes"_s);
+    EXPECT_EQ(deux.cases.at(0).appli, u"firefox-esr.desktop"_s);
+    EXPECT_EQ(deux.cases.at(1).appli, u"org.gnome.gnote.desktop"_s);
     EXPECT_NE(deux.cases.at(0).id, deux.cases.at(1).id);
     for (const CibleFenetre &cible : deux.cases) {
         EXPECT_EQ(cible.titreContient, QString());
@@ -188,7 +188,7 @@ TEST(EchantillonsEssai, PagesDExempleEtAdresseIllisibleSautee)
     const QList<PageSetup> &pages = ModeEssai::pagesEssai();
     ASSERT_EQ(pages.size(), 4);
     EXPECT_EQ(pages.at(0).titre, u"YouTube"_s);
-    EXPECT_TRUE(pages.at(1).titre.endsWith(u" : projets"_s));
+    EXPECT_EQ(pages.at(1).titre, u"Frame.io: projects"_s);
     const QString chrome = OngletsNavigateurs::chrome.toString();
     EXPECT_EQ(pages.at(0).navigateur, chrome);
     EXPECT_EQ(pages.at(1).navigateur, chrome);
@@ -293,14 +293,14 @@ TEST(EchantillonsEssai, LeCarnetDeCinqTextesEtLaFicheSurLePremier)
     QStringList mots;
     for (const TexteRapide &texte : relu.textes)
         mots.append(texte.mot);
-    EXPECT_EQ(mots, (QStringList{u"/rdv"_s, u"/sig"_s, u"/merci"_s, u"/visio"_s, u"/relance"_s}));
+    EXPECT_EQ(mots, (QStringList{u"/meet"_s, u"/sig"_s, u"/thanks"_s, u"/call"_s, u"/nudge"_s}));
     ASSERT_EQ(relu.actifs().size(), 4);
     EXPECT_FALSE(relu.textes.last().actif);
     EXPECT_EQ(relu.textes.first().texte.count(u'\n'), 2);
-    EXPECT_TRUE(relu.textes.first().texte.endsWith(u"\n{curseur}"_s));
+    EXPECT_TRUE(relu.textes.first().texte.endsWith(u"\n{cursor}"_s));
 
     ASSERT_TRUE(magasin->fiche());
-    EXPECT_EQ(magasin->fiche()->mot, u"/rdv"_s);
+    EXPECT_EQ(magasin->fiche()->mot, u"/meet"_s);
     EXPECT_FALSE(magasin->ficheModifiee());
     // L'accessibilité passe pour accordée, la frappe n'est pas écoutée.
     EXPECT_TRUE(magasin->accessibilite());

@@ -280,8 +280,9 @@ TEST(EssaiSynchroLigne, LigneDEtat)
     EXPECT_EQ(
         EssaiSynchro::etat(*connecte, raccourcis,
                            QCoro::waitFor(EssaiSynchro::jetonAuTrousseau(trousseau, connecte->serviceTrousseau()))),
-        u"compte connecté ; jeton au trousseau non ; synchronise non ; Macs [\"Mac mini (ce Mac)\", \"iMac du "
-        u"bureau\", \"MacBook Air\"] ; ligne « Vos raccourcis sont synchronisés avec 2 autres ordinateurs. » ; "
+        u"compte connecté ; jeton au trousseau non ; synchronise non ; Macs [\"camille-desktop (ce Mac)\", "
+        u"\"office-pc\", "
+        u"\"camille-laptop\"] ; ligne « Vos raccourcis sont synchronisés avec 2 autres ordinateurs. » ; "
         u"dernière synchro 09:59:00.000 (aucune) ; message «  » ; essais [\"essai-un → https://un.exemple/\", "
         u"\"essai-deux → https://deux.exemple/\"]"_s);
 

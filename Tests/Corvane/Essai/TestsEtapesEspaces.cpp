@@ -147,9 +147,9 @@ TEST(EtapesEspaces, LancerTrouveLEspaceSousUnNomPlieEtRogneEtLeRetient)
     ASSERT_TRUE(relu.open(QIODevice::ReadOnly));
     EXPECT_EQ(relu.readAll(), avant);
 
-    // « Montage » n'est pas le dernier lancé : il le devient pour ces écrans.
+    // « Editing » n'est pas le dernier lancé : il le devient pour ces écrans.
     const BancEspaces::Issue lance =
-        banc.jouer({u"--essai"_s, u"espaces-lancer"_s, u"  montage "_s, u"--fichier"_s, banc.fichier()});
+        banc.jouer({u"--essai"_s, u"espaces-lancer"_s, u"  editing "_s, u"--fichier"_s, banc.fichier()});
     ASSERT_FALSE(lance.erreur);
     ASSERT_GE(lance.lignes.size(), 2) << lance.lignes.join(u'\n').toStdString();
     const QRegularExpressionMatch duree = QRegularExpression(u"^espace lancé en (\\d+) s$"_s).match(lance.lignes.at(0));
@@ -160,18 +160,20 @@ TEST(EtapesEspaces, LancerTrouveLEspaceSousUnNomPlieEtRogneEtLeRetient)
     const ReglagesFenetres relus = banc.relus();
     const std::optional<corvane::Setup> dernier = ChoixSetup::enCours(relus, banc.ecrans());
     ASSERT_TRUE(dernier);
-    EXPECT_EQ(dernier->nom, u"Montage"_s);
+    EXPECT_EQ(dernier->nom, u"Editing"_s);
 }
 
 TEST(EtapesEspaces, NommerLaisseLaBarreSurLeNomPrisApresLesQuatreTouches)
 {
     BancEspaces banc;
-    const BancEspaces::Issue issue = banc.jouer({u"--essai"_s, u"espaces-nommer"_s, u"Montage"_s});
+    // Les deux navigateurs des pages d'exemple sont ouverts : toutes se proposent.
+    banc.automatisation().ouvertes = {OngletsNavigateurs::chrome.toString(), OngletsNavigateurs::safari.toString()};
+    const BancEspaces::Issue issue = banc.jouer({u"--essai"_s, u"espaces-nommer"_s, u"Editing"_s});
     ASSERT_FALSE(issue.erreur);
     ASSERT_EQ(issue.lignes.size(), 3) << issue.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(issue.lignes.at(0).startsWith(u"catalogue : "_s));
     EXPECT_TRUE(issue.lignes.at(1).startsWith(u"barre "_s));
-    EXPECT_EQ(issue.lignes.at(2), u"saisie « Montage » : 0 résultats, choisi n° 1"_s);
+    EXPECT_EQ(issue.lignes.at(2), u"saisie « Editing » : 0 résultats, choisi n° 1"_s);
     const ModeleBarre &modele = banc.demarre()->modele();
     EXPECT_EQ(modele.mode(), ModeleBarre::Mode::nommer);
     // Bas déplie les pages sur la première, Bas passe à la deuxième, Tab la décoche, Entrée demande s'il faut
@@ -182,13 +184,14 @@ TEST(EtapesEspaces, NommerLaisseLaBarreSurLeNomPrisApresLesQuatreTouches)
     EXPECT_EQ(modele.choixPages()->pages, ModeEssai::pagesEssai());
     EXPECT_EQ(modele.choixPages()->gardees().size(), ModeEssai::pagesEssai().size() - 1);
     EXPECT_FALSE(modele.choixPages()->estCochee(ModeEssai::pagesEssai().at(1)));
-    EXPECT_EQ(modele.aRemplacer(), u"Montage"_s);
+    EXPECT_EQ(modele.aRemplacer(), u"Editing"_s);
     EXPECT_TRUE(modele.navigateursRefuses().isEmpty());
 }
 
 TEST(EtapesEspaces, NommerSansNomOuvreSeulementLaBarre)
 {
     BancEspaces banc;
+    banc.automatisation().ouvertes = {OngletsNavigateurs::chrome.toString(), OngletsNavigateurs::safari.toString()};
     const BancEspaces::Issue issue = banc.jouer({u"--essai"_s, u"espaces-nommer"_s});
     ASSERT_FALSE(issue.erreur);
     ASSERT_EQ(issue.lignes.size(), 3) << issue.lignes.join(u'\n').toStdString();
@@ -210,7 +213,7 @@ TEST(EtapesEspaces, LeMenuMontreLeBlocDesFenetresDuFichierEtRienSansLui)
     EXPECT_TRUE(sansFichier.lignes.isEmpty()) << sansFichier.lignes.join(u'\n').toStdString();
 
     ModeEssai::reglagesFenetresEssai(banc.ecrans()).ecrire(banc.fichier());
-    // Inscrit à l'ouverture de session, « Mon bureau » dernier lancé sur ces écrans : il est coché.
+    // Inscrit à l'ouverture de session, « Desk » dernier lancé sur ces écrans : il est coché.
     static_cast<plateforme::SessionSimulee &>(*banc.systeme.session).inscrit = true;
     const BancEspaces::Issue issue = banc.jouer({u"--essai"_s, u"espaces-menu"_s, u"--fichier"_s, banc.fichier()});
     ASSERT_FALSE(issue.erreur);
@@ -219,14 +222,14 @@ TEST(EtapesEspaces, LeMenuMontreLeBlocDesFenetresDuFichierEtRienSansLui)
                                 u"Enregistrer mes fenêtres… (Leur place sur vos écrans, avec leurs applis et leurs "
                                 u"pages)"_s,
                                 u"Remettre mes fenêtres"_s,
-                                u"    Mon bureau"_s,
-                                u"    Montage"_s,
-                                u"    Compta"_s,
-                                u"Ranger mes fenêtres (Selon « Mon bureau » et vos règles)"_s,
+                                u"    Desk"_s,
+                                u"    Editing"_s,
+                                u"    Accounts"_s,
+                                u"Ranger mes fenêtres (Selon « Desk » et vos règles)"_s,
                                 u"À l'ouverture de session"_s,
-                                u"    ✓ Remettre « Mon bureau »"_s,
-                                u"    Remettre « Montage »"_s,
-                                u"    Remettre « Compta »"_s,
+                                u"    ✓ Remettre « Desk »"_s,
+                                u"    Remettre « Editing »"_s,
+                                u"    Remettre « Accounts »"_s,
                                 u"    —"_s,
                                 u"    Ne rien remettre"_s,
                                 u"✓ À l'ouverture de session : appliquer mes règles"_s,

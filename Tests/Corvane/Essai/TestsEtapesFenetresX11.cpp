@@ -157,7 +157,7 @@ TEST_F(EtapesFenetresX11, LePlanPlaceLaFenetreSansLaBougerPuisLeRangementLaDepla
 
     const QStringList plan = jouer(u"--essai fenetres-plan --fichier "_s + fichier());
     ASSERT_GE(plan.size(), 3) << plan.join(u'\n').toStdString();
-    EXPECT_EQ(plan.first(), u"disposition choisie : « Mon bureau » ; règles actives : 2"_s);
+    EXPECT_EQ(plan.first(), u"disposition choisie : « Desk » ; règles actives : 2"_s);
     EXPECT_EQ(plan.last(), u"rien n'a été déplacé"_s);
     const QString placement = u"  org.exemple.Rangee.desktop (titre masqué, 15 car.) : "_s +
                               corvane::ModeEssai::cadre(avant.cadre) + u" → "_s + corvane::ModeEssai::cadre(cible) +

@@ -91,14 +91,14 @@ TEST_F(PimletEspaces, LeMenuDEtatEtSonBlocDesFenetres)
 TEST_F(PimletEspaces, NommerDansLaBarreEtSonImage)
 {
     const QString capture = image(u"nommer.png"_s);
-    const SortiePimlet sortie = lancer({u"--essai"_s, u"espaces-nommer"_s, u"Mon bureau"_s, u"--capture"_s, capture});
+    const SortiePimlet sortie = lancer({u"--essai"_s, u"espaces-nommer"_s, u"Desk"_s, u"--capture"_s, capture});
     EXPECT_EQ(sortie.code, 0) << sortie.erreurs.toStdString();
     ASSERT_EQ(sortie.lignes.size(), 4) << sortie.lignes.join(u'\n').toStdString();
     EXPECT_TRUE(
         QRegularExpression(u"^catalogue : \\d+ applis, \\d+ pages web$"_s).match(sortie.lignes.at(0)).hasMatch())
         << sortie.lignes.at(0).toStdString();
     EXPECT_TRUE(sortie.lignes.at(1).startsWith(u"barre "_s)) << sortie.lignes.at(1).toStdString();
-    EXPECT_EQ(sortie.lignes.at(2), u"saisie « Mon bureau » : 0 résultats, choisi n° 1"_s);
+    EXPECT_EQ(sortie.lignes.at(2), u"saisie « Desk » : 0 résultats, choisi n° 1"_s);
     verifierCapturePimlet(sortie.lignes.at(3), capture);
 }
 

@@ -215,9 +215,9 @@ TEST(ModeleReglagesCompte, LesOrdinateursDuCompte)
     EXPECT_EQ(modele.noteSynchro(), u"Vos raccourcis sont synchronisés avec 2 autres ordinateurs."_s);
     const QList<ModeleReglagesCompte::LigneAppareil> lignes = modele.lignesAppareils(departPageCompte);
     ASSERT_EQ(lignes.size(), 3);
-    EXPECT_EQ(lignes[0].titre, u"Mac mini (cet ordinateur)"_s);
-    EXPECT_EQ(lignes[1].titre, u"iMac du bureau"_s);
-    EXPECT_EQ(lignes[2].titre, u"MacBook Air"_s);
+    EXPECT_EQ(lignes[0].titre, u"camille-desktop (cet ordinateur)"_s);
+    EXPECT_EQ(lignes[1].titre, u"office-pc"_s);
+    EXPECT_EQ(lignes[2].titre, u"camille-laptop"_s);
     EXPECT_EQ((QList<bool>{lignes[0].retirable, lignes[1].retirable, lignes[2].retirable}),
               (QList<bool>{false, true, true}));
     // Une synchro de moins d'une minute se lit comme une minute.
