@@ -219,6 +219,8 @@ public:
     void reessayer();
     static QString message(const std::exception_ptr &erreur, const Agent &agent);
     static bool estReprenable(const std::exception_ptr &erreur);
+    // Un échec que `message` explique par sa cause (ceux du relais et du suivi), non une erreur inattendue.
+    static bool estExpliquee(const std::exception_ptr &erreur);
 
     // Nom d'un espace de travail.
     void demanderNom(const QString &propose, std::function<std::optional<QString>(const QString &)> existant,

@@ -164,7 +164,12 @@ QCoro::Task<> ModeleBarre::tacheDemande(QPointer<ModeleBarre> modele, QString qu
         } catch (...) {
             description = QStringLiteral("inconnue");
         }
-        qCCritical(Journal::agent, "échec de la demande : %s", qUtf8Printable(description));
+        // La barre dit l'échec qu'elle explique : le journal n'en garde la raison qu'au niveau info. Une erreur
+        // inattendue, que la barre ne sait pas dire, s'écrit comme une erreur.
+        if (estExpliquee(erreur))
+            qCInfo(Journal::agent, "échec de la demande : %s", qUtf8Printable(description));
+        else
+            qCCritical(Journal::agent, "échec de la demande : %s", qUtf8Printable(description));
         modele->changerEtat(Conversation::Etat::erreur(message(erreur, modele->agent_)), estReprenable(erreur));
     }
 }
@@ -182,6 +187,19 @@ QString ModeleBarre::message(const std::exception_ptr &erreur, const Agent &agen
     } catch (...) {
     }
     return Localisation::texte(u"Une erreur inattendue est survenue.");
+}
+
+bool ModeleBarre::estExpliquee(const std::exception_ptr &erreur)
+{
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const ErreurRelais &) {
+        return true;
+    } catch (const ErreurSuivi &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 bool ModeleBarre::estReprenable(const std::exception_ptr &erreur)
