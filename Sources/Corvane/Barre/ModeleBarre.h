@@ -182,6 +182,8 @@ public:
     const std::optional<QString> &aRemplacer() const { return aRemplacer_; }
     const std::optional<ChoixPages> &choixPages() const { return choixPages_; }
     const QStringList &navigateursRefuses() const { return navigateursRefuses_; }
+    // Faux quand la lecture a dit que ce système ne lit aucun onglet : la barre n'y parle pas de pages.
+    bool ongletsLisibles() const { return !sansLecteurOnglets_; }
     bool pagesDepliees() const { return pagesDepliees_; }
     std::optional<int> pageChoisie() const { return pageChoisie_; }
     int ouvertures() const { return ouvertures_; }
@@ -333,6 +335,7 @@ private:
     std::function<void(const QString &, const QList<PageSetup> &, const QStringList &)> enregistrerNom_;
     LectureOnglets lireOnglets_;
     std::optional<plateforme::Annulation> lecturePages_;
+    bool sansLecteurOnglets_ = false;
     std::optional<ChoixPages> choixAvantLecture_;
 };
 
