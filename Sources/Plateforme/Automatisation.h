@@ -74,6 +74,10 @@ public:
     // Appelable de tout fil.
     virtual std::unique_ptr<Script> creerScript(const QString &source) = 0;
 
+    // Le système laisse-t-il des scripts piloter les autres applications ? Faux, rien ne s'y lit chez elles : ni
+    // onglets ni fenêtres de navigateur.
+    virtual bool pilotable() const = 0;
+
     // Les identifiants de paquet des applications en cours d'exécution, dans l'ordre du système ;
     // une application sans identifiant n'y est pas. Sur le fil principal.
     virtual QStringList applicationsOuvertes() = 0;

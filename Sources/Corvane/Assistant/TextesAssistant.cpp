@@ -118,6 +118,14 @@ QString message(const Agent &agent, const ErreurRelais &erreur)
     return Localisation::texte(u"La réponse de votre assistant est illisible.");
 }
 
+QString aide(const ErreurRelais &erreur)
+{
+    if (erreur.cas != ErreurRelais::Cas::cleAbsente)
+        return {};
+    return Localisation::texte(u"La clé d'accès se range dans le trousseau avec « pimlet --importer-cle », qui la lit "
+                               u"sur l'entrée standard : voir « The assistant and the account » dans le README.");
+}
+
 QString nombre(qint64 n)
 {
     return Localisation::partagee().locale().toString(n);

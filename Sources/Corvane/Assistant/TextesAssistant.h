@@ -24,6 +24,9 @@ QString pasRepondu(const Agent &agent);
 QString erreurSignalee(const Agent &agent, const QString &message);
 // Une phrase par cas ; ni le statut HTTP ni le code du réseau ne sont montrés.
 QString message(const Agent &agent, const ErreurRelais &erreur);
+// Ce que l'on peut faire de cet échec, dit sous sa phrase ; vide quand il n'y a rien à en dire. Sans clé d'accès :
+// d'où elle vient.
+QString aide(const ErreurRelais &erreur);
 
 // Un entier avec les séparateurs de la langue de l'interface, pas ceux de la région du système.
 QString nombre(qint64 n);

@@ -27,6 +27,8 @@ double hauteur(const ModeleBarre &modele)
     case ModeleBarre::Mode::conversation:
         return conversation;
     case ModeleBarre::Mode::nommer:
+        if (!modele.ongletsLisibles())
+            return nommerSansPages;
         if (!modele.pagesDepliees())
             return nommer;
         if (!modele.choixPages())

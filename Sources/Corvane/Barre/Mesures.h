@@ -24,6 +24,8 @@ inline constexpr double listeMax = 404;
 inline constexpr double conversation = 453;
 inline constexpr double nommer = 130;
 inline constexpr double nommerDeplie = 142;
+// Sur un système qui ne lit aucun onglet : la saisie et le pied, sans le récapitulatif des pages.
+inline constexpr double nommerSansPages = rangeeSaisie + separateur + pied;
 inline constexpr double lignePage = 30;
 inline constexpr int pagesVisiblesMax = 6;
 // La plus haute des barres : la liste pleine avec sa saisie et son pied.

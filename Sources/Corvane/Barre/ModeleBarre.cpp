@@ -91,6 +91,8 @@ ModeleBarre::~ModeleBarre()
 {
     if (rechercheDifferee_ != 0)
         services_.planificateur.annuler(rechercheDifferee_);
+    if (etatDiffere_ != 0)
+        services_.planificateur.annuler(etatDiffere_);
     // Les tâches en attente finissent au tour suivant, sans plus toucher au modèle.
     if (tacheAgent_)
         tacheAgent_->annuler();

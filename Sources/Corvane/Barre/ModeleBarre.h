@@ -75,10 +75,15 @@ public:
             QDateTime depuis;
             // La réponse (Markdown) ou la phrase de l'échec.
             QString texte;
+            // Pour `erreur` : ce que l'on peut y faire, dit sous la phrase ; vide quand il n'y a rien à en dire.
+            QString aide;
 
-            static Etat attente(QDateTime depuis) { return {Cas::attente, std::move(depuis), {}}; }
-            static Etat reponse(QString texte) { return {Cas::reponse, {}, std::move(texte)}; }
-            static Etat erreur(QString texte) { return {Cas::erreur, {}, std::move(texte)}; }
+            static Etat attente(QDateTime depuis) { return {Cas::attente, std::move(depuis), {}, {}}; }
+            static Etat reponse(QString texte) { return {Cas::reponse, {}, std::move(texte), {}}; }
+            static Etat erreur(QString texte, QString aide = {})
+            {
+                return {Cas::erreur, {}, std::move(texte), std::move(aide)};
+            }
             static Etat envoi() { return {}; }
             bool estFinal() const { return cas == Cas::reponse || cas == Cas::erreur; }
             friend bool operator==(const Etat &, const Etat &) = default;
@@ -148,6 +153,9 @@ public:
     using LectureOnglets = std::function<QCoro::Task<OngletsNavigateurs::Lecture>()>;
 
     static constexpr std::chrono::milliseconds pauseRechercheFichiers{120};
+    // « Réessayer » montre son envoi au moins ce temps : un échec revenu aussitôt ne changerait rien à la vue, et
+    // l'on croirait que le bouton n'a rien fait.
+    static constexpr std::chrono::milliseconds envoiVisible{700};
 
     // Le connecteur et les deux sources doivent survivre au modèle.
     ModeleBarre(Agent agent, AgentConnector &connecteur, SourceApplis &applis, SourcePagesWeb &pagesWeb,
@@ -174,6 +182,8 @@ public:
     const std::optional<QString> &aRemplacer() const { return aRemplacer_; }
     const std::optional<ChoixPages> &choixPages() const { return choixPages_; }
     const QStringList &navigateursRefuses() const { return navigateursRefuses_; }
+    // Faux quand la lecture a dit que ce système ne lit aucun onglet : la barre n'y parle pas de pages.
+    bool ongletsLisibles() const { return !sansLecteurOnglets_; }
     bool pagesDepliees() const { return pagesDepliees_; }
     std::optional<int> pageChoisie() const { return pageChoisie_; }
     int ouvertures() const { return ouvertures_; }
@@ -218,7 +228,11 @@ public:
     void demander(const QString &texte);
     void reessayer();
     static QString message(const std::exception_ptr &erreur, const Agent &agent);
+    // Ce que l'on peut faire d'un échec, dit sous sa phrase ; vide quand il n'y a rien à en dire.
+    static QString aide(const std::exception_ptr &erreur);
     static bool estReprenable(const std::exception_ptr &erreur);
+    // Un échec que `message` explique par sa cause (ceux du relais et du suivi), non une erreur inattendue.
+    static bool estExpliquee(const std::exception_ptr &erreur);
 
     // Nom d'un espace de travail.
     void demanderNom(const QString &propose, std::function<std::optional<QString>(const QString &)> existant,
@@ -312,11 +326,16 @@ private:
     bool selectionChoisie_ = false;
     plateforme::Planificateur::IdMinuterie rechercheDifferee_ = 0;
     std::optional<plateforme::Annulation> tacheAgent_;
+    // Depuis quand « Réessayer » a relancé la demande, tant que son premier état final n'est pas montré.
+    std::optional<plateforme::Duree> reessaiDepuis_;
+    // L'état final d'un nouvel essai, gardé jusqu'à la fin de `envoiVisible`.
+    plateforme::Planificateur::IdMinuterie etatDiffere_ = 0;
 
     std::function<std::optional<QString>(const QString &)> nomExistant_;
     std::function<void(const QString &, const QList<PageSetup> &, const QStringList &)> enregistrerNom_;
     LectureOnglets lireOnglets_;
     std::optional<plateforme::Annulation> lecturePages_;
+    bool sansLecteurOnglets_ = false;
     std::optional<ChoixPages> choixAvantLecture_;
 };
 

@@ -11,6 +11,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -57,6 +59,7 @@ void ModeleBarre::demander(const QString &texte)
         }
         return;
     }
+    reessaiDepuis_.reset();
     lancer({question, Conversation::Etat::envoi(), false, std::nullopt, false}, std::nullopt);
 }
 
@@ -64,6 +67,7 @@ void ModeleBarre::reessayer()
 {
     if (!conversation_ || !conversation_->etat.estFinal())
         return;
+    reessaiDepuis_ = services_.horloge.depuisDemarrage();
     const QString question = conversation_->question;
     if (conversation_->reprenable && conversation_->demande) {
         const DemandeID demande = *conversation_->demande;
@@ -77,6 +81,10 @@ void ModeleBarre::lancer(Conversation conversation, std::optional<DemandeID> rep
 {
     if (tacheAgent_)
         tacheAgent_->annuler();
+    if (etatDiffere_ != 0) {
+        services_.planificateur.annuler(etatDiffere_);
+        etatDiffere_ = 0;
+    }
     if (rechercheDifferee_ != 0) {
         services_.planificateur.annuler(rechercheDifferee_);
         rechercheDifferee_ = 0;
@@ -99,6 +107,24 @@ void ModeleBarre::lancer(Conversation conversation, std::optional<DemandeID> rep
 
 void ModeleBarre::changerEtat(Conversation::Etat etat, bool reprenable)
 {
+    if (etat.estFinal() && reessaiDepuis_) {
+        const plateforme::Duree ecoule = services_.horloge.depuisDemarrage() - *reessaiDepuis_;
+        if (ecoule < envoiVisible) {
+            const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(envoiVisible - ecoule);
+            QPointer<ModeleBarre> moi(this);
+            etatDiffere_ = services_.planificateur.apres(std::max(reste, std::chrono::milliseconds(1)),
+                                                         [moi, etat = std::move(etat), reprenable] {
+                                                             if (!moi)
+                                                                 return;
+                                                             moi->etatDiffere_ = 0;
+                                                             moi->reessaiDepuis_.reset();
+                                                             moi->changerEtat(etat, reprenable);
+                                                         });
+            return;
+        }
+    }
+    if (etat.estFinal())
+        reessaiDepuis_.reset();
     if (conversation_) {
         Conversation suite = *conversation_;
         suite.etat = std::move(etat);
@@ -164,8 +190,14 @@ QCoro::Task<> ModeleBarre::tacheDemande(QPointer<ModeleBarre> modele, QString qu
         } catch (...) {
             description = QStringLiteral("inconnue");
         }
-        qCCritical(Journal::agent, "échec de la demande : %s", qUtf8Printable(description));
-        modele->changerEtat(Conversation::Etat::erreur(message(erreur, modele->agent_)), estReprenable(erreur));
+        // La barre dit l'échec qu'elle explique : le journal n'en garde la raison qu'au niveau info. Une erreur
+        // inattendue, que la barre ne sait pas dire, s'écrit comme une erreur.
+        if (estExpliquee(erreur))
+            qCInfo(Journal::agent, "échec de la demande : %s", qUtf8Printable(description));
+        else
+            qCCritical(Journal::agent, "échec de la demande : %s", qUtf8Printable(description));
+        modele->changerEtat(Conversation::Etat::erreur(message(erreur, modele->agent_), aide(erreur)),
+                            estReprenable(erreur));
     }
 }
 
@@ -182,6 +214,30 @@ QString ModeleBarre::message(const std::exception_ptr &erreur, const Agent &agen
     } catch (...) {
     }
     return Localisation::texte(u"Une erreur inattendue est survenue.");
+}
+
+QString ModeleBarre::aide(const std::exception_ptr &erreur)
+{
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const ErreurRelais &e) {
+        return TextesAssistant::aide(e);
+    } catch (...) {
+    }
+    return {};
+}
+
+bool ModeleBarre::estExpliquee(const std::exception_ptr &erreur)
+{
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const ErreurRelais &) {
+        return true;
+    } catch (const ErreurSuivi &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 bool ModeleBarre::estReprenable(const std::exception_ptr &erreur)

@@ -78,6 +78,7 @@ QCoro::Task<> ModeleBarre::tacheLecture(QPointer<ModeleBarre> modele, LectureOng
     modele->choixPages_ = std::move(choix);
     modele->choixAvantLecture_.reset();
     modele->navigateursRefuses_ = lecture.nomsRefuses();
+    modele->sansLecteurOnglets_ = lecture.sansLecteur;
     modele->lecturePages_.reset();
     modele->annoncer();
 }
@@ -91,6 +92,7 @@ void ModeleBarre::effacerPages()
     choixPages_.reset();
     choixAvantLecture_.reset();
     navigateursRefuses_.clear();
+    sansLecteurOnglets_ = false;
     pagesDepliees_ = false;
     pageChoisie_.reset();
     annoncer();

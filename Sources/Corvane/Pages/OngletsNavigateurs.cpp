@@ -115,6 +115,7 @@ QCoro::Task<OngletsNavigateurs::Lecture> OngletsNavigateurs::lire(QSet<QString> 
     const QSet<QString> tournent(enCours.cbegin(), enCours.cend());
 
     Lecture lecture;
+    lecture.sansLecteur = !hote_.pilotable();
     for (std::size_t i = 0; i < navigateurs_.size(); ++i) {
         const QString identifiant = navigateurs_[i].identifiant;
         if (!ouverts.contains(identifiant))

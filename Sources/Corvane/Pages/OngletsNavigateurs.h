@@ -39,6 +39,8 @@ public:
         QSet<QString> lus;
         // Les navigateurs en cours d'exécution que l'utilisateur ne laisse pas piloter.
         QStringList refuses;
+        // Ce système ne laisse piloter aucune application : aucun onglet ne s'y lit, jamais.
+        bool sansLecteur = false;
 
         // Les noms affichés des navigateurs refusés ; un identifiant inconnu se nomme lui-même.
         QStringList nomsRefuses() const;

@@ -15,6 +15,7 @@ public:
     static constexpr int statutSansProcessus = -600;
 
     std::unique_ptr<Script> creerScript(const QString &source) override;
+    bool pilotable() const override { return false; }
     QStringList applicationsOuvertes() override;
     [[nodiscard]] int autorisationAutomatiser(const QString &identifiant) override;
 };

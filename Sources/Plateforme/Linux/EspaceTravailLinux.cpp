@@ -188,6 +188,36 @@ QList<const Terminal *> ordreTerminaux(QStringView bureaux)
     return ordre;
 }
 
+// Sans ouvreur ni navigateur, Qt écrit son échec sur les erreurs, l'adresse avec ; l'avis le dit déjà à qui l'attend,
+// et la raison va au journal d'info. Le temps d'un appel à Qt, ses lignes d'échec d'ouverture ne passent pas ; les
+// autres suivent l'aiguillage d'avant.
+class SansEchecDeQt
+{
+public:
+    SansEchecDeQt() { precedent_ = qInstallMessageHandler(&filtrer); }
+    ~SansEchecDeQt() { qInstallMessageHandler(precedent_); }
+    SansEchecDeQt(const SansEchecDeQt &) = delete;
+    SansEchecDeQt &operator=(const SansEchecDeQt &) = delete;
+
+    // Les débuts des lignes que Qt écrit quand il ne trouve rien pour ouvrir, ou que son lancement échoue.
+    static bool estEchecDOuverture(const QString &message)
+    {
+        return message.startsWith(u"Unable to detect a web browser to launch"_s) ||
+               message.startsWith(u"Unable to detect a launcher for"_s) || message.startsWith(u"Launch failed"_s);
+    }
+
+private:
+    static void filtrer(QtMsgType niveau, const QMessageLogContext &contexte, const QString &message)
+    {
+        if (estEchecDOuverture(message))
+            return;
+        if (precedent_)
+            precedent_(niveau, contexte, message);
+    }
+
+    static inline QtMessageHandler precedent_ = nullptr;
+};
+
 std::optional<QString> demarrer(const EspaceTravailLinux::Lancement &lancement)
 {
     QProcess processus;
@@ -215,7 +245,12 @@ bool EspaceTravailLinux::ouvrir(const corvane::Adresse &adresse, EchecOuverture 
     };
     const QString ouvreur = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (ouvreur.isEmpty()) {
-        if (QDesktopServices::openUrl(adresse.versQUrl()))
+        bool ouvert = false;
+        {
+            const SansEchecDeQt silence;
+            ouvert = QDesktopServices::openUrl(adresse.versQUrl());
+        }
+        if (ouvert)
             return true;
         // Qui attend l'échec apprend que l'ouvreur manque ; les autres n'ont que le refus.
         if (!attendu)

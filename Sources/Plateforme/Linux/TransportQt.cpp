@@ -266,8 +266,10 @@ QCoro::Task<ReponseHttp> TransportQt::echanger(RequeteHttp requete, QIODevice *d
     if (annule)
         throw TacheAnnulee();
     if (echec) {
-        qCCritical(corvane::Journal::general, "Appel HTTP %s %s en échec : %s", requete.methode.constData(),
-                   qUtf8Printable(adresseJournal(requete.adresse)), ErreurHttp::nom(*echec));
+        // L'appelant dit l'échec à sa façon (la barre, la page du compte, les mises à jour) : ici, le détail, au
+        // journal d'info seulement.
+        qCInfo(corvane::Journal::general, "Appel HTTP %s %s en échec : %s", requete.methode.constData(),
+               qUtf8Printable(adresseJournal(requete.adresse)), ErreurHttp::nom(*echec));
         throw ErreurHttp(*echec);
     }
     co_return ReponseHttp{lecteur.statut(), lecteur.entetes(), std::move(corps)};

@@ -80,6 +80,7 @@ public:
     int delaisEnCours() const { return static_cast<int>(reveils_.size()); }
 
     std::unique_ptr<Script> creerScript(const QString &source) override;
+    bool pilotable() const override { return true; }
     QStringList applicationsOuvertes() override { return ouvertes; }
     [[nodiscard]] int autorisationAutomatiser(const QString &identifiant) override;
 

@@ -193,7 +193,7 @@ TEST_F(CommandesSurBureau, LesTextesSuiventLaLangueDeLInterface)
     EXPECT_EQ(confirmation->bouton, u"Empty Trash"_s);
     const auto lignes = commandes.elements(u"quit"_s);
     EXPECT_EQ(lignes[0].titre, u"Quit Calculette"_s);
-    EXPECT_EQ(lignes[1].titre, u"Force “Calculette” to quit"_s);
+    EXPECT_EQ(lignes[1].titre, u"Force “Calculette” to Quit"_s);
 }
 
 TEST_F(CommandesSurBureau, QuatreGestesSeulementSeConfirment)

@@ -124,6 +124,35 @@ TEST_F(ConversationDeLaBarre, UnEchecDEnvoiSeRenvoie)
               u"Une erreur inattendue est survenue."_s);
 }
 
+// Sans clé d'accès, l'échec revient aussitôt : « Réessayer » montre pourtant son envoi un moment, puis le même
+// échec, et la carte dit sous la phrase d'où vient la clé.
+TEST_F(ConversationDeLaBarre, ReessayerSansCleMontreSonEnvoiPuisDitDOuVientLaCle)
+{
+    const auto sansCle = std::make_exception_ptr(ErreurRelais(ErreurRelais::Cas::cleAbsente));
+    barre.connecteur.echecsEnvoi = {sansCle};
+    barre.modele.demander(u"bonjour"_s);
+    barre.temps.avancer(100ms);
+    ASSERT_EQ(conversation().etat.cas, Cas::erreur);
+    EXPECT_EQ(conversation().etat.texte, u"Pimlet n'est pas encore relié à votre assistant."_s);
+    EXPECT_TRUE(conversation().etat.aide.contains(u"pimlet --importer-cle"_s))
+        << conversation().etat.aide.toStdString();
+    EXPECT_TRUE(conversation().etat.aide.contains(u"The assistant and the account"_s));
+    const ModeleBarre::Conversation::Etat premier = conversation().etat;
+
+    barre.connecteur.echecsEnvoi = {sansCle};
+    barre.modele.reessayer();
+    EXPECT_EQ(conversation().etat.cas, Cas::envoi);
+    barre.temps.avancer(ModeleBarre::envoiVisible - 50ms);
+    EXPECT_EQ(barre.connecteur.questions.size(), 2);
+    EXPECT_EQ(conversation().etat.cas, Cas::envoi);
+    barre.temps.avancer(100ms);
+    EXPECT_EQ(conversation().etat, premier);
+
+    // Les autres échecs n'ont rien à dire de plus que leur phrase.
+    EXPECT_EQ(ModeleBarre::aide(std::make_exception_ptr(ErreurRelais(ErreurRelais::Cas::cleRefusee))), QString());
+    EXPECT_EQ(ModeleBarre::aide(std::make_exception_ptr(std::runtime_error("x"))), QString());
+}
+
 TEST_F(ConversationDeLaBarre, UneErreurDeLAssistantNeSeReprendPas)
 {
     demander(u"impossible"_s);

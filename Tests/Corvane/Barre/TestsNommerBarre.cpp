@@ -1,5 +1,6 @@
 #include "Corvane/Barre/PiloteBarre.h"
 
+#include "Corvane/Barre/Mesures.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,25 @@ TEST_F(NommerDansLaBarre, SansNavigateurLePremierRetourEnregistre)
     EXPECT_EQ(barre.modele.mode(), Mode::recherche);
     EXPECT_EQ(barre.modele.saisie(), QString());
     EXPECT_FALSE(barre.affichee);
+}
+
+// Sur un système qui ne lit aucun onglet (Linux), la barre ne parle pas de pages : pas de récapitulatif, une barre
+// de la saisie et du pied ; ailleurs, le récapitulatif reste, même sans page.
+TEST_F(NommerDansLaBarre, SansLecteurDOngletsRienNeSeDitDesPages)
+{
+    for (const bool sansLecteur : {true, false}) {
+        SCOPED_TRACE(sansLecteur);
+        onglets.sansLecteur = sansLecteur;
+        nommer();
+        EXPECT_EQ(Mesures::hauteur(barre.modele), Mesures::nommer);
+        lire();
+        EXPECT_EQ(barre.modele.ongletsLisibles(), !sansLecteur);
+        EXPECT_EQ(Mesures::hauteur(barre.modele), sansLecteur ? Mesures::nommerSansPages : Mesures::nommer);
+        barre.touche(ToucheSpeciale::retour);
+        ASSERT_FALSE(enregistres.isEmpty());
+        EXPECT_TRUE(enregistres.last().pages.isEmpty());
+        EXPECT_TRUE(barre.modele.ongletsLisibles());
+    }
 }
 
 TEST_F(NommerDansLaBarre, LesPagesSeMontrentAvantDEtreEnregistrees)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,30 @@ TEST_F(VoletDeConversation, ErreurEtNouvelEssai)
     EXPECT_EQ(barre.connecteur.questions.size(), 2);
     EXPECT_EQ(volet.boutonReessayer(), nullptr);
     ASSERT_NE(volet.attente(), nullptr);
+}
+
+// Sans clé d'accès, la carte garde la phrase de l'échec et dit dessous d'où vient la clé ; un autre échec n'en dit
+// pas plus que sa phrase.
+TEST_F(VoletDeConversation, SansCleLaCarteDitDOuVientLaCle)
+{
+    barre.connecteur.echecsEnvoi.push_back(std::make_exception_ptr(ErreurRelais(ErreurRelais::Cas::cleAbsente)));
+    barre.modele.demander(u"question"_s);
+    barre.temps.avancer(1s);
+    vues::VueConversation volet(barre.modele, barre.temps, barre.temps, barre.espace);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Etat::Cas::erreur);
+    ASSERT_NE(volet.aide(), nullptr);
+    EXPECT_TRUE(volet.aide()->text().contains(u"« pimlet --importer-cle »"_s)) << volet.aide()->text().toStdString();
+    EXPECT_TRUE(volet.aide()->isVisibleTo(&volet));
+    const QList<QLabel *> textes = volet.findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(textes.begin(), textes.end(), [](const QLabel *texte) {
+        return texte->text() == u"Pimlet n'est pas encore relié à votre assistant."_s;
+    }));
+
+    barre.connecteur.echecsEnvoi.push_back(std::make_exception_ptr(ErreurRelais(ErreurRelais::Cas::cleRefusee)));
+    barre.modele.demander(u"autre question"_s);
+    barre.temps.avancer(1s);
+    ASSERT_EQ(barre.modele.conversation()->etat.cas, Etat::Cas::erreur);
+    EXPECT_EQ(volet.aide(), nullptr);
 }
 
 TEST_F(VoletDeConversation, SeulsLesLiensWebOuDeCourrierSOuvrent)

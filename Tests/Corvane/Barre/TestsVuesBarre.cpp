@@ -264,7 +264,7 @@ TEST_F(TextesDeLaBarre, RecapitulatifEtPiedDuNommage)
     EXPECT_FALSE(RecapitulatifPages::chevron(barre.modele));
     EXPECT_EQ(pied(), QStringList{u"Revenir"_s});
     barre.temps.avancer(10ms);
-    EXPECT_EQ(RecapitulatifPages::resume(barre.modele), u"Aucune page ouverte trouvée"_s);
+    EXPECT_EQ(RecapitulatifPages::resume(barre.modele), u"Aucun onglet ouvert dans les navigateurs"_s);
 
     lecture.refuses = {u"com.apple.Safari"_s};
     barre.modele.quitterNommage();

@@ -1,4 +1,6 @@
 #include "Corvane/Essai/PimletHorsEcran.h"
+#include "CorvaneCore/Fondations/Langues.h"
+#include "CorvaneCore/Fondations/Localisation.h"
 #include "CorvaneCore/TextesRapides/CarnetTextesRapides.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
 #include "commun/Patience.h"
@@ -461,6 +463,29 @@ TEST_F(PimletEssai, LaDemandeJointLeRelaisEnBoucleLocale)
     EXPECT_EQ(ailleurs.sortie, QString());
     EXPECT_EQ(ailleurs.erreurs,
               u"pimlet : PIMLET_RELAIS_ESSAI n'accepte qu'une adresse http ou https de cette machine\n"_s);
+}
+
+// Une question sans clé d'accès, avec le journal par défaut : la barre dit, dans la langue de l'interface, que Pimlet
+// n'est pas encore relié à l'assistant ; les erreurs n'en disent rien, dans aucune langue.
+TEST_F(PimletEssai, UneDemandeSansCleNeDitRienSurLesErreurs)
+{
+    environnement.remove(u"QT_LOGGING_RULES"_s);
+    for (const corvane::LangueInterface langue : corvane::toutesLesLangues) {
+        const QString code = corvane::code(langue);
+        SCOPED_TRACE(code.toStdString());
+        const SortiePimlet issue = lancer(u"--essai demande bonjour --langue "_s + code);
+        EXPECT_EQ(issue.code, 0) << issue.erreurs.toStdString();
+        const QString attendu = u"erreur : "_s + corvane::Localisation::paquetPour(langue)->traduire(
+                                                     u"Pimlet n'est pas encore relié à votre assistant.");
+        QStringList etats;
+        for (const QString &ligne : lignesDe(issue.sortie)) {
+            if (suitLeMotif(ligne, u"\\d+ s : .*"_s))
+                etats.append(ligne.section(u" s : "_s, 1));
+        }
+        ASSERT_FALSE(etats.isEmpty()) << issue.sortie.toStdString();
+        EXPECT_EQ(etats.last().toStdString(), attendu.toStdString());
+        EXPECT_EQ(issue.erreurs.toStdString(), "");
+    }
 }
 
 TEST_F(PimletEssai, LAlerteDessineSaCarteSansLigneAElle)

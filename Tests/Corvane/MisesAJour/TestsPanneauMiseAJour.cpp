@@ -450,7 +450,7 @@ TEST_F(PanneauMontre, UneAutreLangueRefaitLaGrandeCarteEtSesBoutonsAttendentDeNo
     enFrancais.localisation().appliquer(LangueInterface::en);
     attendreLeTourSuivant();
     EXPECT_EQ(vue->carte().modele().titre, u"Update Pimlet automatically?"_s);
-    EXPECT_EQ(vue->carte().boutonPrincipal()->text(), u"Yes, automatically"_s);
+    EXPECT_EQ(vue->carte().boutonPrincipal()->text(), u"Yes, Automatically"_s);
     EXPECT_FALSE(vue->carte().boutonsActifs());
     QTest::mouseClick(vue->carte().boutonPrincipal(), Qt::LeftButton);
     EXPECT_EQ(reponses, 0);

@@ -280,5 +280,7 @@ TEST(OngletsNavigateursLinux, lesOngletsSeLisentCommeRienSansErreur)
     EXPECT_TRUE(lecture->pages.isEmpty());
     EXPECT_EQ(lecture->lus, (QSet<QString>{chrome, safari}));
     EXPECT_TRUE(lecture->refuses.isEmpty());
+    // Linux ne laisse piloter aucune application : la lecture le dit, pour que la barre ne parle pas de pages.
+    EXPECT_TRUE(lecture->sansLecteur);
     EXPECT_TRUE(capture.lignes().isEmpty());
 }

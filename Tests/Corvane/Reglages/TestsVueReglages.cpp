@@ -611,7 +611,7 @@ TEST_F(VueAccueilTest, UneAutreLangueRefaitLAccueil)
     EXPECT_EQ(vue->boutonCommencer()->text(), u"Commencer"_s);
     Localisation::partagee().appliquer(LangueInterface::en);
     EXPECT_EQ(vue->constructions(), 2);
-    EXPECT_EQ(vue->boutonCommencer()->text(), u"Get started"_s);
+    EXPECT_EQ(vue->boutonCommencer()->text(), u"Get Started"_s);
     EXPECT_EQ(vue->width(), 560);
 }
 

@@ -153,8 +153,8 @@ TEST_F(TableEssayee, LaLangueQuiChangeRefaitChaquePlace)
     EXPECT_EQ(table.lignes(u""_s).lignes.first().titre, u"Ranger mes fenêtres"_s);
     {
         RemplacementLocalisation anglais(LangueInterface::en);
-        EXPECT_EQ(table.lignes(u""_s).lignes.first().titre, u"Arrange my windows"_s);
-        EXPECT_EQ(table.lignes(u"a"_s).lignes.first().titre, u"Arrange my windows"_s);
+        EXPECT_EQ(table.lignes(u""_s).lignes.first().titre, u"Arrange My Windows"_s);
+        EXPECT_EQ(table.lignes(u"a"_s).lignes.first().titre, u"Arrange My Windows"_s);
         EXPECT_EQ(table.fournitures(), 2);
     }
     EXPECT_EQ(table.lignes(u""_s).lignes.first().titre, u"Ranger mes fenêtres"_s);

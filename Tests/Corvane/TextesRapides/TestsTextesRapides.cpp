@@ -365,7 +365,7 @@ TEST_F(MagasinTextes, LaCommandeNouveauTexteRapide)
     EXPECT_EQ(element.symbole, u"text.cursor"_s);
     const RemplacementLocalisation anglais(LangueInterface::en);
     const ElementCommande anglaise = TextesRapides::elementNouveau();
-    EXPECT_EQ(anglaise.titre, u"New quick text…"_s);
-    EXPECT_EQ(anglaise.noms, (QStringList{u"New quick text…"_s, u"Nouveau texte rapide"_s, u"Créer un texte rapide"_s,
+    EXPECT_EQ(anglaise.titre, u"New Quick Text…"_s);
+    EXPECT_EQ(anglaise.noms, (QStringList{u"New Quick Text…"_s, u"Nouveau texte rapide"_s, u"Créer un texte rapide"_s,
                                           u"New Snippet"_s, u"Create Snippet"_s, u"Snippet"_s}));
 }

@@ -556,13 +556,10 @@ TEST(GardeTextes, LExempleDuMotATaperEstLeMemeDansChaqueTexte)
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }
 
-// Chaque commande de la barre et du menu s'écrit d'une seule façon par langue : le texte qui la nomme (son bouton,
-// sa forme « maintenant », une phrase qui la cite entre guillemets) en montre les mots tels que son titre les écrit,
-// points de suspension compris, seule la capitale de tête pouvant changer.
-TEST(GardeTextes, ChaqueCommandeSEcritDUneSeuleFaconParLangue)
+// Le titre français de chaque commande de la barre et du menu, sans ses points de suspension.
+const QStringList &titresDesCommandes()
 {
-    // Le titre français de chaque commande, sans ses points de suspension.
-    const QStringList commandes{
+    static const QStringList commandes{
         u"Ouvrir la barre"_s,
         u"Réglages"_s,
         u"Quitter Pimlet"_s,
@@ -587,6 +584,15 @@ TEST(GardeTextes, ChaqueCommandeSEcritDUneSeuleFaconParLangue)
         u"Lancer l'économiseur d'écran"_s,
         u"Mettre l'écran en veille"_s,
     };
+    return commandes;
+}
+
+// Chaque commande de la barre et du menu s'écrit d'une seule façon par langue : le texte qui la nomme (son bouton,
+// sa forme « maintenant », une phrase qui la cite entre guillemets) en montre les mots tels que son titre les écrit,
+// points de suspension compris, seule la capitale de tête pouvant changer.
+TEST(GardeTextes, ChaqueCommandeSEcritDUneSeuleFaconParLangue)
+{
+    const QStringList &commandes = titresDesCommandes();
     QStringList fautes;
     QStringList textes;
     ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
@@ -621,6 +627,130 @@ TEST(GardeTextes, ChaqueCommandeSEcritDUneSeuleFaconParLangue)
                                                                             cite && avecSuspension ? titre : mots));
             }
         }
+    }
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
+}
+
+// Les textes que le code donne à un bouton : du kit (texte, ajout, menu), de la conversation, d'une carte, l'action
+// d'une confirmation, le bouton d'un groupe ou d'une carte de touche.
+QStringList textesDesBoutons()
+{
+    static const QRegularExpression bouton(
+        uR"((\b(BoutonReglages|BoutonMenu|BoutonSecondaire)\s*\(\s*(LibelleAjout\s*\{\s*)?|\b(ActionAlerte|Bouton)(\s+\w+)?\s*\{\s*|\.(bouton|boutonRepli)\s*=\s*)Localisation::texte\s*\()"_s);
+    QStringList textes;
+    QDirIterator parcours(QString::fromUtf8(PIMLET_DOSSIER_SOURCES), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (parcours.hasNext()) {
+        QFile fichier(parcours.next());
+        if (!fichier.open(QIODevice::ReadOnly))
+            continue;
+        const CodeNettoye nettoye = nettoyer(QString::fromUtf8(fichier.readAll()));
+        for (auto it = bouton.globalMatch(nettoye.recherche); it.hasNext();) {
+            qsizetype position = it.next().capturedEnd();
+            if (const auto texte = lireLitteraux(nettoye.code, position))
+                textes.append(*texte);
+        }
+    }
+    textes.removeDuplicates();
+    return textes;
+}
+
+// Le mot qui s'écarte des capitales de titre de l'anglais, rien s'il n'y en a pas : chaque mot prend une capitale,
+// sauf au milieu les articles, les conjonctions et les prépositions courtes ; le premier, le dernier et celui qui
+// suit « : » en prennent toujours une. Une marque (%1) ou une citation (“%1”) compte pour un mot sans casse.
+std::optional<QString> horsCapitalesDeTitre(const QString &texte)
+{
+    static const QSet<QString> petits{u"a"_s,   u"an"_s,  u"the"_s, u"and"_s, u"but"_s, u"or"_s,
+                                      u"nor"_s, u"for"_s, u"of"_s,  u"on"_s,  u"in"_s,  u"to"_s,
+                                      u"at"_s,  u"by"_s,  u"as"_s,  u"per"_s, u"via"_s};
+    static const QRegularExpression citation(u"“[^”]*”|%L?[0-9]+"_s);
+    QString sans = texte;
+    sans.replace(citation, u"§"_s);
+    if (sans.endsWith(u'…'))
+        sans.chop(1);
+    const QStringList mots = sans.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < mots.size(); ++i) {
+        QString mot = mots.at(i);
+        while (!mot.isEmpty() && !mot.front().isLetterOrNumber())
+            mot.remove(0, 1);
+        if (mot.isEmpty() || !mot.front().isLetter())
+            continue;
+        const bool bord = i == 0 || i == mots.size() - 1 || mots.at(i - 1).endsWith(u':');
+        const bool petit = petits.contains(mot.toLower());
+        if (bord || !petit ? mot.front().isLower() : mot.front().isUpper())
+            return mots.at(i);
+    }
+    return std::nullopt;
+}
+
+TEST(GardeTextes, LesCapitalesDeTitreSeReconnaissent)
+{
+    for (const QString &juste : {u"Add a Rule"_s, u"Check for Updates…"_s, u"Force “%1” to Quit"_s, u"Switch to “%1”"_s,
+                                 u"At Login: Restore “%1”"_s, u"Sign In"_s, u"Keep %1"_s, u"No, Ask Me"_s, u"OK"_s})
+        EXPECT_EQ(horsCapitalesDeTitre(juste), std::nullopt) << juste.toStdString();
+    const QList<std::pair<QString, QString>> fautes{{u"Save my windows now"_s, u"my"_s},
+                                                    {u"Check For Updates…"_s, u"For"_s},
+                                                    {u"At Login: restore “%1”"_s, u"restore"_s},
+                                                    {u"Sign in"_s, u"in"_s},
+                                                    {u"get Started"_s, u"get"_s}};
+    for (const auto &[texte, mot] : fautes)
+        EXPECT_EQ(horsCapitalesDeTitre(texte), mot) << texte.toStdString();
+}
+
+// Les commandes anglaises s'écrivent en capitales de titre, comme les guides de KDE et de GNOME les écrivent : les
+// boutons du code, les commandes de la barre, celles du menu de l'icône et les touches que nomment les pieds de la
+// barre. Les libellés et les descriptions restent en capitale de phrase.
+TEST(GardeTextes, LesCommandesAnglaisesSontEnCapitalesDeTitre)
+{
+    QStringList commandes = textesDesBoutons();
+    // Un bouton de chaque sorte au moins : sans eux, le relevé ne prouverait rien.
+    for (const QString &vu : {u"Enregistrer mes fenêtres maintenant"_s, u"Ajouter une règle"_s, u"Réessayer"_s,
+                              u"Oui, automatiquement"_s, u"Abandonner"_s, u"Rechercher les mises à jour…"_s})
+        EXPECT_TRUE(commandes.contains(vu)) << vu.toStdString();
+    QStringList textes;
+    QStringList fautes;
+    ASSERT_NO_FATAL_FAILURE(releverSources(textes, fautes));
+    // « Lancer l'économiseur d'écran » décrit la commande « Économiseur d'écran » : une description.
+    for (const QString &titre : titresDesCommandes()) {
+        if (titre != u"Lancer l'économiseur d'écran"_s)
+            commandes.append(textes.contains(titre + u'…') ? titre + u'…' : titre);
+    }
+    // Le menu de l'icône et les touches des pieds de la barre.
+    commandes += QStringList{u"Réglages…"_s,
+                             u"Autoriser l'Accessibilité pour ranger vos fenêtres…"_s,
+                             u"Remettre « %1 »"_s,
+                             u"Ne rien remettre"_s,
+                             u"Au démarrage du Mac"_s,
+                             u"Au démarrage du Mac : remettre « %1 »"_s,
+                             u"Au démarrage du Mac : appliquer mes règles"_s,
+                             u"Installer Pimlet %1…"_s,
+                             u"Forcer « %1 » à quitter"_s,
+                             u"Quitter %1"_s,
+                             u"Éjecter « %1 »"_s,
+                             u"Passer à « %1 »"_s,
+                             u"Ouvrir"_s,
+                             u"Copier"_s,
+                             u"Coller"_s,
+                             u"Remplacer"_s,
+                             u"Enregistrer"_s,
+                             u"Fermer"_s,
+                             u"Revenir"_s,
+                             u"Voir les pages"_s,
+                             u"Retenir ou non"_s,
+                             u"Afficher dans le Finder"_s,
+                             u"Chercher"_s,
+                             u"Lancer"_s,
+                             u"Envoyer"_s};
+    commandes.removeDuplicates();
+    const auto anglais = Localisation::paquetPour(LangueInterface::en);
+    for (const QString &commande : std::as_const(commandes)) {
+        if (!textes.contains(commande)) {
+            fautes.append(u"« %1 » n'est cherché nulle part"_s.arg(commande));
+            continue;
+        }
+        const QString montre = anglais->traduire(commande);
+        if (const auto mot = horsCapitalesDeTitre(montre))
+            fautes.append(u"« %1 » → « %2 » : « %3 »"_s.arg(commande, montre, *mot));
     }
     EXPECT_TRUE(fautes.isEmpty()) << fautes.join(u'\n').toStdString();
 }

@@ -1,3 +1,4 @@
+#include "CorvaneCore/Fondations/Journal.h"
 #include "Plateforme/Linux/Attente.h"
 #include "Plateforme/Linux/ServeurBoucle.h"
 #include "Plateforme/Linux/ServeurBrut.h"
@@ -237,8 +238,15 @@ TEST(TransportQt, personneNEcoute)
         port = ferme.port();
     }
     TransportQt transport;
+    const corvane::Journal::Capture capture;
     const auto issue = terminer(transport.envoyer(requete(QUrl(u"http://127.0.0.1:%1/"_s.arg(port))), {}));
     EXPECT_EQ(issue.erreurDe<ErreurHttp>(), ErreurHttp(Code::connexionRefusee));
+    // Celui qui appelle dit l'échec à l'écran (la barre, la page du compte) : le détail ne va qu'au journal d'info.
+    const QList<corvane::Journal::Ligne> lignes = capture.lignes(u"general");
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_EQ(lignes.constFirst().niveau, QtInfoMsg);
+    EXPECT_TRUE(lignes.constFirst().message.contains(u"en échec : connexionRefusee"_s))
+        << lignes.constFirst().message.toStdString();
 }
 
 TEST(TransportQt, rienNePartQuandLaRequeteEstRefusee)

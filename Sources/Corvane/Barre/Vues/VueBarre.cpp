@@ -192,8 +192,10 @@ void VueBarre::actualiser()
     sousLesResultats_->setVisible(c == Contenu::resultats);
     montrer(Emplacement::piedBarre, c == Contenu::resultats);
     montrer(Emplacement::conversation, c == Contenu::conversation);
-    montrer(Emplacement::recapitulatif, c == Contenu::nommer);
-    sousLeRecapitulatif_->setVisible(c == Contenu::nommer);
+    // Un système qui ne lit aucun onglet : rien n'y est dit des pages.
+    const bool pages = c == Contenu::nommer && modele_.ongletsLisibles();
+    montrer(Emplacement::recapitulatif, pages);
+    sousLeRecapitulatif_->setVisible(pages);
     montrer(Emplacement::piedNommer, c == Contenu::nommer);
 }
 

@@ -625,6 +625,7 @@ void VueConversation::suivreModele()
         attente_ = nullptr;
         markdown_ = nullptr;
         reessayer_ = nullptr;
+        aide_ = nullptr;
         delete etiquette_;
         etiquette_ = nullptr;
         copier_->setVisible(false);
@@ -647,6 +648,7 @@ void VueConversation::construireContenu(const ModeleBarre::Conversation &convers
     attente_ = nullptr;
     markdown_ = nullptr;
     reessayer_ = nullptr;
+    aide_ = nullptr;
     const Etat &etat = conversation.etat;
     switch (etat.cas) {
     case Etat::Cas::envoi:
@@ -688,6 +690,17 @@ void VueConversation::construireContenu(const ModeleBarre::Conversation &convers
         message->setTextInteractionFlags(Qt::TextSelectableByMouse);
         ligne->addWidget(message, 1);
         pile->addLayout(ligne);
+        if (!etat.aide.isEmpty()) {
+            // Ce que l'on peut y faire, sous la phrase, aligné sur elle.
+            aide_ = new QLabel(etat.aide);
+            aide_->setTextFormat(Qt::PlainText);
+            aide_->setWordWrap(true);
+            aide_->setFont(StyleBarre::police(12.5));
+            aide_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            StyleBarre::colorer(aide_, StyleBarre::secondaire);
+            aide_->setContentsMargins(20, 0, 0, 0);
+            pile->addWidget(aide_);
+        }
         // Le bouton des cartes, tiré de la charte comme les autres.
         reessayer_ = new BoutonSecondaire(Localisation::texte(u"Réessayer"));
         connect(reessayer_, &QAbstractButton::clicked, this, [this] { modele_.reessayer(); });

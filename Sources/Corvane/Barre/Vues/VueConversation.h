@@ -138,6 +138,8 @@ public:
     // Nuls hors de leur état.
     QToolButton *boutonCopier() const { return copier_; }
     QAbstractButton *boutonReessayer() const { return reessayer_; }
+    // Ce que l'on peut faire de l'échec montré ; nul sans échec ou sans rien à en dire.
+    QLabel *aide() const { return aide_; }
     Attente *attente() const { return attente_; }
     VueMarkdown *reponse() const { return markdown_; }
     QLabel *question() const { return question_; }
@@ -170,6 +172,7 @@ private:
     QLabel *indice_ = nullptr;
     QWidget *fermer_ = nullptr;
     QAbstractButton *reessayer_ = nullptr;
+    QLabel *aide_ = nullptr;
     Attente *attente_ = nullptr;
     VueMarkdown *markdown_ = nullptr;
     std::optional<ModeleBarre::Conversation::Etat> etatAffiche_;

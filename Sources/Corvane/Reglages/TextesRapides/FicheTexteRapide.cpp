@@ -22,6 +22,7 @@
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTextBlock>
@@ -67,6 +68,7 @@ ZoneTexte::ZoneTexte(const QString &titre, FocusPage &focus, int repere, QWidget
     edition_->setAutoFillBackground(false);
     lien_ = new LienFocus(focus, repere, *edition_);
     setFocusProxy(edition_);
+    edition_->installEventFilter(this);
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(marge, marge, marge, marge);
     disposition->addWidget(edition_);
@@ -130,6 +132,33 @@ void ZoneTexte::changeEvent(QEvent *evenement)
     QWidget::changeEvent(evenement);
 }
 
+bool ZoneTexte::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet != edition_ || evenement->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(objet, evenement);
+    const auto *touche = static_cast<QKeyEvent *>(evenement);
+    const Qt::KeyboardModifiers modificateurs = touche->modifiers() & ~Qt::KeypadModifier;
+    const bool controle = modificateurs & Qt::ControlModifier;
+    if (!controle || (modificateurs & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    switch (touche->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab reste une tabulation du texte : avec Ctrl, on quitte la zone comme d'un champ d'une ligne.
+        focusNextPrevChild(touche->key() == Qt::Key_Tab && !(modificateurs & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modificateurs & Qt::ShiftModifier)
+            return false;
+        if (!touche->isAutoRepeat())
+            Q_EMIT valide();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ZoneTexte::paintEvent(QPaintEvent *)
 {
     QPainter peintre(this);
@@ -173,6 +202,8 @@ FicheTexteRapide::FicheTexteRapide(TextesRapides &textesRapides, plateforme::Pla
     zone_ = new ZoneTexte(Localisation::texte(u"Texte qui le remplace"), focus, int(Champ::texte));
     zone_->definirTexte(modele_->texte());
     connect(zone_, &ZoneTexte::texteModifie, this, [this](const QString &texte) { modele_->changerTexte(texte); });
+    // Ctrl+Entrée enregistre depuis le texte, où Entrée va à la ligne.
+    connect(zone_, &ZoneTexte::valide, this, [this] { modele_->enregistrerParEntree(); });
     pile->addWidget(bloc(new EtiquetteChamp(Localisation::texte(u"Texte qui le remplace")), zone_));
 
     rangees_ = new QWidget;

@@ -26,7 +26,9 @@ class TextesRapides;
 class TexteReglages;
 
 // La zone du texte qui remplace le mot : plusieurs lignes sur un rectangle arrondi `champ`, bordé de
-// 2 points `velours2` quand elle a le clavier, d'un trait fin sinon. Entrée y va à la ligne.
+// 2 points `velours2` quand elle a le clavier, d'un trait fin sinon. Entrée y va à la ligne et Tab y met une
+// tabulation ; Ctrl+Tab (Ctrl+Maj+Tab) en sort vers le contrôle suivant (précédent), comme des champs de plusieurs
+// lignes de Qt, et Ctrl+Entrée la valide.
 class ZoneTexte : public QWidget
 {
     Q_OBJECT
@@ -47,8 +49,11 @@ public:
 
 Q_SIGNALS:
     void texteModifie(const QString &texte);
+    // Ctrl+Entrée dans le texte.
+    void valide();
 
 protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
     void paintEvent(QPaintEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 

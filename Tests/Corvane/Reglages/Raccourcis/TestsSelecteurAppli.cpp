@@ -4,10 +4,12 @@
 
 #include "Corvane/Raccourcis/Raccourcis.h"
 #include "Corvane/Reglages/FeuillesReglages.h"
+#include "Corvane/Reglages/Kit/BoutonReglages.h"
 #include "Corvane/Reglages/Kit/ChampReglages.h"
 #include "Corvane/Reglages/Kit/TexteReglages.h"
 #include "Corvane/Reglages/Raccourcis/FicheRaccourci.h"
 #include "Corvane/Reglages/Raccourcis/SelecteurAppli.h"
+#include "Corvane/Socle/CharteReglages.h"
 #include "Corvane/Socle/Icones.h"
 #include "CorvaneCore/Fondations/Localisation.h"
 #include "Plateforme/Simule/SourceIconesSimulee.h"
@@ -18,11 +20,16 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -77,11 +84,116 @@ TEST(SelecteurAppli, LaListeMontreLesNomsEtLesIconesPasLesFichiers)
 
     // Sans sélection, rien ne s'ouvre ; la ligne choisie donne le chemin de son entrée.
     dialogue.liste()->clearSelection();
-    EXPECT_FALSE(dialogue.boutons()->button(QDialogButtonBox::Open)->isEnabled());
+    EXPECT_FALSE(dialogue.boutonOuvrir()->isEnabled());
     EXPECT_EQ(dialogue.selection(), std::nullopt);
     dialogue.liste()->setCurrentRow(2);
-    EXPECT_TRUE(dialogue.boutons()->button(QDialogButtonBox::Open)->isEnabled());
+    EXPECT_TRUE(dialogue.boutonOuvrir()->isEnabled());
     EXPECT_EQ(dialogue.selection(), u"/usr/share/applications/galculator.desktop"_s);
+}
+
+// Un bureau dont les icônes d'applications ont chacune sa forme : étroite, large, carrée plus grande que la place.
+class IconesDeFormes final : public plateforme::SourceIcones
+{
+public:
+    QIcon iconeFichier(const QString &chemin) override
+    {
+        const QSize taille = chemin.contains(u"etroite"_s) ? QSize(12, 32)
+                             : chemin.contains(u"large"_s) ? QSize(32, 16)
+                                                           : QSize(48, 48);
+        QPixmap image(taille);
+        image.fill(teinte);
+        return QIcon(image);
+    }
+    QIcon iconeType(const QString &) override { return {}; }
+    std::optional<QString> typeConnu(const QString &) override { return std::nullopt; }
+    QString typeGenerique() override { return u"application/octet-stream"_s; }
+    std::optional<QString> applicationWeb() override { return std::nullopt; }
+    QIcon symboleGlobe() override { return {}; }
+
+    static constexpr QRgb teinte = 0xFF00C000;
+};
+
+// Comme les autres feuilles : chaque icône dans une même place entière, chaque nom à la même abscisse, et les
+// boutons du kit, sans les boutons standard de Qt (et leurs icônes de dossier et de disque rouge), en clair comme en
+// sombre. Une image hors écran le montre ; PIMLET_IMAGES la garde dans ce dossier.
+TEST(SelecteurAppli, LesLignesSAlignentEtLesBoutonsSontCeuxDuKit)
+{
+    RemplacementLocalisation francais(LangueInterface::fr);
+    IconesDeFormes source;
+    Icones icones(source);
+    const QList<ElementAppli> formes{appliEn(u"/usr/share/applications/etroite.desktop"_s, u"Aaron"_s),
+                                     appliEn(u"/usr/share/applications/large.desktop"_s, u"Abel"_s),
+                                     appliEn(u"/usr/share/applications/carree.desktop"_s, u"Adam"_s)};
+    const struct ApparenceRemise
+    {
+        ~ApparenceRemise() { CharteReglages::imposer(std::nullopt); }
+    } remise;
+    for (const Apparence apparence : {Apparence::claire, Apparence::sombre}) {
+        const bool sombre = apparence == Apparence::sombre;
+        SCOPED_TRACE(sombre ? "sombre" : "claire");
+        CharteReglages::imposer(apparence);
+        SelecteurAppli dialogue(formes, &icones);
+        dialogue.resize(420, 320);
+        dialogue.show();
+        QCoreApplication::processEvents();
+        const QImage vue = dialogue.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const QString dossier = qEnvironmentVariable("PIMLET_IMAGES"); !dossier.isEmpty())
+            vue.save(dossier + (sombre ? u"/selecteur-appli-sombre.png"_s : u"/selecteur-appli.png"_s));
+        const qreal ratio = vue.devicePixelRatio();
+        ASSERT_EQ(dialogue.liste()->count(), 3);
+
+        QList<int> debuts;
+        for (int rang = 0; rang < dialogue.liste()->count(); ++rang) {
+            SCOPED_TRACE(rang);
+            const QRect ligne(dialogue.liste()->viewport()->mapTo(
+                                  &dialogue, dialogue.liste()->visualItemRect(dialogue.liste()->item(rang)).topLeft()),
+                              dialogue.liste()->visualItemRect(dialogue.liste()->item(rang)).size());
+            // L'icône : ses points verts, tous dans la place commune, dont elle touche le milieu.
+            QRect icone;
+            for (int y = ligne.top(); y <= ligne.bottom(); ++y) {
+                for (int x = ligne.left(); x < ligne.left() + DelegueAppli::debutTexte; ++x) {
+                    const QColor c = vue.pixelColor(int(x * ratio), int(y * ratio));
+                    if (c.green() > 150 && c.red() < 80 && c.blue() < 80)
+                        icone = icone.united(QRect(x, y, 1, 1));
+                }
+            }
+            const QRect place = DelegueAppli::placeIcone(ligne);
+            ASSERT_FALSE(icone.isEmpty());
+            EXPECT_TRUE(place.contains(icone))
+                << icone.x() << "," << icone.y() << " " << icone.width() << "×" << icone.height();
+            EXPECT_TRUE(icone.contains(place.center()));
+            // Le nom : le premier point qui tranche sur le fond de la ligne après la place de l'icône, dans la bande de
+            // ses lettres (l'anneau du focus borde la ligne).
+            const int fond = qGray(vue.pixel(int((ligne.right() - 12) * ratio), int(ligne.center().y() * ratio)));
+            int debut = -1;
+            for (int x = place.right() + 1; x < ligne.right() && debut < 0; ++x) {
+                for (int y = ligne.center().y() - 6; y <= ligne.center().y() + 6; ++y) {
+                    if (std::abs(qGray(vue.pixel(int(x * ratio), int(y * ratio))) - fond) > 90) {
+                        debut = x;
+                        break;
+                    }
+                }
+            }
+            debuts.append(debut);
+        }
+        EXPECT_GT(debuts.first(), 0);
+        EXPECT_EQ(debuts.at(1), debuts.first());
+        EXPECT_EQ(debuts.at(2), debuts.first());
+
+        EXPECT_TRUE(dialogue.findChildren<QDialogButtonBox *>().isEmpty());
+        EXPECT_TRUE(dialogue.findChildren<QPushButton *>().isEmpty());
+        const auto *ouvrir = qobject_cast<const BoutonReglages *>(dialogue.boutonOuvrir());
+        const auto *annuler = qobject_cast<const BoutonReglages *>(dialogue.boutonAnnuler());
+        ASSERT_NE(ouvrir, nullptr);
+        ASSERT_NE(annuler, nullptr);
+        EXPECT_EQ(ouvrir->genre(), BoutonReglages::Genre::bleu);
+        EXPECT_EQ(annuler->genre(), BoutonReglages::Genre::simple);
+        EXPECT_EQ(ouvrir->text(), u"Ouvrir"_s);
+        // Les deux à droite, sur une même ligne, « Ouvrir » en dernier.
+        EXPECT_EQ(ouvrir->geometry().center().y(), annuler->geometry().center().y());
+        EXPECT_LT(annuler->geometry().right(), ouvrir->geometry().left());
+        EXPECT_GE(ouvrir->geometry().right(), dialogue.width() - SelecteurAppli::marge - 1);
+    }
 }
 
 // Pendant le dialogue modal : choisit la ligne de ce nom puis « Ouvrir », ou annule sans nom. Un autre dialogue
@@ -96,7 +208,7 @@ PendantLeDialogue repondreAuDialogue(const std::optional<QString> &nom)
             return;
         }
         if (!nom) {
-            dialogue->boutons()->button(QDialogButtonBox::Cancel)->click();
+            dialogue->boutonAnnuler()->click();
             return;
         }
         const QList<QListWidgetItem *> trouvees = dialogue->liste()->findItems(*nom, Qt::MatchExactly);
@@ -106,7 +218,7 @@ PendantLeDialogue repondreAuDialogue(const std::optional<QString> &nom)
             return;
         }
         dialogue->liste()->setCurrentItem(trouvees.constFirst());
-        dialogue->boutons()->button(QDialogButtonBox::Open)->click();
+        dialogue->boutonOuvrir()->click();
     });
 }
 

@@ -125,6 +125,39 @@ TEST_F(EditeurTexte, UnNouveauTexteDonneLeClavierAuMotEtEntreeYEnregistre)
     EXPECT_FALSE(fiche->boutonAnnuler()->isEnabled());
 }
 
+// Dans le texte, Tab met une tabulation ; Ctrl+Tab en sort vers le contrôle suivant, Ctrl+Maj+Tab revient au mot,
+// et Ctrl+Entrée ajoute le texte rapide, comme Entrée depuis le mot.
+TEST_F(EditeurTexte, CtrlTabQuitteLeTexteEtCtrlEntreeAjoute)
+{
+    TextesRapides &m = creer();
+    m.montrer(texteEditeur(QString(), QString()));
+    FicheTexteRapide *fiche = editeur();
+    QTest::keyClicks(fiche->champMot()->ligne(), u"/sig"_s);
+    QTextEdit *zone = fiche->zoneTexte()->edition();
+    zone->setFocus();
+    QTest::keyClicks(zone, u"a"_s);
+    QTest::keyClick(zone, Qt::Key_Tab);
+    QTest::keyClicks(zone, u"b"_s);
+    EXPECT_EQ(m.fiche()->texte, u"a\tb"_s);
+    ASSERT_TRUE(zone->hasFocus());
+
+    QTest::keyClick(zone, Qt::Key_Tab, Qt::ControlModifier);
+    QWidget *apres = QApplication::focusWidget();
+    EXPECT_NE(apres, zone);
+    EXPECT_TRUE(apres && fiche->isAncestorOf(apres)) << (apres ? apres->metaObject()->className() : "rien");
+    EXPECT_EQ(m.fiche()->texte, u"a\tb"_s);
+
+    zone->setFocus();
+    QTest::keyClick(zone, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), fiche->champMot()->ligne());
+
+    zone->setFocus();
+    QTest::keyClick(zone, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(m.carnet().textes.size(), 1);
+    EXPECT_EQ(m.carnet().textes.first().mot, u"/sig"_s);
+    EXPECT_EQ(m.carnet().textes.first().texte, u"a\tb"_s);
+}
+
 // L'invite du mot et l'aide qui le demande citent le même exemple, celui de la langue.
 TEST_F(EditeurTexte, LInviteDuMotEtSonAideCitentLeMemeExemple)
 {
