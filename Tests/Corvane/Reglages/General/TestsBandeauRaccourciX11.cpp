@@ -19,12 +19,18 @@
 #include "Corvane/Socle/Preferences.h"
 #include "CorvaneCore/Fondations/Journal.h"
 #include "CorvaneCore/Fondations/Localisation.h"
+#include "Plateforme/Linux/ClavierX11.h"
 #include "Plateforme/Linux/GestionnaireFenetresX11.h"
 #include "Plateforme/Linux/TouchesGlobalesX11.h"
 #include "Plateforme/Systeme.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
 
 using namespace corvane;
 using namespace Qt::StringLiterals;
@@ -45,6 +51,12 @@ protected:
         SurServeurXEtXdotool::SetUp();
         if (IsSkipped())
             return;
+        // La première frappe synthétique d'une connexion fait relâcher un instant à openbox toutes ses touches, le
+        // temps de les saisir à nouveau : Alt-Espace, essayé par la page dans cet intervalle, serait libre. Les
+        // touches de ces essais viennent donc d'une connexion qui a déjà frappé, avant qu'openbox ne démarre.
+        clavier_ = xcb_connect(serveur().affichage().toLocal8Bit().constData(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(clavier_), 0);
+        frapper({codeMajuscule});
         ASSERT_TRUE(serveur().demarrerGestionnaire()) << "openbox ne démarre pas";
         ASSERT_TRUE(dossier.isValid());
         // Le programme sur le système simulé, sauf ses touches globales, saisies pour de vrai sur ce serveur, et ses
@@ -70,6 +82,8 @@ protected:
 
     void TearDown() override
     {
+        if (clavier_)
+            xcb_disconnect(clavier_);
         delegue.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ServeurX::rattraper();
@@ -93,6 +107,34 @@ protected:
         EXPECT_EQ(bandeau->boutonPrincipal()->text(), u"Annuler"_s);
         EXPECT_EQ(bandeau->sonnette()->legende()->texte(), u"Échap pour annuler"_s);
     }
+
+    // Les touches (codes du clavier de référence) enfoncées dans l'ordre puis relâchées, par la connexion qui a
+    // déjà frappé.
+    void frapper(const std::vector<quint16> &touches) const
+    {
+        for (const quint16 touche : touches)
+            xcb_test_fake_input(clavier_, XCB_KEY_PRESS, plateforme::ClavierX11::codeX(touche), XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+        for (auto touche = touches.rbegin(); touche != touches.rend(); ++touche)
+            xcb_test_fake_input(clavier_, XCB_KEY_RELEASE, plateforme::ClavierX11::codeX(*touche), XCB_CURRENT_TIME,
+                                XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(clavier_, xcb_get_input_focus(clavier_), nullptr));
+    }
+
+    // Alt-Espace refusé à un autre client : openbox le tient.
+    bool openboxTientAltEspace() const
+    {
+        plateforme::TouchesGlobalesX11 sonde(serveur().affichage().toLocal8Bit());
+        const auto essai =
+            sonde.enregistrer(Raccourci::parDefaut().codeTouche, plateforme::TouchesGlobales::option, 1, true);
+        if (essai.reference)
+            sonde.retirer(*essai.reference);
+        return essai.issue == plateforme::TouchesGlobales::Issue::dejaPrise;
+    }
+
+    static constexpr quint16 codeMajuscule = 56;
+    static constexpr quint16 codeOption = 58;
+    xcb_connection_t *clavier_ = nullptr;
 
     // La barre s'ouvre sur cette combinaison : le programme dit l'appui reçu, puis la barre affichée.
     bool ouvreLaBarre(const QString &touches)
@@ -148,8 +190,9 @@ TEST_F(GeneralSurX, PendantLEnregistrementLeProgrammeTientToutLeClavier)
 {
     // Le gestionnaire de fenêtres tient Alt-Espace (son menu de fenêtre) : sans prendre le clavier, la page ne
     // la verrait jamais. Elle la reçoit, l'essaie, et dit qu'elle est prise.
+    ASSERT_TRUE(openboxTientAltEspace()) << "openbox ne tient pas Alt-Espace";
     commencer();
-    xdotool({u"key"_s, u"alt+space"_s});
+    frapper({codeOption, Raccourci::parDefaut().codeTouche});
     EtatReglages &etat = delegue->etatReglages();
     ASSERT_TRUE(attendreQue([&] { return !etat.enregistrement(); })) << "Alt-Espace n'est pas arrivé à la page";
     // Ce que la page a retenu à la place, pour comprendre un échec.
