@@ -158,8 +158,9 @@ QCoro::Task<> nommerEspace(const ModeEssai &mode, ProgrammeEssai &programme, con
     plateforme::Planificateur &planificateur = *programme.systeme().planificateur;
     barre.afficher();
     // Les pages d'exemple des seuls navigateurs que le système dit ouverts, comme une lecture de leurs onglets
-    // les donnerait : aucune là où il n'en voit aucun (Linux).
+    // les donnerait : aucune là où il n'en voit aucun (Linux), où la barre ne dit rien des onglets.
     const QStringList ouverts = programme.systeme().automatisation->applicationsOuvertes();
+    const bool sansLecteur = !programme.systeme().automatisation->pilotable();
     QList<PageSetup> pages;
     for (const PageSetup &page : ModeEssai::pagesEssai()) {
         if (ouverts.contains(page.navigateur))
@@ -171,8 +172,8 @@ QCoro::Task<> nommerEspace(const ModeEssai &mode, ProgrammeEssai &programme, con
         [nom](const QString &tape) -> std::optional<QString> {
             return tape == nom ? std::optional<QString>(nom) : std::nullopt;
         },
-        [pages]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
-            co_return OngletsNavigateurs::Lecture{pages, {}, {}};
+        [pages, sansLecteur]() -> QCoro::Task<OngletsNavigateurs::Lecture> {
+            co_return OngletsNavigateurs::Lecture{pages, {}, {}, sansLecteur};
         },
         [](const QString &, const QList<PageSetup> &, const QStringList &) {});
     co_await planificateur.attendre(attenteEspaces);
