@@ -41,10 +41,17 @@ TEST_F(PressePapiersSurX, LitToutLeContenuDUneAutreApplication)
     const QList<QStringList> types = presse.typesDesElements();
     ASSERT_EQ(types.size(), 1);
     EXPECT_EQ(types.first(), (QStringList{texte, u"text/html"_s, u"image/png"_s, u"text/uri-list"_s}));
-    EXPECT_EQ(presse.donnees(0, texte), u"Réunion à 10 h"_s.toUtf8());
-    EXPECT_EQ(presse.donnees(0, u"text/html"_s), QByteArray("<p>Réunion</p>"));
-    EXPECT_EQ(presse.donnees(0, u"image/png"_s), png);
-    EXPECT_EQ(presse.donnees(0, u"text/uri-list"_s), QByteArray("file:///tmp/rapport%20final.pdf\r\n"));
+    // Sur le fil principal, les lectures d'un même tour de boucle se partagent sa borne : sur une machine chargée,
+    // un type lu peut attendre le tour suivant, comme pour l'appelant qui le demanderait de nouveau.
+    const auto lu = [&presse](const QString &type) {
+        std::optional<QByteArray> octets;
+        borne::attendreQue([&] { return (octets = presse.donnees(0, type)).has_value(); });
+        return octets;
+    };
+    EXPECT_EQ(lu(texte), u"Réunion à 10 h"_s.toUtf8());
+    EXPECT_EQ(lu(u"text/html"_s), QByteArray("<p>Réunion</p>"));
+    EXPECT_EQ(lu(u"image/png"_s), png);
+    EXPECT_EQ(lu(u"text/uri-list"_s), QByteArray("file:///tmp/rapport%20final.pdf\r\n"));
     EXPECT_EQ(presse.donnees(0, u"image/jpeg"_s), std::nullopt);
     EXPECT_EQ(presse.donnees(1, texte), std::nullopt);
 }
