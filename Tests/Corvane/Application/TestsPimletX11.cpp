@@ -1883,11 +1883,23 @@ TEST_F(PimletX11, EnregistrerMesFenetresDepuisLesEspacesNeMetPasLAnneauSurGenera
         ASSERT_TRUE(attendreQue(
             [&] { return (tuile = tuileDeLOnglet(reglages->first, OngletReglages::espaces)).has_value(); }));
         clic(*tuile);
+        // L'onglet choisi se remplit de bleu ; l'anneau n'en trace que le tour. Sur une machine chargée, le clic peut
+        // ne pas avoir encore changé d'onglet quand l'image est lue.
+        const auto rempliDeBleu = [](const QImage &vue) {
+            qsizetype bleus = 0;
+            for (int y = 0; y < vue.height(); ++y) {
+                for (int x = 0; x < vue.width(); ++x) {
+                    const QColor c = vue.pixelColor(x, y);
+                    bleus += c.blue() >= 180 && c.red() <= 80 && c.green() <= 100;
+                }
+            }
+            return bleus > qsizetype(vue.width()) * vue.height() / 4;
+        };
         QImage avant;
         QImage precedente;
         ASSERT_TRUE(attendreQue([&] {
             avant = onglet();
-            const bool stable = !avant.isNull() && avant == precedente && avant != choisi;
+            const bool stable = !avant.isNull() && avant == precedente && avant != choisi && !rempliDeBleu(avant);
             precedente = avant;
             return stable;
         }));
