@@ -3,6 +3,8 @@
 // tient sur CLIPBOARD, écrit « garde » suivi de ce texte sur une ligne, lui répond, puis prend CLIPBOARD et sert ce
 // texte. Il s'arrête de lui-même au bout d'une minute.
 
+#include "ClientSelectionXcb.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -19,32 +21,9 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-struct Liberer
-{
-    void operator()(void *pointeur) const { std::free(pointeur); }
-};
-template <typename T>
-using Reponse = std::unique_ptr<T, Liberer>;
-
-xcb_atom_t atome(xcb_connection_t *cx, const char *nom)
-{
-    const Reponse<xcb_intern_atom_reply_t> reponse(
-        xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<uint16_t>(std::strlen(nom)), nom), nullptr));
-    return reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-void notifier(xcb_connection_t *cx, const xcb_selection_request_event_t &demande, xcb_atom_t propriete)
-{
-    xcb_selection_notify_event_t avis{};
-    avis.response_type = XCB_SELECTION_NOTIFY;
-    avis.time = demande.time;
-    avis.requestor = demande.requestor;
-    avis.selection = demande.selection;
-    avis.target = demande.target;
-    avis.property = propriete;
-    xcb_send_event(cx, 0, demande.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&avis));
-    xcb_flush(cx);
-}
+using clientXcb::atome;
+using clientXcb::notifier;
+using clientXcb::Reponse;
 
 } // namespace
 

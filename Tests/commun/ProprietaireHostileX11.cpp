@@ -13,6 +13,8 @@
 // « perdue » quand une autre prend sa sélection. Un troisième argument, « plus-tard », lui fait écrire « attend » et
 // attendre une ligne sur son entrée avant de prendre la sélection. Elle s'arrête d'elle-même au bout d'une minute.
 
+#include "ClientSelectionXcb.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -30,32 +32,9 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-struct Liberer
-{
-    void operator()(void *pointeur) const { std::free(pointeur); }
-};
-template <typename T>
-using Reponse = std::unique_ptr<T, Liberer>;
-
-xcb_atom_t atome(xcb_connection_t *cx, const char *nom)
-{
-    const Reponse<xcb_intern_atom_reply_t> reponse(
-        xcb_intern_atom_reply(cx, xcb_intern_atom(cx, 0, static_cast<uint16_t>(std::strlen(nom)), nom), nullptr));
-    return reponse ? reponse->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-void notifier(xcb_connection_t *cx, const xcb_selection_request_event_t &demande, xcb_atom_t propriete)
-{
-    xcb_selection_notify_event_t avis{};
-    avis.response_type = XCB_SELECTION_NOTIFY;
-    avis.time = demande.time;
-    avis.requestor = demande.requestor;
-    avis.selection = demande.selection;
-    avis.target = demande.target;
-    avis.property = propriete;
-    xcb_send_event(cx, 0, demande.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&avis));
-    xcb_flush(cx);
-}
+using clientXcb::atome;
+using clientXcb::notifier;
+using clientXcb::Reponse;
 
 // Un envoi par morceaux en cours : la fenêtre et la propriété du demandeur, ce qui reste à envoyer, et quand.
 struct Envoi
